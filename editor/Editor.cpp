@@ -1,0 +1,21 @@
+#include "editor/Editor.h"
+
+#include "core/JuceProcessorWrapper.h"
+#include "core/Processor.h"
+
+namespace zarvo
+{
+
+Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p.getWrapper()), processor (p)
+{
+    setSize (1000, 700);
+}
+
+Editor::~Editor() = default;
+
+void Editor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff16181d));
+}
+
+} // namespace zarvo

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Zarvo twice (a normal build and one with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs the whole test suite in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/setup-debian.sh
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
+
+run_suite () {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$jobs"
+  # Tests that open a real window run under a virtual display.
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=Release
+ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_SANITIZE=ON -DZARVO_BUILD_BENCHMARKS=OFF
