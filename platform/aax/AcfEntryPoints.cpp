@@ -49,8 +49,10 @@ namespace
     {
         if (instance == nullptr)
             return kZarvoAcfBadArgument;
-        return AcfLibrary::fromHandle (instance)->process (outputs, numOutputChannels, numSamples, midiIn, numMidiIn,
-                                                           midiOut, midiOutCapacity, numMidiOut);
+        return guarded ([&] {
+            return AcfLibrary::fromHandle (instance)->process (outputs, numOutputChannels, numSamples, midiIn,
+                                                               numMidiIn, midiOut, midiOutCapacity, numMidiOut);
+        });
     }
 
     ZarvoAcfResult getState (ZarvoAcfInstance* instance, void* data, int32_t capacity, int32_t* size)
@@ -73,21 +75,30 @@ namespace
 
     int32_t getNumParameters (ZarvoAcfInstance* instance)
     {
-        return instance != nullptr ? AcfLibrary::fromHandle (instance)->getNumParameters() : 0;
+        if (instance == nullptr)
+            return 0;
+        try
+        {
+            return AcfLibrary::fromHandle (instance)->getNumParameters();
+        }
+        catch (...)
+        {
+            return 0;
+        }
     }
 
     ZarvoAcfResult getParameter (ZarvoAcfInstance* instance, int32_t index, float* value)
     {
         if (instance == nullptr)
             return kZarvoAcfBadArgument;
-        return AcfLibrary::fromHandle (instance)->getParameter (index, value);
+        return guarded ([&] { return AcfLibrary::fromHandle (instance)->getParameter (index, value); });
     }
 
     ZarvoAcfResult setParameter (ZarvoAcfInstance* instance, int32_t index, float value)
     {
         if (instance == nullptr)
             return kZarvoAcfBadArgument;
-        return AcfLibrary::fromHandle (instance)->setParameter (index, value);
+        return guarded ([&] { return AcfLibrary::fromHandle (instance)->setParameter (index, value); });
     }
 
     ZarvoAcfResult getParameterName (ZarvoAcfInstance* instance, int32_t index, char* text, int32_t capacity)

@@ -62,7 +62,7 @@ ZarvoAcfResult AcfPluginInstance::prepare (double sampleRate, int32_t maximumBlo
 ZarvoAcfResult AcfPluginInstance::process (float* const* outputs, int32_t numOutputChannels, int32_t numSamples,
                                            const ZarvoAcfMidiEvent* midiIn, int32_t numMidiIn,
                                            ZarvoAcfMidiEvent* midiOut, int32_t midiOutCapacity,
-                                           int32_t* numMidiOut) noexcept
+                                           int32_t* numMidiOut)
 {
     if (numMidiOut != nullptr)
         *numMidiOut = 0;
@@ -165,17 +165,17 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 // The host addresses parameters by host index, which is what the processor's index-based
 // calls take.
-int32_t AcfPluginInstance::getNumParameters() const noexcept
+int32_t AcfPluginInstance::getNumParameters() const
 {
     return processor->getNumParameters();
 }
 
-bool AcfPluginInstance::isParameterIndex (int32_t index) const noexcept
+bool AcfPluginInstance::isParameterIndex (int32_t index) const
 {
     return index >= 0 && index < getNumParameters();
 }
 
-ZarvoAcfResult AcfPluginInstance::getParameter (int32_t index, float* value) const noexcept
+ZarvoAcfResult AcfPluginInstance::getParameter (int32_t index, float* value) const
 {
     if (value == nullptr || ! isParameterIndex (index))
         return kZarvoAcfBadArgument;
@@ -183,7 +183,7 @@ ZarvoAcfResult AcfPluginInstance::getParameter (int32_t index, float* value) con
     return kZarvoAcfOk;
 }
 
-ZarvoAcfResult AcfPluginInstance::setParameter (int32_t index, float value) noexcept
+ZarvoAcfResult AcfPluginInstance::setParameter (int32_t index, float value)
 {
     if (! isParameterIndex (index) || ! std::isfinite (value))
         return kZarvoAcfBadArgument;

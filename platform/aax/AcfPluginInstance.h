@@ -21,14 +21,14 @@ public:
     ZarvoAcfResult prepare (double sampleRate, int32_t maximumBlockSize);
     ZarvoAcfResult process (float* const* outputs, int32_t numOutputChannels, int32_t numSamples,
                             const ZarvoAcfMidiEvent* midiIn, int32_t numMidiIn,
-                            ZarvoAcfMidiEvent* midiOut, int32_t midiOutCapacity, int32_t* numMidiOut) noexcept;
+                            ZarvoAcfMidiEvent* midiOut, int32_t midiOutCapacity, int32_t* numMidiOut);
 
     ZarvoAcfResult getState (void* data, int32_t capacity, int32_t* size);
     ZarvoAcfResult setState (const void* data, int32_t size);
 
-    int32_t getNumParameters() const noexcept;
-    ZarvoAcfResult getParameter (int32_t index, float* value) const noexcept;
-    ZarvoAcfResult setParameter (int32_t index, float value) noexcept;
+    int32_t getNumParameters() const;
+    ZarvoAcfResult getParameter (int32_t index, float* value) const;
+    ZarvoAcfResult setParameter (int32_t index, float value);
     ZarvoAcfResult getParameterName (int32_t index, char* text, int32_t capacity) const;
 
     ZarvoAcfResult getWrapperType (char* text, int32_t capacity) const;
@@ -37,7 +37,7 @@ public:
     static constexpr int32_t maximumBlockSizeLimit = 1 << 16;
 
 private:
-    bool isParameterIndex (int32_t index) const noexcept;
+    bool isParameterIndex (int32_t index) const;
 
     std::unique_ptr<juce::AudioProcessor> processor;
     const int numOutputs;
