@@ -33,7 +33,8 @@ inline void put32 (Bytes& b, uint32_t v)
 
 inline void putId (Bytes& b, const char* id)
 {
-    b.insert (b.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back ((uint8_t) id[i]);
 }
 
 inline Bytes text (const char* s)
