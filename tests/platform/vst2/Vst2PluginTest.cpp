@@ -24,7 +24,8 @@ namespace vst
 #include <vector>
 
 #if defined (__SANITIZE_ADDRESS__)
- #include <sanitizer/allocator_interface.h>
+// The address sanitizer's allocator replaces malloc; it reports its own count.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace
