@@ -469,7 +469,8 @@ TEST (Vst2PluginLifetime, ClosingAnInstanceReleasesItsMemory)
         ASSERT_NE (instance.effect, nullptr);
         instance.start (44100.0f, 256);
         instance.render (256);
-        heldByOneInstance = allocatedBytes() - std::min (allocatedBytes(), before);
+        const auto whileOpen = allocatedBytes();
+        heldByOneInstance = whileOpen > before ? whileOpen - before : 0;
         instance.dispatch (vst::effMainsChanged, 0, 0);
     }
     ASSERT_GT (heldByOneInstance, 0u);
