@@ -1,7 +1,8 @@
 // Draws every image of the plug-in's skin into PNG files.
 //
 //   ZarvoImageGen <resource folder>            writes all images
-//   ZarvoImageGen --preview <folder>           writes mock-ups of the window built from them
+//   ZarvoImageGen --preview <folder> [<resources>]  writes mock-ups of the window built from them
+//                                                (from the written PNG files when a folder is given)
 
 #include "ImageTable.h"
 #include "PngFile.h"
@@ -25,7 +26,8 @@ namespace
                 ++failures;
                 continue;
             }
-            if (! writePng (renderImage (e), folder.getChildFile (e.name + ".png")))
+            // Long knob strips are written indexed: their frames then compress against each other.
+            if (! writePng (renderImage (e), folder.getChildFile (e.name + ".png"), e.frames >= 128))
             {
                 std::cerr << e.name << ": could not be written\n";
                 ++failures;
@@ -45,7 +47,8 @@ namespace
         const bool ok = writePng (main, folder.getChildFile ("preview-main.png"))
                      && writePng (Preview::lowerPages(), folder.getChildFile ("preview-pages.png"))
                      && writePng (Preview::effectSlots(), folder.getChildFile ("preview-effects.png"))
-                     && writePng (Preview::harmonicEditor(), folder.getChildFile ("preview-harmonic-editor.png"));
+                     && writePng (Preview::harmonicEditor(), folder.getChildFile ("preview-harmonic-editor.png"))
+                     && writePng (Preview::smallParts(), folder.getChildFile ("preview-parts.png"));
         std::cout << "previews written to " << folder.getFullPathName() << "\n";
         return ok ? 0 : 1;
     }
@@ -61,8 +64,12 @@ int main (int argc, char* argv[])
     }
     if (argc == 2)
         return writeAll (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    if (argc == 3 && juce::String (argv[1]) == "--preview")
+    if ((argc == 3 || argc == 4) && juce::String (argv[1]) == "--preview")
+    {
+        if (argc == 4)
+            Preview::useImagesFrom (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
         return writePreviews (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-    std::cerr << "usage: ZarvoImageGen <resource folder> | --preview <folder>\n";
+    }
+    std::cerr << "usage: ZarvoImageGen <resource folder> | --preview <folder> [resource folder]\n";
     return 2;
 }

@@ -4,6 +4,7 @@
 #include "Skin.h"
 
 #include <map>
+#include <vector>
 
 namespace zarvo::imagegen
 {
@@ -77,11 +78,19 @@ namespace
         {
             auto it = cache.find (name);
             if (it == cache.end())
-                it = cache.emplace (name, renderImage (entry (name))).first;
+            {
+                const auto file = imageFolder.getChildFile (name + ".png");
+                auto img = imageFolder != juce::File() && file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file)
+                                                                             : renderImage (entry (name));
+                it = cache.emplace (name, img).first;
+            }
             return it->second;
         }
 
         std::map<juce::String, juce::Image> cache;
+
+    public:
+        juce::File imageFolder;
     };
 
     Composer& composer()
@@ -133,6 +142,11 @@ namespace
             default: break;
         }
     }
+}
+
+void Preview::useImagesFrom (const juce::File& folder)
+{
+    composer().imageFolder = folder;
 }
 
 juce::Image Preview::mainWindow()
@@ -418,6 +432,36 @@ juce::Image Preview::effectSlots()
     juce::Graphics g (img);
     for (int f = 0; f < 10; ++f)
         fxSlot (g, f % 3 + 1, f, 426 * (f % 5), 289 * (f / 5));
+    return img;
+}
+
+juce::Image Preview::smallParts()
+{
+    // Every small strip, frames side by side, enlarged three times.
+    const int scale = 3, cellW = 110 * scale, cellH = 90 * scale, columns = 6;
+    std::vector<const ImageEntry*> parts;
+    for (auto& e : imageTable())
+        if (e.width <= 100 && e.frames <= 4)
+            parts.push_back (&e);
+    const int rows = ((int) parts.size() + columns - 1) / columns;
+    juce::Image img (juce::Image::ARGB, cellW * columns, cellH * rows, true, juce::SoftwareImageType());
+    juce::Graphics g (img);
+    g.fillAll (Skin::panel);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const int x0 = (int) (i % columns) * cellW, y0 = (int) (i / columns) * cellH;
+        const auto& e = *parts[i];
+        int x = x0 + 8;
+        for (int f = 0; f < e.frames; ++f)
+        {
+            auto frame = composer().frame (e.name, f);
+            g.drawImage (frame, x, y0 + 24, frame.getWidth() * scale, frame.getHeight() * scale,
+                         0, 0, frame.getWidth(), frame.getHeight());
+            x += frame.getWidth() * scale + 8;
+        }
+        composer().text (g, e.name, { x0, y0 + 2, cellW, 20 }, Skin::textDim, 16.0f);
+    }
     return img;
 }
 

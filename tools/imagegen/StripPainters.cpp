@@ -283,17 +283,20 @@ FramePainter StripPainters::undoRedo (bool redo)
     {
         const bool pressed = i == 1;
         const auto c = r.getCentre();
-        Path arrow;
-        arrow.addCentredArc (c.x, c.y + 3.0f, 8.0f, 7.0f, 0.0f, juce::degreesToRadians (-70.0f),
-                             juce::degreesToRadians (70.0f), true);
+        // A hook that rises from the lower right and ends in an arrow pointing left (undo) or right (redo).
+        Path hook;
+        hook.startNewSubPath (c.x + 8.0f, c.y + 8.0f);
+        hook.cubicTo (c.x + 9.0f, c.y - 5.0f, c.x + 3.0f, c.y - 5.0f, c.x - 3.0f, c.y - 5.0f);
         Path head;
-        head.addTriangle (c.x - 4.0f, c.y - 8.5f, c.x - 4.0f, c.y - 0.5f, c.x - 10.0f, c.y - 4.5f);
-        juce::Path shape = arrow;
+        head.addTriangle (c.x - 10.0f, c.y - 5.0f, c.x - 3.0f, c.y - 11.0f, c.x - 3.0f, c.y + 1.0f);
+        if (redo)
+        {
+            const auto flip = juce::AffineTransform::scale (-1.0f, 1.0f, c.x, c.y);
+            hook.applyTransform (flip);
+            head.applyTransform (flip);
+        }
         g.setColour (pressed ? Skin::matrix : Skin::neutral);
-        auto flip = redo ? juce::AffineTransform::scale (-1.0f, 1.0f, c.x, c.y) : juce::AffineTransform();
-        shape.applyTransform (flip);
-        head.applyTransform (juce::AffineTransform::translation (3.0f, 1.0f).followedBy (flip));
-        g.strokePath (shape, roundStroke (2.6f));
+        g.strokePath (hook, roundStroke (2.6f));
         g.fillPath (head);
     };
 }

@@ -9,5 +9,5 @@ cmake --build build-imagegen --target ZarvoImageGen
 generator=$(find build-imagegen -type f -name ZarvoImageGen -perm -u+x | head -n 1)
 "$generator" resources
 if [ "${1:-}" = "--preview" ]; then
-  "$generator" --preview build-imagegen/preview
+  "$generator" --preview build-imagegen/preview resources
 fi
