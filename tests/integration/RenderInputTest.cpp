@@ -223,6 +223,8 @@ TEST (MidiFileLoaderTest, RandomBytesNeverCrashTheReader)
             ASSERT_GE (metadata.samplePosition, 0);
             ASSERT_GE (metadata.data[0], 0x80);
             ASSERT_LT (metadata.data[0], 0xF0);
+            for (int i = 1; i < metadata.numBytes; ++i)
+                ASSERT_LT (metadata.data[i], 0x80);
         }
     }
 }

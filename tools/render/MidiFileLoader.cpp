@@ -20,9 +20,14 @@ namespace
         const int size = message.getRawDataSize();
         if (size < 1 || size > 3)
             return false;
-        const auto status = message.getRawData()[0];
-        return status >= 0x80 && status < 0xF0
-               && size == juce::MidiMessage::getMessageLengthFromFirstByte (status);
+        const auto* bytes = message.getRawData();
+        if (bytes[0] < 0x80 || bytes[0] >= 0xF0 || size != juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]))
+            return false;
+        // A data byte with its top bit set is a damaged message, not a value.
+        for (int i = 1; i < size; ++i)
+            if (bytes[i] >= 0x80)
+                return false;
+        return true;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include <cmath>
+
 namespace zarvo
 {
 
