@@ -91,7 +91,9 @@ TEST_F (HostedPluginTest, ParametersAreTheProcessorsOwnInOrderThenTheBypass)
         EXPECT_FALSE (name.isEmpty());
         EXPECT_EQ (name, self.parameterNames[i]);
         if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (hosted[i]))
+        {
             EXPECT_EQ (withId->getParameterID(), juce::String (i));
+        }
     }
 
     // The framework's bypass follows them; anything after it is the framework's stand-ins
@@ -114,6 +116,11 @@ struct MidiOutCase
     std::vector<TimedMessage> input;      // positions from the start of the render
     std::vector<TimedMessage> expected;
 };
+
+void PrintTo (const MidiOutCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
 
 std::string bytesOf (const juce::MidiMessage& m)
 {
@@ -178,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P (Blocks, HostedRenderTest, ::testing::Values (
     MidiOutCase { "ProgramChangeAndControllersSendNothing",
                   { { 10, M::programChange (1, 3) }, { 20, M::controllerEvent (1, 1, 64) } },
                   {} }),
-    [] (const ::testing::TestParamInfo<MidiOutCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<MidiOutCase>& param) { return std::string (param.param.name); });
 
 //==============================================================================
 TEST_F (HostedPluginTest, StateRoundTripsIntoASecondInstance)

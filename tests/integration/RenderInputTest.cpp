@@ -134,16 +134,21 @@ TEST (MidiFileLoaderTest, TheTempoMapOfAnyTrackTimesEveryTrack)
 
 TEST (MidiFileLoaderTest, SmpteTimeBase)
 {
-    // 25 frames a second, 40 ticks a frame: one tick is a millisecond.
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 1), 250);
-    juce::MidiFile file;
-    file.setSmpteTimeFormat (25, 40);
-    file.addTrack (track);
-    const auto data = writeMidiFile (file);
+    // 25 frames a second, 40 ticks a frame: one tick is a millisecond. A note on at tick 250.
+    juce::MemoryOutputStream out;
+    out.write ("MThd", 4);
+    out.writeIntBigEndian (6);
+    out.writeShortBigEndian (0);
+    out.writeShortBigEndian (1);
+    out.writeByte ((char) -25);
+    out.writeByte (40);
+    const juce::uint8 track[] = { 0x81, 0x7A, 0x90, 64, 1, 0x00, 0xFF, 0x2F, 0x00 };
+    out.write ("MTrk", 4);
+    out.writeIntBigEndian ((int) sizeof (track));
+    out.write (track, sizeof (track));
 
     MidiFileLoader::Result result;
-    ASSERT_EQ (MidiFileLoader::loadFromData (data.getData(), data.getSize(), 1000.0, 3600.0, result), "");
+    ASSERT_EQ (MidiFileLoader::loadFromData (out.getData(), out.getDataSize(), 1000.0, 3600.0, result), "");
     const std::vector<std::pair<int, std::string>> expected { { 250, "90 40 01 " } };
     EXPECT_EQ (listOf (result.events), expected);
 }
@@ -285,18 +290,20 @@ TEST (StateFileTest, DamagedPresetsAreRefused)
 
 TEST (StateFileTest, DecompressedSizeIsCapped)
 {
-    // A small file that would inflate past the cap.
+    // A small file that inflates to a megabyte: taken at that cap, refused below it.
+    constexpr size_t size = 1 << 20;
     juce::MemoryOutputStream out;
     {
         juce::GZIPCompressorOutputStream zip (out, 9);
-        juce::HeapBlock<char> zeros (1 << 20, true);
-        for (size_t written = 0; written <= StateFile::maxStateBytes; written += 1 << 20)
-            zip.write (zeros, 1 << 20);
+        juce::HeapBlock<char> zeros (size, true);
+        zip.write (zeros, size);
     }
-    ASSERT_LT (out.getDataSize(), (size_t) 1 << 20);
+    ASSERT_LT (out.getDataSize(), (size_t) 10000);
 
     juce::MemoryBlock state;
-    EXPECT_TRUE (StateFile::decompressPreset (out.getData(), out.getDataSize(), state).contains ("too large"));
+    EXPECT_EQ (StateFile::decompressPreset (out.getData(), out.getDataSize(), state, size), "");
+    EXPECT_EQ (state.getSize(), size);
+    EXPECT_TRUE (StateFile::decompressPreset (out.getData(), out.getDataSize(), state, size - 1).contains ("too large"));
     EXPECT_TRUE (state.isEmpty());
 }
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+// createPluginFilter, the plug-in's factory, is declared by the module header above.
 
 int main()
 {

@@ -50,7 +50,8 @@ juce::String StateFile::readPreset (const juce::File& file, juce::MemoryBlock& s
     return {};
 }
 
-juce::String StateFile::decompressPreset (const void* data, size_t size, juce::MemoryBlock& state)
+juce::String StateFile::decompressPreset (const void* data, size_t size, juce::MemoryBlock& state,
+                                          size_t maxContentBytes)
 {
     state.reset();
     // A zlib stream: two header bytes, the compressed data, then the Adler-32 of the content.
@@ -69,8 +70,8 @@ juce::String StateFile::decompressPreset (const void* data, size_t size, juce::M
         const int n = stream.read (buffer, 65536);
         if (n <= 0)
             break;
-        if (out.getDataSize() + (size_t) n > maxStateBytes)
-            return "the preset's content is too large (at most " + juce::String ((juce::int64) maxStateBytes) + " bytes)";
+        if (out.getDataSize() + (size_t) n > maxContentBytes)
+            return "the preset's content is too large (at most " + juce::String ((juce::int64) maxContentBytes) + " bytes)";
         out.write (buffer, (size_t) n);
     }
     const auto content = out.getMemoryBlock();

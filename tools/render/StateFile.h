@@ -17,7 +17,8 @@ public:
     /** Each returns an error text, empty on success; on failure the block is left empty. */
     static juce::String readState (const juce::File& file, juce::MemoryBlock& state);
     static juce::String readPreset (const juce::File& file, juce::MemoryBlock& state);
-    static juce::String decompressPreset (const void* data, size_t size, juce::MemoryBlock& state);
+    static juce::String decompressPreset (const void* data, size_t size, juce::MemoryBlock& state,
+                                          size_t maxContentBytes = maxStateBytes);
 
     /** Writes through a temporary file beside the target, replacing the target only once
         every byte is written. */
