@@ -114,6 +114,7 @@ TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
         { { "--out", outPath, "--preset", garbage.getFullPathName() }, "not a preset file" },
         { { "--out", outPath, "--rate", "0" }, "--rate" },
         { { "--out", outPath, "--rate", "48k" }, "--rate" },
+        { { "--out", outPath, "--rate", "44100.5" }, "--rate" },
         { { "--out", outPath, "--block", "abc" }, "--block" },
         { { "--out", outPath, "--seconds", "99999" }, "--seconds" },
         { { "--out", outPath, "--seconds", "-1" }, "--seconds" },

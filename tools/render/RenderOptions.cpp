@@ -45,7 +45,7 @@ juce::String RenderOptions::getUsage()
            "  --state FILE       a saved plug-in state to load first\n"
            "  --preset FILE      a .zarvo preset to load first (after --state)\n"
            "  --save-state FILE  save the plug-in's state after loading\n"
-           "  --rate HZ          sample rate (default 48000)\n"
+           "  --rate HZ          sample rate in whole hertz (default 48000)\n"
            "  --block N          host block size in samples (default 512)\n"
            "  --seconds S        total length (default: the notes' length plus the tail)\n"
            "  --tail S           time rendered after the last note (default 1)\n"
@@ -90,8 +90,11 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         else if (option == "--out")            outFile = toFile (value);
         else if (option == "--rate")
         {
-            if (! parseNumber (value, 8000.0, 384000.0, sampleRate))
-                return "--rate must be a sample rate from 8000 to 384000, not \"" + value + "\"";
+            // Whole hertz: that is all a WAV header can hold.
+            int hertz = 0;
+            if (! parseInteger (value, 8000, 384000, hertz))
+                return "--rate must be a whole number of hertz from 8000 to 384000, not \"" + value + "\"";
+            sampleRate = hertz;
         }
         else if (option == "--block")
         {
