@@ -20,6 +20,7 @@ namespace vst
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,19 +40,33 @@ namespace
 using namespace Steinberg;
 
 //==============================================================================
+/** How a host's stream hands its bytes over. */
+enum class StreamKind
+{
+    plain,         // no size known up front: read until the end
+    sized,         // tells its size, as most hosts' memory streams do
+    sizedInPieces  // tells its size, but hands the bytes over a few at a time
+};
+
 /** A host-side stream over a byte vector. */
-class MemoryStream : public IBStream
+class MemoryStream : public IBStream, public ISizeableStream
 {
 public:
     MemoryStream() = default;
-    explicit MemoryStream (std::vector<char> initial) : bytes (std::move (initial)) {}
+    MemoryStream (std::vector<char> initial, StreamKind streamKind) : bytes (std::move (initial)), kind (streamKind) {}
     virtual ~MemoryStream() = default;
 
     tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
     {
         if (FUnknownPrivate::iidEqual (wanted, IBStream::iid) || FUnknownPrivate::iidEqual (wanted, FUnknown::iid))
         {
-            *obj = this;
+            *obj = static_cast<IBStream*> (this);
+            addRef();
+            return kResultOk;
+        }
+        if (kind != StreamKind::plain && FUnknownPrivate::iidEqual (wanted, ISizeableStream::iid))
+        {
+            *obj = static_cast<ISizeableStream*> (this);
             addRef();
             return kResultOk;
         }
@@ -66,7 +81,8 @@ public:
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
         const auto available = (int64) bytes.size() - position;
-        const auto count = (int32) std::max<int64> (0, std::min<int64> (numBytes, available));
+        const int64 pieceSize = kind == StreamKind::sizedInPieces ? 100 : numBytes;
+        const auto count = (int32) std::max<int64> (0, std::min ({ (int64) numBytes, available, pieceSize }));
         if (count > 0)
             std::memcpy (buffer, bytes.data() + position, (size_t) count);
         position += count;
@@ -108,9 +124,18 @@ public:
         return kResultTrue;
     }
 
+    tresult PLUGIN_API getStreamSize (int64& size) override
+    {
+        size = (int64) bytes.size();
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API setStreamSize (int64) override { return kNotImplemented; }
+
     std::vector<char> bytes;
 
 private:
+    StreamKind kind = StreamKind::plain;
     int64 position = 0;
 };
 
@@ -185,9 +210,9 @@ public:
         return stream.bytes;
     }
 
-    tresult setState (std::vector<char> bytes)
+    tresult setState (std::vector<char> bytes, StreamKind kind = StreamKind::plain)
     {
-        MemoryStream stream (std::move (bytes));
+        MemoryStream stream (std::move (bytes), kind);
         return component->setState (&stream);
     }
 
@@ -406,6 +431,13 @@ struct StateCase
     std::vector<char> bytes;
 };
 
+constexpr StreamKind allStreamKinds[] = { StreamKind::plain, StreamKind::sized, StreamKind::sizedInPieces };
+
+const char* nameOf (StreamKind kind)
+{
+    return kind == StreamKind::plain ? "plain stream" : kind == StreamKind::sized ? "sized stream" : "sized stream in pieces";
+}
+
 TEST (Vst3CompatibleState, LoadsWholeStatesInEveryFormAHostHandsOver)
 {
     {
@@ -428,11 +460,14 @@ TEST (Vst3CompatibleState, LoadsWholeStatesInEveryFormAHostHandsOver)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        Component plugin;
-        ASSERT_NE (plugin.component, nullptr);
-        EXPECT_EQ (plugin.setState (c.bytes), kResultTrue);
-        EXPECT_EQ (plugin.getState(), bypassed);
+        for (auto kind : allStreamKinds)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + nameOf (kind));
+            Component plugin;
+            ASSERT_NE (plugin.component, nullptr);
+            EXPECT_EQ (plugin.setState (c.bytes, kind), kResultTrue);
+            EXPECT_TRUE (plugin.getState() == bypassed);
+        }
     }
 }
 
@@ -486,12 +521,16 @@ TEST (Vst3CompatibleState, HostileStatesChangeNothing)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
         Component plugin;
         ASSERT_NE (plugin.component, nullptr);
         const auto before = plugin.getState();
-        plugin.setState (c.bytes);
-        EXPECT_TRUE (plugin.getState() == before);
+
+        for (auto kind : allStreamKinds)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + nameOf (kind));
+            plugin.setState (c.bytes, kind);
+            ASSERT_TRUE (plugin.getState() == before);
+        }
     }
 }
 
@@ -511,8 +550,10 @@ TEST (Vst3CompatibleState, RandomBytesChangeNothing)
             for (size_t j = 0; j < extra; ++j)
                 bytes.push_back ((char) random());
 
-            plugin.setState (bytes);
-            ASSERT_EQ (plugin.getState(), before) << "after \"" << prefix << "\" and " << extra << " random bytes";
+            const auto kind = allStreamKinds[(size_t) i % std::size (allStreamKinds)];
+            plugin.setState (bytes, kind);
+            ASSERT_TRUE (plugin.getState() == before)
+                << "after \"" << prefix << "\" and " << extra << " random bytes, " << nameOf (kind);
         }
     }
 }
@@ -534,9 +575,10 @@ TEST (Vst3CompatibleState, DamagedRecordHeadersLoadAllOrNothing)
         for (auto changes = 1 + random() % 4; changes > 0; --changes)
             bytes[random() % chunkStart] = (char) random();
 
-        plugin.setState (bytes);
+        const auto kind = allStreamKinds[(size_t) i % std::size (allStreamKinds)];
+        plugin.setState (bytes, kind);
         const auto after = plugin.getState();
-        ASSERT_TRUE (after == original || after == valid) << "case " << i;
+        ASSERT_TRUE (after == original || after == valid) << "case " << i << ", " << nameOf (kind);
 
         if (after != original)
             plugin.setState (original);
