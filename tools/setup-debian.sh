@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   juce-modules-source sfftw-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-liberation
+  xvfb xauth fonts-liberation patch
 )
 missing=()
 for p in "${packages[@]}"; do
