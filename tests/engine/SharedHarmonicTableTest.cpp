@@ -108,6 +108,11 @@ TEST (SharedHarmonicTable, TheAudioThreadNeverReadsACopyBeingWritten)
     // Every table the writer loads holds one value throughout; a reader that finds two
     // different values inside one table caught it half written.
     SharedHarmonicTable shared (128, 16);
+    FlatTable flat (128, 16);
+    for (int f = 0; f < 16; ++f)
+        flat.markKey (f);
+    shared.update (flat.data.data(), -1.0f, -1.0f);     // uniform from the start
+
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 }, reads { 0 };
 
@@ -124,7 +129,6 @@ TEST (SharedHarmonicTable, TheAudioThreadNeverReadsACopyBeingWritten)
         }
     });
 
-    FlatTable flat (128, 16);
     for (int i = 0; i < 3000 || reads.load() < 100; ++i)
     {
         std::fill (flat.data.begin(), flat.data.end(), (float) (i % 97) * 0.01f);
