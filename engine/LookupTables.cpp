@@ -30,11 +30,16 @@ inline int positionIndex (float x, float scale) noexcept
 
 const float* LogCurve::data() noexcept
 {
-    static const std::vector<float> table = makeTable (size, [] (int i) {
+    static const std::vector<float> table = compute();
+    return table.data();
+}
+
+std::vector<float> LogCurve::compute()
+{
+    return makeTable (size, [] (int i) {
         const double top = std::pow (10.0, 2.5) - 1.0;
         return std::log10 (1.0 + top * (double) i / 100002.0) / 2.5;
     });
-    return table.data();
 }
 
 float LogCurve::operator() (float x) const noexcept
@@ -44,13 +49,18 @@ float LogCurve::operator() (float x) const noexcept
 
 const float* PowerCurve::data() noexcept
 {
-    static const std::vector<float> table = makeTable (size, [] (int i) {
+    static const std::vector<float> table = compute();
+    return table.data();
+}
+
+std::vector<float> PowerCurve::compute()
+{
+    return makeTable (size, [] (int i) {
         if (i > 100000)
             return 1.0;
         const double x = (double) i / 100000.0;
         return x * std::pow (100.0, x - 1.0);
     });
-    return table.data();
 }
 
 float PowerCurve::operator() (float x) const noexcept
@@ -60,12 +70,17 @@ float PowerCurve::operator() (float x) const noexcept
 
 const float* SineTable::data() noexcept
 {
-    static const std::vector<float> table = makeTable (size, [] (int i) {
+    static const std::vector<float> table = compute();
+    return table.data();
+}
+
+std::vector<float> SineTable::compute()
+{
+    return makeTable (size, [] (int i) {
         if (i == 1024)
             return 0.0;
         return std::sin (2.0 * 3.14159265358979323846 * (double) i / 1023.0);
     });
-    return table.data();
 }
 
 float SineTable::operator() (float t) const noexcept
@@ -79,7 +94,13 @@ float SineTable::operator() (float t) const noexcept
 
 const float* TriangleTable::data() noexcept
 {
-    static const std::vector<float> table = makeTable (size, [] (int i) {
+    static const std::vector<float> table = compute();
+    return table.data();
+}
+
+std::vector<float> TriangleTable::compute()
+{
+    return makeTable (size, [] (int i) {
         const double x = (double) i / 1024.0;
         if (i <= 1024)
             return x;
@@ -87,7 +108,6 @@ const float* TriangleTable::data() noexcept
             return 2.0 - x;
         return x - 4.0;
     });
-    return table.data();
 }
 
 } // namespace zarvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace zarvo
 {
 
@@ -13,6 +15,7 @@ struct LogCurve
 {
     static constexpr int size = 100003;
     static const float* data() noexcept;
+    static std::vector<float> compute();    // a fresh copy; data() is built once from it
 
     /** Entry (int) (x * 100002), without interpolation. */
     float operator() (float x) const noexcept;
@@ -24,6 +27,7 @@ struct PowerCurve
 {
     static constexpr int size = 100004;
     static const float* data() noexcept;
+    static std::vector<float> compute();
 
     /** Entry (int) (x * 100002), without interpolation. */
     float operator() (float x) const noexcept;
@@ -35,6 +39,7 @@ struct SineTable
 {
     static constexpr int size = 1025;
     static const float* data() noexcept;
+    static std::vector<float> compute();
 
     /** sin (2 pi t) for t in 0..1, interpolated between entries (int) (t * 1023) and the next. */
     float operator() (float t) const noexcept;
@@ -46,6 +51,7 @@ struct TriangleTable
 {
     static constexpr int size = 4097;
     static const float* data() noexcept;
+    static std::vector<float> compute();
 
     float operator[] (int index) const noexcept { return data()[index]; }
 };

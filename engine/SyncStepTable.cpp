@@ -55,8 +55,13 @@ float besselI0 (float y) noexcept
     return sum;
 }
 
-bool fillStep (float* table, float sampleRate)
+} // namespace
+
+bool SyncStepTable::compute (float sampleRate, float* table)
 {
+    if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
+        return false;
+
     constexpr double pi = 3.14159265358979323846;
     constexpr float beta = 8.3f;
     const double r = 15000.0 / (double) sampleRate;
@@ -84,7 +89,6 @@ bool fillStep (float* table, float sampleRate)
         table[a] /= peak;
     return true;
 }
-} // namespace
 
 const float* SyncStepTable::get() noexcept
 {
@@ -130,7 +134,7 @@ void buildBandLimitedStep (float sampleRate)
     }
 
     std::unique_ptr<float[]> values (new float[(size_t) SyncStepTable::size]);
-    if (! fillStep (values.get(), sampleRate))
+    if (! SyncStepTable::compute (sampleRate, values.get()))
         return;
 
     publishedTables.push_back ({ sampleRate, values.get() });

@@ -24,6 +24,10 @@ struct SyncStepTable
     static float getSampleRate() noexcept;
 
     float operator[] (int index) const noexcept { return get()[index]; }
+
+    /** Computes the step for a rate into size floats; false when the rate gives no usable
+        step (the destination is then undefined). Used by buildBandLimitedStep. */
+    static bool compute (float sampleRate, float* destination);
 };
 
 inline constexpr SyncStepTable kSyncStepTable {};
