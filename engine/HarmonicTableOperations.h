@@ -3,6 +3,8 @@
 namespace zarvo
 {
 
+class HarmonicTable;
+
 /*  Plain array routines behind the harmonic editor's commands and shape presets. They run on
     the message thread, on the editor's own table or on scratch arrays; the engine's shared
     tables are never passed here. Value i of a spectrum belongs to harmonic i + 1. */
@@ -38,5 +40,18 @@ void sharpenSpectrum (float* values, int count);
 
 /** Cubic Hermite resampling with Catmull-Rom tangents; neighbours outside the source are 0. */
 void resampleCubic (float* dst, int dstCount, const float* src, int srcCount) noexcept;
+
+/** Turns audio into harmonic frames. frame < 0 fills every frame of the table, each from its
+    own consecutive share of the samples; otherwise only that frame takes all of them.
+    fftSize < 0 means twice the table's values per frame. Each frame's share is cut into
+    windows of fftSize (a shorter last window is stretched to full size); magnitudes add up
+    over the windows and phases accumulate in cycles. With weight, bin k is scaled by k.
+    The magnitudes are peak-normalised and written into the frame (resampled when the bin
+    count differs from the frame's), which becomes a key frame.
+
+    Nothing changes when a frame's share holds no samples. Samples that are not finite count
+    as 0. Message thread only (it creates an FFT plan). */
+void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int sampleCount,
+                            int frame, int fftSize, bool weight);
 
 } // namespace zarvo
