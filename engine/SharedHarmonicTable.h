@@ -35,8 +35,13 @@ public:
     //==============================================================================
     // Audio thread (one reader)
 
-    /** The newest published table. Call once per sub-block and keep the reference for it. */
+    /** Takes up the newest published table. Call once per sub-block and keep the reference
+        for it: a reference stays valid until the next call, after which the writer may reuse
+        that copy. */
     const HarmonicTable& getActive() noexcept;
+
+    /** The table taken by the last getActive() call, without taking up a newer one. */
+    const HarmonicTable& getCurrent() const noexcept { return tables[(size_t) front]; }
 
     //==============================================================================
     // Message thread (one writer)
@@ -97,7 +102,8 @@ public:
         Passing the buffer the writer would copy into copies nothing and still publishes. */
     void copyFrom (const std::vector<unsigned char>& source);
 
-    /** Audio thread: the newest published bytes. */
+    /** Audio thread: takes up the newest published bytes; the reference stays valid until
+        the next call. */
     const std::vector<unsigned char>& getActive() noexcept;
 
     /** Message thread: the bytes published last. */
