@@ -1,5 +1,6 @@
 #include "engine/HarmonicTableOperations.h"
 
+#include "core/WavReader.h"
 #include "engine/FftwLibrary.h"
 #include "engine/HarmonicTable.h"
 
@@ -267,6 +268,22 @@ void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int samp
 
         table.setKeyFrame (target, true);
     }
+}
+
+bool importWaveIntoTable (const std::filesystem::path& path, HarmonicTable& table,
+                          int frame, int fftSize, bool weight)
+{
+    std::vector<float> samples;
+    int64_t numFrames = 0;
+    uint32_t sampleRate = 0;
+
+    if (! loadWavMono (path, samples, numFrames, sampleRate) || samples.empty())
+        return false;
+
+    // The reader caps the frame count far below the int range.
+    const int count = (int) std::min<int64_t> ((int64_t) samples.size(), maxWavFrames);
+    analyzeAudioIntoTable (table, samples.data(), count, frame, fftSize, weight);
+    return true;
 }
 
 } // namespace zarvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 namespace zarvo
 {
 
@@ -53,5 +55,12 @@ void resampleCubic (float* dst, int dstCount, const float* src, int srcCount) no
     as 0. Message thread only (it creates an FFT plan). */
 void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int sampleCount,
                             int frame, int fftSize, bool weight);
+
+/** Reads a WAV file as mono samples (channels averaged, normalised) and analyses it into the
+    table as analyzeAudioIntoTable does (frame -1: all frames; fftSize -1: the default).
+    Returns false, leaving the table as it was, when the file cannot be opened or read or
+    holds no samples. */
+bool importWaveIntoTable (const std::filesystem::path& path, HarmonicTable& table,
+                          int frame, int fftSize, bool weight);
 
 } // namespace zarvo

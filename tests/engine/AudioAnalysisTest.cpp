@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -140,4 +143,101 @@ TEST (AudioAnalysis, AShortLastWindowIsStretchedToFullSize)
     const std::vector<float> samples = tone (384, 128, 3);
     analyzeAudioIntoTable (table, samples.data(), 384, 0, -1, false);
     EXPECT_EQ (loudestValue (table, 0), 7);           // bin 6 from both windows
+}
+
+namespace
+{
+// A 16-bit mono PCM file written byte by byte.
+void writeWav (const std::filesystem::path& path, const std::vector<float>& samples)
+{
+    std::vector<unsigned char> bytes;
+    auto put16 = [&] (uint32_t v) { bytes.push_back ((unsigned char) (v & 0xff)); bytes.push_back ((unsigned char) ((v >> 8) & 0xff)); };
+    auto put32 = [&] (uint32_t v) { put16 (v & 0xffff); put16 (v >> 16); };
+    auto tag = [&] (const char* t) { bytes.insert (bytes.end(), t, t + 4); };
+
+    const uint32_t dataBytes = (uint32_t) samples.size() * 2;
+    tag ("RIFF"); put32 (36 + dataBytes); tag ("WAVE");
+    tag ("fmt "); put32 (16); put16 (1); put16 (1); put32 (44100); put32 (88200); put16 (2); put16 (16);
+    tag ("data"); put32 (dataBytes);
+    for (float s : samples)
+        put16 ((uint32_t) (uint16_t) (int16_t) std::lround (s * 32767.0f));
+
+    std::FILE* file = std::fopen (path.c_str(), "wb");
+    ASSERT_NE (file, nullptr);
+    std::fwrite (bytes.data(), 1, bytes.size(), file);
+    std::fclose (file);
+}
+
+struct WavImport : public ::testing::Test
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path()
+                                   / ("zarvo-wav-import-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed())
+                                      + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    HarmonicTable table { 128, 16 };
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories (folder);
+        table.reset();
+    }
+    void TearDown() override { std::filesystem::remove_all (folder); }
+};
+} // namespace
+
+TEST_F (WavImport, AFileIntoOneFrame)
+{
+    const auto path = folder / "tone.wav";
+    writeWav (path, tone (512, 256, 5));
+    ASSERT_TRUE (importWaveIntoTable (path, table, 3, -1, false));
+    EXPECT_TRUE (table.isKeyFrame (3));
+    EXPECT_EQ (loudestValue (table, 3), 6);
+    EXPECT_FLOAT_EQ (table.getMagnitudes (3)[5], 1.0f);
+}
+
+TEST_F (WavImport, OneFileIntoAllFramesGivesEachASixteenth)
+{
+    std::vector<float> samples;
+    for (int f = 0; f < 16; ++f)
+    {
+        const std::vector<float> part = tone (256, 256, 16 - f);
+        samples.insert (samples.end(), part.begin(), part.end());
+    }
+    const auto path = folder / "sweep.wav";
+    writeWav (path, samples);
+
+    ASSERT_TRUE (importWaveIntoTable (path, table, -1, -1, false));
+    for (int f = 0; f < 16; ++f)
+    {
+        EXPECT_TRUE (table.isKeyFrame (f));
+        EXPECT_EQ (loudestValue (table, f), 17 - f) << f;
+    }
+}
+
+TEST_F (WavImport, FilesThatDoNotLoadLeaveTheTableAsItWas)
+{
+    const std::vector<float> before = table.toFlat();
+
+    EXPECT_FALSE (importWaveIntoTable (folder / "missing.wav", table, -1, -1, false));
+
+    const auto empty = folder / "empty.wav";
+    writeWav (empty, {});
+    EXPECT_FALSE (importWaveIntoTable (empty, table, -1, -1, false));
+
+    const auto junk = folder / "junk.wav";
+    std::FILE* file = std::fopen (junk.c_str(), "wb");
+    ASSERT_NE (file, nullptr);
+    std::fputs ("RIFF....WAVEnot really a wave file", file);
+    std::fclose (file);
+    EXPECT_FALSE (importWaveIntoTable (junk, table, 0, -1, false));
+
+    EXPECT_EQ (table.toFlat(), before);
+}
+
+TEST_F (WavImport, AFileShorterThanTheFramesLoadsButChangesNothing)
+{
+    const std::vector<float> before = table.toFlat();
+    const auto path = folder / "short.wav";
+    writeWav (path, tone (10, 10, 1));
+    EXPECT_TRUE (importWaveIntoTable (path, table, -1, -1, false));
+    EXPECT_EQ (table.toFlat(), before);
 }
