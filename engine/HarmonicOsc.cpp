@@ -14,11 +14,40 @@ namespace
 constexpr float rebuildSeconds = 0.04643991f;
 constexpr float fadeSeconds = 0.011609977f;
 constexpr float pi = 3.14159265f;
+
+// Sigma factors sin (n pi / N) / (n pi / N) for every band limit N (1..128) and harmonic
+// number n (1..129), computed once: a rebuild then needs no sine for them. At multiples of N
+// the factor is exactly 0 (sin of whole turns); float's sin would leave a trace that peak
+// normalisation could blow up to full level when it is all there is (N = 1 plays harmonics
+// 1 and 2, both weighted 0).
+struct SigmaFactors
+{
+    SigmaFactors()
+    {
+        for (int N = 1; N <= HarmonicOsc::maxHarmonics; ++N)
+        {
+            for (int n = 1; n <= HarmonicOsc::maxHarmonics + 1; ++n)
+            {
+                const float x = (float) n * (pi / (float) N);
+                values[(size_t) N][(size_t) n] = n % N == 0 ? 0.0f : std::sin (x) / x;
+            }
+        }
+    }
+
+    std::array<std::array<float, HarmonicOsc::maxHarmonics + 2>, HarmonicOsc::maxHarmonics + 1> values {};
+};
+
+const SigmaFactors& sigmaFactors()
+{
+    static const SigmaFactors factors;
+    return factors;
+}
 } // namespace
 
 HarmonicOsc::HarmonicOsc()
     : plan (std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse))
 {
+    sigmaFactors();                                 // built here, never on the audio thread
     setSampleRate (44100.0f);
 }
 
@@ -85,7 +114,7 @@ void HarmonicOsc::renderTable() noexcept
 
     // Harmonic numbers 1 .. N + 1 take part; the sigma factor is 0 at N and slightly
     // negative at N + 1.
-    const float sigmaScale = pi / (float) N;
+    const auto& sigma = sigmaFactors().values[(size_t) N];
 
     for (int k = 0; k < maxHarmonics; ++k)
     {
@@ -101,11 +130,7 @@ void HarmonicOsc::renderTable() noexcept
                 if (auto* effect = effects[(size_t) e])
                     effect->process (k, &m, &p);
 
-            // At multiples of N the factor is exactly 0 (sin of whole turns); float's sin
-            // would leave a trace that peak normalisation could blow up to full level when
-            // it is all there is (N = 1 plays harmonics 1 and 2, both weighted 0).
-            const float x = (float) n * sigmaScale;
-            m *= n % N == 0 ? 0.0f : std::sin (x) / x;
+            m *= sigma[(size_t) n];
 
             // One broken harmonic must not silence (or poison) the whole wave.
             if (! std::isfinite (m))
