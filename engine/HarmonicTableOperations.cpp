@@ -1,5 +1,9 @@
 #include "engine/HarmonicTableOperations.h"
 
+#include "core/WavReader.h"
+#include "engine/FftwLibrary.h"
+#include "engine/HarmonicTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -160,6 +164,126 @@ void resampleCubic (float* dst, int dstCount, const float* src, int srcCount) no
         dst[i] = x1 + m0 * t + (3.0f * (x2 - x1) - 2.0f * m0 - m1) * t * t
                  + (2.0f * (x1 - x2) + m0 + m1) * t * t * t;
     }
+}
+
+namespace
+{
+float fractionalPart (float x) noexcept
+{
+    const float f = x - std::floor (x);
+    return f < 1.0f ? f : 0.0f;
+}
+} // namespace
+
+void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int sampleCount,
+                            int frame, int fftSize, bool weight)
+{
+    if (table.isReleased() || samples == nullptr || sampleCount <= 0)
+        return;
+
+    const int V = table.getValuesPerFrame();
+    const int N = fftSize < 0 ? 2 * V : fftSize;
+    constexpr int maxFftSize = 1 << 17;
+    if (N < 4 || N > maxFftSize || V < 3)
+        return;
+
+    const int d = N / 2;
+    const int n = d - 1;
+
+    const int firstFrame = frame < 0 ? 0 : std::min (frame, table.getFrameCount() - 1);
+    const int framesToFill = frame < 0 ? table.getFrameCount() : 1;
+    const int share = sampleCount / framesToFill;
+    if (share == 0)
+        return;
+
+    constexpr float twoPi = 6.28318531f;
+    constexpr float threeHalfPi = 4.71238898f;
+
+    FftPlan plan (N, FftPlan::Direction::forward);
+    std::vector<float> mag ((size_t) N), ph ((size_t) N), window ((size_t) N), resampled;
+
+    for (int f = 0; f < framesToFill; ++f)
+    {
+        const float* source = samples + (size_t) f * (size_t) share;
+        std::fill (mag.begin(), mag.end(), 0.0f);
+        std::fill (ph.begin(), ph.end(), 0.0f);
+
+        for (int start = 0; start < share; start += N)
+        {
+            const int m = std::min (N, share - start);
+            if (m == N)
+                std::copy_n (source + start, N, window.begin());
+            else
+                resampleCubic (window.data(), N, source + start, m);
+
+            FftComplex* in = plan.getInput();
+            for (int i = 0; i < N; ++i)
+                in[i] = { std::isfinite (window[(size_t) i]) ? window[(size_t) i] : 0.0f, 0.0f };
+
+            plan.execute();
+
+            const FftComplex* out = plan.getOutput();
+            for (int k = 0; k < n; ++k)
+            {
+                const float re = out[k].re, im = out[k].im;
+                mag[(size_t) k] += std::sqrt (re * re + im * im);
+
+                float t = std::atan2 (im, re) - threeHalfPi;
+                while (t < 0.0f)                    // at most three turns: atan2 is within +-pi
+                    t += twoPi;
+                ph[(size_t) k] = fractionalPart (t / twoPi + ph[(size_t) k]);
+
+                if (mag[(size_t) k] < 1e-9f)
+                    mag[(size_t) k] = 0.0f;
+            }
+        }
+
+        if (weight)
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                mag[(size_t) k] *= (float) k;
+                ph[(size_t) k] = fractionalPart ((float) k * ph[(size_t) k]);
+                if (mag[(size_t) k] < 1e-9f)
+                    mag[(size_t) k] = 0.0f;
+            }
+        }
+
+        normalizePeak (mag.data(), n);
+
+        const int target = firstFrame + f;
+        float* magnitudes = table.getMagnitudes (target);
+        float* phases = table.getPhases (target);
+
+        if (d == V)
+        {
+            std::copy_n (mag.begin(), n, magnitudes);
+            std::copy_n (ph.begin(), n, phases);
+        }
+        else
+        {
+            resampleCubic (magnitudes, V - 1, mag.data(), n);
+            resampleCubic (phases, V - 1, ph.data(), n);
+        }
+
+        table.setKeyFrame (target, true);
+    }
+}
+
+bool importWaveIntoTable (const std::filesystem::path& path, HarmonicTable& table,
+                          int frame, int fftSize, bool weight)
+{
+    std::vector<float> samples;
+    int64_t numFrames = 0;
+    uint32_t sampleRate = 0;
+
+    if (! loadWavMono (path, samples, numFrames, sampleRate) || samples.empty())
+        return false;
+
+    // The reader caps the frame count far below the int range.
+    const int count = (int) std::min<int64_t> ((int64_t) samples.size(), maxWavFrames);
+    analyzeAudioIntoTable (table, samples.data(), count, frame, fftSize, weight);
+    return true;
 }
 
 } // namespace zarvo

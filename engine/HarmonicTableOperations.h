@@ -1,7 +1,11 @@
 #pragma once
 
+#include <filesystem>
+
 namespace zarvo
 {
+
+class HarmonicTable;
 
 /*  Plain array routines behind the harmonic editor's commands and shape presets. They run on
     the message thread, on the editor's own table or on scratch arrays; the engine's shared
@@ -38,5 +42,25 @@ void sharpenSpectrum (float* values, int count);
 
 /** Cubic Hermite resampling with Catmull-Rom tangents; neighbours outside the source are 0. */
 void resampleCubic (float* dst, int dstCount, const float* src, int srcCount) noexcept;
+
+/** Turns audio into harmonic frames. frame < 0 fills every frame of the table, each from its
+    own consecutive share of the samples; otherwise only that frame takes all of them.
+    fftSize < 0 means twice the table's values per frame. Each frame's share is cut into
+    windows of fftSize (a shorter last window is stretched to full size); magnitudes add up
+    over the windows and phases accumulate in cycles. With weight, bin k is scaled by k.
+    The magnitudes are peak-normalised and written into the frame (resampled when the bin
+    count differs from the frame's), which becomes a key frame.
+
+    Nothing changes when a frame's share holds no samples. Samples that are not finite count
+    as 0. Message thread only (it creates an FFT plan). */
+void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int sampleCount,
+                            int frame, int fftSize, bool weight);
+
+/** Reads a WAV file as mono samples (channels averaged, normalised) and analyses it into the
+    table as analyzeAudioIntoTable does (frame -1: all frames; fftSize -1: the default).
+    Returns false, leaving the table as it was, when the file cannot be opened or read or
+    holds no samples. */
+bool importWaveIntoTable (const std::filesystem::path& path, HarmonicTable& table,
+                          int frame, int fftSize, bool weight);
 
 } // namespace zarvo

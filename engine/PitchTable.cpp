@@ -11,8 +11,9 @@ namespace zarvo
 namespace
 {
 std::atomic<float> referenceTuning { kDefaultReferenceTuning };
+} // namespace
 
-std::vector<float> makeRatios()
+std::vector<float> PitchTable::compute()
 {
     std::vector<float> ratios ((size_t) PitchTable::size);
     const double last = (double) (PitchTable::size - 1);
@@ -24,12 +25,11 @@ std::vector<float> makeRatios()
     }
     return ratios;
 }
-} // namespace
 
 const float* PitchTable::getRatios() noexcept
 {
     // Built on first use; the language guarantees one thread builds it while others wait.
-    static const std::vector<float> ratios = makeRatios();
+    static const std::vector<float> ratios = compute();
     return ratios.data();
 }
 

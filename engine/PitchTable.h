@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace zarvo
 {
 
@@ -17,6 +19,9 @@ struct PitchTable
 
     /** Entry i is the frequency ratio to A4 of note 170 * i / (size - 1). */
     static const float* getRatios() noexcept;
+
+    /** A fresh copy of the ratios (getRatios() is built once from it). */
+    static std::vector<float> compute();
 };
 
 /** Hertz of a note number (fractional notes allowed). Notes outside 0..170 are limited to

@@ -1,0 +1,150 @@
+#include "engine/CBiquad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+// Damping of each cascade order's second-order sections against resonance.
+constexpr double resonanceScale[] = { 1.0, 0.98, 0.88, 0.75 };
+
+inline float runSection (float x, float* s, float b0, float b1, float b2, float a1, float a2, float invA0) noexcept
+{
+    const float y = (b0 * x + b1 * s[0] + b2 * s[1] - a1 * s[2] - a2 * s[3]) * invA0;
+    s[1] = s[0];
+    s[0] = x;
+    s[3] = s[2];
+    s[2] = y;
+    return y;
+}
+} // namespace
+
+CBiquad::CBiquad() noexcept = default;
+
+void CBiquad::reset() noexcept
+{
+    std::memset (state, 0, sizeof (state));
+}
+
+void CBiquad::setup (int newType, int newOrder, float frequency, float q, float gainDb, float sampleRate) noexcept
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0f || ! std::isfinite (frequency)
+        || ! std::isfinite (q) || ! std::isfinite (gainDb))
+        return;
+
+    if (newType != type)
+        reset();
+    type = newType;
+
+    const bool isPass = newType == kBiquadHighPass || newType == kBiquadLowPass;
+    order = isPass ? std::clamp (newOrder, 0, maxOrder) : 0;
+
+    const double rate = sampleRate;
+    const double f = std::clamp ((double) frequency, 1.0, 0.49 * rate);
+    const double w = 2.0 * pi * f / rate;
+    const double sn = std::sin (w), cs = std::cos (w);
+    const double A = std::pow (10.0, std::clamp ((double) gainDb, -96.0, 96.0) / 40.0);
+
+    // First-order designs: tan (pi f / rate) by its series.
+    const double x = pi * f / rate;
+    const double r = x + x * x * x / 3.0 + 2.0 * std::pow (x, 5.0) / 15.0;
+    const double u = (r - 1.0) / (r + 1.0);
+
+    double nb0 = 1.0, nb1 = 0.0, nb2 = 0.0, na0 = 1.0, na1 = 0.0, na2 = 0.0;
+
+    switch (newType)
+    {
+        case kBiquadPeak:
+        {
+            const double octaves = std::clamp ((double) q, 0.001, 20.0);
+            const double alpha = std::sinh (std::log (2.0) / 2.0 * octaves * w / sn) * sn;
+            nb0 = 1.0 + alpha * A;  nb1 = -2.0 * cs;  nb2 = 1.0 - alpha * A;
+            na0 = 1.0 + alpha / A;  na1 = -2.0 * cs;  na2 = 1.0 - alpha / A;
+            break;
+        }
+        case kBiquadLowShelf:
+        case kBiquadHighShelf:
+        {
+            const double m = sn / std::clamp ((double) q, 0.01, 100.0);
+            const double beta = 2.0 * std::sqrt (A) * m;
+            if (newType == kBiquadLowShelf)
+            {
+                nb0 = A * ((A + 1.0) - (A - 1.0) * cs + beta);
+                nb1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cs);
+                nb2 = A * ((A + 1.0) - (A - 1.0) * cs - beta);
+                na0 = (A + 1.0) + (A - 1.0) * cs + beta;
+                na1 = -2.0 * ((A - 1.0) + (A + 1.0) * cs);
+                na2 = (A + 1.0) + (A - 1.0) * cs - beta;
+            }
+            else
+            {
+                nb0 = A * ((A + 1.0) + (A - 1.0) * cs + beta);
+                nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cs);
+                nb2 = A * ((A + 1.0) + (A - 1.0) * cs - beta);
+                na0 = (A + 1.0) - (A - 1.0) * cs + beta;
+                na1 = 2.0 * ((A - 1.0) - (A + 1.0) * cs);
+                na2 = (A + 1.0) - (A - 1.0) * cs - beta;
+            }
+            break;
+        }
+        case kBiquadHighPass:
+        case kBiquadLowPass:
+        {
+            const bool high = newType == kBiquadHighPass;
+            if (order == 0)
+            {
+                nb0 = (high ? 1.0 : r) / (1.0 + r);
+                nb1 = (high ? -1.0 : r) / (1.0 + r);
+                na1 = u;
+            }
+            else
+            {
+                // The resonance amount runs 0..1 (at most Q 6.3 in one section); much
+                // beyond that the poles would reach the unit circle.
+                const double T = resonanceScale[order];
+                const double resonance = std::clamp ((double) q, 0.0, 1.0);
+                const double gamma = sn * (1.0 - 0.94 * resonance * T);
+                const double c = high ? 1.0 + cs : 1.0 - cs;
+                nb0 = c / 2.0;  nb1 = high ? -c : c;  nb2 = c / 2.0;
+                na0 = 1.0 + gamma;  na1 = -2.0 * cs;  na2 = 1.0 - gamma;
+            }
+            break;
+        }
+        case kBiquadNotch:
+        {
+            const double m = sn / std::clamp ((double) q, 0.01, 100.0);
+            nb0 = 1.0;  nb1 = -2.0 * cs;  nb2 = 1.0;
+            na0 = 1.0 + 2.0 * m;  na1 = -2.0 * cs;  na2 = 1.0 - 2.0 * m;
+            break;
+        }
+        default:
+            break;                          // unknown types pass the signal through
+    }
+
+    b0 = (float) nb0;  b1 = (float) nb1;  b2 = (float) nb2;
+    a1 = (float) na1;  a2 = (float) na2;
+    invA0 = (float) (1.0 / na0);
+}
+
+void CBiquad::process (float& left, float& right) noexcept
+{
+    const int sections = getNumSections();
+    float l = left, r = right;
+
+    for (int s = 0; s < sections; ++s)
+    {
+        l = runSection (l, state[s], b0, b1, b2, a1, a2, invA0);
+        r = runSection (r, state[s] + 4, b0, b1, b2, a1, a2, invA0);
+    }
+
+    left = l;
+    right = r;
+}
+
+} // namespace zarvo

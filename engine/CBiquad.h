@@ -1,0 +1,62 @@
+#pragma once
+
+namespace zarvo
+{
+
+/** Response types of CBiquad::setup. */
+enum BiquadType
+{
+    kBiquadPeak = 0,
+    kBiquadLowShelf = 1,
+    kBiquadHighPass = 2,
+    kBiquadHighShelf = 3,
+    kBiquadLowPass = 4,
+    kBiquadNotch = 5
+};
+
+/** A stereo cascade of identical second-order (or first-order) sections with one
+    coefficient designer for six classic responses. Owners design it whenever their
+    parameters change (often once per sub-block) and run it per sample in place.
+
+    q is the bandwidth in octaves for the peak, a slope for the shelves and the notch, and a
+    resonance amount for the high- and low-pass (0 gives Q 0.5). The high- and low-pass take
+    an order: 0 is a first-order section, 1, 2 and 3 cascade 1, 2 and 4 second-order sections.
+
+    Designs are kept stable: the order is limited to 0..3, the frequency to 1 Hz .. 0.49 of
+    the sample rate, the resonance amount to 0..1, the other q values to where the design
+    keeps its poles inside the unit circle, and the gain to +-96 dB. A design with a rate, frequency, q or gain that is not a number is
+    ignored (the previous one stays). */
+class CBiquad
+{
+public:
+    static constexpr int maxSections = 4;
+    static constexpr int maxOrder = 3;
+
+    CBiquad() noexcept;
+
+    /** A different type than the last design clears every section first; the same type
+        keeps the states, so re-designing every sub-block does not click. */
+    void setup (int type, int order, float frequency, float q, float gainDb, float sampleRate) noexcept;
+
+    void process (float& left, float& right) noexcept;
+
+    /** Clears the states of every section, keeping the design. */
+    void reset() noexcept;
+
+    int getType() const noexcept { return type; }
+    int getOrder() const noexcept { return order; }
+    int getNumSections() const noexcept { return order < 1 ? 1 : 1 << (order - 1); }
+
+    struct Coefficients { float b0, b1, b2, a1, a2, invA0; };
+    Coefficients getCoefficients() const noexcept { return { b0, b1, b2, a1, a2, invA0 }; }
+
+private:
+    // Per section: left x1, x2, y1, y2, then right x1, x2, y1, y2.
+    float state[maxSections][8] {};
+    int order = 0;
+    int type = -1;
+    float a1 = 0.0f, a2 = 0.0f, invA0 = 1.0f;
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
+};
+
+} // namespace zarvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cmath>
+
+namespace zarvo
+{
+
+/** The synthesis angle of a harmonic whose phase is given in cycles: 2 pi phase + 3 pi / 2,
+    brought below pi by whole turns (so phase 0 starts a sine at zero, rising).
+
+    Phases come from tables that came from files, so the reduction costs the same for any
+    size (no loop that runs once per turn), and a phase that is not a number gives angle 0. */
+inline float harmonicAngle (float phase) noexcept
+{
+    constexpr float pi = 3.14159265f;
+    constexpr float twoPi = 6.28318531f;
+
+    float theta = twoPi * phase + 1.5f * pi;
+    if (! std::isfinite (theta))
+        return 0.0f;
+
+    if (theta >= pi)
+        theta = std::fmod (theta - pi, twoPi) - pi;
+    return theta;
+}
+
+} // namespace zarvo

@@ -1,0 +1,224 @@
+#include "engine/HarmonicOsc.h"
+
+#include "engine/HarmonicAngle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+// 2048 and 512 samples at 44.1 kHz, in seconds.
+constexpr float rebuildSeconds = 0.04643991f;
+constexpr float fadeSeconds = 0.011609977f;
+constexpr float pi = 3.14159265f;
+
+// Sigma factors sin (n pi / N) / (n pi / N) for every band limit N (1..128) and harmonic
+// number n (1..129), computed once: a rebuild then needs no sine for them. At multiples of N
+// the factor is exactly 0 (sin of whole turns); float's sin would leave a trace that peak
+// normalisation could blow up to full level when it is all there is (N = 1 plays harmonics
+// 1 and 2, both weighted 0).
+struct SigmaFactors
+{
+    SigmaFactors()
+    {
+        for (int N = 1; N <= HarmonicOsc::maxHarmonics; ++N)
+        {
+            for (int n = 1; n <= HarmonicOsc::maxHarmonics + 1; ++n)
+            {
+                const float x = (float) n * (pi / (float) N);
+                values[(size_t) N][(size_t) n] = n % N == 0 ? 0.0f : std::sin (x) / x;
+            }
+        }
+    }
+
+    std::array<std::array<float, HarmonicOsc::maxHarmonics + 2>, HarmonicOsc::maxHarmonics + 1> values {};
+};
+
+const SigmaFactors& sigmaFactors()
+{
+    static const SigmaFactors factors;
+    return factors;
+}
+} // namespace
+
+HarmonicOsc::HarmonicOsc()
+    : plan (std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse))
+{
+    sigmaFactors();                                 // built here, never on the audio thread
+    setSampleRate (44100.0f);
+}
+
+HarmonicOsc::~HarmonicOsc() = default;
+
+void HarmonicOsc::setSampleRate (float rate) noexcept
+{
+    if (! (rate > 0.0f) || ! std::isfinite (rate))
+        return;
+
+    sampleRate = rate;
+    regenStep = 1.0f / (rate * rebuildSeconds);
+    crossfadeStep = 1.0f / (rate * fadeSeconds);
+}
+
+void HarmonicOsc::reset() noexcept
+{
+    regenClock = 1.0f;
+    hasPrevious = false;
+}
+
+void HarmonicOsc::setFrequency (int, float hertz) noexcept
+{
+    const float harmonics = 18000.0f / hertz;
+    if (! (harmonics >= 1.0f))                      // also negative and not-a-number rates
+        harmonicsInUse = 1;
+    else if (harmonics >= (float) maxHarmonics)
+        harmonicsInUse = maxHarmonics;
+    else
+        harmonicsInUse = (int) harmonics;
+}
+
+void HarmonicOsc::addEffect (ISpectralEffect* effect) noexcept
+{
+    if (numEffects < maxEffects)
+        effects[(size_t) numEffects++] = effect;
+}
+
+float HarmonicOsc::effectGain() const noexcept
+{
+    float g = 1.0f;
+    for (int e = 0; e < numEffects; ++e)
+        if (effects[(size_t) e] != nullptr)
+            g *= effects[(size_t) e]->gain;
+    return g;
+}
+
+void HarmonicOsc::renderTable() noexcept
+{
+    fillHarmonics (harmonicMagnitudes.data(), harmonicPhases.data());
+
+    const int N = harmonicsInUse;
+    FftComplex* in = plan->getInput();
+    in[0] = {};
+
+    for (int e = 0; e < numEffects; ++e)
+    {
+        if (auto* effect = effects[(size_t) e])
+        {
+            effect->prepare();
+            effect->pitch = effectPitch;
+        }
+    }
+
+    // Harmonic numbers 1 .. N + 1 take part; the sigma factor is 0 at N and slightly
+    // negative at N + 1.
+    const auto& sigma = sigmaFactors().values[(size_t) N];
+
+    for (int k = 0; k < maxHarmonics; ++k)
+    {
+        const int n = k + 1;
+        float m = 0.0f, p = 0.0f;
+
+        if (k <= N)
+        {
+            m = harmonicMagnitudes[(size_t) k];
+            p = harmonicPhases[(size_t) k];
+
+            for (int e = 0; e < numEffects; ++e)
+                if (auto* effect = effects[(size_t) e])
+                    effect->process (k, &m, &p);
+
+            m *= sigma[(size_t) n];
+
+            // One broken harmonic must not silence (or poison) the whole wave.
+            if (! std::isfinite (m))
+                m = 0.0f;
+        }
+
+        const float theta = harmonicAngle (p);
+        in[n] = { m * std::cos (theta), m * std::sin (theta) };
+    }
+
+    // The bins above Nyquist mirror the ones below; bin 128 keeps what harmonic 128 wrote.
+    for (int j = maxHarmonics + 1; j < tableSize; ++j)
+        in[j] = { in[tableSize - j].re, -in[tableSize - j].im };
+
+    plan->execute();
+
+    const FftComplex* out = plan->getOutput();
+    float peak = 0.0f;
+    for (int i = 0; i < tableSize; ++i)
+    {
+        table[(size_t) i] = out[i].re;
+        peak = std::max (peak, std::abs (out[i].re));
+    }
+
+    if (! std::isfinite (peak))
+    {
+        // Magnitudes near the float limit can overflow the sum: better silent than broken.
+        table.fill (0.0f);
+        return;
+    }
+
+    const float scale = (peak > 1e-12f ? 1.0f / peak : 1.0f) * effectGain();
+    for (auto& sample : table)
+        sample *= scale;
+}
+
+float HarmonicOsc::readTable (const float* wave, float phase) noexcept
+{
+    float f = (float) tableSize * phase;
+
+    if (! (f >= 0.0f && f < 2.0f * (float) tableSize))
+    {
+        // Outside the documented 0..2 cycles: wrap, and read a phase that is not a number at 0.
+        f = (float) tableSize * (phase - std::floor (phase));
+        if (! (f >= 0.0f && f < (float) tableSize))
+            f = 0.0f;
+    }
+
+    int i = (int) f;
+    const float frac = f - (float) i;
+    if (i >= tableSize)
+        i -= tableSize;
+    int i2 = i + 1;
+    if (i2 >= tableSize)
+        i2 = 0;
+
+    return (1.0f - frac) * wave[i] + frac * wave[i2];
+}
+
+float HarmonicOsc::readSample (float phase, int voiceIndex) noexcept
+{
+    if (voiceIndex == 0)
+        regenClock += regenStep;
+
+    if (regenClock >= 1.0f)
+    {
+        if (hasPrevious)
+            previousTable = table;
+
+        renderTable();
+
+        if (! hasPrevious)
+            previousTable = table;              // the first wave starts without a fade
+
+        hasPrevious = true;
+        regenClock = 0.0f;
+        crossfade = 0.0f;
+    }
+
+    const float a = readTable (table.data(), phase);
+    if (crossfade >= 1.0f)
+        return a;
+
+    const float b = readTable (previousTable.data(), phase);
+    const float fade = crossfade;
+    if (voiceIndex == 0)
+        crossfade += crossfadeStep;
+    return b * (1.0f - fade) + a * fade;
+}
+
+} // namespace zarvo

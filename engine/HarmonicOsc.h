@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/FftwLibrary.h"
+#include "engine/ISpectralEffect.h"
+
+#include <array>
+#include <memory>
+
+namespace zarvo
+{
+
+/** The additive core under every oscillator of a voice. A subclass supplies up to 128
+    harmonics (magnitude and phase); a chain of spectral effects may change them; one inverse
+    FFT turns them into a 256-sample single cycle that is read back at any phase with linear
+    interpolation.
+
+    The wave is rebuilt on a clock (every 2048 samples at 44.1 kHz) and faded in from the
+    previous wave (over 512 samples at 44.1 kHz), so spectrum changes arrive smoothly at a
+    fixed cost. Band limiting happens in the spectrum: the harmonics below 18 kHz plus one
+    take part, softened by sigma factors.
+
+    Audio thread only, except construction and destruction (which create and release the
+    FFT plan under the process-wide planner lock). Nothing allocates after construction. */
+class HarmonicOsc
+{
+public:
+    static constexpr int maxHarmonics = 128;
+    static constexpr int tableSize = 256;
+    static constexpr int maxEffects = 16;
+
+    HarmonicOsc();
+
+    /** Writes 128 magnitudes and 128 phases (cycles) for harmonic numbers 1 to 128. */
+    virtual void fillHarmonics (float* magnitudes, float* phases) = 0;
+
+    virtual ~HarmonicOsc();
+
+    /** Sets the clock steps for a rate; a rate that is not positive is ignored. */
+    virtual void setSampleRate (float rate) noexcept;
+
+    /** The next read rebuilds the wave and starts it without a fade. */
+    virtual void reset() noexcept;
+
+    /** harmonicsInUse = 18000 / hertz, limited to 1..128. The block length is not used. */
+    virtual void setFrequency (int blockLength, float hertz) noexcept;
+
+    /** Rebuilds the wave from the subclass's harmonics and the effects. */
+    void renderTable() noexcept;
+
+    /** One output sample at phase (cycles, 0 <= phase < 2; other values are wrapped). Only
+        voiceIndex 0 advances the rebuild clock and the fade, so every unison voice of an
+        oscillator shares one wave. */
+    float readSample (float phase, int voiceIndex) noexcept;
+
+    /** Linear interpolation of a 256-sample wave at phase. */
+    static float readTable (const float* wave, float phase) noexcept;
+
+    /** Product of the gains of the effects in the list (1 when there are none). */
+    float effectGain() const noexcept;
+
+    /** Appends to the effect list (null entries are allowed and skipped; effects are not
+        owned). Beyond maxEffects entries further ones are ignored. */
+    void addEffect (ISpectralEffect* effect) noexcept;
+    void clearEffects() noexcept { numEffects = 0; }
+    int getNumEffects() const noexcept { return numEffects; }
+
+    float effectPitch = 0.0f;
+
+    // Read access for owners, displays and tests.
+    int getHarmonicsInUse() const noexcept { return harmonicsInUse; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    const float* getTable() const noexcept { return table.data(); }
+    const float* getPreviousTable() const noexcept { return previousTable.data(); }
+    float getCrossfade() const noexcept { return crossfade; }
+
+private:
+    std::array<ISpectralEffect*, maxEffects> effects {};
+    int numEffects = 0;
+
+    float sampleRate = 44100.0f;
+    int harmonicsInUse = maxHarmonics;
+
+    std::unique_ptr<FftPlan> plan;
+
+    std::array<float, tableSize> table {};
+    std::array<float, tableSize> previousTable {};
+    std::array<float, maxHarmonics> harmonicMagnitudes {};
+    std::array<float, maxHarmonics> harmonicPhases {};
+
+    float crossfade = 1.0f;
+    float crossfadeStep = 0.0f;
+    bool hasPrevious = false;
+    float regenClock = 1.0f;
+    float regenStep = 0.0f;
+};
+
+} // namespace zarvo

@@ -1,0 +1,223 @@
+#include "engine/SharedHarmonicTable.h"
+
+#include "engine/HarmonicAngle.h"
+#include "engine/LookupTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zarvo
+{
+
+SharedHarmonicTable::SharedHarmonicTable (int valuesPerFrame, int frameCount)
+    : tables { HarmonicTable (valuesPerFrame, frameCount), HarmonicTable (valuesPerFrame, frameCount),
+               HarmonicTable (valuesPerFrame, frameCount) }
+{
+    for (auto& table : tables)
+        table.reset();
+
+    waveform.assign (2 * (size_t) getValuesPerFrame(), 0.0f);
+    response.assign ((size_t) getValuesPerFrame(), 0.0f);
+}
+
+SharedHarmonicTable::~SharedHarmonicTable() = default;
+
+const HarmonicTable& SharedHarmonicTable::getActive() noexcept
+{
+    if ((middle.load (std::memory_order_relaxed) & pendingFlag) != 0)
+        front = middle.exchange (front, std::memory_order_acq_rel) & ~pendingFlag;
+
+    return tables[(size_t) front];
+}
+
+HarmonicTable& SharedHarmonicTable::beginWrite() noexcept
+{
+    return tables[(size_t) back];
+}
+
+void SharedHarmonicTable::publish() noexcept
+{
+    latest = back;
+    back = middle.exchange (back | pendingFlag, std::memory_order_acq_rel) & ~pendingFlag;
+}
+
+void SharedHarmonicTable::load (const float* flat)
+{
+    HarmonicTable& table = beginWrite();
+
+    if (flat == nullptr)
+    {
+        // Keep what is shown now rather than what this copy held two loads ago.
+        const std::vector<float> current = getLatest().toFlat();
+        table.loadFrom (current.data());
+    }
+    else
+    {
+        table.loadFrom (flat);
+    }
+
+    publish();
+}
+
+void SharedHarmonicTable::update (const float* flat, float position, float shape)
+{
+    load (flat);
+
+    if (position >= 0.0f)
+    {
+        if (shape >= 0.0f)
+            renderFilterResponse (position, shape);
+        else
+            renderWaveform (position);
+    }
+}
+
+bool SharedHarmonicTable::updateFromBytes (const void* data, size_t numBytes, float position, float shape)
+{
+    if (data == nullptr || numBytes != getLatest().getFlatBytes())
+        return false;
+
+    // Copied out first: block bytes need not be aligned for floats.
+    std::vector<float> flat ((size_t) getLatest().getFlatSize());
+    std::memcpy (flat.data(), data, numBytes);
+    update (flat.data(), position, shape);
+    return true;
+}
+
+void SharedHarmonicTable::renderWaveform (float position)
+{
+    const HarmonicTable& table = getLatest();
+    const int V = table.getValuesPerFrame();
+    const int F = table.getFrameCount();
+    const int N = 2 * V;
+
+    if (displayPlan == nullptr)
+        displayPlan = std::make_unique<FftPlan> (N, FftPlan::Direction::inverse);
+
+    if (! std::isfinite (position))
+        position = 0.0f;
+
+    const float p = position * (float) (F - 1);
+    const int b = std::clamp ((int) std::max (-1.0e6f, std::min (p, 1.0e6f)), 0, F - 1);
+    const int c = std::min (b + 1, F - 1);
+    const float h = std::clamp (p - (float) b, 0.0f, 1.0f);
+
+    const float* magB = table.getMagnitudeFrame (b);
+    const float* magC = table.getMagnitudeFrame (c);
+    const float* phB = table.getPhaseFrame (b);
+    const float* phC = table.getPhaseFrame (c);
+
+    FftComplex* in = displayPlan->getInput();
+    in[0] = {};
+    in[V] = {};
+    for (int k = 1; k < V; ++k)
+    {
+        const float m = (1.0f - h) * magB[k] + h * magC[k];
+        const float phase = (1.0f - h) * phB[k] + h * phC[k];
+        const float theta = harmonicAngle (phase);
+        in[k] = { m * std::cos (theta), m * std::sin (theta) };
+        in[N - k] = { in[k].re, -in[k].im };
+    }
+
+    displayPlan->execute();
+
+    const FftComplex* out = displayPlan->getOutput();
+    float peak = 0.0f;
+    for (int n = 0; n < N; ++n)
+    {
+        waveform[(size_t) n] = out[n].re;
+        peak = std::max (peak, std::abs (out[n].re));
+    }
+
+    if (peak > 1e-12f && std::isfinite (peak))
+        for (auto& sample : waveform)
+            sample *= 1.0f / peak;
+    else if (! std::isfinite (peak))
+        std::fill (waveform.begin(), waveform.end(), 0.0f);
+}
+
+void SharedHarmonicTable::renderFilterResponse (float balance, float shape)
+{
+    const HarmonicTable& table = getLatest();
+    const int V = table.getValuesPerFrame();
+    const float* bins = table.getMagnitudeFrame (0);
+
+    if (! std::isfinite (balance)) balance = 0.5f;
+    if (! std::isfinite (shape))   shape = 0.5f;
+
+    const float c = 1.0f - 2.0f * balance;
+    const float tilt = c * std::abs (c);
+    const float e = 2.0f * shape - 1.0f;
+    const float stretch = e > 0.0f ? 1.0f + 11.0f * e : 1.0f + 0.9166667f * e;
+    const float tiltSquared = tilt * tilt;
+
+    for (int i = 0; i < V; ++i)
+    {
+        // Output bin i shows source bin i / stretch, limited to the table.
+        const float source = (float) i / stretch;
+        int s = 0;
+        if (source > 0.0f)
+            s = source >= (float) (V - 2) ? V - 2 : (int) source;
+        float r = V < 2 ? 0.0f : bins[s + 1];
+
+        const float x = (float) i / (float) V;
+        const float lc = kLogCurve (x);
+        const float w = x < 1e-10f ? x : lc * lc;
+
+        float t;
+        if (tilt > 0.0f)
+        {
+            t = 10000.0f * tiltSquared * w + 1.0f;
+            r = r / t;
+        }
+        else
+        {
+            t = 500.0f * tiltSquared * w + 1.0f;
+            r = r * t;
+        }
+        if (! (t > 1e-8f))
+            r = 0.0f;
+
+        response[(size_t) i] = r;
+    }
+
+    float peak = 0.0f;
+    for (float r : response)
+        peak = std::max (peak, r);
+
+    if (peak > 1e-12f)
+        for (auto& r : response)
+            r *= 1.0f / peak;
+
+    for (auto& r : response)
+        if (! std::isfinite (r))
+            r = 0.0f;
+}
+
+//==============================================================================
+SharedSampleBuffer::SharedSampleBuffer()
+{
+    for (auto& buffer : buffers)
+        buffer.assign (4, 0);
+}
+
+void SharedSampleBuffer::copyFrom (const std::vector<unsigned char>& source)
+{
+    auto& target = buffers[(size_t) back];
+    if (&source != &target)
+        target.assign (source.begin(), source.end());
+
+    latest = back;
+    back = middle.exchange (back | pendingFlag, std::memory_order_acq_rel) & ~pendingFlag;
+}
+
+const std::vector<unsigned char>& SharedSampleBuffer::getActive() noexcept
+{
+    if ((middle.load (std::memory_order_relaxed) & pendingFlag) != 0)
+        front = middle.exchange (front, std::memory_order_acq_rel) & ~pendingFlag;
+
+    return buffers[(size_t) front];
+}
+
+} // namespace zarvo

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/FftwLibrary.h"
+#include "engine/HarmonicTable.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace zarvo
+{
+
+/** Hands a table's changes from the message thread to the audio thread.
+
+    The writer (message thread: block and parameter listeners) loads a whole table into a
+    copy the audio thread is not using and publishes it; the audio thread picks up the
+    newest published copy once per sub-block and reads it for that whole sub-block. There
+    are three copies rather than two: one the audio thread holds, one published, one being
+    written. So a second load arriving within one sub-block never overwrites the copy being
+    read, the audio thread never waits, and the writer never waits for the audio thread
+    (which may not be running at all).
+
+    Beside the tables it keeps the display renderings the editor draws: the single-cycle
+    waveform at a morph position, and the harmonic-filter response. */
+class SharedHarmonicTable
+{
+public:
+    /** Every copy is a reset table of this shape; the display buffers are sized (2 V floats
+        for the waveform, V for the response) but hold nothing useful until rendered. */
+    SharedHarmonicTable (int valuesPerFrame, int frameCount);
+    ~SharedHarmonicTable();
+
+    //==============================================================================
+    // Audio thread (one reader)
+
+    /** Takes up the newest published table. Call once per sub-block and keep the reference
+        for it: a reference stays valid until the next call, after which the writer may reuse
+        that copy. */
+    const HarmonicTable& getActive() noexcept;
+
+    /** The table taken by the last getActive() call, without taking up a newer one. */
+    const HarmonicTable& getCurrent() const noexcept { return tables[(size_t) front]; }
+
+    //==============================================================================
+    // Message thread (one writer)
+
+    /** Loads a flat table (null keeps the newest content), publishes it, and then renders:
+        nothing when position < 0; the filter response (position = balance) when shape >= 0
+        as well; otherwise the waveform at morph position position. */
+    void update (const float* flat, float position, float shape);
+
+    /** The same for the bytes of a data block. Content of the wrong size is ignored: nothing
+        is published or rendered and false is returned. */
+    bool updateFromBytes (const void* data, size_t numBytes, float position, float shape);
+
+    /** Loads and publishes without rendering (built-in shapes). */
+    void load (const float* flat);
+
+    /** The table the writer published last: the one the renderings read. */
+    const HarmonicTable& getLatest() const noexcept { return tables[(size_t) latest]; }
+
+    /** Renders the waveform of the latest table at a morph position 0..1 into getWaveform():
+        2 V samples of one cycle, peak-normalised. */
+    void renderWaveform (float position);
+
+    /** Renders the response of frame 0 of the latest table into getResponse(): V values,
+        tilted by balance, stretched by shape, peak-normalised. */
+    void renderFilterResponse (float balance, float shape);
+
+    const std::vector<float>& getWaveform() const noexcept { return waveform; }
+    const std::vector<float>& getResponse() const noexcept { return response; }
+
+    int getValuesPerFrame() const noexcept { return tables[0].getValuesPerFrame(); }
+    int getFrameCount() const noexcept { return tables[0].getFrameCount(); }
+
+private:
+    HarmonicTable& beginWrite() noexcept;
+    void publish() noexcept;
+
+    static constexpr int pendingFlag = 4;
+
+    std::array<HarmonicTable, 3> tables;
+    std::atomic<int> middle { 1 };      // published copy, with pendingFlag while not yet taken
+    int front = 0;                      // audio thread's copy
+    int back = 2;                       // writer's copy
+    int latest = 0;                     // writer's last published copy
+
+    std::vector<float> waveform, response;
+    std::unique_ptr<FftPlan> displayPlan;
+};
+
+/** The noise oscillator's sample bytes, handed over the same way as the tables. */
+class SharedSampleBuffer
+{
+public:
+    /** Every copy starts as 4 zero bytes (a record without a sample). */
+    SharedSampleBuffer();
+
+    /** Message thread: copies the bytes into a free copy (resizing it) and publishes it.
+        Passing the buffer the writer would copy into copies nothing and still publishes. */
+    void copyFrom (const std::vector<unsigned char>& source);
+
+    /** Audio thread: takes up the newest published bytes; the reference stays valid until
+        the next call. */
+    const std::vector<unsigned char>& getActive() noexcept;
+
+    /** Message thread: the bytes published last. */
+    const std::vector<unsigned char>& getLatest() const noexcept { return buffers[(size_t) latest]; }
+
+private:
+    static constexpr int pendingFlag = 4;
+
+    std::array<std::vector<unsigned char>, 3> buffers;
+    std::atomic<int> middle { 1 };
+    int front = 0, back = 2, latest = 0;
+};
+
+} // namespace zarvo

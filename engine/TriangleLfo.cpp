@@ -1,0 +1,35 @@
+#include "engine/TriangleLfo.h"
+
+#include "engine/LookupTables.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+void TriangleLfo::setRate (float sampleRate, float hertz) noexcept
+{
+    const float inc = hertz / sampleRate;
+    increment = std::isfinite (inc) ? inc : 0.0f;
+}
+
+void TriangleLfo::setPhase (float newPhase) noexcept
+{
+    phase = std::isfinite (newPhase) ? newPhase - std::floor (newPhase) : 0.0f;
+}
+
+float TriangleLfo::next() noexcept
+{
+    // The table's period is 4096 entries but one cycle reads 4095 of them.
+    const float p = phase * 4095.0f;
+    const int i = (int) p;
+    const float fr = p - (float) i;
+    const float v = (1.0f - fr) * kTriangleTable[i] + fr * kTriangleTable[i + 1];
+
+    // Wrapped both ways, so a negative rate cannot walk the phase out of the table.
+    phase += increment;
+    phase -= std::floor (phase);
+    return v;
+}
+
+} // namespace zarvo

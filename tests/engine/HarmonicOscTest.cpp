@@ -1,0 +1,359 @@
+#include "engine/HarmonicOsc.h"
+#include "engine/CSENull.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+// An oscillator whose spectrum the test sets directly.
+class SpectrumOsc : public HarmonicOsc
+{
+public:
+    void fillHarmonics (float* magnitudes, float* phases) override
+    {
+        ++fills;
+        std::copy (mags.begin(), mags.end(), magnitudes);
+        std::copy (phs.begin(), phs.end(), phases);
+    }
+
+    void setOnly (int harmonicNumber, float magnitude, float phase = 0.0f)
+    {
+        std::fill (mags.begin(), mags.end(), 0.0f);
+        std::fill (phs.begin(), phs.end(), 0.0f);
+        mags[(size_t) harmonicNumber - 1] = magnitude;
+        phs[(size_t) harmonicNumber - 1] = phase;
+    }
+
+    std::vector<float> mags = std::vector<float> (128, 0.0f);
+    std::vector<float> phs = std::vector<float> (128, 0.0f);
+    int fills = 0;
+};
+
+// The wave by a plain sum over the harmonics: each harmonic of number n <= N + 1 weighted by
+// the sigma factor sin (n pi / N) / (n pi / N), harmonic n with phase p as sin (n x + 2 pi p);
+// harmonic 128 sits on the Nyquist bin, where only the cosine part of its angle survives.
+std::vector<double> naiveWave (const std::vector<float>& mags, const std::vector<float>& phs, int N)
+{
+    std::vector<double> wave (256, 0.0);
+    for (int n = 1; n <= std::min (N + 1, 128); ++n)
+    {
+        const double x = n * pi / N;
+        const double m = mags[(size_t) n - 1] * std::sin (x) / x;
+        const double p = phs[(size_t) n - 1];
+        for (int i = 0; i < 256; ++i)
+        {
+            if (n == 128)
+                wave[(size_t) i] += m * std::cos (2 * pi * p + 1.5 * pi) * ((i & 1) ? -1.0 : 1.0);
+            else
+                wave[(size_t) i] += 2.0 * m * std::sin (2 * pi * n * i / 256.0 + 2 * pi * p);
+        }
+    }
+    double peak = 0.0;
+    for (double v : wave)
+        peak = std::max (peak, std::abs (v));
+    if (peak > 1e-12)
+        for (double& v : wave)
+            v /= peak;
+    return wave;
+}
+
+// An effect that records its calls and can change the harmonics.
+class RecordingEffect : public ISpectralEffect
+{
+public:
+    void prepare() override
+    {
+        ++prepares;
+        pitchAtPrepare = pitch;
+        calls.clear();
+    }
+    void process (int k, float* magnitude, float* phase) override
+    {
+        calls.push_back (k);
+        seenMagnitudes.push_back (*magnitude);
+        *magnitude *= scale;
+        *phase += phaseShift;
+    }
+
+    int prepares = 0;
+    float pitchAtPrepare = -1.0f;
+    float scale = 1.0f, phaseShift = 0.0f;
+    std::vector<int> calls;
+    std::vector<float> seenMagnitudes;
+};
+} // namespace
+
+TEST (HarmonicOsc, WaveMatchesANaiveSumForEachBandLimit)
+{
+    SpectrumOsc osc;
+    uint32_t seed = 99;
+    for (int n = 0; n < 128; ++n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        osc.mags[(size_t) n] = (float) (seed >> 8) / 16777216.0f / (float) (n + 1);
+        seed = seed * 1664525u + 1013904223u;
+        osc.phs[(size_t) n] = (float) (seed >> 8) / 16777216.0f;
+    }
+
+    struct Case { float hertz; int harmonics; };
+    const Case cases[] = { { 20.0f, 128 }, { 140.0f, 128 }, { 141.0f, 127 }, { 440.0f, 40 },
+                           { 1000.0f, 18 }, { 5000.0f, 3 }, { 9000.0f, 2 } };
+
+    for (const auto& c : cases)
+    {
+        osc.setFrequency (32, c.hertz);
+        ASSERT_EQ (osc.getHarmonicsInUse(), c.harmonics) << c.hertz;
+        osc.renderTable();
+
+        const std::vector<double> expected = naiveWave (osc.mags, osc.phs, c.harmonics);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_NEAR (osc.getTable()[i], expected[(size_t) i], 2e-5) << c.hertz << " Hz, sample " << i;
+    }
+}
+
+TEST (HarmonicOsc, BandLimitEdgeAt440Hz)
+{
+    SpectrumOsc osc;
+    osc.setFrequency (32, 440.0f);                  // N = 40
+
+    osc.setOnly (40, 1.0f);                         // sigma 0: silent
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (osc.getTable()[i], 0.0f);
+
+    osc.setOnly (41, 1.0f);                         // sigma slightly negative: inverted
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR (osc.getTable()[i], -std::sin (2 * pi * 41 * i / 256), 1e-5);
+
+    osc.setOnly (42, 1.0f);                         // above the band limit: nothing
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (osc.getTable()[i], 0.0f);
+
+    // Harmonic 41 at most 0.22 of its level beside a full fundamental.
+    const double sigma41 = std::sin (41 * pi / 40) / (41 * pi / 40);
+    EXPECT_NEAR (sigma41, -std::sin (pi / 40) / (pi * 41 / 40), 1e-12);
+    EXPECT_LT (std::abs (sigma41), 0.22 / 2);
+}
+
+TEST (HarmonicOsc, AboveNineKilohertzEveryHarmonicWeighsZero)
+{
+    // N = 1: harmonics 1 and 2 take part with sigma factors sin (pi) / pi and sin (2 pi) / 2 pi.
+    SpectrumOsc osc;
+    std::fill (osc.mags.begin(), osc.mags.end(), 1.0f);
+    for (float hertz : { 9001.0f, 17000.0f, 50000.0f })
+    {
+        osc.setFrequency (32, hertz);
+        osc.renderTable();
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (osc.getTable()[i], 0.0f) << hertz;
+    }
+}
+
+TEST (HarmonicOsc, ZeroSpectrumGivesASilentTable)
+{
+    SpectrumOsc osc;
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (osc.getTable()[i], 0.0f);
+    EXPECT_EQ (osc.readSample (0.3f, 0), 0.0f);
+}
+
+TEST (HarmonicOsc, HarmonicFrequencyLimits)
+{
+    SpectrumOsc osc;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { float hertz; int harmonics; };
+    for (const Case& c : { Case { 0.0f, 128 }, Case { -100.0f, 1 }, Case { inf, 1 },
+                           Case { std::numeric_limits<float>::quiet_NaN(), 1 }, Case { 18000.0f, 1 },
+                           Case { 8999.0f, 2 }, Case { 1e-20f, 128 } })
+    {
+        osc.setFrequency (32, c.hertz);
+        EXPECT_EQ (osc.getHarmonicsInUse(), c.harmonics) << c.hertz;
+    }
+}
+
+struct ClockCase
+{
+    float sampleRate;
+    int rebuildInterval;
+    int fadeLength;
+};
+
+class HarmonicOscClock : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P (HarmonicOscClock, RebuildsAndFadesOnTheClock)
+{
+    const auto c = GetParam();
+    SpectrumOsc osc;
+    osc.setSampleRate (c.sampleRate);
+    osc.reset();
+
+    // Every rebuild flips the wave's sign, so a reading at the peak shows the fade.
+    std::vector<int> rebuildAt;
+    std::vector<int> fadeLengths;
+    int lastFills = 0, fading = 0;
+    for (int s = 0; s < 5 * c.rebuildInterval + 10; ++s)
+    {
+        osc.setOnly (1, 1.0f, (osc.fills % 2) == 0 ? 0.0f : 0.5f);
+        const float y = osc.readSample (0.25f, 0);
+        if (osc.fills != lastFills)
+        {
+            if (! rebuildAt.empty())
+                fadeLengths.push_back (fading);
+            rebuildAt.push_back (s);
+            lastFills = osc.fills;
+            fading = 0;
+        }
+        if (std::abs (std::abs (y) - 1.0f) > 1e-6f)
+            ++fading;
+    }
+
+    ASSERT_GE (rebuildAt.size(), 5u);
+    EXPECT_EQ (rebuildAt[0], 0);                    // the first read builds at once
+    for (size_t i = 1; i < rebuildAt.size(); ++i)
+        EXPECT_EQ (rebuildAt[i] - rebuildAt[i - 1], c.rebuildInterval) << "rebuild " << i;
+
+    // The first wave starts without a fade; each later one fades in over the fade length
+    // (its first sample is all old wave, which also reads +-1, hence one less).
+    EXPECT_EQ (fadeLengths[0], 0);
+    for (size_t i = 1; i < fadeLengths.size(); ++i)
+        EXPECT_EQ (fadeLengths[i], c.fadeLength - 1) << "fade " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, HarmonicOscClock, ::testing::Values (
+    ClockCase { 44100.0f, 2048, 512 },
+    ClockCase { 48000.0f, 2230, 558 },
+    ClockCase { 96000.0f, 4459, 1115 }));
+
+TEST (HarmonicOsc, ResetStartsTheNextReadWithANewWaveAndNoFade)
+{
+    SpectrumOsc osc;
+    osc.setOnly (1, 1.0f);
+    EXPECT_NEAR (osc.readSample (0.25f, 0), 1.0f, 1e-6f);
+
+    osc.setOnly (1, 1.0f, 0.5f);                    // inverted
+    osc.reset();
+    EXPECT_NEAR (osc.readSample (0.25f, 2), -1.0f, 1e-6f);   // even from another voice
+    EXPECT_EQ (osc.fills, 2);
+    EXPECT_NEAR (osc.readSample (0.25f, 0), -1.0f, 1e-6f);
+}
+
+TEST (HarmonicOsc, OnlyVoiceZeroDrivesTheClocks)
+{
+    SpectrumOsc osc;
+    osc.setOnly (1, 1.0f);
+    osc.readSample (0.0f, 0);
+    osc.setOnly (1, 1.0f, 0.5f);
+
+    // Thousands of reads from other voices never rebuild...
+    for (int i = 0; i < 10000; ++i)
+        osc.readSample (0.1f, 1 + i % 7);
+    EXPECT_EQ (osc.fills, 1);
+
+    // ...and voice 0 still rebuilds after exactly its own 2048 samples.
+    for (int i = 0; i < 2047; ++i)
+        osc.readSample (0.1f, 0);
+    EXPECT_EQ (osc.fills, 1);
+    osc.readSample (0.1f, 0);
+    EXPECT_EQ (osc.fills, 2);
+
+    // During the fade other voices read the mix without moving it.
+    const float fade = osc.getCrossfade();
+    const float y1 = osc.readSample (0.25f, 3);
+    const float y2 = osc.readSample (0.25f, 3);
+    EXPECT_EQ (y1, y2);
+    EXPECT_EQ (osc.getCrossfade(), fade);
+}
+
+TEST (HarmonicOsc, PhasesFromOneToTwoReadTheSameWave)
+{
+    SpectrumOsc osc;
+    osc.setOnly (3, 1.0f, 0.1f);
+    osc.renderTable();
+    for (float phase : { 0.0f, 0.123f, 0.5f, 0.999f })
+        EXPECT_NEAR (HarmonicOsc::readTable (osc.getTable(), phase + 1.0f),
+                     HarmonicOsc::readTable (osc.getTable(), phase), 2e-5f);
+
+    // Interpolation between two samples.
+    const float* t = osc.getTable();
+    EXPECT_FLOAT_EQ (HarmonicOsc::readTable (t, 10.25f / 256.0f), 0.75f * t[10] + 0.25f * t[11]);
+    EXPECT_FLOAT_EQ (HarmonicOsc::readTable (t, 255.5f / 256.0f), 0.5f * t[255] + 0.5f * t[0]);
+
+    // Phases outside 0..2 are wrapped rather than read outside the wave.
+    EXPECT_NEAR (HarmonicOsc::readTable (t, 5.25f), HarmonicOsc::readTable (t, 0.25f), 1e-5f);
+    EXPECT_NEAR (HarmonicOsc::readTable (t, -0.75f), HarmonicOsc::readTable (t, 0.25f), 1e-5f);
+    EXPECT_EQ (HarmonicOsc::readTable (t, std::numeric_limits<float>::quiet_NaN()), t[0]);
+    EXPECT_EQ (HarmonicOsc::readTable (t, std::numeric_limits<float>::infinity()), t[0]);
+}
+
+TEST (HarmonicOsc, EffectsSeeTheHarmonicsInUseInOrderAndScaleTheWave)
+{
+    SpectrumOsc osc;
+    for (int n = 0; n < 128; ++n)
+        osc.mags[(size_t) n] = 1.0f / (float) (n + 1);
+
+    RecordingEffect first, second;
+    CSENull null;
+    first.scale = 2.0f;
+    first.gain = 0.5f;
+    second.gain = 0.8f;
+    first.pitch = 3.0f;
+
+    osc.addEffect (&first);
+    osc.addEffect (nullptr);
+    osc.addEffect (&null);
+    osc.addEffect (&second);
+    osc.effectPitch = 64.0f;
+    osc.setFrequency (32, 1000.0f);                 // N = 18: harmonics 1 .. 19
+
+    EXPECT_FLOAT_EQ (osc.effectGain(), 0.4f);
+    osc.renderTable();
+
+    EXPECT_EQ (first.prepares, 1);
+    EXPECT_EQ (first.pitchAtPrepare, 3.0f);         // pitch is set after prepare
+    EXPECT_EQ (first.pitch, 64.0f);
+    ASSERT_EQ (first.calls.size(), 19u);
+    for (int k = 0; k < 19; ++k)
+    {
+        EXPECT_EQ (first.calls[(size_t) k], k);
+        EXPECT_FLOAT_EQ (second.seenMagnitudes[(size_t) k], 2.0f / (float) (k + 1));   // after first
+    }
+
+    float peak = 0.0f;
+    for (int i = 0; i < 256; ++i)
+        peak = std::max (peak, std::abs (osc.getTable()[i]));
+    EXPECT_NEAR (peak, 0.4f, 1e-6f);                // normalised, then the gains
+
+    osc.clearEffects();
+    EXPECT_EQ (osc.effectGain(), 1.0f);
+}
+
+TEST (HarmonicOsc, BrokenHarmonicsNeverPoisonTheWave)
+{
+    SpectrumOsc osc;
+    osc.setOnly (1, 1.0f);
+    osc.mags[4] = std::numeric_limits<float>::quiet_NaN();
+    osc.mags[5] = std::numeric_limits<float>::infinity();
+    osc.phs[6] = 1.0e30f;
+    osc.mags[6] = 0.5f;
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE (std::isfinite (osc.getTable()[i]));
+
+    // Magnitudes at the float limit overflow the sum: the wave goes silent, not infinite.
+    std::fill (osc.mags.begin(), osc.mags.end(), 3.0e38f);
+    std::fill (osc.phs.begin(), osc.phs.end(), 0.25f);
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE (std::isfinite (osc.getTable()[i]));
+}

@@ -1,0 +1,304 @@
+#include "engine/SharedHarmonicTable.h"
+
+#include "engine/HarmonicAngle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+float markerFloat()
+{
+    float f;
+    std::memcpy (&f, &kKeyFrameMarker, sizeof f);
+    return f;
+}
+
+// Flat form of a V x F table with chosen magnitudes and phases; the given frames are keys.
+struct FlatTable
+{
+    FlatTable (int v, int f) : V (v), F (f), data (2 * (size_t) v * (size_t) f, 0.0f) {}
+
+    float& magnitude (int frame, int k) { return data[(size_t) (frame * V + k)]; }
+    float& phase (int frame, int k) { return data[(size_t) (F * V + frame * V + k)]; }
+    void markKey (int frame) { magnitude (frame, 0) = markerFloat(); }
+
+    int V, F;
+    std::vector<float> data;
+};
+} // namespace
+
+TEST (HarmonicAngle, ReducesBelowPiInConstantTime)
+{
+    // Phase 0 enters as a sine: angle -pi/2.
+    EXPECT_NEAR (harmonicAngle (0.0f), -pi / 2, 1e-6);
+    EXPECT_NEAR (harmonicAngle (0.25f), 0.0, 1e-6);
+    EXPECT_NEAR (harmonicAngle (0.5f), pi / 2, 1e-5);
+    EXPECT_NEAR (harmonicAngle (-0.5f), pi / 2, 1e-6);         // below pi already: left as it is
+    EXPECT_NEAR (harmonicAngle (-2.0f), -4 * pi + 1.5 * pi, 1e-5);
+    EXPECT_NEAR (harmonicAngle (3.1f), harmonicAngle (0.1f), 1e-5);
+    // At the boundary (3 pi) either side of the turn is the same angle.
+    EXPECT_NEAR (std::cos (harmonicAngle (0.75f)), -1.0, 1e-6);
+
+    // Huge or broken phases return at once, finite.
+    for (float phase : { 1.0e30f, -1.0e30f, 3.0e38f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN() })
+    {
+        const float theta = harmonicAngle (phase);
+        EXPECT_TRUE (std::isfinite (theta));
+        EXPECT_TRUE (theta < pi);
+    }
+}
+
+TEST (SharedHarmonicTable, StartsResetAndPublishesWholeTables)
+{
+    SharedHarmonicTable shared (128, 16);
+    EXPECT_TRUE (shared.getActive().isKeyFrame (0));
+    EXPECT_FLOAT_EQ (shared.getActive().getMagnitudes (9)[2], 1.0f / 3.0f);
+    EXPECT_EQ (shared.getWaveform().size(), 256u);
+    EXPECT_EQ (shared.getResponse().size(), 128u);
+
+    FlatTable flat (128, 16);
+    flat.markKey (0);
+    flat.magnitude (0, 3) = 0.5f;
+    shared.update (flat.data.data(), -1.0f, -1.0f);
+    EXPECT_EQ (shared.getActive().getMagnitudes (12)[2], 0.5f);
+    EXPECT_EQ (shared.getActive().getMagnitudes (12)[0], 0.0f);
+
+    // Several loads between two reads: the reader sees the newest.
+    for (int i = 1; i <= 5; ++i)
+    {
+        flat.magnitude (0, 3) = (float) i;
+        shared.update (flat.data.data(), -1.0f, -1.0f);
+    }
+    EXPECT_EQ (shared.getActive().getMagnitudes (0)[2], 5.0f);
+    EXPECT_EQ (&shared.getActive(), &shared.getActive());  // no new load, same copy
+}
+
+TEST (SharedHarmonicTable, BlockBytesOfTheWrongSizeChangeNothing)
+{
+    SharedHarmonicTable shared (128, 16);
+    const HarmonicTable* before = &shared.getActive();
+    std::vector<unsigned char> bytes (16380, 0x7f);
+    EXPECT_FALSE (shared.updateFromBytes (bytes.data(), bytes.size(), 0.0f, -1.0f));
+    EXPECT_EQ (&shared.getActive(), before);
+    EXPECT_FLOAT_EQ (shared.getActive().getMagnitudes (0)[1], 0.5f);
+
+    FlatTable flat (128, 16);
+    flat.markKey (0);
+    flat.magnitude (0, 1) = 0.25f;
+    bytes.assign (flat.data.size() * 4 + 1, 0);
+    std::memcpy (bytes.data() + 1, flat.data.data(), flat.data.size() * 4);  // unaligned start
+    EXPECT_TRUE (shared.updateFromBytes (bytes.data() + 1, bytes.size() - 1, 0.0f, -1.0f));
+    EXPECT_EQ (shared.getActive().getMagnitudes (3)[0], 0.25f);
+}
+
+TEST (SharedHarmonicTable, TheAudioThreadNeverReadsACopyBeingWritten)
+{
+    // Every table the writer loads holds one value throughout; a reader that finds two
+    // different values inside one table caught it half written.
+    SharedHarmonicTable shared (128, 16);
+    FlatTable flat (128, 16);
+    for (int f = 0; f < 16; ++f)
+        flat.markKey (f);
+    shared.update (flat.data.data(), -1.0f, -1.0f);     // uniform from the start
+
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 }, reads { 0 };
+
+    std::thread audio ([&] {
+        while (! done.load())
+        {
+            const HarmonicTable& table = shared.getActive();   // one "sub-block"
+            const float first = table.getMagnitudes (0)[0];
+            for (int f = 0; f < 16; ++f)
+                for (int k = 0; k < 127; ++k)
+                    if (table.getMagnitudes (f)[k] != first || table.getPhases (f)[k] != first)
+                        ++torn;
+            ++reads;
+        }
+    });
+
+    for (int i = 0; i < 3000 || reads.load() < 100; ++i)
+    {
+        std::fill (flat.data.begin(), flat.data.end(), (float) (i % 97) * 0.01f);
+        for (int f = 0; f < 16; ++f)
+            flat.markKey (f);
+        shared.update (flat.data.data(), -1.0f, -1.0f);
+    }
+    done = true;
+    audio.join();
+    EXPECT_EQ (torn.load(), 0);
+}
+
+TEST (SharedHarmonicTable, WaveformOfSingleHarmonics)
+{
+    SharedHarmonicTable shared (128, 16);
+    FlatTable flat (128, 16);
+    flat.markKey (0);
+    flat.markKey (15);
+    flat.magnitude (0, 1) = 0.3f;                   // frame 0: harmonic 1, phase 0
+    flat.magnitude (15, 3) = 0.8f;                  // frame 15: harmonic 3, phase 0.25
+    flat.phase (15, 3) = 0.25f;
+
+    shared.update (flat.data.data(), 0.0f, -1.0f);
+    const auto& wave = shared.getWaveform();
+    ASSERT_EQ (wave.size(), 256u);
+    for (int n = 0; n < 256; ++n)
+        ASSERT_NEAR (wave[(size_t) n], std::sin (2 * pi * n / 256), 1e-5) << n;   // a sine from zero, peak 1
+
+    shared.renderWaveform (1.0f);                   // frame 15 alone
+    for (int n = 0; n < 256; ++n)
+        ASSERT_NEAR (wave[(size_t) n], std::cos (2 * pi * 3 * n / 256), 1e-5) << n;
+
+    // Half way between frames 7 and 8, which blend frames 0 and 15: harmonic 1 at 0.15,
+    // harmonic 3 at 0.4 with phase 0.125 (phases blend as plain numbers).
+    shared.renderWaveform (0.5f);
+    std::vector<double> expected (256);
+    double peak = 0.0;
+    for (int n = 0; n < 256; ++n)
+    {
+        const double x = 2 * pi * n / 256;
+        expected[(size_t) n] = 0.15 * std::sin (x) + 0.4 * std::sin (3 * x + 2 * pi * 0.125);
+        peak = std::max (peak, std::abs (expected[(size_t) n]));
+    }
+    for (int n = 0; n < 256; ++n)
+        ASSERT_NEAR (wave[(size_t) n], expected[(size_t) n] / peak, 1e-5) << n;
+}
+
+TEST (SharedHarmonicTable, BrokenTableContentRendersFiniteAndQuickly)
+{
+    SharedHarmonicTable shared (128, 16);
+    FlatTable flat (128, 16);
+    flat.markKey (0);
+    flat.magnitude (0, 1) = std::numeric_limits<float>::quiet_NaN();
+    flat.magnitude (0, 2) = 1.0f;
+    flat.phase (0, 2) = 1.0e30f;                     // would take forever turn by turn
+    flat.phase (0, 3) = -std::numeric_limits<float>::infinity();
+    flat.magnitude (0, 3) = 0.5f;
+
+    shared.update (flat.data.data(), 0.3f, -1.0f);
+    for (float v : shared.getWaveform())
+        ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (SharedHarmonicTable, ZeroTableRendersZeroWithoutDividing)
+{
+    SharedHarmonicTable wave (128, 16), filter (64, 1);
+    FlatTable flat (128, 16);
+    wave.update (flat.data.data(), 0.5f, -1.0f);
+    for (float v : wave.getWaveform())
+        ASSERT_EQ (v, 0.0f);
+
+    FlatTable zeros (64, 1);
+    filter.update (zeros.data.data(), 0.5f, 0.5f);
+    for (float v : filter.getResponse())
+        ASSERT_EQ (v, 0.0f);
+}
+
+class FilterResponse : public ::testing::Test
+{
+protected:
+    static constexpr int V = 8192;
+    SharedHarmonicTable shared { V, 1 };
+    FlatTable flat { V, 1 };
+
+    void loadRamp()
+    {
+        flat.markKey (0);
+        for (int k = 1; k < V; ++k)
+            flat.magnitude (0, k) = (float) k / (float) (V - 1);
+    }
+    void loadFlat()
+    {
+        flat.markKey (0);
+        for (int k = 1; k < V; ++k)
+            flat.magnitude (0, k) = 1.0f;
+    }
+    static double weight (int i)
+    {
+        const double x = (double) i / V;
+        const double lc = std::log10 (1.0 + (std::pow (10.0, 2.5) - 1.0) * x) / 2.5;
+        return lc * lc;
+    }
+};
+
+TEST_F (FilterResponse, CentreSettingsShowTheTableItself)
+{
+    loadRamp();
+    shared.update (flat.data.data(), 0.5f, 0.5f);
+    const auto& response = shared.getResponse();
+    ASSERT_EQ (response.size(), (size_t) V);
+    for (int i = 0; i < V - 1; ++i)
+        ASSERT_NEAR (response[(size_t) i], (double) (i + 1) / (V - 1), 1e-6) << i;
+    // The last output bin repeats the last source bin (bin V - 1).
+    EXPECT_NEAR (response[V - 1], 1.0, 1e-6);
+}
+
+TEST_F (FilterResponse, BalanceTiltsDownOrUp)
+{
+    loadFlat();
+    shared.update (flat.data.data(), 0.0f, 0.5f);   // full tilt down: divide by 10000 w + 1
+    const auto& down = shared.getResponse();
+    EXPECT_EQ (down[0], 1.0f);
+    for (int i : { 100, 1000, 4096, 8191 })
+        EXPECT_NEAR (down[(size_t) i], 1.0 / (10000.0 * weight (i) + 1.0), 2e-4 / (10000.0 * weight (i) + 1.0) + 1e-6) << i;
+    EXPECT_NEAR (down[8191], 1.0 / 10001.0, 2e-7);
+
+    shared.renderFilterResponse (1.0f, 0.5f);       // full tilt up: multiply by 500 w + 1
+    const auto& up = shared.getResponse();
+    const double top = 500.0 * weight (8191) + 1.0;
+    for (int i : { 0, 100, 1000, 4096, 8191 })
+        EXPECT_NEAR (up[(size_t) i], (500.0 * weight (i) + 1.0) / top, 1e-4) << i;
+    EXPECT_NEAR (up[0], 1.0 / 501.0, 1e-5);
+
+    shared.renderFilterResponse (0.25f, 0.5f);      // half tilt: c = 0.5, k = 0.25
+    EXPECT_NEAR (shared.getResponse()[8191], 1.0 / (10000.0 * 0.0625 * weight (8191) + 1.0), 1e-6);
+}
+
+TEST_F (FilterResponse, ShapeStretchesAlongTheBins)
+{
+    loadRamp();
+    shared.update (flat.data.data(), 0.5f, 1.0f);   // h = 12: output bin i shows bin i / 12
+    for (int i : { 0, 11, 12, 600, 8191 })
+        EXPECT_NEAR (shared.getResponse()[(size_t) i], (double) (i / 12 + 1) / 683.0, 1e-5) << i;   // peak: bin 683
+
+    shared.renderFilterResponse (0.5f, 0.0f);       // h = 1/12: output bin i shows bin 12 i
+    for (int i : { 0, 1, 100, 682 })
+        EXPECT_NEAR (shared.getResponse()[(size_t) i], (double) ((int) (i * 12.0f) + 1) / 8191.0, 2e-5) << i;
+    EXPECT_NEAR (shared.getResponse()[683], 1.0, 1e-6);   // from here on the last bin
+    EXPECT_NEAR (shared.getResponse()[8000], 1.0, 1e-6);
+}
+
+TEST (SharedSampleBuffer, CopiesWholeBuffersAndPublishes)
+{
+    SharedSampleBuffer shared;
+    EXPECT_EQ (shared.getActive(), std::vector<unsigned char> (4, 0));
+
+    const std::vector<unsigned char> sample { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    shared.copyFrom (sample);
+    EXPECT_EQ (shared.getActive(), sample);
+
+    const std::vector<unsigned char> shorter { 9, 9 };
+    shared.copyFrom (shorter);
+    shared.copyFrom (sample);
+    shared.copyFrom (shorter);
+    EXPECT_EQ (shared.getActive(), shorter);
+
+    // The buffer the audio thread holds keeps its content while others are written.
+    const std::vector<unsigned char>& held = shared.getActive();
+    shared.copyFrom (sample);
+    shared.copyFrom (sample);
+    EXPECT_EQ (held, shorter);
+    EXPECT_EQ (shared.getActive(), sample);
+}
