@@ -110,6 +110,8 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         juce::FloatVectorOperations::copy (right, left, n);
     }
 
+    midiQueue.takeResetRequest();
+
     // MIDI in: the output channel follows the block's last incoming note message.
     int outputChannel = 1;
     for (const auto metadata : midiMessages)

@@ -1,0 +1,165 @@
+#include "engine/HarmonicTableOperations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zarvo
+{
+
+void fillSawSpectrum (float* values, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = 1.0f / (float) (i + 1);
+}
+
+void fillSquareSpectrum (float* values, int count) noexcept
+{
+    for (int i = 0; i < count; i += 2)
+        values[i] = 1.0f / (float) (i + 1);
+}
+
+void fillTriangleSpectrum (float* values, int count) noexcept
+{
+    for (int i = 0; i < count; i += 2)
+    {
+        const float n = (float) (i + 1);
+        values[i] = 1.0f / (n * n);
+    }
+}
+
+void clampValues (float* values, int count, float lo, float hi) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (values[i] > hi) values[i] = hi;
+        if (values[i] < lo) values[i] = lo;
+    }
+}
+
+void normalizePeak (float* values, int count) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        if (! std::isfinite (values[i]))
+            values[i] = 0.0f;
+        peak = std::max (peak, std::abs (values[i]));
+    }
+
+    const float scale = peak > 0.0f ? 1.0f / peak : 1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = values[i] * scale;
+        values[i] = std::abs (v) < 1e-10f ? 0.0f : v;
+    }
+}
+
+void reverseValues (float* values, int count)
+{
+    if (count > 1)
+        std::reverse (values, values + count);
+}
+
+namespace
+{
+int wrapIndex (int index, int count) noexcept
+{
+    // The wrap formulas below hold for shifts smaller than the array; anything larger is
+    // folded back so the reads stay inside it.
+    if (index >= 0 && index < count)
+        return index;
+    const int r = index % count;
+    return r < 0 ? r + count : r;
+}
+} // namespace
+
+void shiftValues (float* values, int count, float s)
+{
+    if (count < 2 || ! std::isfinite (s) || std::abs (s) > 1.0e6f)
+        return;
+
+    const std::vector<float> src (values, values + count);
+
+    for (int i = 0; i < count - 1; ++i)
+    {
+        const float p = (float) i - s;
+        const int c = (int) p;
+        const float fr = p - (float) c;
+
+        int a = c < 0 ? c + count - 1 : (c < count ? c : c - count);
+        int b = c + 1 < 0 ? count + c : (c + 1 >= count ? c + 1 - count : c + 1);
+        a = wrapIndex (a, count);
+        b = wrapIndex (b, count);
+
+        values[i] = (1.0f - fr) * src[(size_t) a] + fr * src[(size_t) b];
+    }
+}
+
+void applyThreeTapFilter (float b, float d, float c, float* values, int count, float gain) noexcept
+{
+    float state0 = 0.0f, state1 = 0.0f;
+
+    for (int n = 0; n <= count; ++n)
+    {
+        const float x = n < count ? values[n] : 0.0f;
+        const float y = d * state0 + b * x + c * state1;
+        if (n >= 1)
+            values[n - 1] = y * gain;
+        state0 = x;
+        state1 = x;
+    }
+}
+
+void smoothSpectrum (float* values, int count)
+{
+    applyThreeTapFilter (0.24858835f, 0.49707672f, 0.24858835f, values, count, 1.0f);
+    shiftValues (values, count, 0.25f);
+}
+
+void sharpenSpectrum (float* values, int count)
+{
+    reverseValues (values, count);
+    applyThreeTapFilter (-0.19863856f, 0.6028229f, -0.19863856f, values, count, 4.0f);
+    shiftValues (values, count, -0.5f);
+    reverseValues (values, count);
+}
+
+void resampleCubic (float* dst, int dstCount, const float* src, int srcCount) noexcept
+{
+    if (dstCount < 1)
+        return;
+
+    if (srcCount < 1)
+    {
+        std::fill (dst, dst + dstCount, 0.0f);
+        return;
+    }
+
+    if (dstCount == 1)
+    {
+        dst[0] = src[0];
+        return;
+    }
+
+    const float ratio = (float) (srcCount - 1) / (float) (dstCount - 1);
+
+    for (int i = 0; i < dstCount; ++i)
+    {
+        const float a = ratio * (float) i;
+        const int k = std::min ((int) std::floor (a), srcCount - 1);
+        const float t = a - (float) k;
+
+        const float x0 = k >= 1 ? src[k - 1] : 0.0f;
+        const float x1 = src[k];
+        const float x2 = k < srcCount - 1 ? src[k + 1] : 0.0f;
+        const float x3 = k < srcCount - 2 ? src[k + 2] : 0.0f;
+
+        const float m0 = (x2 - x0) * 0.5f;
+        const float m1 = (x3 - x1) * 0.5f;
+        dst[i] = x1 + m0 * t + (3.0f * (x2 - x1) - 2.0f * m0 - m1) * t * t
+                 + (2.0f * (x1 - x2) + m0 + m1) * t * t * t;
+    }
+}
+
+} // namespace zarvo

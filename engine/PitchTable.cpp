@@ -1,0 +1,70 @@
+#include "engine/PitchTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace zarvo
+{
+
+namespace
+{
+std::atomic<float> referenceTuning { kDefaultReferenceTuning };
+
+std::vector<float> makeRatios()
+{
+    std::vector<float> ratios ((size_t) PitchTable::size);
+    const double last = (double) (PitchTable::size - 1);
+
+    for (int i = 0; i < PitchTable::size; ++i)
+    {
+        const double note = 170.0 * (double) i / last;
+        ratios[(size_t) i] = (float) std::pow (2.0, (note - 69.0) / 12.0);
+    }
+    return ratios;
+}
+} // namespace
+
+const float* PitchTable::getRatios() noexcept
+{
+    // Built on first use; the language guarantees one thread builds it while others wait.
+    static const std::vector<float> ratios = makeRatios();
+    return ratios.data();
+}
+
+float pitchToFrequency (float note) noexcept
+{
+    // NaN fails both comparisons and lands on the lowest note.
+    const float n = note > PitchTable::lowestNote ? std::min (note, PitchTable::highestNote)
+                                                  : PitchTable::lowestNote;
+
+    // The index spacing (size steps over 170 notes) differs from the table's (size - 1
+    // steps): the resulting slight sharpening is part of the instrument's pitch.
+    const float position = n * 0.005882353f * (float) PitchTable::size;
+    const int index = (int) position;
+    const float frac = position - (float) index;
+
+    constexpr int lastIndex = PitchTable::size - 1;
+    const int i0 = std::min (index, lastIndex);
+    const int i1 = std::min (index + 1, lastIndex);
+
+    const float* ratios = PitchTable::getRatios();
+    const float ratio = (1.0f - frac) * ratios[i0] + frac * ratios[i1];
+    return ratio * referenceTuning.load (std::memory_order_relaxed);
+}
+
+float getReferenceTuning() noexcept
+{
+    return referenceTuning.load (std::memory_order_relaxed);
+}
+
+float setReferenceTuning (float hertz) noexcept
+{
+    if (hertz >= kMinReferenceTuning && hertz <= kMaxReferenceTuning)
+        referenceTuning.store (hertz, std::memory_order_relaxed);
+
+    return hertz;
+}
+
+} // namespace zarvo

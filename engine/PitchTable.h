@@ -1,0 +1,36 @@
+#pragma once
+
+namespace zarvo
+{
+
+/** Note numbers to hertz. The ratios to A4 for notes 0 to 170 are precomputed once for the
+    whole process, so a conversion is one interpolated table read and one multiplication.
+
+    The reference tuning (the hertz of A4) is shared by every instance in the process. It is
+    written on the message thread or the host's state thread and read on the audio thread,
+    so it is held in an atomic. */
+struct PitchTable
+{
+    static constexpr int size = 255000;
+    static constexpr float lowestNote = 0.0f;
+    static constexpr float highestNote = 170.0f;
+
+    /** Entry i is the frequency ratio to A4 of note 170 * i / (size - 1). */
+    static const float* getRatios() noexcept;
+};
+
+/** Hertz of a note number (fractional notes allowed). Notes outside 0..170 are limited to
+    that range; a note that is not a number counts as note 0. */
+float pitchToFrequency (float note) noexcept;
+
+float getReferenceTuning() noexcept;
+
+/** Stores the tuning only when it lies within 420..460 Hz and returns the argument in every
+    case, so callers can pass through whatever they read. */
+float setReferenceTuning (float hertz) noexcept;
+
+constexpr float kDefaultReferenceTuning = 440.0f;
+constexpr float kMinReferenceTuning = 420.0f;
+constexpr float kMaxReferenceTuning = 460.0f;
+
+} // namespace zarvo
