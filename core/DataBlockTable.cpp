@@ -1,7 +1,10 @@
 // The synthesizer's data blocks: type, identity, group, size and default content of each.
 
 #include "core/Processor.h"
+#include "engine/HarmonicTable.h"
+#include "engine/HarmonicTableOperations.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zarvo
@@ -140,7 +143,25 @@ void Processor::fillDefaultBlock (DataBlock* block)
 
     if (type >= 19 && type <= 22)
     {
+        // Oscillators: the saw in every frame, frame 0 the only key frame. Harmonic filter:
+        // one flat frame at full level.
+        const bool filter = type == 22;
+        HarmonicTable table (filter ? 8192 : 128, filter ? 1 : 16);
+        table.reset();
+        if (filter)
+        {
+            std::fill (table.getMagnitudes (0), table.getMagnitudes (0) + 8191, 1.0f);
+            std::fill (table.getPhases (0), table.getPhases (0) + 8191, 0.0f);
+            table.setKeyFrame (0, true); // marks and re-interpolates
+        }
+        else
+        {
+            fillSawSpectrum (table.getMagnitudes (0), 127);
+        }
+
         data.fillWith (0);
+        const auto flat = table.toFlat();
+        data.copyFrom (flat.data(), 0, std::min (data.getSize(), flat.size() * sizeof (float)));
         return;
     }
 

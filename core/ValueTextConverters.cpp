@@ -1,5 +1,7 @@
 #include "core/ValueTextConverters.h"
 
+#include "engine/PitchTable.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -132,7 +134,7 @@ void frequencyText (juce::String& text, float value)
 
 void cutoffText (juce::String& text, float value)
 {
-    juce::ignoreUnused (text, value);
+    frequencyText (text, pitchToFrequency (value));
 }
 
 void timeText (juce::String& text, float value)
