@@ -1,6 +1,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/Processor.h"
 #include "core/HostParameterRows.h"
+#include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,30 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
     const int maxVoices = engine->getParameter (10)->getHostIndex();
     wrapper->setParameter (maxVoices, 0.5f);
     EXPECT_EQ (engine->getParameter (10)->getCurrentValue(), 9.0f);
+
+    // As the audio thread would: automation of every host parameter allocates nothing.
+    {
+        zarvo::test::AllocationCounter counter;
+        for (int round = 0; round < 4; ++round)
+            for (int h = 0; h < wrapper->getNumParameters(); ++h)
+                wrapper->setParameter (h, (float) ((h + round) % 10) / 9.0f);
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    EXPECT_EQ (undo->getNumUndoSteps(), 0u);
+
+    // The listeners hear of it on the message thread.
+    struct Counter : ParameterListener
+    {
+        void parameterChanged (BaseParameter*) override { ++calls; }
+        int calls = 0;
+    } listener;
+    zarvo::test::dispatchPendingMessages();
+    engine->getParameter (0)->addListener (&listener);
+    wrapper->setParameter (host, 0.1f);
+    engine->deliverAudioThreadChanges();
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (listener.calls, 1);
+    engine->getParameter (0)->removeListener (&listener);
 }
 
 TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
