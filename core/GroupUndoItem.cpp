@@ -34,9 +34,9 @@ void GroupUndoItem::apply (const Snapshot& snapshot)
     // Only onto a group of the same shape as the one captured.
     size_t numParameters = 0, numBlocks = 0;
     for (int i = 0; i < owner.getNumParameters(); ++i)
-        numParameters += owner.getParameter (i)->getGroup() == groupPath ? 1 : 0;
+        numParameters += owner.getParameter (i)->getGroup() == groupPath ? 1u : 0u;
     for (int i = 0; i < owner.getNumDataBlocks(); ++i)
-        numBlocks += owner.getDataBlock (i)->getGroup() == groupPath ? 1 : 0;
+        numBlocks += owner.getDataBlock (i)->getGroup() == groupPath ? 1u : 0u;
     if (numParameters != snapshot.values.size() || numBlocks != snapshot.blocks.size())
         return;
 
