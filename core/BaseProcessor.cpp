@@ -40,7 +40,7 @@ void BaseProcessor::addDataBlock (std::unique_ptr<DataBlock> block)
 void BaseProcessor::finishConstruction()
 {
     sortParameters();
-    std::stable_sort (dataBlocks.begin(), dataBlocks.end(),
+    std::sort (dataBlocks.begin(), dataBlocks.end(),
                       [] (const auto& a, const auto& b) { return a->getType() < b->getType(); });
 
     for (int i = 0; i < getNumParameters(); ++i)

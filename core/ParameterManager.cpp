@@ -47,13 +47,13 @@ void ParameterManager::addParameter (std::unique_ptr<BaseParameter> parameter, b
 
 void ParameterManager::sortParameters()
 {
-    std::stable_sort (allParameters.begin(), allParameters.end(),
+    std::sort (allParameters.begin(), allParameters.end(),
                       [] (const auto& a, const auto& b) { return a->getIndex() < b->getIndex(); });
 
     byUuid.clear();
     for (auto& p : allParameters)
         byUuid.push_back (p.get());
-    std::stable_sort (byUuid.begin(), byUuid.end(),
+    std::sort (byUuid.begin(), byUuid.end(),
                       [] (const BaseParameter* a, const BaseParameter* b) { return a->getUuid() < b->getUuid(); });
 }
 
