@@ -79,7 +79,9 @@ TEST_P (ParameterCurves, DenormaliseAndBack)
     const float v = p.denormalise (c.x);
     EXPECT_NEAR (v, c.expectedValue, c.tolerance) << c.what;
     if (c.curve != ParameterCurve::Stepped)
+    {
         EXPECT_NEAR (p.normalise (v), c.x, 1e-5f) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -97,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P (
         CurveCase { "GeometricMiddle", ParameterCurve::Geometric, 1, 100, 0.5f, 10, 1e-4f },
         CurveCase { "ExponentialMiddle", ParameterCurve::Exponential, 0, 99, 0.5f, 9, 1e-4f },
         CurveCase { "PowerHalf", ParameterCurve::Power, 0, 1000, 0.5f, 250, 1e-3f }),
-    [] (const auto& info) { return std::string (info.param.what); });
+    [] (const auto& testCase) { return std::string (testCase.param.what); });
 
 TEST (ParameterCurves, KnownNormalisedValues)
 {

@@ -100,7 +100,9 @@ TEST_F (DataBlocks, DefaultWavetablesAndFilterCurve)
         for (size_t frame = 0; frame < 16; ++frame)
         {
             if (frame > 0)
+            {
                 EXPECT_EQ (bitsAt (b, frame * 128), 0u) << frame;
+            }
             for (size_t v = 1; v < 128; ++v)
                 ASSERT_EQ (floatAt (b, frame * 128 + v), 1.0f / (float) v) << type << " " << frame << " " << v;
         }
@@ -141,8 +143,12 @@ TEST_F (DataBlocks, DefaultPointsStepsOrderAndEmptyBlocks)
         EXPECT_EQ (bitsAt (engine->getDataBlock (27)->getData(), kind), kind);
 
     for (int type = 0; type < 57; ++type)
+    {
         if (type <= 18 || (type >= 28 && type <= 56))
+        {
             EXPECT_TRUE (allZero (engine->getDataBlock (type)->getData())) << type;
+        }
+    }
 }
 
 TEST_F (DataBlocks, FixedSizeIsKeptAndResetRestoresDefault)

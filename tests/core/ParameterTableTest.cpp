@@ -144,7 +144,9 @@ TEST_F (ParameterTable, EveryWholeNumberOfEverySteppedRowRoundTrips)
         EXPECT_EQ (p->denormalise (1.0f), p->getMaximum());
         // Sync rows never reach the free rate (index 30) through their range.
         if (p->getConverter() == syncDivisionText)
+        {
             EXPECT_LT (p->getMaximum(), 30.0f);
+        }
         p->resetToDefault();
     }
     EXPECT_GT (rows, 0);
