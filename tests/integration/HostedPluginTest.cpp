@@ -1,0 +1,234 @@
+// The built VST3 bundle, loaded through JUCE's VST3 hosting as a DAW loads it.
+
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zarvo
+{
+namespace
+{
+
+const juce::File builtBundle { ZARVO_TEST_VST3_PATH };
+
+struct SelfReport
+{
+    int numParameters = -1;
+    juce::StringArray parameterNames;
+};
+
+// What the plug-in's own processor reports, from a helper built on the shared code.
+SelfReport runSelfReport()
+{
+    SelfReport report;
+    juce::ChildProcess process;
+    if (! process.start (juce::StringArray { ZARVO_TEST_SELF_REPORT_PATH }, juce::ChildProcess::wantStdOut))
+        return report;
+    const auto output = process.readAllProcessOutput();
+    if (process.getExitCode() != 0)
+        return report;
+
+    auto lines = juce::StringArray::fromLines (output);
+    if (lines.size() < 2 || ! lines[1].startsWith ("parameters "))
+        return report;
+    report.numParameters = lines[1].fromFirstOccurrenceOf (" ", false, false).getIntValue();
+    for (int i = 0; i < report.numParameters; ++i)
+        report.parameterNames.add (lines[2 + i]);
+    return report;
+}
+
+class HostedPluginTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int block = 100;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (builtBundle.isDirectory()) << builtBundle.getFullPathName();
+        const auto error = host.load (builtBundle, rate, block);
+        ASSERT_TRUE (error.isEmpty()) << error;
+    }
+
+    PluginHost host;
+};
+
+TEST_F (HostedPluginTest, IdentityAsAHostSeesIt)
+{
+    const auto& description = host.getDescription();
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.name, "Zarvo");
+    EXPECT_EQ (description.manufacturerName, "Kelvane");
+    EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_TRUE (description.category.contains ("Instrument")) << description.category;
+    EXPECT_TRUE (description.category.contains ("Synth")) << description.category;
+    EXPECT_TRUE (description.isInstrument);
+
+    auto& plugin = host.getPlugin();
+    EXPECT_EQ (plugin.getName(), "Zarvo");
+    EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin.getMainBusNumOutputChannels(), 2);
+    EXPECT_TRUE (plugin.acceptsMidi());
+    EXPECT_TRUE (plugin.producesMidi());
+    EXPECT_EQ (plugin.getLatencySamples(), 0);
+}
+
+TEST_F (HostedPluginTest, ParametersAreTheProcessorsOwnInOrderThenTheBypass)
+{
+    const auto self = runSelfReport();
+    ASSERT_GE (self.numParameters, 0) << "the self-report helper did not run";
+
+    const auto& hosted = host.getPlugin().getParameters();
+    ASSERT_GE (hosted.size(), self.numParameters + 1);
+
+    // The processor's parameters come first, addressed by their index as VST3 id.
+    for (int i = 0; i < self.numParameters; ++i)
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (i));
+        const auto name = hosted[i]->getName (1024);
+        EXPECT_FALSE (name.isEmpty());
+        EXPECT_EQ (name, self.parameterNames[i]);
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (hosted[i]))
+        {
+            EXPECT_EQ (withId->getParameterID(), juce::String (i));
+        }
+    }
+
+    // The framework's bypass follows them; anything after it is the framework's stand-ins
+    // for MIDI controllers, not parameters of the plug-in.
+    EXPECT_EQ (host.getPlugin().getBypassParameter(), hosted[self.numParameters]);
+    for (int i = self.numParameters + 1; i < hosted.size(); ++i)
+        ASSERT_TRUE (hosted[i]->getName (1024).startsWith ("MIDI CC")) << i << ": " << hosted[i]->getName (1024);
+}
+
+//==============================================================================
+struct TimedMessage
+{
+    juce::int64 position;
+    juce::MidiMessage message;
+};
+
+struct MidiOutCase
+{
+    const char* name;
+    std::vector<TimedMessage> input;      // positions from the start of the render
+    std::vector<TimedMessage> expected;
+};
+
+void PrintTo (const MidiOutCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
+
+std::string bytesOf (const juce::MidiMessage& m)
+{
+    std::string s;
+    for (int i = 0; i < m.getRawDataSize(); ++i)
+        s += juce::String::toHexString (m.getRawData()[i]).paddedLeft ('0', 2).toStdString() + " ";
+    return s;
+}
+
+class HostedRenderTest : public HostedPluginTest, public ::testing::WithParamInterface<MidiOutCase> {};
+
+// Three host blocks of 100 samples: each runs three 32-sample sub-blocks with the queued
+// events dispatched before them, then four samples without dispatch. A dispatched note goes
+// out at the end of its sub-block; an event in a block's last four samples waits for the
+// next block's first sub-block.
+TEST_P (HostedRenderTest, DispatchedNotesComeBackAtTheirSubBlockEnd)
+{
+    const auto& testCase = GetParam();
+    juce::MidiBuffer input;
+    for (const auto& event : testCase.input)
+        input.addEvent (event.message, (int) event.position);
+
+    bool allFinite = true;
+    RenderReport report;
+    ASSERT_TRUE (host.render (input, 3 * block,
+                              [&] (const juce::AudioBuffer<float>& audio, int n)
+                              {
+                                  for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                                      for (int i = 0; i < n; ++i)
+                                          allFinite = allFinite && std::isfinite (audio.getSample (ch, i));
+                                  return true;
+                              },
+                              report));
+
+    EXPECT_TRUE (allFinite);
+    EXPECT_EQ (report.numSamples, 3 * block);
+
+    ASSERT_EQ (report.sentMidi.size(), testCase.expected.size());
+    for (size_t i = 0; i < testCase.expected.size(); ++i)
+    {
+        SCOPED_TRACE ("message " + std::to_string (i));
+        EXPECT_EQ (report.sentMidi[i].samplePosition, testCase.expected[i].position);
+        EXPECT_EQ (bytesOf (report.sentMidi[i].message), bytesOf (testCase.expected[i].message));
+    }
+}
+
+using M = juce::MidiMessage;
+
+INSTANTIATE_TEST_SUITE_P (Blocks, HostedRenderTest, ::testing::Values (
+    MidiOutCase { "NoteOnInFirstSubBlock",
+                  { { 10, M::noteOn (1, 60, (juce::uint8) 100) } },
+                  { { 32, M::noteOn (1, 60, (juce::uint8) 100) } } },
+    MidiOutCase { "TwoEventsInOneSubBlockShareItsEnd",
+                  { { 40, M::noteOn (1, 64, (juce::uint8) 90) }, { 63, M::noteOff (1, 64, (juce::uint8) 0) } },
+                  { { 64, M::noteOn (1, 64, (juce::uint8) 90) }, { 64, M::noteOff (1, 64, (juce::uint8) 0) } } },
+    MidiOutCase { "EventInTheUndispatchedRestWaitsForTheNextBlock",
+                  { { 97, M::noteOn (1, 67, (juce::uint8) 80) } },
+                  { { 132, M::noteOn (1, 67, (juce::uint8) 80) } } },
+    MidiOutCase { "OutputFollowsTheIncomingNoteChannel",
+                  { { 150, M::noteOn (5, 72, (juce::uint8) 127) } },
+                  { { 164, M::noteOn (5, 72, (juce::uint8) 127) } } },
+    MidiOutCase { "ProgramChangeAndControllersSendNothing",
+                  { { 10, M::programChange (1, 3) }, { 20, M::controllerEvent (1, 1, 64) } },
+                  {} }),
+    [] (const ::testing::TestParamInfo<MidiOutCase>& param) { return std::string (param.param.name); });
+
+//==============================================================================
+TEST_F (HostedPluginTest, StateRoundTripsIntoASecondInstance)
+{
+    // Render a little first so the state is the one of a running instance.
+    RenderReport report;
+    juce::MidiBuffer input;
+    input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    ASSERT_TRUE (host.render (input, block, nullptr, report));
+
+    juce::MemoryBlock first;
+    host.getPlugin().getStateInformation (first);
+    ASSERT_FALSE (first.isEmpty());
+    EXPECT_FALSE (host.getComponentState().isEmpty());
+
+    PluginHost second;
+    ASSERT_TRUE (second.load (builtBundle, rate, block).isEmpty());
+    second.getPlugin().setStateInformation (first.getData(), (int) first.getSize());
+
+    juce::MemoryBlock restored;
+    second.getPlugin().getStateInformation (restored);
+    EXPECT_EQ (restored, first);
+    EXPECT_EQ (second.getComponentState(), host.getComponentState());
+}
+
+TEST_F (HostedPluginTest, HostileStateLeavesThePluginWorking)
+{
+    juce::Random random (1234);
+    for (int size : { 1, 7, 64, 4096 })
+    {
+        juce::MemoryBlock junk ((size_t) size);
+        random.fillBitsRandomly (junk.getData(), junk.getSize());
+        host.setComponentState (junk);
+        host.getPlugin().setStateInformation (junk.getData(), (int) junk.getSize());
+    }
+
+    RenderReport report;
+    juce::MidiBuffer input;
+    input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    ASSERT_TRUE (host.render (input, block, nullptr, report));
+    ASSERT_EQ (report.sentMidi.size(), 1u);
+    EXPECT_TRUE (report.sentMidi[0].message.isNoteOn());
+}
+
+} // namespace
+} // namespace zarvo

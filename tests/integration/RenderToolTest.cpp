@@ -1,0 +1,140 @@
+// The zarvo-render program, run as a user runs it.
+
+#include "StateFile.h"
+#include "TempFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace zarvo
+{
+namespace
+{
+
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run runRender (const juce::StringArray& arguments)
+{
+    juce::StringArray command { ZARVO_TEST_RENDER_PATH };
+    command.addArray (arguments);
+
+    Run run;
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    run.output = process.readAllProcessOutput();
+    if (! process.waitForProcessToFinish (60000))
+        process.kill();
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+TEST (RenderToolTest, RendersNotesToAStereo24BitWavAndListsTheMidiSentBack)
+{
+    TempFolder temp;
+    const auto out = temp["chords.wav"];
+    const auto run = runRender ({ "--notes", "60@0:0.5,67@0.25:0.5:90", "--rate", "44100", "--block", "256",
+                                  "--tail", "0.25", "--out", out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // Without --plugin the program takes the bundle this build made.
+    EXPECT_TRUE (run.output.contains (juce::File (ZARVO_TEST_VST3_PATH).getFullPathName())) << run.output;
+    EXPECT_TRUE (run.output.contains ("real-time factor")) << run.output;
+
+    // 67 starts at 11025 samples: 17 samples into the block at 11008, so it comes back at the
+    // end of that block's first 32-sample sub-block.
+    EXPECT_TRUE (run.output.contains ("MIDI out: 4 message(s)")) << run.output;
+    EXPECT_TRUE (run.output.contains ("       32")) << run.output;
+    EXPECT_TRUE (run.output.contains ("    11040")) << run.output;
+    EXPECT_TRUE (run.output.contains ("90 43 5A")) << run.output;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->lengthInSamples, 44100);   // last note off at 0.75 s, plus the 0.25 s tail
+    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (RenderToolTest, SavedStateAndPresetsLoadInALaterRun)
+{
+    TempFolder temp;
+    const auto saved = temp["saved.state"];
+    auto run = runRender ({ "--seconds", "0.05", "--save-state", saved.getFullPathName(),
+                            "--out", temp["a.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    ASSERT_GT (saved.getSize(), 0);
+
+    run = runRender ({ "--state", saved.getFullPathName(), "--seconds", "0.05", "--out", temp["b.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("state:")) << run.output;
+
+    // A preset is a state chunk compressed as one zlib stream.
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (saved.loadFileAsData (chunk));
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zip (compressed, 9);
+        zip.write (chunk.getData(), chunk.getSize());
+    }
+    const auto preset = temp["sound.zarvo"];
+    ASSERT_TRUE (preset.replaceWithData (compressed.getData(), compressed.getDataSize()));
+    run = runRender ({ "--preset", preset.getFullPathName(), "--seconds", "0.05", "--out", temp["c.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("preset:")) << run.output;
+}
+
+TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
+{
+    TempFolder temp;
+    const auto garbage = temp["garbage.bin"];
+    ASSERT_TRUE (garbage.replaceWithText ("this is neither MIDI nor zlib"));
+    const auto fakeBundle = temp["fake.vst3"];
+    ASSERT_TRUE (fakeBundle.createDirectory());
+    const auto out = temp["out.wav"];
+    const auto outPath = out.getFullPathName();
+
+    struct Case { juce::StringArray arguments; const char* mentions; };
+    const Case cases[] = {
+        { {}, "--out" },
+        { { "--out", outPath, "--bogus", "1" }, "unknown option" },
+        { { "--out", outPath, "--notes" }, "needs a value" },
+        { { "--out", outPath, "--notes", "60@x:1" }, "--notes" },
+        { { "--out", outPath, "--notes", "60@0:1", "--midi", garbage.getFullPathName() }, "either" },
+        { { "--out", outPath, "--midi", temp["absent.mid"].getFullPathName() }, "no MIDI file" },
+        { { "--out", outPath, "--midi", garbage.getFullPathName() }, "not a readable" },
+        { { "--out", outPath, "--state", temp["absent.state"].getFullPathName() }, "no state file" },
+        { { "--out", outPath, "--preset", garbage.getFullPathName() }, "not a preset file" },
+        { { "--out", outPath, "--rate", "0" }, "--rate" },
+        { { "--out", outPath, "--rate", "48k" }, "--rate" },
+        { { "--out", outPath, "--rate", "44100.5" }, "--rate" },
+        { { "--out", outPath, "--block", "abc" }, "--block" },
+        { { "--out", outPath, "--seconds", "99999" }, "--seconds" },
+        { { "--out", outPath, "--seconds", "-1" }, "--seconds" },
+        { { "--out", outPath, "--tail", "0" }, "nothing to render" },
+        { { "--out", outPath, "--plugin", temp["absent.vst3"].getFullPathName() }, "no plug-in at" },
+        { { "--out", outPath, "--plugin", fakeBundle.getFullPathName() }, "no VST3 plug-in" },
+        { { "--out", outPath, "--plugin", garbage.getFullPathName() }, "not a VST3 bundle" },
+        { { "--out", temp.folder.getFullPathName() }, "folder" },
+        { { "--out", temp["no/such/folder/out.wav"].getFullPathName() }, "no folder" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" ").toStdString());
+        ASSERT_TRUE (out.replaceWithText ("keep"));
+        const auto run = runRender (c.arguments);
+        EXPECT_TRUE (run.exitCode == 1 || run.exitCode == 2) << run.exitCode << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.mentions)) << run.output;
+        EXPECT_EQ (out.loadFileAsString(), "keep");
+    }
+}
+
+} // namespace
+} // namespace zarvo

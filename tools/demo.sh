@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# From a fresh Debian 12 machine to a rendered sound: installs what is needed, builds the
+# plug-in (Release), installs the VST3 bundle into ~/.vst3 and renders a short chord
+# sequence through it to out/zarvo-demo.wav.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+./tools/setup-debian.sh
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$(nproc)" --target Zarvo_VST3 zarvo-render
+
+bundle="$root/build/Zarvo_artefacts/Release/VST3/Zarvo.vst3"
+render="$root/build/tools/render/zarvo-render_artefacts/Release/zarvo-render"
+[ -d "$bundle" ] || { echo "demo: the build made no bundle at $bundle" >&2; exit 1; }
+
+# Install for the current user: a VST3 host on Linux looks in ~/.vst3. The old bundle is
+# replaced whole, so no file of an earlier build stays behind.
+mkdir -p "$HOME/.vst3"
+staging=$(mktemp -d "$HOME/.vst3/.Zarvo.vst3.XXXXXX")
+cp -R "$bundle" "$staging/"
+rm -rf "$HOME/.vst3/Zarvo.vst3"
+mv "$staging/Zarvo.vst3" "$HOME/.vst3/Zarvo.vst3"
+rmdir "$staging"
+echo "installed: $HOME/.vst3/Zarvo.vst3"
+
+# Four chords of one second each (C major, A minor, F major, G major), rendered through the
+# installed bundle, as a DAW would load it.
+mkdir -p out
+chords="48@0:1,60@0:1,64@0:1,67@0:1"
+chords+=",45@1:1,57@1:1,60@1:1,64@1:1"
+chords+=",41@2:1,57@2:1,60@2:1,65@2:1"
+chords+=",43@3:1.5,55@3:1.5,59@3:1.5,62@3:1.5"
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "$chords" --tail 1 --out out/zarvo-demo.wav
+echo
+echo "demo written to $root/out/zarvo-demo.wav"
