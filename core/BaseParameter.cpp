@@ -1,49 +1,343 @@
 #include "core/BaseParameter.h"
 
+#include "core/MathConstants.h"
+#include "core/ParameterManager.h"
+#include "core/ParameterUndoItem.h"
+#include "core/UndoStack.h"
+#include "engine/ModulationTarget.h"
+
+#include "core/JuceProcessorWrapper.h"
+
 #include <cmath>
 
 namespace zarvo
 {
 
+namespace
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    int hexDigit (char c) noexcept
+    {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+}
+
+ParameterUuid parseUuid (const char* text) noexcept
+{
+    ParameterUuid result {};
+    if (text == nullptr)
+        return result;
+    int digits = 0;
+    for (const char* p = text; *p != 0; ++p)
+    {
+        if (*p == '-')
+            continue;
+        const int d = hexDigit (*p);
+        if (d < 0 || digits >= 32)
+            return {};
+        result[(size_t) (digits / 2)] = (uint8_t) (result[(size_t) (digits / 2)] | (digits % 2 == 0 ? d << 4 : d));
+        ++digits;
+    }
+    return digits == 32 ? result : ParameterUuid {};
+}
+
+juce::String uuidToText (const ParameterUuid& uuid)
+{
+    static const char* hex = "0123456789abcdef";
+    char text[33];
+    for (size_t i = 0; i < 16; ++i)
+    {
+        text[2 * i] = hex[uuid[i] >> 4];
+        text[2 * i + 1] = hex[uuid[i] & 15];
+    }
+    text[32] = 0;
+    return juce::String (text);
+}
+
+//==============================================================================
 BaseParameter::BaseParameter (int32_t index_, const ParameterUuid& uuid_, const juce::String& name_,
                               ParameterCurve curve_, float minimum_, float maximum_, float defaultValue_,
-                              const juce::String& group_)
+                              ValueTextConverter converter_, const juce::String& group_)
     : index (index_), uuid (uuid_), curve (curve_), name (name_), group (group_),
       minimum (minimum_), maximum (maximum_), value (defaultValue_), defaultValue (defaultValue_),
-      range (maximum_ - minimum_), invRange (1.0f / (maximum_ - minimum_))
+      smoothingMs (curve_ == ParameterCurve::Stepped ? -1.0f : 50.0f),
+      cachedNormalised (defaultValue_), converter (converter_)
 {
+    range = maximum - minimum;
+    invRange = 1.0f / range;
+
+    if (curve == ParameterCurve::Geometric || curve == ParameterCurve::Exponential)
+    {
+        lnRangePlusOne = std::log (range + 1.0f);
+        log2Ratio = std::log (maximum / minimum) / kLn2;
+        invLnRangePlusOne = 1.0f / lnRangePlusOne;
+        invLog2Ratio = 1.0f / log2Ratio;
+        invMinimum = std::abs (minimum) <= 1e-6f ? 1.0f : 1.0f / minimum;
+    }
+
+    listeners.add (this);
+    parameterChanged (this);
+}
+
+BaseParameter::~BaseParameter()
+{
+    cancelPendingUpdate();
+    listeners.removeFirstMatchingValue (this);
+}
+
+//==============================================================================
+float BaseParameter::normaliseUnchecked (float v) const noexcept
+{
+    switch (curve)
+    {
+        case ParameterCurve::Stepped:
+        case ParameterCurve::Linear:
+            return (v - minimum) * invRange;
+        case ParameterCurve::Geometric:
+            return std::log (v * invMinimum) * kInvLn2 * invLog2Ratio;
+        case ParameterCurve::Exponential:
+            return std::log (1.0f - minimum + v) * invLnRangePlusOne;
+        case ParameterCurve::Power:
+            return std::pow ((v - minimum) * invRange, invExponent);
+    }
+    return 0.0f;
+}
+
+float BaseParameter::denormaliseUnchecked (float x) const noexcept
+{
+    switch (curve)
+    {
+        case ParameterCurve::Stepped:
+        {
+            // Held well inside int so that a wild input cannot overflow the conversion.
+            float steps = (range + 0.99f) * x;
+            steps = steps > 1.0e9f ? 1.0e9f : (steps < -1.0e9f ? -1.0e9f : steps);
+            return (float) (int) ((float) (int) steps + minimum);
+        }
+        case ParameterCurve::Linear:
+            return range * x + minimum;
+        case ParameterCurve::Geometric:
+            return minimum * std::exp2 (x * log2Ratio);
+        case ParameterCurve::Exponential:
+            return std::exp (x * lnRangePlusOne) + minimum - 1.0f;
+        case ParameterCurve::Power:
+            return std::pow (x, exponent) * range + minimum;
+    }
+    return 0.0f;
 }
 
 float BaseParameter::normalise (float v) const noexcept
 {
-    return (v - minimum) * invRange;
+    return normaliseUnchecked (std::isfinite (v) ? v : defaultValue);
 }
 
 float BaseParameter::denormalise (float x) const noexcept
 {
+    return std::isfinite (x) ? denormaliseUnchecked (x) : defaultValue;
+}
+
+void BaseParameter::setExponent (float e) noexcept
+{
+    if (std::isfinite (e) && e != 0.0f)
+    {
+        exponent = e;
+        invExponent = 1.0f / e;
+    }
+}
+
+//==============================================================================
+bool BaseParameter::storeValue (float v) noexcept
+{
+    if (! std::isfinite (v))
+        v = defaultValue;
+
+    if (v == value.load (relaxed))
+        return false;
+
     if (curve == ParameterCurve::Stepped)
-        return (float) (int) ((float) (int) ((range + 0.99f) * x) + minimum);
-    return range * x + minimum;
+        v = std::nearbyint (v); // the default rounding mode: halves go to even
+
+    value.store (v, relaxed);
+    return true;
 }
 
-void BaseParameter::setValue (float v) noexcept
+void BaseParameter::setValue (float v)
 {
-    value = v;
+    if (storeValue (v))
+        triggerAsyncUpdate();
 }
 
-float BaseParameter::getNormalisedValue (bool, bool) const noexcept
+void BaseParameter::setValueFromAudioThread (float v) noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, normalise (value));
+    if (storeValue (v))
+    {
+        audioThreadChange.store (true, relaxed);
+        if (owner != nullptr)
+            owner->noteAudioThreadChange();
+    }
+}
+
+float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) noexcept
+{
+    // The first read of a tick, on whichever thread, advances the smoother by one step; the
+    // exchange makes sure only one reader takes that step.
+    const int32_t tick = owner != nullptr ? owner->getTick() : 0;
+    int32_t seen = cacheTick.load (relaxed);
+    if (seen != tick && cacheTick.compare_exchange_strong (seen, tick, relaxed))
+    {
+        float n = normaliseUnchecked (value.load (relaxed));
+        if (n != n)
+            n = 0.0f;
+
+        if (smoothingMs > 0.0f)
+        {
+            OnePoleSmoother smoother;
+            smoother.setCoefficient (smootherCoefficient.load (relaxed));
+            smoother.state = smootherState.load (relaxed);
+            smoother.active = smootherActive.load (relaxed);
+            smoother.stopWhenSettled = true;
+            n = smoother.process (n);
+            smootherState.store (smoother.state, relaxed);
+            if (! smoother.active)
+                smootherActive.store (false, relaxed);
+        }
+        cachedNormalised.store (n, relaxed);
+    }
+
+    float r = smoothed ? cachedNormalised.load (relaxed) : normaliseUnchecked (value.load (relaxed));
+
+    if (modulated)
+        if (const auto* target = modulation.load (relaxed))
+            r += target->sum();
+
+    if (! (r >= 0.0f)) // NaN too
+        return 0.0f;
+    return r > 1.0f ? 1.0f : r;
 }
 
 juce::String BaseParameter::getTextForValue (float v) const
 {
-    return juce::String (v);
+    juce::String text;
+    if (converter != nullptr)
+        converter (text, v);
+    return text;
 }
 
-juce::String BaseParameter::getUuidText() const
+void BaseParameter::resetToDefault()
 {
-    return juce::String::toHexString (uuid.data(), (int) uuid.size(), 0);
+    setValue (defaultValue);
+    const float n = normaliseUnchecked (getCurrentValue());
+    cachedNormalised.store (n, relaxed);
+    smootherState.store (n, relaxed);
+}
+
+void BaseParameter::updateSmoothing (float sampleRate, int32_t stepLength) noexcept
+{
+    float c = 0.0f;
+    if (smoothingMs > 0.0f && stepLength > 0 && std::isfinite (sampleRate) && sampleRate > 0.0f)
+        c = std::exp (-juce::MathConstants<float>::twoPi / (smoothingMs / (float) stepLength * 0.001f * sampleRate));
+    smootherCoefficient.store (c, relaxed);
+}
+
+OnePoleSmoother BaseParameter::getSmoother() const noexcept
+{
+    OnePoleSmoother smoother;
+    smoother.setCoefficient (smootherCoefficient.load (relaxed));
+    smoother.state = smootherState.load (relaxed);
+    smoother.active = smootherActive.load (relaxed);
+    smoother.stopWhenSettled = true;
+    return smoother;
+}
+
+//==============================================================================
+void BaseParameter::beginGesture()
+{
+    if (owner == nullptr)
+        return;
+
+    if (gestureOpen.load (relaxed))
+        endGesture (true);
+
+    gestureOpen.store (true, relaxed);
+    pendingUndoValue.store (getNormalisedValue (false, false), relaxed);
+    pendingUndo.store (true, relaxed);
+
+    if (auto* host = owner->getReachableHost(); host != nullptr && hostIndex >= 0)
+        host->beginHostGesture (hostIndex);
+}
+
+void BaseParameter::notifyHost()
+{
+    if (owner == nullptr || ! gestureOpen.load (relaxed))
+        return;
+
+    if (auto* host = owner->getReachableHost(); host != nullptr && hostIndex >= 0)
+        host->sendHostParameterChange (hostIndex, normaliseUnchecked (getCurrentValue()));
+}
+
+void BaseParameter::endGesture (bool recordUndo)
+{
+    if (owner == nullptr)
+        return;
+
+    if (gestureOpen.load (relaxed))
+        if (auto* host = owner->getReachableHost(); host != nullptr && hostIndex >= 0)
+            host->endHostGesture (hostIndex);
+
+    gestureOpen.store (false, relaxed);
+
+    if (recordUndo && pendingUndo.load (relaxed))
+    {
+        const float start = pendingUndoValue.load (relaxed);
+        if (start != getNormalisedValue (false, false))
+        {
+            if (auto* undo = owner->getUndoStack())
+            {
+                undo->add (std::make_unique<ParameterUndoItem> (*owner, index, start));
+                pendingUndo.store (false, relaxed);
+            }
+        }
+    }
+}
+
+//==============================================================================
+void BaseParameter::addListener (ParameterListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void BaseParameter::removeListener (ParameterListener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void BaseParameter::parameterChanged (BaseParameter*)
+{
+    smootherActive.store (true, relaxed);
+    cacheTick.store (-1, relaxed);
+}
+
+void BaseParameter::handleAsyncUpdate()
+{
+    // Newest listener first, the parameter itself last. A listener may remove itself or
+    // others during its call: the position is pulled back inside the list each time.
+    int i = listeners.size();
+    while (i > 0)
+    {
+        --i;
+        if (i >= listeners.size())
+        {
+            i = listeners.size() - 1;
+            if (i < 0)
+                break;
+        }
+        listeners.getUnchecked (i)->parameterChanged (this);
+    }
 }
 
 } // namespace zarvo

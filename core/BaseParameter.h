@@ -1,60 +1,134 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/OnePoleSmoother.h"
+#include "core/ParameterCurve.h"
+#include "core/ParameterListener.h"
+#include "core/ValueTextConverters.h"
+
+#include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace zarvo
 {
 
 class ParameterManager;
-
-/** How a parameter maps its own units to and from the normalised range 0..1. */
-enum class ParameterCurve : int32_t
-{
-    Stepped = 0,
-    Linear = 1,
-    Geometric = 2,
-    Exponential = 3,
-    Power = 4
-};
+struct ModulationTarget;
 
 using ParameterUuid = std::array<uint8_t, 16>;
 
-/** One setting of the synthesizer: a value in its own units with a curve to and from 0..1. */
-class BaseParameter
+/** Parses a dashed or plain 32-digit hexadecimal identity; anything else gives all zeros. */
+ParameterUuid parseUuid (const char* text) noexcept;
+/** The identity as 32 lower-case hexadecimal digits in byte order. */
+juce::String uuidToText (const ParameterUuid& uuid);
+
+/** One setting of the synthesizer.
+
+    It holds a value in its own units and a curve to and from the normalised range 0..1 that
+    hosts and widgets use. The audio thread reads it once per sub-block in one of four modes
+    (smoothed or raw, own units or normalised, always with its modulation sum); the smoothed
+    value is computed once per engine tick. Listeners are told asynchronously on the message
+    thread, several changes giving one call. A gesture brackets a user's edit for the host
+    and leaves one undo step when the value changed.
+
+    The value, the smoothing state and the flags are shared between the audio thread, the
+    message thread and the host's state thread; they are relaxed atomics. */
+class BaseParameter : public juce::AsyncUpdater,
+                      public ParameterListener
 {
 public:
     BaseParameter (int32_t index, const ParameterUuid& uuid, const juce::String& name, ParameterCurve curve,
-                   float minimum, float maximum, float defaultValue, const juce::String& group);
-    virtual ~BaseParameter() = default;
+                   float minimum, float maximum, float defaultValue, ValueTextConverter converter,
+                   const juce::String& group);
+    ~BaseParameter() override;
 
-    float normalise (float v) const noexcept;
+    //==============================================================================
+    /** Own units to 0..1 along the curve (not clamped). */
+    float normalise (float value) const noexcept;
+    /** 0..1 to own units along the curve (not clamped). */
     float denormalise (float x) const noexcept;
 
-    void setValue (float v) noexcept;
-    float getNormalisedValue (bool smoothed, bool modulated) const noexcept;
-    float getValue (bool smoothed, bool modulated) const noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
+    /** Stores a value in own units and posts the change notification. Stepped values are
+        rounded to the nearest integer, halves to even. A value that is not a finite number
+        is treated as missing: the default takes its place. Never allocates. */
+    void setValue (float value);
 
-    juce::String getTextForValue (float v) const;
-    juce::String getText() const { return getTextForValue (value); }
+    /** The same as setValue, but the notification is handed to the message thread by the
+        owner's poller instead of being posted from here: safe on the audio thread (no lock,
+        no allocation, no undo step). */
+    void setValueFromAudioThread (float value) noexcept;
 
+    /** 0..1: smoothed or raw, with or without the modulation sum. */
+    float getNormalisedValue (bool smoothed, bool modulated) noexcept;
+    /** The same in own units. */
+    float getValue (bool smoothed, bool modulated) noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
+
+    juce::String getTextForValue (float value) const;
+    juce::String getText() const { return getTextForValue (getCurrentValue()); }
+
+    /** Back to the default without a glide on the audio thread. */
+    void resetToDefault();
+    /** Recomputes the smoothing coefficient for steps of stepLength samples. */
+    void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
+
+    //==============================================================================
+    void beginGesture();
+    void notifyHost();
+    void endGesture (bool recordUndo);
+    bool isGestureOpen() const noexcept { return gestureOpen.load (std::memory_order_relaxed); }
+    /** True while a gesture's start value waits to become an undo step. */
+    bool hasPendingUndo() const noexcept { return pendingUndo.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    void addListener (ParameterListener* listener);
+    void removeListener (ParameterListener* listener);
+    const juce::Array<ParameterListener*>& getListeners() const noexcept { return listeners; }
+
+    /** The parameter's own listener call: re-arms the smoother and drops the tick's cache. */
+    void parameterChanged (BaseParameter* parameter) override;
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    ParameterManager* getOwner() const noexcept { return owner; }
     int32_t getIndex() const noexcept { return index; }
     int32_t getHostIndex() const noexcept { return hostIndex; }
     const ParameterUuid& getUuid() const noexcept { return uuid; }
-    /** The identity as 32 lower-case hexadecimal digits in byte order. */
-    juce::String getUuidText() const;
+    juce::String getUuidText() const { return uuidToText (uuid); }
     ParameterCurve getCurve() const noexcept { return curve; }
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getGroup() const noexcept { return group; }
     float getMinimum() const noexcept { return minimum; }
     float getMaximum() const noexcept { return maximum; }
     float getDefaultValue() const noexcept { return defaultValue; }
-    float getCurrentValue() const noexcept { return value; }
+    float getCurrentValue() const noexcept { return value.load (std::memory_order_relaxed); }
+    ValueTextConverter getConverter() const noexcept { return converter; }
+
+    float getSmoothingMs() const noexcept { return smoothingMs; }
+    void setSmoothingMs (float ms) noexcept { smoothingMs = ms; }
+    float getExponent() const noexcept { return exponent; }
+    void setExponent (float e) noexcept;
+
+    bool isLocked() const noexcept { return locked.load (std::memory_order_relaxed); }
+    void setLocked (bool shouldBeLocked) noexcept { locked.store (shouldBeLocked, std::memory_order_relaxed); }
+
+    ModulationTarget* getModulation() const noexcept { return modulation.load (std::memory_order_relaxed); }
+    void setModulation (ModulationTarget* target) noexcept { modulation.store (target, std::memory_order_relaxed); }
+
+    /** A copy of the smoother as it stands (for display and tests). */
+    OnePoleSmoother getSmoother() const noexcept;
+
+    /** Takes the mark left by setValueFromAudioThread; the owner's poller calls it. */
+    bool takeAudioThreadChange() noexcept { return audioThreadChange.exchange (false, std::memory_order_relaxed); }
 
 private:
     friend class ParameterManager;
+
+    float normaliseUnchecked (float value) const noexcept;
+    float denormaliseUnchecked (float x) const noexcept;
+    /** Stores the value; false when nothing changed (no notification due). */
+    bool storeValue (float value) noexcept;
 
     ParameterManager* owner = nullptr;
     int32_t index;
@@ -63,8 +137,38 @@ private:
     ParameterCurve curve;
     juce::String name, group;
     float minimum, maximum;
-    float value, defaultValue;
+    std::atomic<float> value;
+    float defaultValue;
+    float exponent = 1.0f, invExponent = 1.0f;
+    float smoothingMs;
+    std::atomic<float> cachedNormalised;
+    std::atomic<bool> locked { false };
+    std::atomic<bool> gestureOpen { false };
+    std::atomic<int32_t> cacheTick { -1 };
+    ValueTextConverter converter;
+    std::atomic<ModulationTarget*> modulation { nullptr };
+
+    // The smoother's fields, kept as atomics because whichever thread makes a tick's first
+    // read advances it.
+    std::atomic<float> smootherCoefficient { 0.0f };
+    std::atomic<float> smootherState { 0.0f };
+    std::atomic<bool> smootherActive { true };
+
+    juce::Array<ParameterListener*> listeners;
+
+    // The undo step of the open (or last unrecorded) gesture: the normalised value at its start.
+    // Kept as a plain value rather than an allocated step, so a gesture run on the audio
+    // thread (MIDI-mapped controllers) never allocates; the step is made when it is recorded.
+    std::atomic<bool> pendingUndo { false };
+    std::atomic<float> pendingUndoValue { 0.0f };
+
+    std::atomic<bool> audioThreadChange { false };
+
     float range, invRange;
+    float lnRangePlusOne = 0.0f, log2Ratio = 0.0f;
+    float invLnRangePlusOne = 0.0f, invLog2Ratio = 0.0f, invMinimum = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (BaseParameter)
 };
 
 } // namespace zarvo

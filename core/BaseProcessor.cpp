@@ -2,18 +2,67 @@
 
 #include "core/JuceProcessorWrapper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
 {
 
-BaseProcessor::BaseProcessor (JuceProcessorWrapper& w) : wrapper (w)
+BaseProcessor::BaseProcessor (JuceProcessorWrapper& w)
+    : wrapper (w), undoStack (std::make_unique<UndoStack>())
 {
+}
+
+BaseProcessor::~BaseProcessor()
+{
+    // The history refers to parameters and blocks, so it goes first; the parameters go last,
+    // with the ParameterManager base.
+    undoStack.reset();
+    dataBlocks.clear();
+}
+
+JuceProcessorWrapper* BaseProcessor::getReachableHost() const
+{
+    // Not during the engine's own construction: the wrapper holds it only afterwards.
+    return wrapper.getEngine() == this ? &wrapper : nullptr;
+}
+
+void BaseProcessor::addDataBlock (std::unique_ptr<DataBlock> block)
+{
+    if (block == nullptr)
+        return;
+    auto* b = block.get();
+    dataBlocks.push_back (std::move (block));
+    fillDefaultBlock (b);
+    b->storeAsDefault();
+}
+
+void BaseProcessor::finishConstruction()
+{
+    sortParameters();
+    std::sort (dataBlocks.begin(), dataBlocks.end(),
+                      [] (const auto& a, const auto& b) { return a->getType() < b->getType(); });
+
+    for (int i = 0; i < getNumParameters(); ++i)
+    {
+        auto* parameter = getParameter (i);
+        parameter->addListener (this);
+        parameter->triggerAsyncUpdate();
+    }
+}
+
+void BaseProcessor::unlockAll() noexcept
+{
+    for (int i = 0; i < getNumParameters(); ++i)
+        getParameter (i)->setLocked (false);
+    for (auto& block : dataBlocks)
+        block->setLocked (false);
 }
 
 void BaseProcessor::setSampleRate (float rate)
 {
     sampleRate = rate;
+    updateSmoothing (rate, controlBlockSize);
     activityDecayTime = std::max (activityDecayTime, 1e-6f);
     activityDecay = 1.0f / std::pow (10.0f, 1.0f / (activityDecayTime * rate));
 }
@@ -25,7 +74,8 @@ void BaseProcessor::reset()
 
 void BaseProcessor::advanceTick()
 {
-    tick = tick >= 10000000 ? 0 : tick + 1;
+    const int32_t current = getTick();
+    setTick (current >= 10000000 ? 0 : current + 1);
 }
 
 void BaseProcessor::updateBlock (int numSamples)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/DataBlock.h"
 #include "core/ParameterManager.h"
+#include "core/UndoStack.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace juce { class AudioProcessorEditor; }
 
@@ -13,13 +17,15 @@ namespace zarvo
 
 class JuceProcessorWrapper;
 
-/** The reusable engine core the host wrapper drives: it owns the parameters and keeps the
-    timing and transport state. The synthesizer (Processor) builds on it. */
-class BaseProcessor : public ParameterManager
+/** The reusable engine core the host wrapper drives: it owns the parameters, the data
+    blocks and the undo history, and keeps the timing and transport state. The synthesizer
+    (Processor) builds on it. */
+class BaseProcessor : public ParameterManager,
+                      public ParameterListener
 {
 public:
     explicit BaseProcessor (JuceProcessorWrapper& wrapper);
-    ~BaseProcessor() override = default;
+    ~BaseProcessor() override;
 
     virtual juce::AudioProcessorEditor* createEditor() = 0;
     virtual bool hasEditor() const { return true; }
@@ -48,6 +54,25 @@ public:
     virtual void pitchBend (float value) { pitchBendValue = value; }
     virtual void firstNoteOn() {}
 
+    /** Writes the default content of a freshly made block. */
+    virtual void fillDefaultBlock (DataBlock* block) { juce::ignoreUnused (block); }
+
+    /** The engine's own listener call for each of its parameters. */
+    void parameterChanged (BaseParameter* parameter) override { juce::ignoreUnused (parameter); }
+
+    //==============================================================================
+    /** Appends a block, fills it with its default content and keeps that as its default. */
+    void addDataBlock (std::unique_ptr<DataBlock> block);
+    int getNumDataBlocks() const noexcept { return (int) dataBlocks.size(); }
+    /** The block of that type (list position = type after construction); no range check. */
+    DataBlock* getDataBlock (int index) const noexcept { return dataBlocks[(size_t) index].get(); }
+
+    /** Clears the lock flag of every parameter and every block. */
+    void unlockAll() noexcept;
+
+    UndoStack* getUndoStack() const override { return undoStack.get(); }
+    JuceProcessorWrapper* getReachableHost() const override;
+
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
 
     int getControlBlockSize() const noexcept { return controlBlockSize; }
@@ -58,14 +83,19 @@ public:
     float getKeyPosition() const noexcept { return keyPosition; }
     float getPitchBendValue() const noexcept { return pitchBendValue; }
     bool isPlaying() const noexcept { return playing; }
-    int32_t getTick() const noexcept { return tick; }
     float getControllerValue (int controller) const noexcept { return controllerValues[controller]; }
 
     float getMidiActivity() const noexcept { return midiActivity; }
     void setMidiActivity (float value) noexcept { midiActivity = value; }
 
 protected:
+    /** Sorts parameters by index and blocks by type, then registers the engine as a listener
+        of every parameter and posts one change notification for each. */
+    void finishConstruction();
+
     JuceProcessorWrapper& wrapper;
+    std::vector<std::unique_ptr<DataBlock>> dataBlocks;
+    std::unique_ptr<UndoStack> undoStack;
 
     float controllerValues[128] {};
     const int controlBlockSize = 32;
@@ -78,7 +108,6 @@ protected:
     float midiActivity = 0.0f;
     float activityDecay = 1.0f;
     float activityDecayTime = 0.2f;
-    int32_t tick = 0;
 };
 
 } // namespace zarvo

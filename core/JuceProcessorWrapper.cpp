@@ -350,8 +350,10 @@ void JuceProcessorWrapper::setParameter (int index, float newValue)
 {
     if (engine == nullptr)
         return;
+    // May arrive on the audio thread: no gesture, no undo step, nothing posted from here (a
+    // value that is not a number becomes the default).
     auto* parameter = engine->getHostParameter (index);
-    parameter->setValue (parameter->denormalise (newValue));
+    parameter->setValueFromAudioThread (parameter->denormalise (newValue));
 }
 
 bool JuceProcessorWrapper::isParameterAutomatable (int index) const
@@ -359,6 +361,29 @@ bool JuceProcessorWrapper::isParameterAutomatable (int index) const
     if (engine == nullptr)
         return true;
     return index >= 0 && index < engine->getNumHostParameters();
+}
+
+bool JuceProcessorWrapper::isPositiveAndBelowHostCount (int hostIndex) const
+{
+    return hostIndex >= 0 && hostIndex < engine->getNumHostParameters();
+}
+
+void JuceProcessorWrapper::beginHostGesture (int hostIndex)
+{
+    if (engine != nullptr && isPositiveAndBelowHostCount (hostIndex))
+        beginParameterChangeGesture (hostIndex);
+}
+
+void JuceProcessorWrapper::sendHostParameterChange (int hostIndex, float normalisedValue)
+{
+    if (engine != nullptr && isPositiveAndBelowHostCount (hostIndex))
+        sendParamChangeMessageToListeners (hostIndex, normalisedValue);
+}
+
+void JuceProcessorWrapper::endHostGesture (int hostIndex)
+{
+    if (engine != nullptr && isPositiveAndBelowHostCount (hostIndex))
+        endParameterChangeGesture (hostIndex);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

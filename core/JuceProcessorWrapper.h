@@ -71,7 +71,13 @@ public:
 
     virtual int getReportedLatency() const { return 0; }
 
+    /** A parameter gesture told to the host, by host index (from whichever thread runs it). */
+    void beginHostGesture (int hostIndex);
+    void sendHostParameterChange (int hostIndex, float normalisedValue);
+    void endHostGesture (int hostIndex);
+
 private:
+    bool isPositiveAndBelowHostCount (int hostIndex) const;
     void dispatchEvent (const MidiEvent& event, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
 
     std::unique_ptr<BaseProcessor> engine;

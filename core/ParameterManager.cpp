@@ -1,10 +1,40 @@
 #include "core/ParameterManager.h"
 
+#include <algorithm>
+
 namespace zarvo
 {
 
+/** Hands the notifications of audio-thread changes to the message thread. Posting from the
+    audio thread would take the message queue's lock and may grow it. */
+class ParameterManager::AudioThreadChangePoller : public juce::Timer
+{
+public:
+    explicit AudioThreadChangePoller (ParameterManager& m) : manager (m) { startTimer (20); }
+    ~AudioThreadChangePoller() override { stopTimer(); }
+    void timerCallback() override { manager.deliverAudioThreadChanges(); }
+
+private:
+    ParameterManager& manager;
+};
+
+ParameterManager::ParameterManager()
+    : poller (std::make_unique<AudioThreadChangePoller> (*this))
+{
+}
+
+ParameterManager::~ParameterManager()
+{
+    poller.reset();
+    hostParameters.clear();
+    byUuid.clear();
+    allParameters.clear();
+}
+
 void ParameterManager::addParameter (std::unique_ptr<BaseParameter> parameter, bool hostVisible)
 {
+    if (parameter == nullptr)
+        return;
     parameter->owner = this;
     if (hostVisible)
     {
@@ -12,6 +42,50 @@ void ParameterManager::addParameter (std::unique_ptr<BaseParameter> parameter, b
         hostParameters.push_back (parameter.get());
     }
     allParameters.push_back (std::move (parameter));
+    byUuid.clear();
+}
+
+void ParameterManager::sortParameters()
+{
+    std::sort (allParameters.begin(), allParameters.end(),
+                      [] (const auto& a, const auto& b) { return a->getIndex() < b->getIndex(); });
+
+    byUuid.clear();
+    for (auto& p : allParameters)
+        byUuid.push_back (p.get());
+    std::sort (byUuid.begin(), byUuid.end(),
+                      [] (const BaseParameter* a, const BaseParameter* b) { return a->getUuid() < b->getUuid(); });
+}
+
+BaseParameter* ParameterManager::findParameterById (const ParameterUuid& uuid) const noexcept
+{
+    if (byUuid.size() == allParameters.size() && ! byUuid.empty())
+    {
+        // Identities are unique, so the first match in list order is the only one.
+        auto it = std::lower_bound (byUuid.begin(), byUuid.end(), uuid,
+                                    [] (const BaseParameter* p, const ParameterUuid& id) { return p->getUuid() < id; });
+        return it != byUuid.end() && (*it)->getUuid() == uuid ? *it : nullptr;
+    }
+
+    for (auto& p : allParameters)
+        if (p->getUuid() == uuid)
+            return p.get();
+    return nullptr;
+}
+
+void ParameterManager::updateSmoothing (float sampleRate, int32_t stepLength) noexcept
+{
+    for (auto& p : allParameters)
+        p->updateSmoothing (sampleRate, stepLength);
+}
+
+void ParameterManager::deliverAudioThreadChanges()
+{
+    if (! audioThreadChanges.exchange (false, std::memory_order_relaxed))
+        return;
+    for (auto& p : allParameters)
+        if (p->takeAudioThreadChange())
+            p->triggerAsyncUpdate();
 }
 
 } // namespace zarvo

@@ -7,6 +7,8 @@ namespace zarvo
 
 Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
 {
+    createParameters();
+    finishConstruction();
 }
 
 Processor::~Processor() = default;

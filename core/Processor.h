@@ -9,13 +9,25 @@ namespace zarvo
 class Processor : public BaseProcessor
 {
 public:
+    static constexpr int numParameters = 529;
+    static constexpr int numHostParameters = 524;
+    static constexpr int numDataBlocks = 57;
+    static constexpr int noiseSampleBlock = 28;
+
     explicit Processor (JuceProcessorWrapper& wrapper);
     ~Processor() override;
+
+    void fillDefaultBlock (DataBlock* block) override;
 
     juce::AudioProcessorEditor* createEditor() override;
     juce::String getProgramName() const override;
 
     void render (float* left, float* right, int numSamples) override;
+
+private:
+    /** The whole parameter table and the data blocks, in registration order. */
+    void createParameters();
+    void createDataBlocks();
 };
 
 } // namespace zarvo

@@ -477,7 +477,8 @@ TEST_F (AcfEntryPointsTest, StateMovesFromOneInstanceToAnother)
     ASSERT_EQ (factory->setState (target, state.data(), (int32_t) state.size()), kZarvoAcfOk);
     EXPECT_EQ (getState (target), state);
 
-    if (numParameters > 0)
+    // Parameters travel with the state once the engine writes one (an empty state carries none).
+    if (numParameters > 0 && ! state.empty())
     {
         float value = -1.0f;
         ASSERT_EQ (factory->getParameter (target, numParameters - 1, &value), kZarvoAcfOk);

@@ -1,0 +1,76 @@
+#include "core/DataBlock.h"
+
+namespace zarvo
+{
+
+DataBlock::DataBlock (int32_t type_, const ParameterUuid& uuid_, size_t size, const juce::String& group_, bool variableSize_)
+    : data (size, true), defaultData (size, true), type (type_), uuid (uuid_), group (group_), variableSize (variableSize_)
+{
+}
+
+DataBlock::~DataBlock()
+{
+    cancelPendingUpdate();
+}
+
+bool DataBlock::replaceData (const void* source, size_t size)
+{
+    if (! variableSize && size != data.getSize())
+        return false;
+    if (size > 0 && source == nullptr)
+        return false;
+
+    if (size == data.getSize())
+    {
+        if (size > 0)
+            data.copyFrom (source, 0, size);
+    }
+    else
+    {
+        data.replaceAll (source, size);
+    }
+    return true;
+}
+
+void DataBlock::restoreDefault()
+{
+    if (data.getSize() == defaultData.getSize())
+        data.copyFrom (defaultData.getData(), 0, defaultData.getSize());
+    else
+        data = defaultData;
+}
+
+void DataBlock::storeAsDefault()
+{
+    defaultData = data;
+}
+
+void DataBlock::addListener (BlockListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void DataBlock::removeListener (BlockListener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void DataBlock::handleAsyncUpdate()
+{
+    // Newest listener first; a listener may remove itself or others during its call.
+    int i = listeners.size();
+    while (i > 0)
+    {
+        --i;
+        if (i >= listeners.size())
+        {
+            i = listeners.size() - 1;
+            if (i < 0)
+                break;
+        }
+        listeners.getUnchecked (i)->blockChanged (this);
+    }
+}
+
+} // namespace zarvo

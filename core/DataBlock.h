@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/BaseParameter.h"
+#include "core/BlockListener.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+namespace zarvo
+{
+
+/** A typed, identified block of state bytes: what the sound needs beyond plain numbers
+    (wavetables, curve points, the effect order, file references, matrix targets).
+
+    It keeps a default copy, a lock flag and listeners told asynchronously on the message
+    thread. Most blocks have a fixed layout and keep their size for life; only a block made
+    with variable size (the noise sample) may change size. */
+class DataBlock : public juce::AsyncUpdater
+{
+public:
+    /** Both buffers zero-filled to size bytes. */
+    DataBlock (int32_t type, const ParameterUuid& uuid, size_t size, const juce::String& group, bool variableSize = false);
+    ~DataBlock() override;
+
+    int32_t getType() const noexcept { return type; }
+    const ParameterUuid& getUuid() const noexcept { return uuid; }
+    juce::String getUuidText() const { return uuidToText (uuid); }
+    const juce::String& getGroup() const noexcept { return group; }
+    bool hasVariableSize() const noexcept { return variableSize; }
+
+    /** The live content. Writers change it in place, then call triggerAsyncUpdate. */
+    juce::MemoryBlock& getData() noexcept { return data; }
+    const juce::MemoryBlock& getData() const noexcept { return data; }
+    const juce::MemoryBlock& getDefaultData() const noexcept { return defaultData; }
+
+    /** Replaces the content. A fixed-layout block accepts only content of its own size and
+        returns false otherwise, leaving the content as it was. Does not notify. */
+    bool replaceData (const void* source, size_t size);
+    /** Back to the default content and size. Does not notify. */
+    void restoreDefault();
+    /** Takes the current content as the default (once, after it was first filled). */
+    void storeAsDefault();
+
+    bool isLocked() const noexcept { return locked.load (std::memory_order_relaxed); }
+    void setLocked (bool shouldBeLocked) noexcept { locked.store (shouldBeLocked, std::memory_order_relaxed); }
+
+    void addListener (BlockListener* listener);
+    void removeListener (BlockListener* listener);
+    const juce::Array<BlockListener*>& getListeners() const noexcept { return listeners; }
+
+    void handleAsyncUpdate() override;
+
+private:
+    juce::MemoryBlock data, defaultData;
+    int32_t type;
+    ParameterUuid uuid;
+    juce::String group;
+    bool variableSize;
+    std::atomic<bool> locked { false };
+    juce::Array<BlockListener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE (DataBlock)
+};
+
+} // namespace zarvo

@@ -1,0 +1,460 @@
+#include "core/BaseParameter.h"
+#include "core/ParameterManager.h"
+#include "core/UndoStack.h"
+#include "engine/ModulationTarget.h"
+#include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+
+/** A parameter owner with a tick the test advances and an undo history. */
+class TestManager : public ParameterManager
+{
+public:
+    BaseParameter* add (ParameterCurve curve, float minimum, float maximum, float defaultValue, bool hostVisible = true)
+    {
+        ParameterUuid id {};
+        id[0] = (uint8_t) getNumParameters();
+        id[15] = 0x5a;
+        auto p = std::make_unique<BaseParameter> (getNumParameters(), id, "P" + juce::String (getNumParameters()),
+                                                  curve, minimum, maximum, defaultValue, percentText, "Group");
+        auto* raw = p.get();
+        addParameter (std::move (p), hostVisible);
+        return raw;
+    }
+
+    void advance() { setTick (getTick() + 1); }
+    UndoStack* getUndoStack() const override { return &undo; }
+
+    mutable UndoStack undo;
+};
+
+struct RecordingListener : ParameterListener
+{
+    RecordingListener (std::vector<std::string>& log_, std::string name_) : log (log_), name (std::move (name_)) {}
+    void parameterChanged (BaseParameter* p) override
+    {
+        log.push_back (name);
+        if (onCall)
+            onCall (p);
+    }
+
+    std::vector<std::string>& log;
+    std::string name;
+    std::function<void (BaseParameter*)> onCall;
+};
+
+} // namespace
+
+//==============================================================================
+struct CurveCase
+{
+    const char* what;
+    ParameterCurve curve;
+    float minimum, maximum;
+    float x;             // normalised
+    float expectedValue; // denormalise (x)
+    float tolerance;
+};
+
+class ParameterCurves : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P (ParameterCurves, DenormaliseAndBack)
+{
+    const auto& c = GetParam();
+    BaseParameter p (0, {}, c.what, c.curve, c.minimum, c.maximum, c.minimum, nullptr, "G");
+    if (c.curve == ParameterCurve::Power)
+        p.setExponent (2.0f);
+
+    const float v = p.denormalise (c.x);
+    EXPECT_NEAR (v, c.expectedValue, c.tolerance) << c.what;
+    if (c.curve != ParameterCurve::Stepped)
+    {
+        EXPECT_NEAR (p.normalise (v), c.x, 1e-5f) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ParameterCurves,
+    ::testing::Values (
+        CurveCase { "MaxVoicesBottom", ParameterCurve::Stepped, 2, 16, 0.0f, 2, 0 },
+        CurveCase { "MaxVoicesTop", ParameterCurve::Stepped, 2, 16, 1.0f, 16, 0 },
+        CurveCase { "MaxVoicesMiddle", ParameterCurve::Stepped, 2, 16, 0.5f, 9, 0 },
+        CurveCase { "MasterTuneQuarter", ParameterCurve::Stepped, -24, 24, 0.25f, -12, 0 },
+        CurveCase { "SwitchHalf", ParameterCurve::Stepped, 0, 1, 0.5f, 0, 0 },
+        CurveCase { "LinearPan", ParameterCurve::Linear, -100, 100, 0.75f, 50, 1e-4f },
+        CurveCase { "ReversedRange", ParameterCurve::Linear, 0, -30, 0.5f, -15, 1e-4f },
+        CurveCase { "GeometricBottom", ParameterCurve::Geometric, 0.5f, 250, 0.0f, 0.5f, 1e-6f },
+        CurveCase { "GeometricTop", ParameterCurve::Geometric, 0.5f, 250, 1.0f, 250, 1e-3f },
+        CurveCase { "GeometricMiddle", ParameterCurve::Geometric, 1, 100, 0.5f, 10, 1e-4f },
+        CurveCase { "ExponentialMiddle", ParameterCurve::Exponential, 0, 99, 0.5f, 9, 1e-4f },
+        CurveCase { "PowerHalf", ParameterCurve::Power, 0, 1000, 0.5f, 250, 1e-3f }),
+    [] (const auto& testCase) { return std::string (testCase.param.what); });
+
+TEST (ParameterCurves, KnownNormalisedValues)
+{
+    BaseParameter maxVoices (0, {}, "Max Voices", ParameterCurve::Stepped, 2, 16, 4, integerText, "Master");
+    EXPECT_FLOAT_EQ (maxVoices.normalise (9), 0.5f);
+
+    BaseParameter attack (0, {}, "Comp Attack", ParameterCurve::Geometric, 0.5f, 250, 12, timeText, "C");
+    EXPECT_NEAR (attack.normalise (12), 0.5114f, 1e-4f);
+
+    BaseParameter preDelay (0, {}, "Reverb PreDelay", ParameterCurve::Power, 0, 1000, 0, timeText, "R");
+    preDelay.setExponent (2.0f);
+    EXPECT_NEAR (preDelay.normalise (250), 0.5f, 1e-6f);
+
+    BaseParameter unknown (0, {}, "Odd", (ParameterCurve) 9, 0, 10, 5, nullptr, "G");
+    EXPECT_EQ (unknown.normalise (7), 0.0f);
+    EXPECT_EQ (unknown.denormalise (0.7f), 0.0f);
+}
+
+TEST (ParameterCurves, NonFiniteInputsNeverReachACurve)
+{
+    BaseParameter stepped (0, {}, "S", ParameterCurve::Stepped, -24, 24, -12, integerText, "G");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ (stepped.denormalise (nan), -12.0f);
+    EXPECT_EQ (stepped.denormalise (inf), -12.0f);
+    EXPECT_FLOAT_EQ (stepped.normalise (nan), 0.25f);
+    // A wild but finite input stays a finite whole number.
+    EXPECT_TRUE (std::isfinite (stepped.denormalise (1.0e30f)));
+}
+
+//==============================================================================
+TEST (ParameterValue, SteppedValuesRoundHalvesToEven)
+{
+    BaseParameter p (0, {}, "S", ParameterCurve::Stepped, -10, 10, 0, integerText, "G");
+    const std::pair<float, float> cases[] = { { 2.5f, 2 }, { 3.5f, 4 }, { -2.5f, -2 }, { 0.49f, 0 }, { 7.51f, 8 }, { 2.4f, 2 } };
+    for (auto [in, out] : cases)
+    {
+        p.setValue (in);
+        EXPECT_EQ (p.getCurrentValue(), out) << in;
+    }
+    p.setValue (25.0f); // not clamped when set
+    EXPECT_EQ (p.getCurrentValue(), 25.0f);
+    EXPECT_EQ (p.getValue (false, false), 10.0f); // only when read
+}
+
+TEST (ParameterValue, NonFiniteValueIsTreatedAsMissing)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 25);
+    p->setValue (60);
+    p->setValue (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (p->getCurrentValue(), 25.0f);
+    p->setValue (60);
+    p->setValueFromAudioThread (-std::numeric_limits<float>::infinity());
+    EXPECT_EQ (p->getCurrentValue(), 25.0f);
+    m.advance();
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (true, true), 0.25f);
+}
+
+TEST (ParameterValue, ReadsNeverLeaveTheUnitRange)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 50);
+    float source = 1.0f, control = 1.0f;
+    ModulationTarget target;
+    target.count = 2;
+    target.entries[0] = { &source, &control, 0.9f, 1, 0, 0 };
+    target.entries[1] = { &source, &control, 0.3f, 1, 0, 1 };
+    target.entries[2] = { &source, &control, -5.0f, 1, 0, 2 }; // beyond count: not summed
+    p->setModulation (&target);
+
+    EXPECT_EQ (p->getNormalisedValue (false, true), 1.0f);
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (false, false), 0.5f);
+    control = -1.0f;
+    EXPECT_EQ (p->getNormalisedValue (true, true), 0.0f);
+    source = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (p->getNormalisedValue (false, true), 0.0f);
+    control = 0.5f;
+    source = 0.2f;
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (false, true), 0.5f + 0.2f * 0.5f * 1.2f);
+    EXPECT_FLOAT_EQ (p->getValue (false, true), 62.0f);
+}
+
+//==============================================================================
+TEST (ParameterSmoothing, CoefficientFromTimeRateAndStep)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    p->updateSmoothing (48000.0f, 32);
+    // 50 ms of 32-sample steps at 48 kHz: 75 steps.
+    const float expected = std::exp (-2.0f * 3.14159265f / 75.0f);
+    EXPECT_NEAR (p->getSmoother().coefficient, expected, 1e-6f);
+    EXPECT_NEAR (p->getSmoother().oneMinusCoefficient, 1.0f - expected, 1e-6f);
+
+    p->setSmoothingMs (7.0f);
+    p->updateSmoothing (44100.0f, 32);
+    EXPECT_NEAR (p->getSmoother().coefficient, std::exp (-2.0f * 3.14159265f / (7.0f / 32.0f * 0.001f * 44100.0f)), 1e-6f);
+}
+
+TEST (ParameterSmoothing, OneStepPerTickWhateverTheReads)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    p->updateSmoothing (48000.0f, 32);
+    const float c = p->getSmoother().coefficient;
+
+    m.advance();
+    EXPECT_EQ (p->getNormalisedValue (true, false), 0.0f);
+
+    p->setValue (100);
+    zarvo::test::dispatchPendingMessages(); // the change notification re-arms the smoother
+    m.advance();
+    const float first = p->getNormalisedValue (true, false);
+    EXPECT_NEAR (first, 1.0f - c, 1e-6f);
+    // More reads in the same tick, in any mode, take no further step.
+    EXPECT_EQ (p->getNormalisedValue (false, false), 1.0f);
+    EXPECT_EQ (p->getNormalisedValue (true, true), first);
+
+    m.advance();
+    p->getNormalisedValue (false, false); // a raw read still takes the tick's step
+    EXPECT_NEAR (p->getNormalisedValue (true, false), first * c + (1.0f - c), 1e-6f);
+}
+
+TEST (ParameterSmoothing, SettlesAndStopsUntilTheNextChange)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    p->updateSmoothing (48000.0f, 32);
+    p->setValue (50);
+    zarvo::test::dispatchPendingMessages();
+    for (int i = 0; i < 2000 && p->getSmoother().active; ++i)
+    {
+        m.advance();
+        p->getNormalisedValue (true, false);
+    }
+    EXPECT_FALSE (p->getSmoother().active);
+    EXPECT_EQ (p->getNormalisedValue (true, false), 0.5f);
+
+    p->setValue (80);
+    m.advance(); // idle smoother: the new value is read at once until the notification arrives
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.8f);
+}
+
+TEST (ParameterSmoothing, ReadBeforePrepareIsTheSetValue)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 40);
+    m.advance();
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.4f);
+    p->setValue (70);
+    zarvo::test::dispatchPendingMessages();
+    m.advance();
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.7f);
+    EXPECT_FLOAT_EQ (p->getValue (true, false), 70.0f);
+}
+
+TEST (ParameterSmoothing, ResetToDefaultDoesNotGlide)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 20);
+    p->updateSmoothing (48000.0f, 32);
+    p->setValue (90);
+    zarvo::test::dispatchPendingMessages();
+    m.advance();
+    p->getNormalisedValue (true, false);
+    p->resetToDefault();
+    m.advance();
+    EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.2f);
+}
+
+TEST (ParameterSmoothing, SteppedAndZeroTimeParametersAreNotSmoothed)
+{
+    TestManager m;
+    auto* stepped = m.add (ParameterCurve::Stepped, 0, 10, 0);
+    auto* zero = m.add (ParameterCurve::Linear, 0, 100, 0);
+    zero->setSmoothingMs (0.0f);
+    m.updateSmoothing (48000.0f, 32);
+    stepped->setValue (5);
+    zero->setValue (100);
+    m.advance();
+    EXPECT_FLOAT_EQ (stepped->getNormalisedValue (true, false), 0.5f);
+    EXPECT_EQ (zero->getNormalisedValue (true, false), 1.0f);
+}
+
+//==============================================================================
+TEST (ParameterNotification, ChangesCoalesceIntoOneNewestFirstRound)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    zarvo::test::dispatchPendingMessages();
+
+    std::vector<std::string> log;
+    RecordingListener a (log, "a"), b (log, "b"), c (log, "c");
+    p->addListener (&a);
+    p->addListener (&b);
+    p->addListener (&b); // already there
+    p->addListener (nullptr);
+    p->addListener (&c);
+
+    p->setValue (10);
+    p->setValue (20);
+    p->setValue (30);
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (log, (std::vector<std::string> { "c", "b", "a" }));
+
+    log.clear();
+    p->setValue (30); // unchanged: nothing posted
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_TRUE (log.empty());
+}
+
+TEST (ParameterNotification, ListenersRemovingThemselvesOrOthersDuringTheRound)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    zarvo::test::dispatchPendingMessages();
+
+    std::vector<std::string> log;
+    RecordingListener a (log, "a"), b (log, "b"), c (log, "c"), d (log, "d");
+    for (auto* l : { &a, &b, &c, &d })
+        p->addListener (l);
+
+    d.onCall = [&] (BaseParameter* q) { q->removeListener (&d); };                           // itself
+    c.onCall = [&] (BaseParameter* q) { q->removeListener (&c); q->removeListener (&b); }; // itself and the next
+    p->setValue (1);
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (log, (std::vector<std::string> { "d", "c", "a" }));
+    EXPECT_EQ (p->getListeners().size(), 2); // a and the parameter itself
+
+    log.clear();
+    p->setValue (2);
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (log, (std::vector<std::string> { "a" }));
+}
+
+TEST (ParameterNotification, AudioThreadChangesArriveThroughThePoller)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    zarvo::test::dispatchPendingMessages();
+    std::vector<std::string> log;
+    RecordingListener a (log, "a");
+    p->addListener (&a);
+
+    p->setValueFromAudioThread (40);
+    p->setValueFromAudioThread (50);
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_TRUE (log.empty()); // nothing was posted from the audio thread
+    m.deliverAudioThreadChanges();
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (log, (std::vector<std::string> { "a" }));
+    EXPECT_EQ (p->getCurrentValue(), 50.0f);
+}
+
+TEST (ParameterNotification, SettingAndReadingAllocateNothing)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    float source = 0.5f, control = 1.0f;
+    ModulationTarget target;
+    target.count = 1;
+    target.entries[0] = { &source, &control, 0.25f, 1, 0, 0 };
+    p->setModulation (&target);
+    m.updateSmoothing (48000.0f, 32);
+
+    zarvo::test::AllocationCounter counter;
+    float sum = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        p->setValueFromAudioThread ((float) i);
+        m.advance();
+        sum += p->getNormalisedValue (true, true) + p->getValue (false, true);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_GT (sum, 0.0f);
+}
+
+//==============================================================================
+TEST (ParameterGesture, RecordsOneStepOnlyWhenTheValueChanged)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 10);
+
+    p->beginGesture();
+    EXPECT_TRUE (p->isGestureOpen());
+    p->setValue (30);
+    p->setValue (10);
+    p->endGesture (true);
+    EXPECT_FALSE (p->isGestureOpen());
+    EXPECT_EQ (m.undo.getNumUndoSteps(), 0u);
+    EXPECT_TRUE (p->hasPendingUndo()); // kept until the next gesture replaces it
+
+    p->beginGesture();
+    p->setValue (60);
+    p->endGesture (true);
+    ASSERT_EQ (m.undo.getNumUndoSteps(), 1u);
+    EXPECT_FALSE (p->hasPendingUndo());
+
+    m.undo.undo();
+    EXPECT_FLOAT_EQ (p->getCurrentValue(), 10.0f);
+    m.undo.redo();
+    EXPECT_FLOAT_EQ (p->getCurrentValue(), 60.0f);
+}
+
+TEST (ParameterGesture, SecondBeginEndsTheFirstWithItsStep)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    p->beginGesture();
+    p->setValue (40);
+    p->beginGesture();
+    EXPECT_EQ (m.undo.getNumUndoSteps(), 1u);
+    p->setValue (80);
+    p->endGesture (false); // a controller's gesture: no step
+    EXPECT_EQ (m.undo.getNumUndoSteps(), 1u);
+}
+
+TEST (ParameterGesture, NothingWithoutAnOwner)
+{
+    BaseParameter p (0, {}, "Loose", ParameterCurve::Linear, 0, 1, 0, nullptr, "G");
+    p.beginGesture();
+    EXPECT_FALSE (p.isGestureOpen());
+    p.endGesture (true);
+}
+
+//==============================================================================
+TEST (ParameterManagerLookup, ByIndexHostIndexAndIdentity)
+{
+    TestManager m;
+    auto* c = m.add (ParameterCurve::Linear, 0, 1, 0);
+    auto* hidden = m.add (ParameterCurve::Linear, 0, 1, 0, false);
+    auto* b = m.add (ParameterCurve::Linear, 0, 1, 0);
+    m.sortParameters();
+
+    EXPECT_EQ (m.getNumParameters(), 3);
+    EXPECT_EQ (m.getNumHostParameters(), 2);
+    EXPECT_EQ (m.getHostParameter (0), c);
+    EXPECT_EQ (m.getHostParameter (1), b);
+    EXPECT_EQ (hidden->getHostIndex(), -1);
+    EXPECT_EQ (b->getHostIndex(), 1);
+    EXPECT_EQ (m.getParameter (1), hidden);
+
+    EXPECT_EQ (m.findParameterById (b->getUuid()), b);
+    EXPECT_EQ (m.findParameterById (hidden->getUuid()), hidden);
+    EXPECT_EQ (m.findParameterById (ParameterUuid {}), nullptr);
+}
+
+TEST (ParameterIdentity, TextForms)
+{
+    const auto id = parseUuid ("c31a25da-1916-11e7-93ae-92361f002671");
+    EXPECT_EQ (id[0], 0xc3);
+    EXPECT_EQ (id[15], 0x71);
+    EXPECT_EQ (uuidToText (id), "c31a25da191611e793ae92361f002671");
+    EXPECT_EQ (parseUuid ("c31a25da191611e793ae92361f002671"), id);
+    EXPECT_EQ (parseUuid ("not-an-identity"), ParameterUuid {});
+    EXPECT_EQ (parseUuid ("c31a25da191611e793ae92361f00267"), ParameterUuid {}); // too short
+    EXPECT_EQ (parseUuid (nullptr), ParameterUuid {});
+}

@@ -1,0 +1,220 @@
+#include "core/DataBlock.h"
+#include "core/JuceProcessorWrapper.h"
+#include "core/Processor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+
+float floatAt (const juce::MemoryBlock& block, size_t index)
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, static_cast<const uint8_t*> (block.getData()) + 4 * index, 4);
+    bits = juce::ByteOrder::swapIfBigEndian (bits);
+    float f;
+    std::memcpy (&f, &bits, 4);
+    return f;
+}
+
+uint32_t bitsAt (const juce::MemoryBlock& block, size_t index)
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, static_cast<const uint8_t*> (block.getData()) + 4 * index, 4);
+    return juce::ByteOrder::swapIfBigEndian (bits);
+}
+
+bool allZero (const juce::MemoryBlock& block)
+{
+    for (size_t i = 0; i < block.getSize(); ++i)
+        if (block[i] != 0)
+            return false;
+    return true;
+}
+
+class DataBlocks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin.reset (createPluginFilter());
+        engine = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine();
+    }
+    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
+
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    BaseProcessor* engine = nullptr;
+};
+
+} // namespace
+
+TEST_F (DataBlocks, TypesSizesGroupsAndIdentities)
+{
+    ASSERT_EQ (engine->getNumDataBlocks(), 57);
+    const std::pair<int, size_t> sizes[] = { { 0, 1024 },  { 18, 1024 }, { 19, 16384 }, { 21, 16384 }, { 22, 65536 },
+                                             { 23, 768 },  { 24, 768 },  { 25, 128 },   { 26, 128 },   { 27, 36 },
+                                             { 28, 4 },    { 29, 1024 }, { 30, 16 },    { 56, 16 } };
+    for (auto [type, size] : sizes)
+        EXPECT_EQ (engine->getDataBlock (type)->getData().getSize(), size) << type;
+
+    const std::pair<int, const char*> groups[] = { { 0, "Master" }, { 2, "Oscillator/OSC 2" }, { 4, "Harmonic Filter" },
+                                                   { 6, "MSEG/MSEG 2" }, { 7, "Glitch" }, { 8, "Arp" }, { 9, "Effects" },
+                                                   { 10, "Effects/Distortion" }, { 18, "Effects/Compressor" },
+                                                   { 21, "Oscillator/OSC 3" }, { 22, "Harmonic Filter" }, { 24, "MSEG/MSEG 2" },
+                                                   { 25, "MSEG/MSEG 1" }, { 27, "Effects" }, { 28, "Oscillator/Noise OSC" },
+                                                   { 29, "Oscillator/Noise OSC" }, { 30, "Matrix" }, { 56, "Matrix" } };
+    for (auto [type, group] : groups)
+        EXPECT_EQ (engine->getDataBlock (type)->getGroup(), juce::String (group)) << type;
+
+    std::set<juce::String> ids;
+    for (int i = 0; i < engine->getNumParameters(); ++i)
+        ids.insert (engine->getParameter (i)->getUuidText());
+    for (int type = 0; type < 57; ++type)
+    {
+        auto* block = engine->getDataBlock (type);
+        EXPECT_EQ (block->getType(), type);
+        EXPECT_TRUE (ids.insert (block->getUuidText()).second) << type;
+        EXPECT_EQ (block->getData(), block->getDefaultData()) << type;
+        EXPECT_EQ (block->hasVariableSize(), type == 28);
+    }
+    EXPECT_EQ (engine->getDataBlock (0)->getUuidText(), "5173eea2b2364a319064b4dc4140d0b1");
+    EXPECT_EQ (engine->getDataBlock (19)->getUuidText(), "681ca86f27b7455aa112375b5deba66d");
+    EXPECT_EQ (engine->getDataBlock (27)->getUuidText(), "2628348758c5464cbd41b64ebede5b3b");
+    EXPECT_EQ (engine->getDataBlock (30)->getUuidText(), "fb7741ca49164f31803af322f460074b");
+}
+
+TEST_F (DataBlocks, DefaultWavetablesAndFilterCurve)
+{
+    for (int type = 19; type <= 21; ++type)
+    {
+        const auto& b = engine->getDataBlock (type)->getData();
+        EXPECT_EQ (bitsAt (b, 0), 0x2CB5DA75u);
+        for (size_t frame = 0; frame < 16; ++frame)
+        {
+            if (frame > 0)
+            {
+                EXPECT_EQ (bitsAt (b, frame * 128), 0u) << frame;
+            }
+            for (size_t v = 1; v < 128; ++v)
+                ASSERT_EQ (floatAt (b, frame * 128 + v), 1.0f / (float) v) << type << " " << frame << " " << v;
+        }
+        for (size_t i = 2048; i < 4096; ++i)
+            ASSERT_EQ (bitsAt (b, i), 0u) << "phase " << i;
+    }
+
+    const auto& filter = engine->getDataBlock (22)->getData();
+    EXPECT_EQ (bitsAt (filter, 0), 0x2CB5DA75u);
+    for (size_t v = 1; v < 8192; ++v)
+        ASSERT_EQ (floatAt (filter, v), 1.0f) << v;
+    for (size_t i = 8192; i < 16384; ++i)
+        ASSERT_EQ (bitsAt (filter, i), 0u) << i;
+}
+
+TEST_F (DataBlocks, DefaultPointsStepsOrderAndEmptyBlocks)
+{
+    for (int type : { 23, 24 })
+    {
+        const auto& b = engine->getDataBlock (type)->getData();
+        const float expected[9] = { 0, 0, 0, 0, 1, 0, 1, 0, 0 };
+        for (size_t i = 0; i < 9; ++i)
+            EXPECT_EQ (floatAt (b, i), expected[i]) << i;
+        for (size_t point = 3; point < 64; ++point)
+        {
+            EXPECT_EQ (floatAt (b, 3 * point), -1.0f);
+            EXPECT_EQ (floatAt (b, 3 * point + 1), 0.0f);
+            EXPECT_EQ (floatAt (b, 3 * point + 2), 0.0f);
+        }
+    }
+    for (int type : { 25, 26 })
+        for (size_t step = 0; step < 16; ++step)
+        {
+            EXPECT_EQ (floatAt (engine->getDataBlock (type)->getData(), 2 * step), (float) (step + 1));
+            EXPECT_EQ (floatAt (engine->getDataBlock (type)->getData(), 2 * step + 1), 1.0f);
+        }
+    for (size_t kind = 0; kind < 9; ++kind)
+        EXPECT_EQ (bitsAt (engine->getDataBlock (27)->getData(), kind), kind);
+
+    for (int type = 0; type < 57; ++type)
+    {
+        if (type <= 18 || (type >= 28 && type <= 56))
+        {
+            EXPECT_TRUE (allZero (engine->getDataBlock (type)->getData())) << type;
+        }
+    }
+}
+
+TEST_F (DataBlocks, FixedSizeIsKeptAndResetRestoresDefault)
+{
+    auto* order = engine->getDataBlock (27);
+    const uint8_t tooShort[8] = {};
+    EXPECT_FALSE (order->replaceData (tooShort, sizeof (tooShort)));
+    EXPECT_EQ (order->getData().getSize(), 36u);
+    std::vector<uint8_t> same (36, 0);
+    EXPECT_TRUE (order->replaceData (same.data(), same.size()));
+    order->restoreDefault();
+    EXPECT_EQ (order->getData(), order->getDefaultData());
+
+    auto* sample = engine->getDataBlock (28);
+    std::vector<uint8_t> longer (4 * 6, 1);
+    EXPECT_TRUE (sample->replaceData (longer.data(), longer.size()));
+    EXPECT_EQ (sample->getData().getSize(), 24u);
+    sample->restoreDefault();
+    EXPECT_EQ (sample->getData().getSize(), 4u);
+    EXPECT_TRUE (allZero (sample->getData()));
+}
+
+namespace
+{
+struct BlockLog : BlockListener
+{
+    BlockLog (std::vector<std::string>& l, std::string n) : log (l), name (std::move (n)) {}
+    void blockChanged (DataBlock* b) override
+    {
+        log.push_back (name);
+        if (removeSelf)
+            b->removeListener (this);
+    }
+    std::vector<std::string>& log;
+    std::string name;
+    bool removeSelf = false;
+};
+} // namespace
+
+TEST (DataBlockNotification, CoalescedNewestFirstAndSelfRemovalSafe)
+{
+    DataBlock block (27, {}, 36, "Effects");
+    std::vector<std::string> log;
+    BlockLog a (log, "a"), b (log, "b");
+    b.removeSelf = true;
+    block.addListener (&a);
+    block.addListener (&b);
+    block.addListener (&a);
+
+    block.triggerAsyncUpdate();
+    block.triggerAsyncUpdate();
+    block.triggerAsyncUpdate();
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (log, (std::vector<std::string> { "b", "a" }));
+
+    log.clear();
+    block.triggerAsyncUpdate();
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (log, (std::vector<std::string> { "a" }));
+}
+
+TEST_F (DataBlocks, UnlockAllClearsParametersAndBlocks)
+{
+    engine->getParameter (5)->setLocked (true);
+    engine->getDataBlock (40)->setLocked (true);
+    engine->unlockAll();
+    EXPECT_FALSE (engine->getParameter (5)->isLocked());
+    EXPECT_FALSE (engine->getDataBlock (40)->isLocked());
+}

@@ -1,0 +1,244 @@
+#include "core/JuceProcessorWrapper.h"
+#include "core/Processor.h"
+#include "core/HostParameterRows.h"
+#include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace zarvo;
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+
+class EngineFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin.reset (createPluginFilter());
+        wrapper = dynamic_cast<JuceProcessorWrapper*> (plugin.get());
+        ASSERT_NE (wrapper, nullptr);
+        engine = wrapper->getEngine();
+        ASSERT_NE (engine, nullptr);
+    }
+
+    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
+
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    JuceProcessorWrapper* wrapper = nullptr;
+    BaseProcessor* engine = nullptr;
+};
+
+using ParameterTable = EngineFixture;
+
+} // namespace
+
+TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
+{
+    ASSERT_EQ (wrapper->getNumParameters(), 524);
+    ASSERT_EQ (std::size (zarvo::test::kHostParameterRows), 524u);
+
+    for (const auto& row : zarvo::test::kHostParameterRows)
+    {
+        SCOPED_TRACE (row.name);
+        const int h = row.hostIndex;
+        auto* p = engine->getHostParameter (h);
+        EXPECT_EQ (p->getIndex(), row.index);
+        EXPECT_EQ (p->getHostIndex(), h);
+        EXPECT_EQ (wrapper->getParameterName (h), juce::String (row.name));
+        EXPECT_EQ (p->getGroup(), juce::String (row.group));
+        EXPECT_EQ (wrapper->getParameterNumSteps (h), row.steps);
+        EXPECT_EQ (wrapper->getParameterDefaultValue (h), row.normalisedDefault);
+        EXPECT_EQ (wrapper->getParameter (h), std::clamp (row.normalisedDefault, 0.0f, 1.0f));
+        EXPECT_EQ (wrapper->getParameterText (h), juce::String (row.defaultText));
+        EXPECT_EQ (wrapper->getParameterLabel (h), "");
+        EXPECT_EQ (wrapper->getParameterID (h), p->getUuidText());
+    }
+}
+
+TEST_F (ParameterTable, IndicesIdentitiesAndHiddenRows)
+{
+    ASSERT_EQ (engine->getNumParameters(), Processor::numParameters);
+    std::set<juce::String> ids;
+    for (int i = 0; i < engine->getNumParameters(); ++i)
+    {
+        auto* p = engine->getParameter (i);
+        EXPECT_EQ (p->getIndex(), i);
+        EXPECT_EQ (p->getOwner(), engine);
+        EXPECT_NE (p->getConverter(), nullptr);
+        const auto id = p->getUuidText();
+        EXPECT_TRUE (id.containsOnly ("0123456789abcdef") && id.length() == 32) << id;
+        EXPECT_TRUE (ids.insert (id).second) << "duplicate identity " << id;
+        EXPECT_EQ (engine->findParameterById (p->getUuid()), p);
+    }
+
+    EXPECT_EQ (engine->getParameter (0)->getUuidText(), "c31a25da191611e793ae92361f002671");
+    EXPECT_EQ (engine->getParameter (19)->getUuidText(), "4fb52ccf90b1481abe7c51a5760f818b");
+    EXPECT_EQ (engine->getParameter (416)->getUuidText(), "21b928e01dfe4f619046a11c2446b478");
+    EXPECT_EQ (engine->getParameter (528)->getUuidText(), "6ac5776d5f674ae2a58cb26f7d6ffd30");
+
+    const char* hidden[] = { "OSC1 Pitch", "OSC2 Pitch", "OSC3 Pitch", "All OSC Pitch", "All FLT Cutoff" };
+    for (int i = 524; i <= 528; ++i)
+    {
+        auto* p = engine->getParameter (i);
+        EXPECT_EQ (p->getName(), hidden[i - 524]);
+        EXPECT_EQ (p->getHostIndex(), -1);
+        EXPECT_EQ (p->getCurve(), ParameterCurve::Linear);
+    }
+    EXPECT_EQ (engine->getParameter (528)->getGroup(), "Filter");
+    EXPECT_EQ (engine->getParameter (527)->getGroup(), "Oscillator");
+}
+
+TEST_F (ParameterTable, SmoothingAndExponentOverrides)
+{
+    auto expectedSmoothing = [] (BaseParameter* p) -> float
+    {
+        const int i = p->getIndex();
+        const auto name = p->getName();
+        if (i == 3 || i == 11 || i == 12 || name.endsWith ("Octave") || name.endsWith ("Semitone"))
+            return 25.0f;
+        if (i >= 19 && i <= 72 && name.endsWith (" FX"))
+            return 75.0f;
+        if (i >= 443 && i <= 469)
+            return 7.0f;
+        if (i >= 352 && i <= 415)
+            return 0.0f;
+        return p->getCurve() == ParameterCurve::Stepped ? -1.0f : 50.0f;
+    };
+
+    int overridden = 0;
+    for (int i = 0; i < engine->getNumParameters(); ++i)
+    {
+        auto* p = engine->getParameter (i);
+        EXPECT_EQ (p->getSmoothingMs(), expectedSmoothing (p)) << p->getName();
+        EXPECT_EQ (p->getExponent(), i == 225 ? 2.0f : 1.0f) << p->getName();
+        overridden += p->getSmoothingMs() == 25.0f || p->getSmoothingMs() == 75.0f || p->getSmoothingMs() == 7.0f ? 1 : 0;
+    }
+    EXPECT_EQ (overridden, 3 + 6 + 3 + 27);
+}
+
+TEST_F (ParameterTable, EveryWholeNumberOfEverySteppedRowRoundTrips)
+{
+    int rows = 0;
+    for (int i = 0; i < engine->getNumParameters(); ++i)
+    {
+        auto* p = engine->getParameter (i);
+        if (p->getCurve() != ParameterCurve::Stepped)
+            continue;
+        ++rows;
+        const int lo = (int) p->getMinimum(), hi = (int) p->getMaximum();
+        for (int v = lo; v <= hi; ++v)
+        {
+            const float x = p->normalise ((float) v);
+            EXPECT_EQ (p->denormalise (x), (float) v) << p->getName() << " " << v;
+            p->setValue ((float) v);
+            EXPECT_EQ (p->getValue (false, false), (float) v) << p->getName() << " " << v;
+        }
+        EXPECT_EQ (p->denormalise (0.0f), p->getMinimum());
+        EXPECT_EQ (p->denormalise (1.0f), p->getMaximum());
+        // Sync rows never reach the free rate (index 30) through their range.
+        if (p->getConverter() == syncDivisionText)
+        {
+            EXPECT_LT (p->getMaximum(), 30.0f);
+        }
+        p->resetToDefault();
+    }
+    EXPECT_GT (rows, 0);
+}
+
+TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
+{
+    auto* undo = engine->getUndoStack();
+    ASSERT_NE (undo, nullptr);
+    const int host = engine->getParameter (0)->getHostIndex();
+
+    wrapper->setParameter (host, 0.8f);
+    EXPECT_FLOAT_EQ (engine->getParameter (0)->getCurrentValue(), 80.0f);
+    EXPECT_FLOAT_EQ (wrapper->getParameter (host), 0.8f);
+    EXPECT_EQ (wrapper->getParameterText (host), "80%");
+    EXPECT_EQ (undo->getNumUndoSteps(), 0u);
+
+    wrapper->setParameter (host, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (engine->getParameter (0)->getCurrentValue(), 25.0f);
+
+    const int maxVoices = engine->getParameter (10)->getHostIndex();
+    wrapper->setParameter (maxVoices, 0.5f);
+    EXPECT_EQ (engine->getParameter (10)->getCurrentValue(), 9.0f);
+
+    // As the audio thread would: automation of every host parameter allocates nothing.
+    {
+        zarvo::test::AllocationCounter counter;
+        for (int round = 0; round < 4; ++round)
+            for (int h = 0; h < wrapper->getNumParameters(); ++h)
+                wrapper->setParameter (h, (float) ((h + round) % 10) / 9.0f);
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    EXPECT_EQ (undo->getNumUndoSteps(), 0u);
+
+    // The listeners hear of it on the message thread.
+    struct Counter : ParameterListener
+    {
+        void parameterChanged (BaseParameter*) override { ++calls; }
+        int calls = 0;
+    } listener;
+    zarvo::test::dispatchPendingMessages();
+    engine->getParameter (0)->addListener (&listener);
+    wrapper->setParameter (host, 0.1f);
+    engine->deliverAudioThreadChanges();
+    zarvo::test::dispatchPendingMessages();
+    EXPECT_EQ (listener.calls, 1);
+    engine->getParameter (0)->removeListener (&listener);
+}
+
+TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
+{
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.push_back (index); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.push_back (index); }
+        std::vector<std::pair<int, float>> changes;
+        std::vector<int> begins, ends;
+    } listener;
+    wrapper->addListener (&listener);
+
+    auto* p = engine->getParameter (77); // "NoiseOSC Power", last host index
+    p->beginGesture();
+    p->setValue (1);
+    p->notifyHost();
+    p->endGesture (true);
+    wrapper->removeListener (&listener);
+
+    EXPECT_EQ (listener.begins, std::vector<int> { 523 });
+    EXPECT_EQ (listener.ends, std::vector<int> { 523 });
+    ASSERT_EQ (listener.changes.size(), 1u);
+    EXPECT_EQ (listener.changes[0], (std::pair<int, float> { 523, 1.0f }));
+    EXPECT_EQ (engine->getUndoStack()->getNumUndoSteps(), 1u);
+
+    // A gesture on a parameter the host does not see still records its step.
+    auto* hidden = engine->getParameter (528);
+    hidden->beginGesture();
+    hidden->setValue (40);
+    hidden->endGesture (true);
+    EXPECT_EQ (engine->getUndoStack()->getNumUndoSteps(), 2u);
+}
+
+TEST_F (ParameterTable, EngineListensToEveryParameterOnce)
+{
+    for (int i = 0; i < engine->getNumParameters(); ++i)
+    {
+        const auto& listeners = engine->getParameter (i)->getListeners();
+        EXPECT_EQ (listeners.size(), 2);
+        EXPECT_EQ (listeners[0], engine->getParameter (i));
+        EXPECT_EQ (listeners[1], static_cast<ParameterListener*> (engine));
+    }
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
