@@ -229,7 +229,12 @@ juce::String BaseParameter::getTextForValue (float v) const
 
 void BaseParameter::resetToDefault()
 {
-    setValue (defaultValue);
+    setValueWithoutGlide (defaultValue);
+}
+
+void BaseParameter::setValueWithoutGlide (float v)
+{
+    setValue (v);
     const float n = normaliseUnchecked (getCurrentValue());
     cachedNormalised.store (n, relaxed);
     smootherState.store (n, relaxed);

@@ -70,6 +70,8 @@ public:
 
     /** Back to the default without a glide on the audio thread. */
     void resetToDefault();
+    /** setValue, then the smoothed value jumps there too (a loaded state, not a glide). */
+    void setValueWithoutGlide (float value);
     /** Recomputes the smoothing coefficient for steps of stepLength samples. */
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
 

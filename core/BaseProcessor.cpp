@@ -1,6 +1,8 @@
 #include "core/BaseProcessor.h"
 
 #include "core/JuceProcessorWrapper.h"
+#include "core/StateSerializer.h"
+#include "core/XmlChunk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +11,10 @@ namespace zarvo
 {
 
 BaseProcessor::BaseProcessor (JuceProcessorWrapper& w)
-    : wrapper (w), undoStack (std::make_unique<UndoStack>())
+    : wrapper (w),
+      undoStack (std::make_unique<UndoStack>()),
+      settings (std::make_unique<SettingsStore>()),
+      midiMap (std::make_unique<MidiMap> (*this))
 {
 }
 
@@ -17,6 +22,8 @@ BaseProcessor::~BaseProcessor()
 {
     // The history refers to parameters and blocks, so it goes first; the parameters go last,
     // with the ParameterManager base.
+    settings.reset();
+    midiMap.reset();
     undoStack.reset();
     dataBlocks.clear();
 }
@@ -88,12 +95,46 @@ void BaseProcessor::updateBlock (int numSamples)
 
 void BaseProcessor::getState (juce::MemoryBlock& destination)
 {
-    destination.reset();
+    juce::XmlElement element ("plugin");
+    StateSerializer (*this, {}).writeXml (&element, true);
+    writeExtraState (element);
+    XmlChunk::write (element, destination);
 }
 
-void BaseProcessor::setState (const void*, int)
+void BaseProcessor::setState (const void* data, int size)
 {
+    // The engine's own attributes are read only from a chunk the serializer accepted: a
+    // foreign or damaged chunk leaves everything as it was.
+    if (size > 0)
+        if (const auto element = XmlChunk::read (data, (size_t) size))
+            if (StateSerializer (*this, {}).readXml (element.get(), true))
+                readExtraState (*element);
+
     wrapper.updateHostDisplay();
+}
+
+bool BaseProcessor::loadPresetFile (const juce::File& file)
+{
+    if (! StateSerializer (*this, {}).loadFromFile (file, false))
+        return false;
+    wrapper.updateHostDisplay();
+    reset();
+    return true;
+}
+
+bool BaseProcessor::savePresetFile (const juce::File& file)
+{
+    const bool saved = StateSerializer (*this, {}).saveToFile (file, false);
+    if (saved)
+        wrapper.updateHostDisplay();
+    return saved;
+}
+
+bool BaseProcessor::loadInitialState()
+{
+    StateSerializer (*this, {}).resetToDefaults();
+    wrapper.updateHostDisplay();
+    return true;
 }
 
 void BaseProcessor::handleController (int controller, float value)
@@ -106,6 +147,7 @@ void BaseProcessor::handleController (int controller, float value)
         std::fill (std::begin (controllerValues), std::end (controllerValues), 0.0f);
     }
     controllerValues[controller] = value;
+    midiMap->handleController (controller, value);
 }
 
 } // namespace zarvo

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/DataBlock.h"
+#include "core/MidiMap.h"
 #include "core/ParameterManager.h"
+#include "core/SettingsStore.h"
 #include "core/UndoStack.h"
 
 #include <juce_core/juce_core.h>
@@ -43,8 +45,19 @@ public:
     virtual void updateBlock (int numSamples);
     virtual void render (float* left, float* right, int numSamples) { juce::ignoreUnused (left, right, numSamples); }
 
+    /** The host chunk: the whole state with the MIDI map, in the XML chunk form. */
     virtual void getState (juce::MemoryBlock& destination);
+    /** Restores a host chunk; data that is not one of our chunks changes nothing. */
     virtual void setState (const void* data, int size);
+    /** The engine's own root attributes of the host chunk. */
+    virtual void readExtraState (const juce::XmlElement& element) { juce::ignoreUnused (element); }
+    virtual void writeExtraState (juce::XmlElement& element) { juce::ignoreUnused (element); }
+    /** Whole-state preset files (compressed, without the MIDI map). A file that does not
+        load changes nothing and gives false. */
+    virtual bool loadPresetFile (const juce::File& file);
+    virtual bool savePresetFile (const juce::File& file);
+    /** Every unlocked parameter and block back to its built-in default. */
+    virtual bool loadInitialState();
 
     virtual void handleController (int controller, float value);
     virtual void allNotesOff() {}
@@ -71,6 +84,8 @@ public:
     void unlockAll() noexcept;
 
     UndoStack* getUndoStack() const override { return undoStack.get(); }
+    MidiMap& getMidiMap() const noexcept { return *midiMap; }
+    SettingsStore& getSettings() const noexcept { return *settings; }
     JuceProcessorWrapper* getReachableHost() const override;
 
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
@@ -96,6 +111,8 @@ protected:
     JuceProcessorWrapper& wrapper;
     std::vector<std::unique_ptr<DataBlock>> dataBlocks;
     std::unique_ptr<UndoStack> undoStack;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<MidiMap> midiMap;
 
     float controllerValues[128] {};
     const int controlBlockSize = 32;
