@@ -366,7 +366,7 @@ bool StateSerializer::decodeBlockText (const juce::String& text, const juce::Mem
     // Bytes beyond the current content can only come from the characters: a count far
     // beyond what the text holds is refused before anything is allocated.
     const auto numChars = (size_t) (text.length() - dot - 1);
-    if (numBytes > current.getSize() && numBytes > numChars * 6 / 8 + 1)
+    if (numBytes > current.getSize() + numChars * 6 / 8 + 1)
         return false;
 
     // The decoded bits overwrite the current content from its start; bytes beyond the

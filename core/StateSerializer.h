@@ -68,7 +68,8 @@ public:
 
     /** Decodes the "data" text of a block entry ("<byte count>.<characters>"), starting from
         the block's current bytes. False when the text has no full stop (the data stays as it
-        is) or declares a byte count that is not a plain number within maxBytes. */
+        is) or declares a byte count that is not a plain number within maxBytes, or one far
+        beyond what the current content and the characters can fill. */
     static bool decodeBlockText (const juce::String& text, const juce::MemoryBlock& current,
                                  juce::MemoryBlock& result, size_t maxBytes);
 

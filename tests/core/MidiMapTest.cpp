@@ -1,0 +1,288 @@
+#include "core/ChunkFile.h"
+#include "core/MidiMap.h"
+#include "core/StateSerializer.h"
+#include "EngineStateSupport.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarvo;
+using namespace zarvo::test;
+
+namespace
+{
+
+/** What the host hears of parameter gestures. */
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        events.push_back ({ 'v', index, value });
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ({ 'b', index, 0.0f });
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ({ 'e', index, 0.0f });
+    }
+
+    struct Event { char kind; int index; float value; };
+    std::vector<Event> events;
+};
+
+struct CountingListener : ParameterListener
+{
+    void parameterChanged (BaseParameter*) override { ++calls; }
+    int calls = 0;
+};
+
+class MidiMapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance.wrapper.addListener (&host);
+        host.events.reserve (1024); // the log itself must not allocate while counted
+    }
+    void TearDown() override
+    {
+        instance.wrapper.removeListener (&host);
+        dispatchPendingMessages();
+    }
+
+    void learn (int parameter, int controller, float value = 0.0f)
+    {
+        map.setLearnTarget (parameter, true);
+        map.handleController (controller, value);
+    }
+
+    /** The first host-visible linear parameter with a range of at least 0..100. */
+    BaseParameter* wideLinearParameter() const
+    {
+        for (int i = 0; i < engine.getNumParameters(); ++i)
+        {
+            auto* p = engine.getParameter (i);
+            if (p->getCurve() == ParameterCurve::Linear && p->getHostIndex() >= 0 && p->getMinimum() == 0.0f
+                && p->getMaximum() == 100.0f)
+                return p;
+        }
+        return nullptr;
+    }
+
+    EngineInstance instance;
+    Processor& engine = instance.engine;
+    MidiMap& map = engine.getMidiMap();
+    HostLog host;
+};
+
+} // namespace
+
+TEST_F (MidiMapTest, StartsEmptyWithoutALearnTarget)
+{
+    for (int c = 0; c < 128; ++c)
+        EXPECT_EQ (map.getSlot (c), -1);
+    EXPECT_EQ (map.getLearnTarget(), -1);
+    EXPECT_EQ (map.findController (0), -1);
+}
+
+TEST_F (MidiMapTest, LearningAControllerTakesItFromItsOwnerEntirely)
+{
+    const int a = 10, b = 11;
+    learn (a, 20);
+    learn (a, 30);
+    EXPECT_EQ (map.getLearnTarget(), -1);
+    EXPECT_EQ (map.getSlot (20), a);
+    EXPECT_EQ (map.getSlot (30), a);
+
+    learn (b, 20);
+    EXPECT_EQ (map.getSlot (20), b);
+    EXPECT_EQ (map.getSlot (30), -1); // A lost every controller it had
+    EXPECT_EQ (map.findController (a), -1);
+}
+
+TEST_F (MidiMapTest, ALearnedParameterKeepsItsOtherControllersAndShowsTheLowest)
+{
+    learn (10, 21);
+    learn (10, 20);
+    EXPECT_EQ (map.getSlot (20), 10);
+    EXPECT_EQ (map.getSlot (21), 10);
+    EXPECT_EQ (map.findController (10), 20);
+
+    map.unmapParameter (10);
+    EXPECT_EQ (map.findController (10), -1);
+}
+
+TEST_F (MidiMapTest, LearnTargetRules)
+{
+    map.setLearnTarget (12, true);
+    EXPECT_EQ (map.getLearnTarget(), 12);
+    map.setLearnTarget (12, false);
+    EXPECT_EQ (map.getLearnTarget(), -1);
+
+    // An invalid target is ignored and stays set; the controller keeps its slot.
+    learn (10, 5);
+    map.setLearnTarget (engine.getNumParameters(), true);
+    map.handleController (5, 0.5f);
+    EXPECT_EQ (map.getSlot (5), 10);
+    EXPECT_EQ (map.getLearnTarget(), engine.getNumParameters());
+
+    // Clearing the map leaves a pending learn pending.
+    map.setLearnTarget (14, true);
+    map.clear();
+    EXPECT_EQ (map.getSlot (5), -1);
+    EXPECT_EQ (map.getLearnTarget(), 14);
+
+    // Controller numbers outside 0..127 are ignored, the learn stays pending.
+    map.handleController (128, 0.5f);
+    map.handleController (-1, 0.5f);
+    EXPECT_EQ (map.getLearnTarget(), 14);
+}
+
+TEST_F (MidiMapTest, MappedControllerIsOneHostGestureWithoutUndoOrImmediateNotification)
+{
+    auto* p = wideLinearParameter();
+    ASSERT_NE (p, nullptr);
+    learn (p->getIndex(), 7, p->normalise (p->getCurrentValue()));
+    host.events.clear();
+    const auto undoSteps = engine.getUndoStack()->getNumUndoSteps();
+    CountingListener listener;
+    p->addListener (&listener);
+
+    engine.handleController (7, 0.5f); // as the wrapper dispatches it
+
+    EXPECT_EQ (p->getCurrentValue(), 50.0f);
+    ASSERT_EQ (host.events.size(), 3u);
+    EXPECT_EQ (host.events[0].kind, 'b');
+    EXPECT_EQ (host.events[1].kind, 'v');
+    EXPECT_FLOAT_EQ (host.events[1].value, 0.5f);
+    EXPECT_EQ (host.events[2].kind, 'e');
+    for (const auto& e : host.events)
+        EXPECT_EQ (e.index, p->getHostIndex());
+    EXPECT_EQ (engine.getUndoStack()->getNumUndoSteps(), undoSteps);
+    EXPECT_FALSE (p->isGestureOpen());
+
+    // The editor hears of it later, through the message thread and the status hint.
+    EXPECT_EQ (listener.calls, 0);
+    engine.deliverAudioThreadChanges();
+    dispatchPendingMessages();
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_EQ (map.takeStatusHint(), p->getIndex());
+    EXPECT_EQ (map.takeStatusHint(), -1);
+    p->removeListener (&listener);
+}
+
+TEST_F (MidiMapTest, SteppedParameterMovesThroughItsSteps)
+{
+    BaseParameter* stepped = nullptr;
+    for (int i = 0; i < engine.getNumParameters() && stepped == nullptr; ++i)
+        if (engine.getParameter (i)->getCurve() == ParameterCurve::Stepped && engine.getParameter (i)->getMaximum() >= 4.0f)
+            stepped = engine.getParameter (i);
+    ASSERT_NE (stepped, nullptr);
+    learn (stepped->getIndex(), 3);
+    map.handleController (3, 127.0f / 127.0f);
+    EXPECT_EQ (stepped->getCurrentValue(), stepped->getMaximum());
+    map.handleController (3, 0.0f);
+    EXPECT_EQ (stepped->getCurrentValue(), stepped->getMinimum());
+}
+
+TEST_F (MidiMapTest, ControllerPathAllocatesNothing)
+{
+    auto* p = wideLinearParameter();
+    learn (p->getIndex(), 9);
+    map.handleController (9, 0.1f); // warm up the host's side
+    host.events.clear();
+
+    AllocationCounter counter;
+    for (int i = 0; i < 100; ++i)
+        engine.handleController (9, (float) (i % 128) / 127.0f);
+    map.setLearnTarget (p->getIndex() + 1, true);
+    engine.handleController (10, 0.5f);
+    const auto allocations = counter.count();
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (host.events.size(), 303u);
+}
+
+TEST_F (MidiMapTest, UnmappedControllerChangesNothing)
+{
+    const EngineStateCopy before (engine);
+    engine.handleController (44, 1.0f);
+    EXPECT_TRUE (host.events.empty());
+    expectSameState (EngineStateCopy (engine), before);
+}
+
+//==============================================================================
+TEST_F (MidiMapTest, ReadingReplacesTheWholeMap)
+{
+    learn (1, 1);
+    learn (2, 2);
+
+    const auto uuid = [&] (int i) { return engine.getParameter (i)->getUuidText(); };
+    const auto xml = juce::parseXML ("<plugin><parameters/><MIDIMAP>"
+                                     "<controller cc=\"7\" parameter=\"" + uuid (30) + "\"/>"
+                                     "<controller cc=\"07\" parameter=\"" + uuid (31) + "\"/>"
+                                     "<controller cc=\"8\" parameter=\"" + uuid (32) + "\"/>"
+                                     "<controller cc=\"8\" parameter=\"" + uuid (33) + "\"/>"
+                                     "<anything cc=\"9\" parameter=\"" + uuid (34) + "\"/>"
+                                     "<controller cc=\"10\" parameter=\"00000000000000000000000000000001\"/>"
+                                     "<controller cc=\"11\" parameter=\"\"/>"
+                                     "<controller cc=\"128\" parameter=\"" + uuid (35) + "\"/>"
+                                     "<controller cc=\"-1\" parameter=\"" + uuid (36) + "\"/>"
+                                     "</MIDIMAP></plugin>");
+    map.readXml (*xml);
+
+    std::vector<int> expected (128, -1);
+    expected[7] = 30;
+    expected[8] = 32;
+    expected[9] = 34;
+    for (int c = 0; c < 128; ++c)
+        EXPECT_EQ (map.getSlot (c), expected[(size_t) c]) << c;
+
+    map.readXml (juce::XmlElement ("plugin")); // no map: every controller unmapped
+    for (int c = 0; c < 128; ++c)
+        EXPECT_EQ (map.getSlot (c), -1);
+}
+
+TEST_F (MidiMapTest, MapFileRoundTripsAndHoldsOnlyTheMap)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("map", ".mmap");
+    learn (100, 1);
+    learn (200, 74);
+    learn (528, 127);
+    map.saveToFile (file);
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto xml = ChunkFile::loadCompressed (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("parameters")->getNumChildElements(), 0);
+    EXPECT_EQ (xml->getChildByName ("blocks")->getNumChildElements(), 0);
+    EXPECT_EQ (xml->getChildByName ("midimap")->getNumChildElements(), 128);
+
+    EngineInstance other;
+    juce::Random random (5);
+    randomise (other.engine, random);
+    EngineStateCopy before (other.engine);
+    other.engine.getMidiMap().loadFromFile (file);
+    EngineStateCopy after (other.engine);
+    EXPECT_EQ (after.valueBits, before.valueBits);
+    EXPECT_TRUE (after.blocks == before.blocks);
+    for (int c = 0; c < 128; ++c)
+        EXPECT_EQ (other.engine.getMidiMap().getSlot (c), map.getSlot (c)) << c;
+
+    // A missing or foreign file changes nothing.
+    other.engine.getMidiMap().loadFromFile (file.getSiblingFile ("missing.mmap"));
+    other.engine.getMidiMap().loadFromFile (juce::File());
+    EXPECT_EQ (other.engine.getMidiMap().getSlot (74), 200);
+
+    // A preset file read as a map clears it (it holds no map).
+    const auto preset = file.getSiblingFile (file.getFileNameWithoutExtension() + ".zarvo");
+    ASSERT_TRUE (engine.savePresetFile (preset));
+    other.engine.getMidiMap().loadFromFile (preset);
+    for (int c = 0; c < 128; ++c)
+        EXPECT_EQ (other.engine.getMidiMap().getSlot (c), -1);
+
+    file.deleteFile();
+    preset.deleteFile();
+}
