@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace zarvo
 {
@@ -209,6 +210,65 @@ TEST_F (HostedPluginTest, StateRoundTripsIntoASecondInstance)
     second.getPlugin().getStateInformation (restored);
     EXPECT_EQ (restored, first);
     EXPECT_EQ (second.getComponentState(), host.getComponentState());
+}
+
+/** The plug-in's own state XML inside a component state (found by its chunk magic). */
+std::unique_ptr<juce::XmlElement> stateXmlOf (const juce::MemoryBlock& componentState)
+{
+    const auto* bytes = static_cast<const char*> (componentState.getData());
+    for (size_t i = 0; i + 8 < componentState.getSize(); ++i)
+        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+            return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (componentState.getSize() - i));
+    return nullptr;
+}
+
+TEST_F (HostedPluginTest, ParameterValuesAndBlocksSurviveASaveAndRestoreIntoANewInstance)
+{
+    // Host parameters moved as automation would move them.
+    auto& plugin = host.getPlugin();
+    juce::Random random (42);
+    const auto& parameters = plugin.getParameters();
+    constexpr int ownParameters = 524; // the plug-in's host-visible ones come first
+    ASSERT_GT (parameters.size(), ownParameters);
+    for (int i = 0; i < ownParameters; ++i)
+        parameters[i]->setValue (random.nextFloat());
+
+    // Blocks changed through a state of our own: a new effect order and a noise sample.
+    auto xml = stateXmlOf (host.getComponentState());
+    ASSERT_NE (xml, nullptr);
+    auto* blocks = xml->getChildByName ("blocks");
+    ASSERT_NE (blocks, nullptr);
+    juce::MemoryBlock order (36, true);
+    for (int k = 0; k < 9; ++k)
+        order[(size_t) (4 * k)] = (char) (8 - k);
+    blocks->getChildElement (56 - 27)->setAttribute ("data", order.toBase64Encoding());
+    juce::MemoryBlock sample (8 + 2 * 4 * 4, true);
+    const float record[] = { 44100.0f, 4.0f, 0.1f, 0.2f, 0.3f, 0.4f, -0.1f, -0.2f, -0.3f, -0.4f };
+    std::memcpy (sample.getData(), record, sizeof (record));
+    blocks->getChildElement (56 - 28)->setAttribute ("data", sample.toBase64Encoding());
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    host.setComponentState (edited);
+
+    const auto saved = host.getComponentState();
+    const auto savedXml = stateXmlOf (saved);
+    ASSERT_NE (savedXml, nullptr);
+    EXPECT_EQ (savedXml->getChildByName ("blocks")->getChildElement (56 - 27)->getStringAttribute ("data"), order.toBase64Encoding());
+    EXPECT_EQ (savedXml->getChildByName ("blocks")->getChildElement (56 - 28)->getStringAttribute ("size"), "40");
+
+    PluginHost second;
+    ASSERT_TRUE (second.load (builtBundle, rate, block).isEmpty());
+    second.setComponentState (saved);
+
+    const auto restoredXml = stateXmlOf (second.getComponentState());
+    ASSERT_NE (restoredXml, nullptr);
+    EXPECT_TRUE (restoredXml->getChildByName ("parameters")->isEquivalentTo (savedXml->getChildByName ("parameters"), false));
+    EXPECT_TRUE (restoredXml->getChildByName ("blocks")->isEquivalentTo (savedXml->getChildByName ("blocks"), false));
+
+    const auto& restoredParameters = second.getPlugin().getParameters();
+    ASSERT_EQ (restoredParameters.size(), parameters.size());
+    for (int i = 0; i < ownParameters; ++i)
+        EXPECT_EQ (restoredParameters[i]->getValue(), parameters[i]->getValue()) << i;
 }
 
 TEST_F (HostedPluginTest, HostileStateLeavesThePluginWorking)
