@@ -9,7 +9,7 @@ namespace zarvo
 {
 
 BaseProcessor::BaseProcessor (JuceProcessorWrapper& w)
-    : wrapper (w), undoStack (std::make_unique<UndoStack>())
+    : wrapper (w), undoStack (std::make_unique<UndoStack>()), settings (std::make_unique<SettingsStore>())
 {
 }
 
@@ -17,6 +17,7 @@ BaseProcessor::~BaseProcessor()
 {
     // The history refers to parameters and blocks, so it goes first; the parameters go last,
     // with the ParameterManager base.
+    settings.reset();
     undoStack.reset();
     dataBlocks.clear();
 }

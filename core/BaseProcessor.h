@@ -2,6 +2,7 @@
 
 #include "core/DataBlock.h"
 #include "core/ParameterManager.h"
+#include "core/SettingsStore.h"
 #include "core/UndoStack.h"
 
 #include <juce_core/juce_core.h>
@@ -71,6 +72,7 @@ public:
     void unlockAll() noexcept;
 
     UndoStack* getUndoStack() const override { return undoStack.get(); }
+    SettingsStore& getSettings() noexcept { return *settings; }
     JuceProcessorWrapper* getReachableHost() const override;
 
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
@@ -96,6 +98,7 @@ protected:
     JuceProcessorWrapper& wrapper;
     std::vector<std::unique_ptr<DataBlock>> dataBlocks;
     std::unique_ptr<UndoStack> undoStack;
+    std::unique_ptr<SettingsStore> settings;
 
     float controllerValues[128] {};
     const int controlBlockSize = 32;

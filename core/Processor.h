@@ -24,10 +24,19 @@ public:
 
     void render (float* left, float* right, int numSamples) override;
 
+    /** <data folder>/"Plug-In Presets"/"Default Preset". */
+    const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }
+
 private:
+    /** Registers the settings with their defaults, reads the settings file and applies the
+        reference tuning it holds. */
+    void loadSettings();
+
     /** The whole parameter table and the data blocks, in registration order. */
     void createParameters();
     void createDataBlocks();
+
+    juce::File defaultPresetPath;
 };
 
 } // namespace zarvo
