@@ -9,7 +9,8 @@ namespace zarvo
 {
 
 BaseProcessor::BaseProcessor (JuceProcessorWrapper& w)
-    : wrapper (w), undoStack (std::make_unique<UndoStack>())
+    : wrapper (w), undoStack (std::make_unique<UndoStack>()),
+      groupRegistry (std::make_unique<ParameterGroupRegistry> (*this))
 {
 }
 
@@ -18,6 +19,7 @@ BaseProcessor::~BaseProcessor()
     // The history refers to parameters and blocks, so it goes first; the parameters go last,
     // with the ParameterManager base.
     undoStack.reset();
+    groupRegistry.reset();
     dataBlocks.clear();
 }
 
@@ -42,6 +44,7 @@ void BaseProcessor::finishConstruction()
     sortParameters();
     std::sort (dataBlocks.begin(), dataBlocks.end(),
                       [] (const auto& a, const auto& b) { return a->getType() < b->getType(); });
+    groupRegistry->build();
 
     for (int i = 0; i < getNumParameters(); ++i)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataBlock.h"
+#include "core/ParameterGroupRegistry.h"
 #include "core/ParameterManager.h"
 #include "core/UndoStack.h"
 
@@ -71,6 +72,8 @@ public:
     void unlockAll() noexcept;
 
     UndoStack* getUndoStack() const override { return undoStack.get(); }
+    ParameterGroupRegistry& getGroupRegistry() noexcept { return *groupRegistry; }
+    const ParameterGroupRegistry& getGroupRegistry() const noexcept { return *groupRegistry; }
     JuceProcessorWrapper* getReachableHost() const override;
 
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
@@ -89,13 +92,14 @@ public:
     void setMidiActivity (float value) noexcept { midiActivity = value; }
 
 protected:
-    /** Sorts parameters by index and blocks by type, then registers the engine as a listener
-        of every parameter and posts one change notification for each. */
+    /** Sorts parameters by index and blocks by type, builds the group tree, then registers the
+        engine as a listener of every parameter and posts one change notification for each. */
     void finishConstruction();
 
     JuceProcessorWrapper& wrapper;
     std::vector<std::unique_ptr<DataBlock>> dataBlocks;
     std::unique_ptr<UndoStack> undoStack;
+    std::unique_ptr<ParameterGroupRegistry> groupRegistry;
 
     float controllerValues[128] {};
     const int controlBlockSize = 32;
