@@ -130,4 +130,12 @@ const ParameterGroupSnapshot* ParameterGroupRegistry::getClipboardEntry (const j
     return nullptr;
 }
 
+juce::StringArray ParameterGroupRegistry::getClipboardKeys() const
+{
+    juce::StringArray keys;
+    for (auto& entry : clipboard)
+        keys.add (entry->getKey());
+    return keys;
+}
+
 } // namespace zarvo

@@ -49,7 +49,8 @@ public:
 
     /** The clipboard snapshot stored under the key, or null. */
     const ParameterGroupSnapshot* getClipboardEntry (const juce::String& key) const;
-    int getNumClipboardEntries() const noexcept { return (int) clipboard.size(); }
+    /** The keys of the clipboard, in clipboard order. */
+    juce::StringArray getClipboardKeys() const;
 
 private:
     ParameterGroup* lookUp (const juce::String& path, bool create) const;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <thread>
@@ -189,4 +191,180 @@ TEST_F (GroupTest, LookupsFromTwoThreadsAgree)
         EXPECT_EQ (r.findGroup ("Arp", false), arp);
     other.join();
     EXPECT_TRUE (allRight);
+}
+
+//==============================================================================
+namespace
+{
+
+std::vector<float> normalisedValues (BaseProcessor& engine, const ParameterGroup& group)
+{
+    std::vector<float> v;
+    for (int index : group.parameters)
+    {
+        auto* p = engine.getParameter (index);
+        v.push_back (p->normalise (p->getCurrentValue()));
+    }
+    return v;
+}
+
+std::vector<juce::MemoryBlock> blockContents (BaseProcessor& engine, const ParameterGroup& group)
+{
+    std::vector<juce::MemoryBlock> v;
+    for (int type : group.blocks)
+        v.push_back (engine.getDataBlock (type)->getData());
+    return v;
+}
+
+/** Gives every parameter of the group a distinct value and scribbles over its blocks. */
+void scramble (BaseProcessor& engine, const ParameterGroup& group, float seed)
+{
+    float x = seed;
+    for (int index : group.parameters)
+    {
+        x = std::fmod (x + 0.377f, 1.0f);
+        auto* p = engine.getParameter (index);
+        p->setValue (p->denormalise (x));
+    }
+    for (int type : group.blocks)
+    {
+        auto& data = engine.getDataBlock (type)->getData();
+        auto* bytes = static_cast<uint8_t*> (data.getData());
+        for (size_t i = 0; i < data.getSize(); i += 7)
+            bytes[i] = (uint8_t) (i * 31 + (size_t) (seed * 100.0f));
+    }
+}
+
+void expectNear (const std::vector<float>& a, const std::vector<float>& b)
+{
+    ASSERT_EQ (a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR (a[i], b[i], 1e-5f) << "item " << i;
+}
+
+} // namespace
+
+TEST_F (GroupTest, PasteBetweenOscillatorsTakesTheCopiedStateAndUndoRestores)
+{
+    auto& r = registry();
+    const auto& osc1 = *r.findGroup ("Oscillator/OSC 1", false);
+    const auto& osc2 = *r.findGroup ("Oscillator/OSC 2", false);
+    auto* undo = engine->getUndoStack();
+
+    scramble (*engine, osc1, 0.1f);
+    scramble (*engine, osc2, 0.6f);
+    const auto copiedValues = normalisedValues (*engine, osc1);
+    const auto copiedBlocks = blockContents (*engine, osc1);
+    const auto osc2Values = normalisedValues (*engine, osc2);
+    const auto osc2Blocks = blockContents (*engine, osc2);
+
+    r.copyGroup ("osc", "Oscillator/OSC 1");
+    scramble (*engine, osc1, 0.3f); // changes after the copy do not reach the paste
+    const auto osc1Later = normalisedValues (*engine, osc1);
+
+    const auto stepsBefore = undo->getNumUndoSteps();
+    r.pasteGroup ("osc", "Oscillator/OSC 2");
+    EXPECT_EQ (undo->getNumUndoSteps(), stepsBefore + 1);
+    expectNear (normalisedValues (*engine, osc2), copiedValues);
+    EXPECT_EQ (blockContents (*engine, osc2), copiedBlocks);
+    expectNear (normalisedValues (*engine, osc1), osc1Later);
+
+    undo->undo();
+    expectNear (normalisedValues (*engine, osc2), osc2Values);
+    EXPECT_EQ (blockContents (*engine, osc2), osc2Blocks);
+
+    undo->redo();
+    expectNear (normalisedValues (*engine, osc2), copiedValues);
+    EXPECT_EQ (blockContents (*engine, osc2), copiedBlocks);
+}
+
+TEST_F (GroupTest, PasteTellsTheTargetBlocksListeners)
+{
+    struct Counter : BlockListener
+    {
+        void blockChanged (DataBlock* b) override { changed.push_back (b->getType()); }
+        std::vector<int> changed;
+    } counter;
+
+    for (int type : { 1, 3, 19, 21 })
+        engine->getDataBlock (type)->addListener (&counter);
+    registry().copyGroup ("osc", "Oscillator/OSC 1");
+    registry().pasteGroup ("osc", "Oscillator/OSC 3");
+    zarvo::test::dispatchPendingMessages();
+    std::sort (counter.changed.begin(), counter.changed.end());
+    EXPECT_EQ (counter.changed, (std::vector<int> { 3, 21 }));
+    for (int type : { 1, 3, 19, 21 })
+        engine->getDataBlock (type)->removeListener (&counter);
+}
+
+TEST_F (GroupTest, CopyingUnderAKeyAgainReplacesThatSnapshotInPlace)
+{
+    auto& r = registry();
+    r.copyGroup ("first", "Master");
+    r.copyGroup ("osc", "Oscillator/OSC 1");
+    r.copyGroup ("last", "Arp");
+    r.copyGroup ("osc", "Oscillator/OSC 3");
+    EXPECT_EQ (r.getClipboardKeys(), juce::StringArray ({ "first", "osc", "last" }));
+    EXPECT_EQ (r.getClipboardEntry ("osc")->getGroupPath(), "Oscillator/OSC 3");
+    EXPECT_EQ (r.getClipboardEntry ("osc")->getValues().size(), 19u);
+    EXPECT_EQ (r.getClipboardEntry ("nothing"), nullptr);
+}
+
+TEST_F (GroupTest, PastesThatCannotApplyChangeNothing)
+{
+    auto& r = registry();
+    auto* undo = engine->getUndoStack();
+    const auto& master = *r.findGroup ("Master", false);
+    const auto masterValues = normalisedValues (*engine, master);
+    const auto masterBlocks = blockContents (*engine, master);
+
+    // A key never copied: no step either.
+    r.pasteGroup ("osc", "Master");
+    EXPECT_EQ (undo->getNumUndoSteps(), 0u);
+
+    // Another shape: the step is recorded, nothing changes.
+    scramble (*engine, *r.findGroup ("Filter/Filter 1", false), 0.2f);
+    r.copyGroup ("filter", "Filter/Filter 1");
+    r.pasteGroup ("filter", "Master");
+    EXPECT_EQ (undo->getNumUndoSteps(), 1u);
+    expectNear (normalisedValues (*engine, master), masterValues);
+    EXPECT_EQ (blockContents (*engine, master), masterBlocks);
+
+    // The same number of parameters (ten each) but not of blocks.
+    const auto& mseg = *r.findGroup ("MSEG/MSEG 1", false);
+    ASSERT_EQ (mseg.parameters.size(), r.findGroup ("Lfo/Lfo 1", false)->parameters.size());
+    scramble (*engine, *r.findGroup ("Lfo/Lfo 1", false), 0.7f);
+    const auto msegValues = normalisedValues (*engine, mseg);
+    ParameterGroupSnapshot (*engine, "Lfo/Lfo 1", "x").applyTo ("MSEG/MSEG 1");
+    expectNear (normalisedValues (*engine, mseg), msegValues);
+
+    // Unknown paths on either side.
+    ParameterGroupSnapshot (*engine, "Unknown", "x").applyTo ("Master");
+    ParameterGroupSnapshot (*engine, "Master", "x").applyTo ("Unknown");
+    ParameterGroupSnapshot (*engine, "Master", "x").applyTo ("");
+    expectNear (normalisedValues (*engine, master), masterValues);
+    EXPECT_TRUE (ParameterGroupSnapshot (*engine, "Unknown", "x").getValues().empty());
+}
+
+TEST_F (GroupTest, ABlockThatChangedSizeSinceTheSnapshotIsLeftAlone)
+{
+    // The noise sample is the one block whose size varies.
+    const auto& noise = *registry().findGroup ("Oscillator/Noise OSC", false);
+    ASSERT_EQ (noise.blocks, (std::vector<int> { 28, 29 }));
+    auto* sample = engine->getDataBlock (28);
+    auto* reference = engine->getDataBlock (29);
+    ASSERT_TRUE (sample->hasVariableSize());
+
+    const auto values = normalisedValues (*engine, noise);
+    const auto referenceBefore = reference->getData();
+    ParameterGroupSnapshot snapshot (*engine, "Oscillator/Noise OSC", "empty");
+
+    scramble (*engine, noise, 0.4f);
+    std::vector<uint8_t> longer (sample->getData().getSize() + 64, 0x5a);
+    ASSERT_TRUE (sample->replaceData (longer.data(), longer.size()));
+
+    snapshot.applyTo ("Oscillator/Noise OSC");
+    expectNear (normalisedValues (*engine, noise), values);
+    EXPECT_EQ (reference->getData(), referenceBefore);
+    EXPECT_EQ (sample->getData(), juce::MemoryBlock (longer.data(), longer.size()));
 }
