@@ -9,7 +9,9 @@ namespace zarvo
 {
 
 BaseProcessor::BaseProcessor (JuceProcessorWrapper& w)
-    : wrapper (w), undoStack (std::make_unique<UndoStack>()), settings (std::make_unique<SettingsStore>())
+    : wrapper (w), undoStack (std::make_unique<UndoStack>()),
+      groupRegistry (std::make_unique<ParameterGroupRegistry> (*this)),
+      settings (std::make_unique<SettingsStore>())
 {
 }
 
@@ -19,6 +21,7 @@ BaseProcessor::~BaseProcessor()
     // with the ParameterManager base.
     settings.reset();
     undoStack.reset();
+    groupRegistry.reset();
     dataBlocks.clear();
 }
 
@@ -43,6 +46,7 @@ void BaseProcessor::finishConstruction()
     sortParameters();
     std::sort (dataBlocks.begin(), dataBlocks.end(),
                       [] (const auto& a, const auto& b) { return a->getType() < b->getType(); });
+    groupRegistry->build();
 
     for (int i = 0; i < getNumParameters(); ++i)
     {

@@ -3,6 +3,7 @@
 #include "core/DataBlock.h"
 #include "core/DisplayState.h"
 #include "core/OnePoleSmoother.h"
+#include "core/ParameterGroupRegistry.h"
 #include "core/ParameterManager.h"
 #include "core/SettingsStore.h"
 #include "core/UndoStack.h"
@@ -89,6 +90,8 @@ public:
 
     UndoStack* getUndoStack() const override { return undoStack.get(); }
     SettingsStore& getSettings() noexcept { return *settings; }
+    ParameterGroupRegistry& getGroupRegistry() noexcept { return *groupRegistry; }
+    const ParameterGroupRegistry& getGroupRegistry() const noexcept { return *groupRegistry; }
     JuceProcessorWrapper* getReachableHost() const override;
 
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
@@ -119,13 +122,14 @@ public:
     void setDisplayValue (int index, float value) noexcept { displayValues.set (index, value); }
 
 protected:
-    /** Sorts parameters by index and blocks by type, then registers the engine as a listener
-        of every parameter and posts one change notification for each. */
+    /** Sorts parameters by index and blocks by type, builds the group tree, then registers the
+        engine as a listener of every parameter and posts one change notification for each. */
     void finishConstruction();
 
     JuceProcessorWrapper& wrapper;
     std::vector<std::unique_ptr<DataBlock>> dataBlocks;
     std::unique_ptr<UndoStack> undoStack;
+    std::unique_ptr<ParameterGroupRegistry> groupRegistry;
     std::unique_ptr<SettingsStore> settings;
 
     std::array<std::atomic<float>, 128> controllerValues {};
