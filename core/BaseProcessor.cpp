@@ -11,8 +11,8 @@ namespace zarvo
 {
 
 BaseProcessor::BaseProcessor (JuceProcessorWrapper& w)
-    : wrapper (w),
-      undoStack (std::make_unique<UndoStack>()),
+    : wrapper (w), undoStack (std::make_unique<UndoStack>()),
+      groupRegistry (std::make_unique<ParameterGroupRegistry> (*this)),
       settings (std::make_unique<SettingsStore>()),
       midiMap (std::make_unique<MidiMap> (*this))
 {
@@ -25,6 +25,7 @@ BaseProcessor::~BaseProcessor()
     settings.reset();
     midiMap.reset();
     undoStack.reset();
+    groupRegistry.reset();
     dataBlocks.clear();
 }
 
@@ -49,6 +50,7 @@ void BaseProcessor::finishConstruction()
     sortParameters();
     std::sort (dataBlocks.begin(), dataBlocks.end(),
                       [] (const auto& a, const auto& b) { return a->getType() < b->getType(); });
+    groupRegistry->build();
 
     for (int i = 0; i < getNumParameters(); ++i)
     {
@@ -70,6 +72,13 @@ void BaseProcessor::setSampleRate (float rate)
 {
     sampleRate = rate;
     updateSmoothing (rate, controlBlockSize);
+
+    // A 25 ms time constant counted in steps of one sub-block.
+    const float c = std::exp (-juce::MathConstants<float>::twoPi
+                              / ((25.0f / (float) controlBlockSize) * 0.001f * rate));
+    for (auto& smoother : controllerSmoothers)
+        smoother.setCoefficient (c);
+
     activityDecayTime = std::max (activityDecayTime, 1e-6f);
     activityDecay = 1.0f / std::pow (10.0f, 1.0f / (activityDecayTime * rate));
 }
@@ -87,10 +96,17 @@ void BaseProcessor::advanceTick()
 
 void BaseProcessor::updateBlock (int numSamples)
 {
-    if (std::abs (midiActivity) < 1e-12f)
-        midiActivity = 0.0f;
+    controllerSmoothers[pitchBendSmoother].process (pitchBendValue);
+    controllerSmoothers[modWheelSmoother].process (getControllerValue (1));
+    controllerSmoothers[breathSmoother].process (getControllerValue (2));
+    controllerSmoothers[sustainSmoother].process (getControllerValue (64));
+    controllerSmoothers[expressionSmoother].process (getControllerValue (11));
+
+    const float activity = getMidiActivity();
+    if (std::abs (activity) < 1e-12f)
+        setMidiActivity (0.0f);
     else
-        midiActivity *= std::pow (activityDecay, (float) numSamples);
+        setMidiActivity (activity * std::pow (activityDecay, (float) numSamples));
 }
 
 void BaseProcessor::getState (juce::MemoryBlock& destination)
@@ -141,12 +157,13 @@ void BaseProcessor::handleController (int controller, float value)
 {
     if (controller < 0 || controller > 127)
         return;
-    if (controller == 121)
+    if (controller == 121) // reset all controllers
     {
         pitchBendValue = 0.0f;
-        std::fill (std::begin (controllerValues), std::end (controllerValues), 0.0f);
+        for (auto& v : controllerValues)
+            v.store (0.0f, std::memory_order_relaxed);
     }
-    controllerValues[controller] = value;
+    controllerValues[(size_t) controller].store (value, std::memory_order_relaxed);
     midiMap->handleController (controller, value);
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/DataBlock.h"
+#include "core/DisplayState.h"
 #include "core/MidiMap.h"
+#include "core/OnePoleSmoother.h"
+#include "core/ParameterGroupRegistry.h"
 #include "core/ParameterManager.h"
 #include "core/SettingsStore.h"
 #include "core/UndoStack.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,8 +44,20 @@ public:
     virtual void setPositions (float song, float key) { songPosition = song; keyPosition = key; }
     virtual void transportStarted() { playing = true; }
     virtual void transportStopped() { playing = false; }
-    /** The panic: drops every queued event and held note. */
+    /** The panic: drops every queued event and held note. Audio thread (or while
+        processing is suspended). */
     virtual void reset();
+
+    /** Asks for the panic from another thread (the editor); the audio thread carries it out
+        before its next sub-block, so nothing is cleared under its feet. */
+    void requestReset() noexcept { resetRequested.store (true, std::memory_order_relaxed); }
+
+    /** Audio thread, at the start of a host block: performs a requested panic. */
+    void takeResetRequest()
+    {
+        if (resetRequested.exchange (false, std::memory_order_relaxed))
+            reset();
+    }
     virtual void advanceTick();
     virtual void updateBlock (int numSamples);
     virtual void render (float* left, float* right, int numSamples) { juce::ignoreUnused (left, right, numSamples); }
@@ -84,8 +101,10 @@ public:
     void unlockAll() noexcept;
 
     UndoStack* getUndoStack() const override { return undoStack.get(); }
+    SettingsStore& getSettings() noexcept { return *settings; }
     MidiMap& getMidiMap() const noexcept { return *midiMap; }
-    SettingsStore& getSettings() const noexcept { return *settings; }
+    ParameterGroupRegistry& getGroupRegistry() noexcept { return *groupRegistry; }
+    const ParameterGroupRegistry& getGroupRegistry() const noexcept { return *groupRegistry; }
     JuceProcessorWrapper* getReachableHost() const override;
 
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
@@ -98,23 +117,38 @@ public:
     float getKeyPosition() const noexcept { return keyPosition; }
     float getPitchBendValue() const noexcept { return pitchBendValue; }
     bool isPlaying() const noexcept { return playing; }
-    float getControllerValue (int controller) const noexcept { return controllerValues[controller]; }
+    /** The last value 0..1 of a MIDI controller (0 for a number outside 0..127). */
+    float getControllerValue (int controller) const noexcept
+    {
+        return controller >= 0 && controller < 128 ? controllerValues[(size_t) controller].load (std::memory_order_relaxed) : 0.0f;
+    }
+    float getSustainPedal() const noexcept { return getControllerValue (64); }
 
-    float getMidiActivity() const noexcept { return midiActivity; }
-    void setMidiActivity (float value) noexcept { midiActivity = value; }
+    /** The controller smoothers, advanced once per sub-block towards their controllers. */
+    enum ControllerSmoother { modWheelSmoother, pitchBendSmoother, sustainSmoother, breathSmoother, expressionSmoother, numControllerSmoothers };
+    float getSmoothedController (ControllerSmoother which) const noexcept { return controllerSmoothers[(size_t) which].state; }
+
+    float getMidiActivity() const noexcept { return midiActivity.load (std::memory_order_relaxed); }
+    void setMidiActivity (float value) noexcept { midiActivity.store (value, std::memory_order_relaxed); }
+
+    float getDisplayValue (int index) const noexcept { return displayValues.get (index); }
+    void setDisplayValue (int index, float value) noexcept { displayValues.set (index, value); }
 
 protected:
-    /** Sorts parameters by index and blocks by type, then registers the engine as a listener
-        of every parameter and posts one change notification for each. */
+    /** Sorts parameters by index and blocks by type, builds the group tree, then registers the
+        engine as a listener of every parameter and posts one change notification for each. */
     void finishConstruction();
 
     JuceProcessorWrapper& wrapper;
     std::vector<std::unique_ptr<DataBlock>> dataBlocks;
     std::unique_ptr<UndoStack> undoStack;
+    std::unique_ptr<ParameterGroupRegistry> groupRegistry;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MidiMap> midiMap;
 
-    float controllerValues[128] {};
+    std::array<std::atomic<float>, 128> controllerValues {};
+    std::array<OnePoleSmoother, numControllerSmoothers> controllerSmoothers {};
+    DisplayState displayValues;
     const int controlBlockSize = 32;
     float sampleRate = 0.0f;
     int hostBlockSize = 0;
@@ -122,9 +156,10 @@ protected:
     float songPosition = 0.0f, keyPosition = 0.0f;
     float pitchBendValue = 0.0f;
     bool playing = false;
-    float midiActivity = 0.0f;
+    std::atomic<float> midiActivity { 0.0f };
     float activityDecay = 1.0f;
     float activityDecayTime = 0.2f;
+    std::atomic<bool> resetRequested { false };
 };
 
 } // namespace zarvo

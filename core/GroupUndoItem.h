@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/IUndoItem.h"
+#include "core/ParameterGroupSnapshot.h"
 
-#include <vector>
+#include <memory>
 
 namespace zarvo
 {
@@ -24,18 +25,9 @@ public:
     const juce::String& getGroupPath() const noexcept { return groupPath; }
 
 private:
-    struct Snapshot
-    {
-        std::vector<float> values;
-        std::vector<juce::MemoryBlock> blocks;
-    };
-
-    Snapshot capture() const;
-    void apply (const Snapshot& snapshot);
-
     BaseProcessor& owner;
     juce::String groupPath;
-    Snapshot stored;
+    std::unique_ptr<ParameterGroupSnapshot> stored;
 };
 
 /** Records the undo step of an MSEG curve or step edit for the MSEG tab on show. */

@@ -110,6 +110,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         juce::FloatVectorOperations::copy (right, left, n);
     }
 
+    engine->takeResetRequest();
     midiQueue.takeResetRequest();
 
     // MIDI in: the output channel follows the block's last incoming note message.

@@ -1,11 +1,11 @@
 #include "core/Processor.h"
 
 #include "core/DataFolder.h"
+#include "core/DenormalGuard.h"
 #include "core/NumberText.h"
 #include "editor/Editor.h"
 #include "engine/PitchTable.h"
-
-#include <cmath>
+#include "engine/SyncStepTable.h"
 
 namespace zarvo
 {
@@ -14,31 +14,55 @@ Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
 {
     createParameters();
     finishConstruction();
+
+    defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
+    loadSettings();
     loadStartupState();
 }
 
-void Processor::loadStartupState()
+void Processor::loadSettings()
 {
-    defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
-
     settings->setFile (getDataFolder().getChildFile ("settings"));
-    settings->addDefaultString ("defaultMidimap", {});
+    settings->addDefaultString ("defaultMidimap", "");
     settings->addDefaultInt ("guiSize", 1);
     settings->addDefaultInt ("guiScale", 100);
     settings->addDefaultFloat ("referenceTuningFreq", 440.0f);
     settings->addDefaultBool ("polyphonyStealing");
     settings->load();
 
-    const float tuning = settings->getFloat ("referenceTuningFreq");
-    if (tuning >= kMinReferenceTuning && tuning <= kMaxReferenceTuning)
+    // A tuning outside 420..460 Hz is ignored: the tuning stays as it was.
+    const auto tuning = settings->getFloat ("referenceTuningFreq");
+    if (tuning >= 420.0f && tuning <= 460.0f)
         setReferenceTuning (tuning);
+}
 
+void Processor::loadStartupState()
+{
     if (const auto mapPath = settings->getString ("defaultMidimap"); juce::File::isAbsolutePath (mapPath))
         midiMap->loadFromFile (juce::File (mapPath));
 
     setPolyphonyStealing (settings->getBool ("polyphonyStealing"));
 
     loadInitialState();
+}
+
+Processor::~Processor() = default;
+
+//==============================================================================
+void Processor::setState (const void* data, int size)
+{
+    filterLinkOn = false;
+    BaseProcessor::setState (data, size);
+    restoreFilterLink();
+}
+
+bool Processor::loadPresetFile (const juce::File& file)
+{
+    if (! BaseProcessor::loadPresetFile (file))
+        return false;
+    filterLinkOn = false;
+    restoreFilterLink();
+    return true;
 }
 
 void Processor::readExtraState (const juce::XmlElement& element)
@@ -69,9 +93,13 @@ void Processor::writeExtraState (juce::XmlElement& element)
 
 bool Processor::loadInitialState()
 {
+    filterLinkOn = false;
     BaseProcessor::loadInitialState();
     if (! loadPresetFile (defaultPresetPath))
+    {
         BaseProcessor::loadInitialState();
+        restoreFilterLink();
+    }
     return true;
 }
 
@@ -86,8 +114,6 @@ bool Processor::saveDefaultPreset()
     return savePresetFile (defaultPresetPath);
 }
 
-Processor::~Processor() = default;
-
 juce::AudioProcessorEditor* Processor::createEditor()
 {
     return new Editor (*this);
@@ -98,11 +124,132 @@ juce::String Processor::getProgramName() const
     return "Default Preset";
 }
 
+namespace
+{
+    // Parameters the engine itself reads.
+    enum EngineParameter
+    {
+        masterVolume = 0,
+        masterPan = 1,
+        limiter = 2,
+        filter1Cutoff = 91,
+        filter1Resonance = 92,
+        filter1Envelope = 93,
+        filter1Output = 95,
+        filter2Cutoff = 97,
+        filter2Resonance = 98,
+        filter2Envelope = 99,
+        filter2Output = 101,
+        filterLink = 104
+    };
+
+    // Linked pairs (filter 1 -> filter 2) in the order of the stored offsets.
+    constexpr std::array<std::pair<int, int>, 4> linkedFilterParameters { {
+        { filter1Cutoff, filter2Cutoff },
+        { filter1Resonance, filter2Resonance },
+        { filter1Output, filter2Output },
+        { filter1Envelope, filter2Envelope } } };
+}
+
+void Processor::setSampleRate (float rate)
+{
+    BaseProcessor::setSampleRate (rate);
+    buildBandLimitedStep (rate);
+}
+
 void Processor::render (float* left, float* right, int numSamples)
 {
+    const DenormalGuard guard;
+
     // The voices' sum replaces the buffer content: the host's input is discarded.
     juce::FloatVectorOperations::clear (left, numSamples);
     juce::FloatVectorOperations::clear (right, numSamples);
+
+    renderMasterStage (left, right, numSamples);
+}
+
+void Processor::renderMasterStage (float* left, float* right, int numSamples) noexcept
+{
+    const bool limiterOn = getParameterBool (limiter, true);
+
+    // Over twice the sub-block: each sub-block covers half the remaining distance.
+    volumeRamp.setTarget (getNormalisedParameter (masterVolume, true, true), 2 * numSamples);
+    panRamp.setTarget (getNormalisedParameter (masterPan, true, true), 2 * numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] *= preGain;
+        right[i] *= preGain;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float volume = volumeRamp.next();
+        const float pan = panRamp.next();
+        const float gain = 8.0f * volume * volume; // +12 dB at full volume, centre
+        left[i] *= gain * (1.0f - pan);
+        right[i] *= gain * pan;
+
+        if (limiterOn)
+        {
+            left[i] = juce::jlimit (-0.999f, 0.999f, left[i]);
+            right[i] = juce::jlimit (-0.999f, 0.999f, right[i]);
+        }
+    }
+}
+
+//==============================================================================
+void Processor::parameterChanged (BaseParameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+
+    switch (parameter->getIndex())
+    {
+        case filter1Cutoff: case filter1Resonance: case filter1Envelope: case filter1Output:
+            updateFilterLink (true, false, false);
+            break;
+        case filter2Cutoff: case filter2Resonance: case filter2Envelope: case filter2Output:
+            updateFilterLink (false, true, false);
+            break;
+        case filterLink:
+            filterLinkOn = getNormalisedParameter (filterLink, false, false) > 0.5f;
+            updateFilterLink (false, false, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void Processor::updateFilterLink (bool filter1Changed, bool filter2Changed, bool linkChanged)
+{
+    if (! filterLinkOn)
+        return;
+
+    if (linkChanged || filter2Changed)
+    {
+        for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
+            filterLinkOffsets[i] = getNormalisedParameter (linkedFilterParameters[i].second, false, false)
+                                   - getNormalisedParameter (linkedFilterParameters[i].first, false, false);
+    }
+    else if (filter1Changed)
+    {
+        // Filter 2's own notifications then store the offsets again from the values set,
+        // so an offset shrinks where the sum had to be limited.
+        for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
+        {
+            const float target = juce::jlimit (0.0f, 1.0f, getNormalisedParameter (linkedFilterParameters[i].first, false, false)
+                                                                 + filterLinkOffsets[i]);
+            auto* follower = getParameter (linkedFilterParameters[i].second);
+            follower->setValue (follower->denormalise (target));
+        }
+    }
+}
+
+void Processor::restoreFilterLink()
+{
+    filterLinkOn = getNormalisedParameter (filterLink, false, false) > 0.5f;
+    updateFilterLink (false, false, true);
 }
 
 } // namespace zarvo

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/BaseProcessor.h"
+#include "engine/LinearRamp.h"
 
+#include <array>
 #include <atomic>
 
 namespace zarvo
@@ -24,8 +26,33 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     juce::String getProgramName() const override;
 
+    void setSampleRate (float rate) override;
     void render (float* left, float* right, int numSamples) override;
 
+    /** Everything after the voices and effects: the fixed pre-gain, master volume and pan
+        ramps (set over twice the sub-block) and the clip to +-0.999 while "Limiter" is on. */
+    void renderMasterStage (float* left, float* right, int numSamples) noexcept;
+
+    /** The engine's own listener: keeps filter 2 linked to filter 1 while "FLT Link" is on. */
+    void parameterChanged (BaseParameter* parameter) override;
+
+    /** Keeps the offsets or moves filter 2, as the link requires after a change. */
+    void updateFilterLink (bool filter1Changed, bool filter2Changed, bool linkChanged);
+
+    /** After a state or preset load: the link follows the loaded "FLT Link" switch, with the
+        loaded filters' distance as its offsets. */
+    void restoreFilterLink();
+
+    bool isFilterLinkOn() const noexcept { return filterLinkOn; }
+    const LinearRamp& getVolumeRamp() const noexcept { return volumeRamp; }
+    const LinearRamp& getPanRamp() const noexcept { return panRamp; }
+
+    /** <data folder>/"Plug-In Presets"/"Default Preset". */
+    const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }
+
+    /** Host chunk and presets; after a load the filter link follows the loaded switch. */
+    void setState (const void* data, int size) override;
+    bool loadPresetFile (const juce::File& file) override;
     /** "referenceTuningFreq" and "polyphonyStealing" of the host chunk. */
     void readExtraState (const juce::XmlElement& element) override;
     void writeExtraState (juce::XmlElement& element) override;
@@ -36,15 +63,17 @@ public:
     void resetDefaultPreset();
     /** Saves the current sound as the default preset. */
     bool saveDefaultPreset();
-    const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }
 
     /** Voice stealing: whether a new note may take a sounding voice when all are busy. Kept
-        here and read by the voices' allocator. */
+        here for the voices' allocator to read. */
     bool getPolyphonyStealing() const noexcept { return polyphonyStealing.load (std::memory_order_relaxed); }
     void setPolyphonyStealing (bool on) noexcept { polyphonyStealing.store (on, std::memory_order_relaxed); }
 
 private:
-    /** Settings, reference tuning, the default MIDI map and the initial sound. */
+    /** Registers the settings with their defaults, reads the settings file and applies the
+        reference tuning it holds. */
+    void loadSettings();
+    /** The default MIDI map, the stealing setting and the initial sound. */
     void loadStartupState();
 
     /** The whole parameter table and the data blocks, in registration order. */
@@ -52,6 +81,10 @@ private:
     void createDataBlocks();
 
     juce::File defaultPresetPath;
+    LinearRamp volumeRamp, panRamp;
+    const float preGain = 0.1f;
+    bool filterLinkOn = false;
+    std::array<float, 4> filterLinkOffsets {}; // cutoff, resonance, output, envelope
     std::atomic<bool> polyphonyStealing { true };
 };
 

@@ -117,13 +117,13 @@ void StateSerializer::findGroupItems()
     if (groupPath.isEmpty())
         return;
 
-    for (int i = 0; i < processor.getNumParameters(); ++i)
-        if (processor.getParameter (i)->getGroup() == groupPath)
-            groupParameters.push_back (i);
-    for (int i = 0; i < processor.getNumDataBlocks(); ++i)
-        if (processor.getDataBlock (i)->getGroup() == groupPath)
-            groupBlocks.push_back (processor.getDataBlock (i)->getType());
-    groupExists = ! groupParameters.empty() || ! groupBlocks.empty();
+    const auto& registry = static_cast<const BaseProcessor&> (processor).getGroupRegistry();
+    if (const auto* group = registry.findGroup (groupPath, false))
+    {
+        groupExists = true;
+        groupParameters = group->parameters;
+        groupBlocks = group->blocks;
+    }
 }
 
 int StateSerializer::getParameterCount() const

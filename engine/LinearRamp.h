@@ -1,0 +1,40 @@
+#pragma once
+
+namespace zarvo
+{
+
+/** A control value that moves in equal steps towards a target and never overshoots it.
+    The first target after construction is taken at once, without a glide. */
+struct LinearRamp
+{
+    float value = 0.0f;
+    float step = 0.0f;
+    float min = 0.0f;
+    float max = 0.0f;
+    bool first = true;
+
+    /** Aims at target, arriving after numSamples steps. */
+    void setTarget (float target, int numSamples) noexcept
+    {
+        if (first)
+        {
+            value = target;
+            first = false;
+        }
+        step = (target - value) / (float) numSamples;
+        min = value < target ? value : target;
+        max = value < target ? target : value;
+    }
+
+    float next() noexcept
+    {
+        value += step;
+        if (value > max)
+            value = max;
+        else if (value < min)
+            value = min;
+        return value;
+    }
+};
+
+} // namespace zarvo

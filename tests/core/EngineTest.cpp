@@ -1,0 +1,316 @@
+#include "core/DenormalGuard.h"
+#include "core/JuceProcessorWrapper.h"
+#include "core/DataFolder.h"
+#include "core/Processor.h"
+#include "engine/PitchTable.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace zarvo;
+
+namespace
+{
+enum
+{
+    masterVolume = 0,
+    masterPan = 1,
+    limiter = 2,
+    filter1Cutoff = 91,
+    filter2Cutoff = 97,
+    filterLink = 104
+};
+}
+
+/** A whole plug-in as a host creates it; the engine is not prepared unless a test does it,
+    so parameter reads are not smoothed. */
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin.reset (dynamic_cast<JuceProcessorWrapper*> (createPluginFilter()));
+        ASSERT_NE (plugin, nullptr);
+        engine = dynamic_cast<Processor*> (plugin->getEngine());
+        ASSERT_NE (engine, nullptr);
+        test::dispatchPendingMessages();
+    }
+
+    void TearDown() override
+    {
+        plugin.reset();
+        test::dispatchPendingMessages();
+    }
+
+    void setNormalised (int index, float x)
+    {
+        auto* p = engine->getParameter (index);
+        p->setValue (p->denormalise (x));
+    }
+
+    /** The master stage on a buffer of constant input. */
+    std::pair<std::vector<float>, std::vector<float>> masterStage (float input, int n = 32)
+    {
+        std::vector<float> left ((size_t) n, input), right ((size_t) n, input);
+        engine->renderMasterStage (left.data(), right.data(), n);
+        return { left, right };
+    }
+
+    std::unique_ptr<JuceProcessorWrapper> plugin;
+    Processor* engine = nullptr;
+};
+
+TEST_F (EngineTest, FullVolumeAtTheCentreStartsWithoutAFadeIn)
+{
+    setNormalised (masterVolume, 1.0f);
+    setNormalised (masterPan, 0.5f);
+    const auto [left, right] = masterStage (1.0f);
+    // 0.1 pre-gain, then 8 x 1^2 x 0.5 = 4 on each side.
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ (left[i], 0.4f) << i;
+        ASSERT_FLOAT_EQ (right[i], 0.4f) << i;
+    }
+}
+
+TEST_F (EngineTest, DefaultVolumeGivesAQuarterPerSide)
+{
+    const auto [left, right] = masterStage (10.0f);
+    EXPECT_FLOAT_EQ (left.back(), 10.0f * 0.1f * 8.0f * 0.0625f * 0.5f); // 0.25 per side
+    EXPECT_FLOAT_EQ (right.back(), left.back());
+}
+
+TEST_F (EngineTest, VolumeRampCoversHalfTheRemainingDistancePerSubBlock)
+{
+    masterStage (0.0f); // starts at the default 25 %
+    EXPECT_FLOAT_EQ (engine->getVolumeRamp().value, 0.25f);
+
+    setNormalised (masterVolume, 1.0f);
+    const float expected[] = { 0.625f, 0.8125f, 0.90625f, 0.953125f };
+    for (float e : expected)
+    {
+        engine->advanceTick(); // a new host block: parameters are read afresh
+        masterStage (0.0f);
+        EXPECT_NEAR (engine->getVolumeRamp().value, e, 1e-5f);
+        EXPECT_LE (engine->getVolumeRamp().value, 1.0f);
+    }
+}
+
+TEST_F (EngineTest, PanFullyLeftSilencesTheRightChannel)
+{
+    setNormalised (masterPan, 0.0f);
+    const auto [left, right] = masterStage (1.0f);
+    EXPECT_GT (left.back(), 0.0f);
+    for (float r : right)
+        ASSERT_EQ (r, 0.0f);
+}
+
+TEST_F (EngineTest, LimiterClipsOnlyWhileOn)
+{
+    setNormalised (masterVolume, 1.0f);
+    setNormalised (limiter, 0.0f);
+    auto [left, right] = masterStage (10.0f); // 10 x 0.1 x 4 = 4
+    EXPECT_FLOAT_EQ (left.back(), 4.0f);
+
+    setNormalised (limiter, 1.0f);
+    std::tie (left, right) = masterStage (10.0f);
+    EXPECT_FLOAT_EQ (left.back(), 0.999f);
+    std::tie (left, right) = masterStage (-10.0f);
+    EXPECT_FLOAT_EQ (right.back(), -0.999f);
+}
+
+TEST_F (EngineTest, RenderDiscardsTheInputAndIsSilentWithoutVoices)
+{
+    std::vector<float> left (32, 0.7f), right (32, -0.7f);
+    engine->render (left.data(), right.data(), 32);
+    for (size_t i = 0; i < 32; ++i)
+    {
+        ASSERT_EQ (left[i], 0.0f);
+        ASSERT_EQ (right[i], 0.0f);
+    }
+}
+
+//==============================================================================
+TEST_F (EngineTest, ControllerResetClearsEveryControllerAndThePitchBend)
+{
+    engine->handleController (7, 0.9f);
+    engine->handleController (1, 0.3f);
+    engine->pitchBend (0.5f);
+    engine->handleController (121, 0.5f);
+    for (int c = 0; c < 128; ++c)
+        ASSERT_EQ (engine->getControllerValue (c), c == 121 ? 0.5f : 0.0f) << c;
+    EXPECT_EQ (engine->getPitchBendValue(), 0.0f);
+
+    engine->handleController (200, 1.0f);
+    engine->handleController (-1, 1.0f);
+    EXPECT_EQ (engine->getControllerValue (121), 0.5f);
+    EXPECT_EQ (engine->getControllerValue (200), 0.0f);
+}
+
+TEST_F (EngineTest, ControllerSmoothersFollowWithA25MillisecondTimeConstant)
+{
+    engine->setSampleRate (44100.0f);
+    engine->handleController (1, 1.0f);
+    engine->handleController (64, 1.0f);
+    engine->pitchBend (-1.0f);
+    engine->updateBlock (32);
+
+    // c = exp(-2 pi / ((25 / 32) x 0.001 x 44100)) = 0.8333: one step moves 1 - c.
+    const float c = std::exp (-2.0f * 3.14159265f / (0.78125f * 0.001f * 44100.0f));
+    EXPECT_NEAR (c, 0.8333f, 1e-4f);
+    EXPECT_NEAR (engine->getSmoothedController (Processor::modWheelSmoother), 1.0f - c, 1e-6f);
+    EXPECT_NEAR (engine->getSmoothedController (Processor::sustainSmoother), 1.0f - c, 1e-6f);
+    EXPECT_NEAR (engine->getSmoothedController (Processor::pitchBendSmoother), -(1.0f - c), 1e-6f);
+    EXPECT_EQ (engine->getSmoothedController (Processor::breathSmoother), 0.0f);
+
+    for (int i = 0; i < 400; ++i)
+        engine->updateBlock (32);
+    EXPECT_EQ (engine->getSmoothedController (Processor::modWheelSmoother), 1.0f);
+}
+
+TEST_F (EngineTest, MidiActivityFallsTenfoldIn200MillisecondsThenSnapsToZero)
+{
+    engine->setSampleRate (48000.0f);
+    engine->setMidiActivity (1.0f);
+    for (int i = 0; i < 300; ++i) // 9600 samples = 0.2 s
+        engine->updateBlock (32);
+    EXPECT_NEAR (engine->getMidiActivity(), 0.1f, 1e-3f);
+
+    for (int i = 0; i < 100000 && engine->getMidiActivity() != 0.0f; ++i)
+        engine->updateBlock (32);
+    EXPECT_EQ (engine->getMidiActivity(), 0.0f);
+}
+
+TEST_F (EngineTest, TickWrapsToZeroAfterTenMillion)
+{
+    const int start = engine->getTick();
+    for (int i = start; i < 10000000; ++i)
+        engine->advanceTick();
+    EXPECT_EQ (engine->getTick(), 10000000);
+    engine->advanceTick();
+    EXPECT_EQ (engine->getTick(), 0);
+}
+
+//==============================================================================
+TEST_F (EngineTest, FilterLinkKeepsFilter2AtItsOffsetAndShrinksItAtTheLimit)
+{
+    setNormalised (filter1Cutoff, 0.6f);
+    setNormalised (filter2Cutoff, 0.8f);
+    test::dispatchPendingMessages();
+
+    setNormalised (filterLink, 1.0f);
+    test::dispatchPendingMessages();
+    ASSERT_TRUE (engine->isFilterLinkOn());
+
+    setNormalised (filter1Cutoff, 0.7f);
+    test::dispatchPendingMessages();
+    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.9f, 1e-5f);
+
+    setNormalised (filter1Cutoff, 0.9f);
+    test::dispatchPendingMessages();
+    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 1.0f, 1e-6f);
+
+    // The offset is now +10 %: moving filter 1 down keeps that distance.
+    setNormalised (filter1Cutoff, 0.5f);
+    test::dispatchPendingMessages();
+    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.6f, 1e-5f);
+
+    setNormalised (filterLink, 0.0f);
+    test::dispatchPendingMessages();
+    setNormalised (filter1Cutoff, 0.1f);
+    test::dispatchPendingMessages();
+    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.6f, 1e-5f);
+}
+
+TEST_F (EngineTest, RestoredLinkTakesTheLoadedDistance)
+{
+    setNormalised (filter1Cutoff, 0.2f);
+    setNormalised (filter2Cutoff, 0.5f);
+    setNormalised (filterLink, 1.0f);
+    engine->restoreFilterLink(); // as after a load, before any notification arrives
+    EXPECT_TRUE (engine->isFilterLinkOn());
+
+    setNormalised (filter1Cutoff, 0.3f);
+    test::dispatchPendingMessages();
+    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.6f, 1e-5f);
+}
+
+//==============================================================================
+TEST_F (EngineTest, PanicRequestedFromAnotherThreadHappensAtTheNextBlock)
+{
+    plugin->prepareToPlay (48000.0, 256);
+    auto& queue = plugin->getMidiQueue();
+    queue.getOwnEvents().push_back ({ MidiEventType::NoteOn, 500, 60, 1.0f });
+    queue.updateHeldNotes (60, true);
+
+    std::thread editor ([this] { engine->requestReset(); });
+    editor.join();
+    EXPECT_EQ (queue.getNumHeldKeys(), 1); // nothing happens off the audio thread
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 70);
+    plugin->processBlock (buffer, midi);
+
+    // The old event and key are gone; the block's own note is kept.
+    EXPECT_EQ (queue.getNumHeldKeys(), 1);
+    EXPECT_EQ (queue.getHeldKey (0), 64);
+    EXPECT_EQ (queue.getNumPending(), 2); // its note on and first-note marker, waiting
+}
+
+TEST (EngineSettings, ReferenceTuningFromTheSettingsFileOnlyWithin420To460)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    for (const auto& c : { Case { "415", 440.0f }, Case { "441.5", 441.5f }, Case { "nan", 440.0f }, Case { "461", 440.0f } })
+    {
+        {
+            std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+            auto& settings = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine()->getSettings();
+            ASSERT_TRUE (settings.getFile().getParentDirectory().createDirectory());
+            settings.setString ("referenceTuningFreq", c.text);
+        }
+        setReferenceTuning (440.0f); // the tuning is process-wide: start the next instance from 440
+        std::unique_ptr<juce::AudioProcessor> second (createPluginFilter());
+        EXPECT_FLOAT_EQ (getReferenceTuning(), c.expected) << c.text;
+        second.reset();
+        test::dispatchPendingMessages();
+    }
+    setReferenceTuning (440.0f);
+    zarvo::getDataFolder().deleteRecursively();
+}
+
+TEST (EngineSettings, FirstStartWithoutDataFolderUsesTheDefaults)
+{
+    zarvo::getDataFolder().deleteRecursively();
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* engine = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine();
+    auto& settings = engine->getSettings();
+    EXPECT_EQ (getReferenceTuning(), 440.0f);
+    EXPECT_TRUE (settings.getBool ("polyphonyStealing"));
+    EXPECT_EQ (settings.getInt ("guiSize"), 1);
+    EXPECT_EQ (settings.getInt ("guiScale"), 100);
+    EXPECT_EQ (settings.getString ("defaultMidimap"), "");
+    EXPECT_FALSE (settings.getFile().exists()); // nothing is written at construction
+    plugin.reset();
+    test::dispatchPendingMessages();
+}
+
+TEST (DenormalGuard, FlushesTinyResultsToZeroOnlyWhileAlive)
+{
+    volatile float tiny = 1.0e-30f;
+    volatile float scale = 1.0e-10f;
+    {
+        const DenormalGuard guard;
+        const float product = tiny * scale;
+        EXPECT_EQ (product, 0.0f);
+    }
+    const float product = tiny * scale;
+    EXPECT_NE (product, 0.0f);
+}
