@@ -134,7 +134,7 @@ bool BaseProcessor::loadPresetFile (const juce::File& file)
     if (! StateSerializer (*this, {}).loadFromFile (file, false))
         return false;
     wrapper.updateHostDisplay();
-    reset();
+    requestReset(); // the panic, carried out by the audio thread before its next block
     return true;
 }
 

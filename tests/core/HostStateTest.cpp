@@ -443,3 +443,51 @@ TEST_F (HostState, StartUpTakesTuningStealingAndMapFromTheSettings)
     }
     data.deleteRecursively();
 }
+
+TEST_F (HostState, FilterLinkIsActiveRightAfterALoadThatTurnsItOn)
+{
+    constexpr int cutoff1 = 91, cutoff2 = 97, link = 104;
+    const auto setNormalised = [] (BaseParameter* p, float x) { p->setValue (p->denormalise (x)); };
+
+    EngineInstance source;
+    setNormalised (source.engine.getParameter (cutoff1), 0.2f);
+    setNormalised (source.engine.getParameter (cutoff2), 0.5f);
+    setNormalised (source.engine.getParameter (link), 1.0f);
+    juce::MemoryBlock chunk;
+    source.engine.getState (chunk);
+    const auto preset = folder.getChildFile ("linked.zarvo");
+    ASSERT_TRUE (source.engine.savePresetFile (preset));
+
+    for (const bool fromPreset : { false, true })
+    {
+        EngineInstance target;
+        dispatchPendingMessages();
+        ASSERT_FALSE (target.engine.isFilterLinkOn());
+        if (fromPreset)
+            ASSERT_TRUE (target.engine.loadPresetFile (preset));
+        else
+            target.engine.setState (chunk.getData(), (int) chunk.getSize());
+        EXPECT_TRUE (target.engine.isFilterLinkOn()) << fromPreset;
+
+        setNormalised (target.engine.getParameter (cutoff1), 0.3f);
+        dispatchPendingMessages();
+        EXPECT_NEAR (target.engine.getNormalisedParameter (cutoff2, false, false), 0.6f, 1e-5f) << fromPreset;
+    }
+}
+
+TEST_F (HostState, PresetLoadAsksTheAudioThreadForThePanic)
+{
+    const auto file = folder.getChildFile ("panic.zarvo");
+    ASSERT_TRUE (engine.savePresetFile (file));
+    auto& queue = instance.wrapper.getMidiQueue();
+    queue.updateHeldNotes (60, true);
+
+    ASSERT_TRUE (engine.loadPresetFile (file));
+    EXPECT_EQ (queue.getNumHeldKeys(), 1); // nothing cleared off the audio thread
+
+    instance.wrapper.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    instance.wrapper.processBlock (buffer, midi);
+    EXPECT_EQ (queue.getNumHeldKeys(), 0);
+}
