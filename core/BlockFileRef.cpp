@@ -86,9 +86,11 @@ juce::File descend (const juce::File& folder, const juce::String& component)
 //==============================================================================
 void writeFileRefToBlock (const juce::String& relativePath, juce::MemoryBlock& data)
 {
+    const size_t size = data.getSize();
+    if (size == 0)
+        return;
     data.fillWith (0);
     auto* bytes = static_cast<uint8_t*> (data.getData());
-    const size_t size = data.getSize();
     size_t offset = 0;
 
     for (const auto& component : splitPath (relativePath, "/\\"))

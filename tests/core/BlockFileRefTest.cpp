@@ -46,7 +46,8 @@ Bytes records (std::initializer_list<std::string> texts, size_t blockSize = 1024
 Bytes written (const juce::String& text, size_t blockSize = 1024)
 {
     juce::MemoryBlock block (blockSize, false);
-    block.fillWith (0xee); // every byte is rewritten
+    if (blockSize > 0)
+        block.fillWith (0xee); // every byte is rewritten
     writeFileRefToBlock (text, block);
     const auto* p = static_cast<const uint8_t*> (block.getData());
     return Bytes (p, p + block.getSize());
