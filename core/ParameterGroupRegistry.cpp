@@ -52,7 +52,7 @@ const ParameterGroup* ParameterGroupRegistry::findGroup (const juce::String& pat
     return const_cast<ParameterGroupRegistry*> (this)->lookUp (path, false);
 }
 
-ParameterGroup* ParameterGroupRegistry::lookUp (const juce::String& path, bool create) const
+ParameterGroup* ParameterGroupRegistry::lookUp (const juce::String& path, bool create)
 {
     // A node whose own path is empty only holds other groups; it can be reached by walking
     // its name but must never answer a lookup of the empty path from the cache.
@@ -60,7 +60,7 @@ ParameterGroup* ParameterGroupRegistry::lookUp (const juce::String& path, bool c
         cached != nullptr && cached->path.isNotEmpty() && cached->path == path)
         return cached;
 
-    auto* node = const_cast<ParameterGroup*> (&root);
+    ParameterGroup* node = &root;
     const auto segments = juce::StringArray::fromTokens (path, "/", "");
     for (const auto& segment : segments)
     {

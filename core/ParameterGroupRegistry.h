@@ -53,11 +53,11 @@ public:
     juce::StringArray getClipboardKeys() const;
 
 private:
-    ParameterGroup* lookUp (const juce::String& path, bool create) const;
+    ParameterGroup* lookUp (const juce::String& path, bool create);
 
     BaseProcessor& processor;
     ParameterGroup root;
-    mutable std::atomic<ParameterGroup*> lastFound { nullptr };
+    std::atomic<ParameterGroup*> lastFound { nullptr };
     std::vector<std::unique_ptr<ParameterGroupSnapshot>> clipboard;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterGroupRegistry)

@@ -1,5 +1,6 @@
 #include "core/Processor.h"
 
+#include "core/BlockFileRef.h"
 #include "core/DataFolder.h"
 #include "core/DenormalGuard.h"
 #include "core/NumberText.h"
@@ -121,7 +122,17 @@ juce::AudioProcessorEditor* Processor::createEditor()
 
 juce::String Processor::getProgramName() const
 {
-    return "Default Preset";
+    // Block 0 remembers the main preset last chosen. Hosts may ask from any thread while
+    // the browser rewrites the block; the reader never leaves the block's bounds.
+    juce::String name;
+    if (getNumDataBlocks() > 0)
+    {
+        BlockFileRef reference (getDataFolder());
+        reference.readFromBlock (*getDataBlock (0));
+        if (reference.getRelativePath().isNotEmpty())
+            name = reference.getFile().getFileNameWithoutExtension();
+    }
+    return name.isEmpty() ? juce::String ("Default Preset") : name;
 }
 
 namespace
