@@ -173,10 +173,10 @@ TEST (EmbeddedImages, ResourceNameIsTheImageNameWithPngSuffix)
 
 TEST (EmbeddedImages, EveryImageResolvesToAPngOfItsListedSize)
 {
-    for (const auto& spec : imageSpecs)
+    for (const auto& listed : imageSpecs)
     {
-        SCOPED_TRACE (spec.name);
-        const auto resourceName = zarvo::makeImageResourceName (spec.name);
+        SCOPED_TRACE (listed.name);
+        const auto resourceName = zarvo::makeImageResourceName (listed.name);
         int bytes = -1;
         const char* data = zarvo::findEmbeddedResource (resourceName.toRawUTF8(), bytes);
         ASSERT_NE (data, nullptr);
@@ -186,14 +186,14 @@ TEST (EmbeddedImages, EveryImageResolvesToAPngOfItsListedSize)
         const unsigned char signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
         EXPECT_EQ (std::memcmp (header, signature, sizeof (signature)), 0);
         EXPECT_EQ (std::memcmp (header + 12, "IHDR", 4), 0);
-        EXPECT_EQ (readBigEndian (header + 16), spec.width);
-        EXPECT_EQ (readBigEndian (header + 20), spec.height);
+        EXPECT_EQ (readBigEndian (header + 16), listed.width);
+        EXPECT_EQ (readBigEndian (header + 20), listed.height);
 
         const auto image = zarvo::loadEmbeddedImage (resourceName);
         ASSERT_TRUE (image.isValid());
-        EXPECT_EQ (image.getWidth(), spec.width);
-        EXPECT_EQ (image.getHeight(), spec.height);
-        EXPECT_EQ (spec.height % spec.frames, 0) << "frames must split the strip evenly";
+        EXPECT_EQ (image.getWidth(), listed.width);
+        EXPECT_EQ (image.getHeight(), listed.height);
+        EXPECT_EQ (listed.height % listed.frames, 0) << "frames must split the strip evenly";
     }
 }
 
