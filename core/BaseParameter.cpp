@@ -1,5 +1,7 @@
 #include "core/BaseParameter.h"
 
+#include "core/NewestFirstNotifier.h"
+
 #include "core/MathConstants.h"
 #include "core/ParameterManager.h"
 #include "core/ParameterUndoItem.h"
@@ -329,20 +331,8 @@ void BaseParameter::parameterChanged (BaseParameter*)
 
 void BaseParameter::handleAsyncUpdate()
 {
-    // Newest listener first, the parameter itself last. A listener may remove itself or
-    // others during its call: the position is pulled back inside the list each time.
-    int i = listeners.size();
-    while (i > 0)
-    {
-        --i;
-        if (i >= listeners.size())
-        {
-            i = listeners.size() - 1;
-            if (i < 0)
-                break;
-        }
-        listeners.getUnchecked (i)->parameterChanged (this);
-    }
+    // Newest listener first, the parameter itself last.
+    notifyNewestFirst (listeners, [this] (auto* listener) { listener->parameterChanged (this); });
 }
 
 } // namespace zarvo

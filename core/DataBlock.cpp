@@ -1,5 +1,7 @@
 #include "core/DataBlock.h"
 
+#include "core/NewestFirstNotifier.h"
+
 namespace zarvo
 {
 
@@ -58,19 +60,7 @@ void DataBlock::removeListener (BlockListener* listener)
 
 void DataBlock::handleAsyncUpdate()
 {
-    // Newest listener first; a listener may remove itself or others during its call.
-    int i = listeners.size();
-    while (i > 0)
-    {
-        --i;
-        if (i >= listeners.size())
-        {
-            i = listeners.size() - 1;
-            if (i < 0)
-                break;
-        }
-        listeners.getUnchecked (i)->blockChanged (this);
-    }
+    notifyNewestFirst (listeners, [this] (auto* listener) { listener->blockChanged (this); });
 }
 
 } // namespace zarvo
