@@ -3,6 +3,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/Processor.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -267,24 +268,14 @@ TEST (BlockFileRefRead, AnyBlockReadsWithinBoundsAndWritesBackTheSame)
 //==============================================================================
 namespace
 {
-class ProgramName : public ::testing::Test
+class ProgramName : public zarvo::test::PluginFixture
 {
 protected:
-    void SetUp() override
-    {
-        plugin.reset (createPluginFilter());
-        engine = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine();
-    }
-    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
-
     juce::String nameFor (const Bytes& bytes)
     {
         engine->getDataBlock (0)->replaceData (bytes.data(), bytes.size());
         return engine->getProgramName();
     }
-
-    std::unique_ptr<juce::AudioProcessor> plugin;
-    BaseProcessor* engine = nullptr;
 };
 } // namespace
 

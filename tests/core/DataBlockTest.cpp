@@ -2,6 +2,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/Processor.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +41,7 @@ bool allZero (const juce::MemoryBlock& block)
     return true;
 }
 
-class DataBlocks : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        plugin.reset (createPluginFilter());
-        engine = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine();
-    }
-    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
-
-    std::unique_ptr<juce::AudioProcessor> plugin;
-    BaseProcessor* engine = nullptr;
-};
+using DataBlocks = zarvo::test::PluginFixture;
 
 } // namespace
 

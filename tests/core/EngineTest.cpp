@@ -4,6 +4,7 @@
 #include "core/Processor.h"
 #include "engine/PitchTable.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,12 @@ enum
 
 /** A whole plug-in as a host creates it; the engine is not prepared unless a test does it,
     so parameter reads are not smoothed. */
-class EngineTest : public ::testing::Test
+class EngineTest : public test::PluginFixture
 {
 protected:
     void SetUp() override
     {
-        plugin.reset (dynamic_cast<JuceProcessorWrapper*> (createPluginFilter()));
-        ASSERT_NE (plugin, nullptr);
-        engine = dynamic_cast<Processor*> (plugin->getEngine());
-        ASSERT_NE (engine, nullptr);
-        test::dispatchPendingMessages();
-    }
-
-    void TearDown() override
-    {
-        plugin.reset();
+        PluginFixture::SetUp();
         test::dispatchPendingMessages();
     }
 
@@ -58,9 +50,6 @@ protected:
         engine->renderMasterStage (left.data(), right.data(), n);
         return { left, right };
     }
-
-    std::unique_ptr<JuceProcessorWrapper> plugin;
-    Processor* engine = nullptr;
 };
 
 TEST_F (EngineTest, FullVolumeAtTheCentreStartsWithoutAFadeIn)
@@ -242,7 +231,7 @@ TEST_F (EngineTest, RestoredLinkTakesTheLoadedDistance)
 TEST_F (EngineTest, PanicRequestedFromAnotherThreadHappensAtTheNextBlock)
 {
     plugin->prepareToPlay (48000.0, 256);
-    auto& queue = plugin->getMidiQueue();
+    auto& queue = wrapper->getMidiQueue();
     queue.getOwnEvents().push_back ({ MidiEventType::NoteOn, 500, 60, 1.0f });
     queue.updateHeldNotes (60, true);
 

@@ -3,6 +3,7 @@
 #include "core/ParameterGroupRegistry.h"
 #include "core/Processor.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +36,16 @@ std::vector<int> oscillatorParameters (int n)
     return v;
 }
 
-class GroupTest : public ::testing::Test
+class GroupTest : public zarvo::test::PluginFixture
 {
 protected:
     void SetUp() override
     {
-        plugin.reset (createPluginFilter());
-        engine = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine();
+        PluginFixture::SetUp();
         zarvo::test::dispatchPendingMessages();
     }
-    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
 
     ParameterGroupRegistry& registry() { return engine->getGroupRegistry(); }
-
-    std::unique_ptr<juce::AudioProcessor> plugin;
-    BaseProcessor* engine = nullptr;
 };
 
 struct GroupRow

@@ -3,6 +3,7 @@
 #include "core/HostParameterRows.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
 
-class EngineFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        plugin.reset (createPluginFilter());
-        wrapper = dynamic_cast<JuceProcessorWrapper*> (plugin.get());
-        ASSERT_NE (wrapper, nullptr);
-        engine = wrapper->getEngine();
-        ASSERT_NE (engine, nullptr);
-    }
-
-    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
-
-    std::unique_ptr<juce::AudioProcessor> plugin;
-    JuceProcessorWrapper* wrapper = nullptr;
-    BaseProcessor* engine = nullptr;
-};
+using EngineFixture = zarvo::test::PluginFixture;
 
 using ParameterTable = EngineFixture;
 

@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "core/UndoStack.h"
 #include "support/MessagePump.h"
+#include "support/PluginFixture.h"
 #include "support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -109,19 +110,7 @@ TEST (UndoStackHistory, TotalMemoryIsBoundedByDroppingTheOldestSteps)
 //==============================================================================
 namespace
 {
-class EngineUndo : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        plugin.reset (createPluginFilter());
-        engine = dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine();
-    }
-    void TearDown() override { zarvo::test::dispatchPendingMessages(); }
-
-    std::unique_ptr<juce::AudioProcessor> plugin;
-    BaseProcessor* engine = nullptr;
-};
+using EngineUndo = zarvo::test::PluginFixture;
 } // namespace
 
 TEST_F (EngineUndo, ParameterStepSwapsItsValue)
