@@ -4,6 +4,8 @@
 #include "core/XmlChunk.h"
 #include "EngineStateSupport.h"
 
+#include "support/ChunkLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,13 +72,7 @@ TEST_F (HostState, ChunkIsThePlainChunkFormWithMapAndEngineAttributes)
     juce::MemoryBlock chunk;
     engine.getState (chunk);
 
-    const auto* bytes = static_cast<const uint8_t*> (chunk.getData());
-    ASSERT_GT (chunk.getSize(), 9u);
-    EXPECT_EQ (juce::String ((const char*) bytes, 4), "VC2!");
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), chunk.getSize() - 9);
-    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
-
-    const juce::String text ((const char*) bytes + 8, chunk.getSize() - 9);
+    const auto text = test::checkedChunkText (chunk);
     EXPECT_TRUE (text.startsWith ("<plugin vendor=\"1263294030\" id=\"1517442671\" version=\"65537\" "
                                   "referenceTuningFreq=\"440\" polyphonyStealing=\"0\"><parameters>"))
         << text.substring (0, 200);
@@ -237,12 +233,7 @@ TEST_F (HostState, PresetFileIsOneZlibStreamOfTheChunkWithoutMapOrEngineAttribut
     EXPECT_EQ ((uint8_t) raw[0], 0x78);
     EXPECT_EQ ((uint8_t) raw[1], 0x9c);
 
-    const auto chunk = inflate (file);
-    const auto* bytes = static_cast<const uint8_t*> (chunk.getData());
-    EXPECT_EQ (juce::String ((const char*) bytes, 4), "VC2!");
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), chunk.getSize() - 9);
-    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
-    const juce::String text ((const char*) bytes + 8, chunk.getSize() - 9);
+    const auto text = test::checkedChunkText (inflate (file));
     EXPECT_TRUE (text.startsWith ("<plugin vendor=\"1263294030\" id=\"1517442671\" version=\"65537\"><parameters>"));
     EXPECT_FALSE (text.contains ("midimap"));
     EXPECT_FALSE (text.contains ("referenceTuningFreq"));

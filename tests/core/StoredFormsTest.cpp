@@ -4,6 +4,8 @@
 #include "core/SettingsStore.h"
 #include "core/XmlChunk.h"
 
+#include "support/ChunkLayout.h"
+
 #include <gtest/gtest.h>
 
 using namespace zarvo;
@@ -78,14 +80,7 @@ TEST (XmlChunkForm, HoldsMagicLengthOneLineTextAndAZeroByte)
 {
     juce::MemoryBlock chunk;
     XmlChunk::write (*samplePlugin(), chunk);
-    const auto* bytes = static_cast<const uint8_t*> (chunk.getData());
-
-    ASSERT_GT (chunk.getSize(), 9u);
-    EXPECT_EQ (juce::String ((const char*) bytes, 4), "VC2!");
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), chunk.getSize() - 9);
-    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
-
-    const juce::String text ((const char*) bytes + 8, chunk.getSize() - 9);
+    const auto text = test::checkedChunkText (chunk);
     EXPECT_TRUE (text.startsWith ("<plugin vendor=\"1263294030\" id=\"1517442671\" version=\"65537\">"));
     EXPECT_FALSE (text.containsChar ('\n'));
     EXPECT_TRUE (text.contains ("0.5 &amp; &lt;more&gt;"));
@@ -184,9 +179,7 @@ TEST_F (ChunkFileTest, CompressedFileIsOneZlibStreamOfTheChunkForm)
 
     juce::MemoryBlock chunk;
     ASSERT_TRUE (ChunkFile::decompress (bytes.getData(), bytes.getSize(), chunk, 1 << 20));
-    EXPECT_EQ (juce::String ((const char*) chunk.getData(), 4), "VC2!");
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4), chunk.getSize() - 9);
-    EXPECT_EQ ((uint8_t) chunk[chunk.getSize() - 1], 0);
+    EXPECT_TRUE (test::checkedChunkText (chunk).startsWith ("<plugin "));
 
     const auto back = ChunkFile::loadCompressed (file);
     ASSERT_NE (back, nullptr);
