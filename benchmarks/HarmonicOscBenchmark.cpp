@@ -1,8 +1,8 @@
 #include "engine/HarmonicOsc.h"
-#include "engine/LookupTables.h"
-#include "engine/PitchTable.h"
+#include "dsp/LookupTables.h"
+#include "dsp/PitchTable.h"
 #include "engine/SharedHarmonicTable.h"
-#include "engine/SyncStepTable.h"
+#include "dsp/SyncStepTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 #include "core/JuceProcessorWrapper.h"
-#include "engine/ModulationTarget.h"
+#include "core/ModulationTarget.h"
 
 #include <benchmark/benchmark.h>
 

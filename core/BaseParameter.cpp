@@ -2,11 +2,11 @@
 
 #include "core/NewestFirstNotifier.h"
 
-#include "core/MathConstants.h"
+#include "dsp/MathConstants.h"
 #include "core/ParameterManager.h"
 #include "core/ParameterUndoItem.h"
 #include "core/UndoStack.h"
-#include "engine/ModulationTarget.h"
+#include "core/ModulationTarget.h"
 
 #include "core/JuceProcessorWrapper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/OnePoleSmoother.h"
+#include "dsp/OnePoleSmoother.h"
 #include "core/ParameterCurve.h"
 #include "core/ParameterListener.h"
 #include "core/ValueTextConverters.h"

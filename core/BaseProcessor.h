@@ -3,7 +3,7 @@
 #include "core/DataBlock.h"
 #include "core/DisplayState.h"
 #include "core/MidiMap.h"
-#include "core/OnePoleSmoother.h"
+#include "dsp/OnePoleSmoother.h"
 #include "core/ParameterGroupRegistry.h"
 #include "core/ParameterManager.h"
 #include "core/SettingsStore.h"

@@ -1,7 +1,5 @@
 #include "core/JuceProcessorWrapper.h"
 
-#include "core/Processor.h"
-
 #include <cmath>
 
 namespace zarvo
@@ -390,11 +388,3 @@ void JuceProcessorWrapper::endHostGesture (int hostIndex)
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 } // namespace zarvo
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    auto* wrapper = new zarvo::JuceProcessorWrapper();
-    wrapper->setEngine (std::make_unique<zarvo::Processor> (*wrapper));
-    return wrapper;
-}

@@ -1,6 +1,6 @@
 #include "core/ValueTextConverters.h"
 
-#include "engine/PitchTable.h"
+#include "dsp/PitchTable.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "editor/Editor.h"
 
 #include "core/JuceProcessorWrapper.h"
-#include "core/Processor.h"
+#include "core/BaseProcessor.h"
 
 namespace zarvo
 {
 
-Editor::Editor (Processor& p) : juce::AudioProcessorEditor (p.getWrapper()), processor (p)
+Editor::Editor (BaseProcessor& p) : juce::AudioProcessorEditor (p.getWrapper()), processor (p)
 {
     setSize (1000, 700);
 }

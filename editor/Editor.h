@@ -5,19 +5,19 @@
 namespace zarvo
 {
 
-class Processor;
+class BaseProcessor;
 
 /** The plug-in window. */
 class Editor : public juce::AudioProcessorEditor
 {
 public:
-    explicit Editor (Processor& processor);
+    explicit Editor (BaseProcessor& processor);
     ~Editor() override;
 
     void paint (juce::Graphics& g) override;
 
 private:
-    Processor& processor;
+    BaseProcessor& processor;
 };
 
 } // namespace zarvo

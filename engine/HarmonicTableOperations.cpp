@@ -1,7 +1,7 @@
 #include "engine/HarmonicTableOperations.h"
 
 #include "core/WavReader.h"
-#include "engine/FftwLibrary.h"
+#include "dsp/FftwLibrary.h"
 #include "engine/HarmonicTable.h"
 
 #include <algorithm>

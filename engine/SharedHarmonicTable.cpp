@@ -1,7 +1,7 @@
 #include "engine/SharedHarmonicTable.h"
 
 #include "engine/HarmonicAngle.h"
-#include "engine/LookupTables.h"
+#include "dsp/LookupTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FftwLibrary.h"
+#include "dsp/FftwLibrary.h"
 #include "engine/HarmonicTable.h"
 
 #include <array>

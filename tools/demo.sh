@@ -9,6 +9,8 @@ root=$(pwd)
 ./tools/setup-debian.sh
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
+# Paths relative to the checkout, so every clone and work tree shares one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)" --target Zarvo_VST3 zarvo-render
 

@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 ./tools/setup-debian.sh
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
+# Paths relative to the checkout, so every clone and work tree shares one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 
 run_suite () {
   local dir=$1; shift

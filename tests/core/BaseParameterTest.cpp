@@ -1,7 +1,7 @@
 #include "core/BaseParameter.h"
 #include "core/ParameterManager.h"
 #include "core/UndoStack.h"
-#include "engine/ModulationTarget.h"
+#include "core/ModulationTarget.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 

@@ -1,6 +1,6 @@
 #include "core/DataBlock.h"
 #include "core/JuceProcessorWrapper.h"
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixture.h"
 

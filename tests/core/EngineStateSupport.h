@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/JuceProcessorWrapper.h"
-#include "core/Processor.h"
-#include "engine/PitchTable.h"
+#include "plugin/Processor.h"
+#include "dsp/PitchTable.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/GroupUndoItem.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterGroupRegistry.h"
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixture.h"
 

@@ -2,7 +2,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/MainPresetUndoItem.h"
 #include "core/ParameterUndoItem.h"
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 #include "core/UndoStack.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixture.h"

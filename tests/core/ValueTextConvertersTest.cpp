@@ -1,5 +1,5 @@
 #include "core/ValueTextConverters.h"
-#include "engine/PitchTable.h"
+#include "dsp/PitchTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/JuceProcessorWrapper.h"
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The synthesizer's data blocks: type, identity, group, size and default content of each.
 
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
 

@@ -1,7 +1,7 @@
 // The synthesizer's parameter table: every parameter's index, identity, name, group, curve,
 // range, default, text and smoothing, and the order in which the host sees them.
 
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 
 #include <array>
 #include <cmath>

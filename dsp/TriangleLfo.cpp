@@ -1,6 +1,6 @@
-#include "engine/TriangleLfo.h"
+#include "dsp/TriangleLfo.h"
 
-#include "engine/LookupTables.h"
+#include "dsp/LookupTables.h"
 
 #include <cmath>
 

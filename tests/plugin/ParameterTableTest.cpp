@@ -1,5 +1,5 @@
 #include "core/JuceProcessorWrapper.h"
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 #include "core/HostParameterRows.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"

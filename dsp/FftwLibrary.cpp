@@ -1,4 +1,4 @@
-#include "engine/FftwLibrary.h"
+#include "dsp/FftwLibrary.h"
 
 #include <sfftw.h>
 

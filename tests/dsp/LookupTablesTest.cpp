@@ -1,5 +1,5 @@
-#include "engine/LookupTables.h"
-#include "engine/TriangleLfo.h"
+#include "dsp/LookupTables.h"
+#include "dsp/TriangleLfo.h"
 
 #include <gtest/gtest.h>
 

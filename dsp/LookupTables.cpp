@@ -1,4 +1,4 @@
-#include "engine/LookupTables.h"
+#include "dsp/LookupTables.h"
 
 #include <cmath>
 #include <vector>

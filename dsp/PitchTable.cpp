@@ -1,4 +1,4 @@
-#include "engine/PitchTable.h"
+#include "dsp/PitchTable.h"
 
 #include <algorithm>
 #include <atomic>

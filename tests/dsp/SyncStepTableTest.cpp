@@ -1,4 +1,4 @@
-#include "engine/SyncStepTable.h"
+#include "dsp/SyncStepTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/BaseProcessor.h"
-#include "engine/LinearRamp.h"
+#include "dsp/LinearRamp.h"
 
 #include <array>
 #include <atomic>

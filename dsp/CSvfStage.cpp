@@ -1,4 +1,4 @@
-#include "engine/CSvfStage.h"
+#include "dsp/CSvfStage.h"
 
 namespace zarvo
 {

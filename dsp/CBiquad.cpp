@@ -1,4 +1,4 @@
-#include "engine/CBiquad.h"
+#include "dsp/CBiquad.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "core/DenormalGuard.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/DataFolder.h"
-#include "core/Processor.h"
-#include "engine/PitchTable.h"
+#include "plugin/Processor.h"
+#include "dsp/PitchTable.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixture.h"
 

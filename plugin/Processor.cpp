@@ -1,12 +1,12 @@
-#include "core/Processor.h"
+#include "plugin/Processor.h"
 
 #include "core/BlockFileRef.h"
 #include "core/DataFolder.h"
 #include "core/DenormalGuard.h"
 #include "core/NumberText.h"
 #include "editor/Editor.h"
-#include "engine/PitchTable.h"
-#include "engine/SyncStepTable.h"
+#include "dsp/PitchTable.h"
+#include "dsp/SyncStepTable.h"
 
 namespace zarvo
 {

@@ -1,5 +1,5 @@
-#include "engine/CBiquad.h"
-#include "engine/CSvfStage.h"
+#include "dsp/CBiquad.h"
+#include "dsp/CSvfStage.h"
 
 #include <gtest/gtest.h>
 
