@@ -48,7 +48,7 @@ TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
 
 TEST_F (ParameterTable, IndicesIdentitiesAndHiddenRows)
 {
-    ASSERT_EQ (engine->getNumParameters(), Processor::numParameters);
+    ASSERT_EQ (engine->getNumParameters(), Param::count);
     std::set<juce::String> ids;
     for (int i = 0; i < engine->getNumParameters(); ++i)
     {
