@@ -128,7 +128,7 @@ juce::String Processor::getProgramName() const
     if (getNumDataBlocks() > 0)
     {
         BlockFileRef reference (getDataFolder());
-        reference.readFromBlock (*getDataBlock (0));
+        reference.readFromBlock (*getDataBlock (Block::mainPresetFile));
         if (reference.getRelativePath().isNotEmpty())
             name = reference.getFile().getFileNameWithoutExtension();
     }
@@ -137,29 +137,12 @@ juce::String Processor::getProgramName() const
 
 namespace
 {
-    // Parameters the engine itself reads.
-    enum EngineParameter
-    {
-        masterVolume = 0,
-        masterPan = 1,
-        limiter = 2,
-        filter1Cutoff = 91,
-        filter1Resonance = 92,
-        filter1Envelope = 93,
-        filter1Output = 95,
-        filter2Cutoff = 97,
-        filter2Resonance = 98,
-        filter2Envelope = 99,
-        filter2Output = 101,
-        filterLink = 104
-    };
-
     // Linked pairs (filter 1 -> filter 2) in the order of the stored offsets.
     constexpr std::array<std::pair<int, int>, 4> linkedFilterParameters { {
-        { filter1Cutoff, filter2Cutoff },
-        { filter1Resonance, filter2Resonance },
-        { filter1Output, filter2Output },
-        { filter1Envelope, filter2Envelope } } };
+        { Param::flt1Cutoff, Param::flt2Cutoff },
+        { Param::flt1Resonance, Param::flt2Resonance },
+        { Param::flt1Output, Param::flt2Output },
+        { Param::flt1Envelope, Param::flt2Envelope } } };
 }
 
 void Processor::setSampleRate (float rate)
@@ -181,11 +164,11 @@ void Processor::render (float* left, float* right, int numSamples)
 
 void Processor::renderMasterStage (float* left, float* right, int numSamples) noexcept
 {
-    const bool limiterOn = getParameterBool (limiter, true);
+    const bool limiterOn = getParameterBool (Param::limiter, true);
 
     // Over twice the sub-block: each sub-block covers half the remaining distance.
-    volumeRamp.setTarget (getNormalisedParameter (masterVolume, true, true), 2 * numSamples);
-    panRamp.setTarget (getNormalisedParameter (masterPan, true, true), 2 * numSamples);
+    volumeRamp.setTarget (getNormalisedParameter (Param::masterVolume, true, true), 2 * numSamples);
+    panRamp.setTarget (getNormalisedParameter (Param::masterPan, true, true), 2 * numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -217,14 +200,14 @@ void Processor::parameterChanged (BaseParameter* parameter)
 
     switch (parameter->getIndex())
     {
-        case filter1Cutoff: case filter1Resonance: case filter1Envelope: case filter1Output:
+        case Param::flt1Cutoff: case Param::flt1Resonance: case Param::flt1Envelope: case Param::flt1Output:
             updateFilterLink (true, false, false);
             break;
-        case filter2Cutoff: case filter2Resonance: case filter2Envelope: case filter2Output:
+        case Param::flt2Cutoff: case Param::flt2Resonance: case Param::flt2Envelope: case Param::flt2Output:
             updateFilterLink (false, true, false);
             break;
-        case filterLink:
-            filterLinkOn = getNormalisedParameter (filterLink, false, false) > 0.5f;
+        case Param::fltLink:
+            filterLinkOn = getNormalisedParameter (Param::fltLink, false, false) > 0.5f;
             updateFilterLink (false, false, true);
             break;
         default:
@@ -259,7 +242,7 @@ void Processor::updateFilterLink (bool filter1Changed, bool filter2Changed, bool
 
 void Processor::restoreFilterLink()
 {
-    filterLinkOn = getNormalisedParameter (filterLink, false, false) > 0.5f;
+    filterLinkOn = getNormalisedParameter (Param::fltLink, false, false) > 0.5f;
     updateFilterLink (false, false, true);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
 
 #include <array>
@@ -13,11 +15,6 @@ namespace zarvo
 class Processor : public BaseProcessor
 {
 public:
-    static constexpr int numParameters = 529;
-    static constexpr int numHostParameters = 524;
-    static constexpr int numDataBlocks = 57;
-    static constexpr int noiseSampleBlock = 28;
-
     explicit Processor (JuceProcessorWrapper& wrapper);
     ~Processor() override;
 

@@ -273,7 +273,7 @@ class ProgramName : public zarvo::test::PluginFixture
 protected:
     juce::String nameFor (const Bytes& bytes)
     {
-        engine->getDataBlock (0)->replaceData (bytes.data(), bytes.size());
+        engine->getDataBlock (Block::mainPresetFile)->replaceData (bytes.data(), bytes.size());
         return engine->getProgramName();
     }
 };
@@ -281,7 +281,7 @@ protected:
 
 TEST_F (ProgramName, IsTheMainPresetsFileNameWithoutExtension)
 {
-    EXPECT_EQ (engine->getDataBlock (0)->getData().getSize(), 1024u);
+    EXPECT_EQ (engine->getDataBlock (Block::mainPresetFile)->getData().getSize(), 1024u);
     EXPECT_EQ (engine->getProgramName(), "Default Preset");
     EXPECT_EQ (plugin->getProgramName (0), "Default Preset");
 

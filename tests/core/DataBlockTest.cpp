@@ -48,41 +48,57 @@ using DataBlocks = zarvo::test::PluginFixture;
 TEST_F (DataBlocks, TypesSizesGroupsAndIdentities)
 {
     ASSERT_EQ (engine->getNumDataBlocks(), 57);
-    const std::pair<int, size_t> sizes[] = { { 0, 1024 },  { 18, 1024 }, { 19, 16384 }, { 21, 16384 }, { 22, 65536 },
-                                             { 23, 768 },  { 24, 768 },  { 25, 128 },   { 26, 128 },   { 27, 36 },
-                                             { 28, 4 },    { 29, 1024 }, { 30, 16 },    { 56, 16 } };
+    const std::pair<int, size_t> sizes[] = {
+        { Block::mainPresetFile, 1024 }, { Block::compressorPresetFile, 1024 }, { Block::osc1Wavetable, 16384 },
+        { Block::osc3Wavetable, 16384 }, { Block::harmonicFilterCurve, 65536 }, { Block::mseg1Points, 768 },
+        { Block::mseg2Points, 768 },     { Block::mseg1Steps, 128 },            { Block::mseg2Steps, 128 },
+        { Block::effectOrder, 36 },      { Block::noiseSample, 4 },             { Block::noiseSampleFile, 1024 },
+        { Block::modMtx01Target, 16 },   { Block::modMtx27Target, 16 } };
     for (auto [type, size] : sizes)
         EXPECT_EQ (engine->getDataBlock (type)->getData().getSize(), size) << type;
 
-    const std::pair<int, const char*> groups[] = { { 0, "Master" }, { 2, "Oscillator/OSC 2" }, { 4, "Harmonic Filter" },
-                                                   { 6, "MSEG/MSEG 2" }, { 7, "Glitch" }, { 8, "Arp" }, { 9, "Effects" },
-                                                   { 10, "Effects/Distortion" }, { 18, "Effects/Compressor" },
-                                                   { 21, "Oscillator/OSC 3" }, { 22, "Harmonic Filter" }, { 24, "MSEG/MSEG 2" },
-                                                   { 25, "MSEG/MSEG 1" }, { 27, "Effects" }, { 28, "Oscillator/Noise OSC" },
-                                                   { 29, "Oscillator/Noise OSC" }, { 30, "Matrix" }, { 56, "Matrix" } };
+    const std::pair<int, const char*> groups[] = {
+        { Block::mainPresetFile, "Master" },
+        { Block::osc2PresetFile, "Oscillator/OSC 2" },
+        { Block::harmonicFilterPresetFile, "Harmonic Filter" },
+        { Block::mseg2PresetFile, "MSEG/MSEG 2" },
+        { Block::glitchPresetFile, "Glitch" },
+        { Block::arpPresetFile, "Arp" },
+        { Block::effectsPresetFile, "Effects" },
+        { Block::distortionPresetFile, "Effects/Distortion" },
+        { Block::compressorPresetFile, "Effects/Compressor" },
+        { Block::osc3Wavetable, "Oscillator/OSC 3" },
+        { Block::harmonicFilterCurve, "Harmonic Filter" },
+        { Block::mseg2Points, "MSEG/MSEG 2" },
+        { Block::mseg1Steps, "MSEG/MSEG 1" },
+        { Block::effectOrder, "Effects" },
+        { Block::noiseSample, "Oscillator/Noise OSC" },
+        { Block::noiseSampleFile, "Oscillator/Noise OSC" },
+        { Block::modMtx01Target, "Matrix" },
+        { Block::modMtx27Target, "Matrix" } };
     for (auto [type, group] : groups)
         EXPECT_EQ (engine->getDataBlock (type)->getGroup(), juce::String (group)) << type;
 
     std::set<juce::String> ids;
     for (int i = 0; i < engine->getNumParameters(); ++i)
         ids.insert (engine->getParameter (i)->getUuidText());
-    for (int type = 0; type < 57; ++type)
+    for (int type = 0; type < Block::count; ++type)
     {
         auto* block = engine->getDataBlock (type);
         EXPECT_EQ (block->getType(), type);
         EXPECT_TRUE (ids.insert (block->getUuidText()).second) << type;
         EXPECT_EQ (block->getData(), block->getDefaultData()) << type;
-        EXPECT_EQ (block->hasVariableSize(), type == 28);
+        EXPECT_EQ (block->hasVariableSize(), type == Block::noiseSample);
     }
-    EXPECT_EQ (engine->getDataBlock (0)->getUuidText(), "5173eea2b2364a319064b4dc4140d0b1");
-    EXPECT_EQ (engine->getDataBlock (19)->getUuidText(), "681ca86f27b7455aa112375b5deba66d");
-    EXPECT_EQ (engine->getDataBlock (27)->getUuidText(), "2628348758c5464cbd41b64ebede5b3b");
-    EXPECT_EQ (engine->getDataBlock (30)->getUuidText(), "fb7741ca49164f31803af322f460074b");
+    EXPECT_EQ (engine->getDataBlock (Block::mainPresetFile)->getUuidText(), "5173eea2b2364a319064b4dc4140d0b1");
+    EXPECT_EQ (engine->getDataBlock (Block::osc1Wavetable)->getUuidText(), "681ca86f27b7455aa112375b5deba66d");
+    EXPECT_EQ (engine->getDataBlock (Block::effectOrder)->getUuidText(), "2628348758c5464cbd41b64ebede5b3b");
+    EXPECT_EQ (engine->getDataBlock (Block::modMtx01Target)->getUuidText(), "fb7741ca49164f31803af322f460074b");
 }
 
 TEST_F (DataBlocks, DefaultWavetablesAndFilterCurve)
 {
-    for (int type = 19; type <= 21; ++type)
+    for (int type = Block::osc1Wavetable; type <= Block::osc3Wavetable; ++type)
     {
         const auto& b = engine->getDataBlock (type)->getData();
         EXPECT_EQ (bitsAt (b, 0), 0x2CB5DA75u);
@@ -99,7 +115,7 @@ TEST_F (DataBlocks, DefaultWavetablesAndFilterCurve)
             ASSERT_EQ (bitsAt (b, i), 0u) << "phase " << i;
     }
 
-    const auto& filter = engine->getDataBlock (22)->getData();
+    const auto& filter = engine->getDataBlock (Block::harmonicFilterCurve)->getData();
     EXPECT_EQ (bitsAt (filter, 0), 0x2CB5DA75u);
     for (size_t v = 1; v < 8192; ++v)
         ASSERT_EQ (floatAt (filter, v), 1.0f) << v;
@@ -109,7 +125,7 @@ TEST_F (DataBlocks, DefaultWavetablesAndFilterCurve)
 
 TEST_F (DataBlocks, DefaultPointsStepsOrderAndEmptyBlocks)
 {
-    for (int type : { 23, 24 })
+    for (int type : { Block::mseg1Points, Block::mseg2Points })
     {
         const auto& b = engine->getDataBlock (type)->getData();
         const float expected[9] = { 0, 0, 0, 0, 1, 0, 1, 0, 0 };
@@ -122,18 +138,18 @@ TEST_F (DataBlocks, DefaultPointsStepsOrderAndEmptyBlocks)
             EXPECT_EQ (floatAt (b, 3 * point + 2), 0.0f);
         }
     }
-    for (int type : { 25, 26 })
+    for (int type : { Block::mseg1Steps, Block::mseg2Steps })
         for (size_t step = 0; step < 16; ++step)
         {
             EXPECT_EQ (floatAt (engine->getDataBlock (type)->getData(), 2 * step), (float) (step + 1));
             EXPECT_EQ (floatAt (engine->getDataBlock (type)->getData(), 2 * step + 1), 1.0f);
         }
     for (size_t kind = 0; kind < 9; ++kind)
-        EXPECT_EQ (bitsAt (engine->getDataBlock (27)->getData(), kind), kind);
+        EXPECT_EQ (bitsAt (engine->getDataBlock (Block::effectOrder)->getData(), kind), kind);
 
-    for (int type = 0; type < 57; ++type)
+    for (int type = 0; type < Block::count; ++type)
     {
-        if (type <= 18 || (type >= 28 && type <= 56))
+        if (type <= Block::compressorPresetFile || (type >= Block::noiseSample && type <= Block::modMtx27Target))
         {
             EXPECT_TRUE (allZero (engine->getDataBlock (type)->getData())) << type;
         }
@@ -142,7 +158,7 @@ TEST_F (DataBlocks, DefaultPointsStepsOrderAndEmptyBlocks)
 
 TEST_F (DataBlocks, FixedSizeIsKeptAndResetRestoresDefault)
 {
-    auto* order = engine->getDataBlock (27);
+    auto* order = engine->getDataBlock (Block::effectOrder);
     const uint8_t tooShort[8] = {};
     EXPECT_FALSE (order->replaceData (tooShort, sizeof (tooShort)));
     EXPECT_EQ (order->getData().getSize(), 36u);
@@ -151,7 +167,7 @@ TEST_F (DataBlocks, FixedSizeIsKeptAndResetRestoresDefault)
     order->restoreDefault();
     EXPECT_EQ (order->getData(), order->getDefaultData());
 
-    auto* sample = engine->getDataBlock (28);
+    auto* sample = engine->getDataBlock (Block::noiseSample);
     std::vector<uint8_t> longer (4 * 6, 1);
     EXPECT_TRUE (sample->replaceData (longer.data(), longer.size()));
     EXPECT_EQ (sample->getData().getSize(), 24u);
@@ -179,7 +195,7 @@ struct BlockLog : BlockListener
 
 TEST (DataBlockNotification, CoalescedNewestFirstAndSelfRemovalSafe)
 {
-    DataBlock block (27, {}, 36, "Effects");
+    DataBlock block (Block::effectOrder, {}, 36, "Effects");
     std::vector<std::string> log;
     BlockLog a (log, "a"), b (log, "b");
     b.removeSelf = true;
@@ -201,9 +217,9 @@ TEST (DataBlockNotification, CoalescedNewestFirstAndSelfRemovalSafe)
 
 TEST_F (DataBlocks, UnlockAllClearsParametersAndBlocks)
 {
-    engine->getParameter (5)->setLocked (true);
-    engine->getDataBlock (40)->setLocked (true);
+    engine->getParameter (Param::smoothAttack)->setLocked (true);
+    engine->getDataBlock (Block::modMtx11Target)->setLocked (true);
     engine->unlockAll();
-    EXPECT_FALSE (engine->getParameter (5)->isLocked());
-    EXPECT_FALSE (engine->getDataBlock (40)->isLocked());
+    EXPECT_FALSE (engine->getParameter (Param::smoothAttack)->isLocked());
+    EXPECT_FALSE (engine->getDataBlock (Block::modMtx11Target)->isLocked());
 }

@@ -188,11 +188,13 @@ TEST_F (HostState, UnusableEntriesFallBackToDefaultsAndTheRestLoads)
     auto xml = XmlChunk::read (chunk.getData(), chunk.getSize());
     auto* parameters = xml->getChildByName ("parameters");
     auto* blocks = xml->getChildByName ("blocks");
-    parameters->getChildElement (3)->setAttribute ("value", "nan");
-    parameters->getChildElement (4)->setAttribute ("value", "inf");
-    blocks->getChildElement (56 - 27)->setAttribute ("data", "1000000000.AAAA");  // effect order, hostile size
-    blocks->getChildElement (56 - 19)->setAttribute ("data", "16.AAAA");          // wavetable, wrong size
-    blocks->getChildElement (56 - 28)->setAttribute ("data", "24.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"); // bad record
+    // Blocks are written last type first.
+    const auto blockEntry = [blocks] (int type) { return blocks->getChildElement (Block::count - 1 - type); };
+    parameters->getChildElement (Param::masterTune)->setAttribute ("value", "nan");
+    parameters->getChildElement (Param::masterFineTune)->setAttribute ("value", "inf");
+    blockEntry (Block::effectOrder)->setAttribute ("data", "1000000000.AAAA"); // hostile size
+    blockEntry (Block::osc1Wavetable)->setAttribute ("data", "16.AAAA");       // wrong size
+    blockEntry (Block::noiseSample)->setAttribute ("data", "24.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"); // bad record
     juce::MemoryBlock edited;
     XmlChunk::write (*xml, edited);
 
@@ -202,7 +204,7 @@ TEST_F (HostState, UnusableEntriesFallBackToDefaultsAndTheRestLoads)
     for (int i = 0; i < fresh.engine.getNumParameters(); ++i)
     {
         auto* p = fresh.engine.getParameter (i);
-        if (i == 3 || i == 4)
+        if (i == Param::masterTune || i == Param::masterFineTune)
             EXPECT_EQ (p->getCurrentValue(), p->getDefaultValue()) << i;
         else
             EXPECT_EQ (loaded.valueBits[(size_t) i], saved.valueBits[(size_t) i]) << i;
@@ -210,7 +212,7 @@ TEST_F (HostState, UnusableEntriesFallBackToDefaultsAndTheRestLoads)
     for (int type = 0; type < fresh.engine.getNumDataBlocks(); ++type)
     {
         auto* block = fresh.engine.getDataBlock (type);
-        if (type == 27 || type == 19 || type == 28)
+        if (type == Block::effectOrder || type == Block::osc1Wavetable || type == Block::noiseSample)
             EXPECT_EQ (block->getData(), block->getDefaultData()) << type;
         else
             EXPECT_EQ (block->getData(), saved.blocks[(size_t) type]) << type;
@@ -249,13 +251,13 @@ TEST_F (HostState, PresetRoundTripsEverythingButTheMap)
     const EngineStateCopy saved (engine);
 
     EngineInstance fresh;
-    fresh.engine.getMidiMap().setLearnTarget (9, true);
+    fresh.engine.getMidiMap().setLearnTarget (Param::polyMode, true);
     fresh.engine.getMidiMap().handleController (9, 0.0f);
     ASSERT_TRUE (fresh.engine.loadPresetFile (file));
     const EngineStateCopy loaded (fresh.engine);
     EXPECT_EQ (loaded.valueBits, saved.valueBits);
     EXPECT_TRUE (loaded.blocks == saved.blocks);
-    EXPECT_EQ (fresh.engine.getMidiMap().getSlot (9), 9); // presets leave the map alone
+    EXPECT_EQ (fresh.engine.getMidiMap().getSlot (9), Param::polyMode); // presets leave the map alone
 }
 
 TEST_F (HostState, PresetFilesThatDoNotLoadChangeNothing)
@@ -314,14 +316,14 @@ TEST_F (HostState, MapFileLoadedAsAPresetResetsEveryUnlockedItem)
     engine.getMidiMap().saveToFile (map);
     juce::Random random (31);
     randomise (engine, random);
-    engine.getParameter (40)->setLocked (true);
-    const float locked = engine.getParameter (40)->getCurrentValue();
+    engine.getParameter (Param::osc1SubOsc)->setLocked (true);
+    const float locked = engine.getParameter (Param::osc1SubOsc)->getCurrentValue();
 
     ASSERT_TRUE (engine.loadPresetFile (map));
     for (int i = 0; i < engine.getNumParameters(); ++i)
-        if (i != 40)
+        if (i != Param::osc1SubOsc)
             EXPECT_EQ (engine.getParameter (i)->getCurrentValue(), engine.getParameter (i)->getDefaultValue()) << i;
-    EXPECT_EQ (engine.getParameter (40)->getCurrentValue(), locked);
+    EXPECT_EQ (engine.getParameter (Param::osc1SubOsc)->getCurrentValue(), locked);
     for (int i = 0; i < engine.getNumDataBlocks(); ++i)
         EXPECT_EQ (engine.getDataBlock (i)->getData(), engine.getDataBlock (i)->getDefaultData()) << i;
 }
@@ -333,7 +335,7 @@ TEST_F (HostState, SavingOverAFileReplacesItWholeAndAFailedSaveKeepsIt)
     juce::MemoryBlock first;
     file.loadFileAsData (first);
 
-    engine.getParameter (0)->setValue (engine.getParameter (0)->denormalise (0.123f));
+    engine.getParameter (Param::masterVolume)->setValue (engine.getParameter (Param::masterVolume)->denormalise (0.123f));
     ASSERT_TRUE (engine.savePresetFile (file));
     juce::MemoryBlock second;
     file.loadFileAsData (second);
@@ -352,7 +354,7 @@ TEST_F (HostState, InitialStateIsTheBuiltInDefaultsWithoutADefaultPreset)
 {
     juce::Random random (1);
     randomise (engine, random);
-    engine.getMidiMap().setLearnTarget (2, true);
+    engine.getMidiMap().setLearnTarget (Param::limiter, true);
     engine.getMidiMap().handleController (2, 0.0f);
     ASSERT_FALSE (engine.getDefaultPresetPath().exists());
 
@@ -361,7 +363,7 @@ TEST_F (HostState, InitialStateIsTheBuiltInDefaultsWithoutADefaultPreset)
         EXPECT_EQ (engine.getParameter (i)->getCurrentValue(), engine.getParameter (i)->getDefaultValue()) << i;
     for (int i = 0; i < engine.getNumDataBlocks(); ++i)
         EXPECT_EQ (engine.getDataBlock (i)->getData(), engine.getDataBlock (i)->getDefaultData()) << i;
-    EXPECT_EQ (engine.getMidiMap().getSlot (2), 2); // the map is not part of a sound
+    EXPECT_EQ (engine.getMidiMap().getSlot (2), Param::limiter); // the map is not part of a sound
 }
 
 TEST_F (HostState, DefaultPresetIsSavedLoadedByNewInstancesAndReset)
@@ -370,7 +372,7 @@ TEST_F (HostState, DefaultPresetIsSavedLoadedByNewInstancesAndReset)
     ASSERT_TRUE (presets.createDirectory());
     EXPECT_EQ (engine.getDefaultPresetPath(), presets.getChildFile ("Default Preset"));
 
-    auto* p = engine.getParameter (0);
+    auto* p = engine.getParameter (Param::masterVolume);
     const float chosen = p->denormalise (0.321f);
     p->setValue (chosen);
     ASSERT_TRUE (engine.saveDefaultPreset());
@@ -378,10 +380,10 @@ TEST_F (HostState, DefaultPresetIsSavedLoadedByNewInstancesAndReset)
 
     {
         EngineInstance next; // starts on the default preset
-        EXPECT_EQ (next.engine.getParameter (0)->getCurrentValue(), chosen);
-        next.engine.getParameter (0)->setValue (p->getDefaultValue());
+        EXPECT_EQ (next.engine.getParameter (Param::masterVolume)->getCurrentValue(), chosen);
+        next.engine.getParameter (Param::masterVolume)->setValue (p->getDefaultValue());
         next.engine.loadInitialState();
-        EXPECT_EQ (next.engine.getParameter (0)->getCurrentValue(), chosen);
+        EXPECT_EQ (next.engine.getParameter (Param::masterVolume)->getCurrentValue(), chosen);
     }
 
     engine.resetDefaultPreset();
@@ -392,7 +394,7 @@ TEST_F (HostState, DefaultPresetIsSavedLoadedByNewInstancesAndReset)
     engine.getDefaultPresetPath().replaceWithText ("not a preset");
     {
         EngineInstance next;
-        EXPECT_EQ (next.engine.getParameter (0)->getCurrentValue(), p->getDefaultValue());
+        EXPECT_EQ (next.engine.getParameter (Param::masterVolume)->getCurrentValue(), p->getDefaultValue());
     }
     getDataFolder().deleteRecursively();
 }
@@ -402,7 +404,7 @@ TEST_F (HostState, StartUpTakesTuningStealingAndMapFromTheSettings)
     const auto data = getDataFolder();
     ASSERT_TRUE (data.createDirectory());
     const auto map = data.getChildFile ("mine.mmap");
-    engine.getMidiMap().setLearnTarget (77, true);
+    engine.getMidiMap().setLearnTarget (Param::noiseOscPower, true);
     engine.getMidiMap().handleController (33, 0.0f);
     engine.getMidiMap().saveToFile (map);
 
@@ -420,7 +422,7 @@ TEST_F (HostState, StartUpTakesTuningStealingAndMapFromTheSettings)
         EngineInstance next;
         EXPECT_EQ (getReferenceTuning(), 440.0f); // 415 is outside 420..460
         EXPECT_FALSE (next.engine.getPolyphonyStealing());
-        EXPECT_EQ (next.engine.getMidiMap().getSlot (33), 77);
+        EXPECT_EQ (next.engine.getMidiMap().getSlot (33), Param::noiseOscPower);
     }
     {
         SettingsStore settings;
@@ -437,13 +439,12 @@ TEST_F (HostState, StartUpTakesTuningStealingAndMapFromTheSettings)
 
 TEST_F (HostState, FilterLinkIsActiveRightAfterALoadThatTurnsItOn)
 {
-    constexpr int cutoff1 = 91, cutoff2 = 97, link = 104;
     const auto setNormalised = [] (BaseParameter* p, float x) { p->setValue (p->denormalise (x)); };
 
     EngineInstance source;
-    setNormalised (source.engine.getParameter (cutoff1), 0.2f);
-    setNormalised (source.engine.getParameter (cutoff2), 0.5f);
-    setNormalised (source.engine.getParameter (link), 1.0f);
+    setNormalised (source.engine.getParameter (Param::flt1Cutoff), 0.2f);
+    setNormalised (source.engine.getParameter (Param::flt2Cutoff), 0.5f);
+    setNormalised (source.engine.getParameter (Param::fltLink), 1.0f);
     juce::MemoryBlock chunk;
     source.engine.getState (chunk);
     const auto preset = folder.getChildFile ("linked.zarvo");
@@ -460,9 +461,9 @@ TEST_F (HostState, FilterLinkIsActiveRightAfterALoadThatTurnsItOn)
             target.engine.setState (chunk.getData(), (int) chunk.getSize());
         EXPECT_TRUE (target.engine.isFilterLinkOn()) << fromPreset;
 
-        setNormalised (target.engine.getParameter (cutoff1), 0.3f);
+        setNormalised (target.engine.getParameter (Param::flt1Cutoff), 0.3f);
         dispatchPendingMessages();
-        EXPECT_NEAR (target.engine.getNormalisedParameter (cutoff2, false, false), 0.6f, 1e-5f) << fromPreset;
+        EXPECT_NEAR (target.engine.getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f) << fromPreset;
     }
 }
 

@@ -85,12 +85,12 @@ TEST_F (MidiMapTest, StartsEmptyWithoutALearnTarget)
     for (int c = 0; c < 128; ++c)
         EXPECT_EQ (map.getSlot (c), -1);
     EXPECT_EQ (map.getLearnTarget(), -1);
-    EXPECT_EQ (map.findController (0), -1);
+    EXPECT_EQ (map.findController (Param::masterVolume), -1);
 }
 
 TEST_F (MidiMapTest, LearningAControllerTakesItFromItsOwnerEntirely)
 {
-    const int a = 10, b = 11;
+    const int a = Param::maxVoices, b = Param::pitchBendDown;
     learn (a, 20);
     learn (a, 30);
     EXPECT_EQ (map.getLearnTarget(), -1);
@@ -105,40 +105,40 @@ TEST_F (MidiMapTest, LearningAControllerTakesItFromItsOwnerEntirely)
 
 TEST_F (MidiMapTest, ALearnedParameterKeepsItsOtherControllersAndShowsTheLowest)
 {
-    learn (10, 21);
-    learn (10, 20);
-    EXPECT_EQ (map.getSlot (20), 10);
-    EXPECT_EQ (map.getSlot (21), 10);
-    EXPECT_EQ (map.findController (10), 20);
+    learn (Param::maxVoices, 21);
+    learn (Param::maxVoices, 20);
+    EXPECT_EQ (map.getSlot (20), Param::maxVoices);
+    EXPECT_EQ (map.getSlot (21), Param::maxVoices);
+    EXPECT_EQ (map.findController (Param::maxVoices), 20);
 
-    map.unmapParameter (10);
-    EXPECT_EQ (map.findController (10), -1);
+    map.unmapParameter (Param::maxVoices);
+    EXPECT_EQ (map.findController (Param::maxVoices), -1);
 }
 
 TEST_F (MidiMapTest, LearnTargetRules)
 {
-    map.setLearnTarget (12, true);
-    EXPECT_EQ (map.getLearnTarget(), 12);
-    map.setLearnTarget (12, false);
+    map.setLearnTarget (Param::pitchBendUp, true);
+    EXPECT_EQ (map.getLearnTarget(), Param::pitchBendUp);
+    map.setLearnTarget (Param::pitchBendUp, false);
     EXPECT_EQ (map.getLearnTarget(), -1);
 
     // An invalid target is ignored and stays set; the controller keeps its slot.
-    learn (10, 5);
+    learn (Param::maxVoices, 5);
     map.setLearnTarget (engine.getNumParameters(), true);
     map.handleController (5, 0.5f);
-    EXPECT_EQ (map.getSlot (5), 10);
+    EXPECT_EQ (map.getSlot (5), Param::maxVoices);
     EXPECT_EQ (map.getLearnTarget(), engine.getNumParameters());
 
     // Clearing the map leaves a pending learn pending.
-    map.setLearnTarget (14, true);
+    map.setLearnTarget (Param::glideMode, true);
     map.clear();
     EXPECT_EQ (map.getSlot (5), -1);
-    EXPECT_EQ (map.getLearnTarget(), 14);
+    EXPECT_EQ (map.getLearnTarget(), Param::glideMode);
 
     // Controller numbers outside 0..127 are ignored, the learn stays pending.
     map.handleController (128, 0.5f);
     map.handleController (-1, 0.5f);
-    EXPECT_EQ (map.getLearnTarget(), 14);
+    EXPECT_EQ (map.getLearnTarget(), Param::glideMode);
 }
 
 TEST_F (MidiMapTest, MappedControllerIsOneHostGestureWithoutUndoOrImmediateNotification)
@@ -216,27 +216,27 @@ TEST_F (MidiMapTest, UnmappedControllerChangesNothing)
 //==============================================================================
 TEST_F (MidiMapTest, ReadingReplacesTheWholeMap)
 {
-    learn (1, 1);
-    learn (2, 2);
+    learn (Param::masterPan, 1);
+    learn (Param::limiter, 2);
 
     const auto uuid = [&] (int i) { return engine.getParameter (i)->getUuidText(); };
     const auto xml = juce::parseXML ("<plugin><parameters/><MIDIMAP>"
-                                     "<controller cc=\"7\" parameter=\"" + uuid (30) + "\"/>"
-                                     "<controller cc=\"07\" parameter=\"" + uuid (31) + "\"/>"
-                                     "<controller cc=\"8\" parameter=\"" + uuid (32) + "\"/>"
-                                     "<controller cc=\"8\" parameter=\"" + uuid (33) + "\"/>"
-                                     "<anything cc=\"9\" parameter=\"" + uuid (34) + "\"/>"
+                                     "<controller cc=\"7\" parameter=\"" + uuid (Param::osc3Semitone) + "\"/>"
+                                     "<controller cc=\"07\" parameter=\"" + uuid (Param::osc1Unison) + "\"/>"
+                                     "<controller cc=\"8\" parameter=\"" + uuid (Param::osc2Unison) + "\"/>"
+                                     "<controller cc=\"8\" parameter=\"" + uuid (Param::osc3Unison) + "\"/>"
+                                     "<anything cc=\"9\" parameter=\"" + uuid (Param::osc1Detune) + "\"/>"
                                      "<controller cc=\"10\" parameter=\"00000000000000000000000000000001\"/>"
                                      "<controller cc=\"11\" parameter=\"\"/>"
-                                     "<controller cc=\"128\" parameter=\"" + uuid (35) + "\"/>"
-                                     "<controller cc=\"-1\" parameter=\"" + uuid (36) + "\"/>"
+                                     "<controller cc=\"128\" parameter=\"" + uuid (Param::osc2Detune) + "\"/>"
+                                     "<controller cc=\"-1\" parameter=\"" + uuid (Param::osc3Detune) + "\"/>"
                                      "</MIDIMAP></plugin>");
     map.readXml (*xml);
 
     std::vector<int> expected (128, -1);
-    expected[7] = 30;
-    expected[8] = 32;
-    expected[9] = 34;
+    expected[7] = Param::osc3Semitone;
+    expected[8] = Param::osc2Unison;
+    expected[9] = Param::osc1Detune;
     for (int c = 0; c < 128; ++c)
         EXPECT_EQ (map.getSlot (c), expected[(size_t) c]) << c;
 
@@ -248,9 +248,9 @@ TEST_F (MidiMapTest, ReadingReplacesTheWholeMap)
 TEST_F (MidiMapTest, MapFileRoundTripsAndHoldsOnlyTheMap)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("map", ".mmap");
-    learn (100, 1);
-    learn (200, 74);
-    learn (528, 127);
+    learn (Param::flt2Src, 1);
+    learn (Param::phaserFeedback, 74);
+    learn (Param::allFltCutoff, 127);
     map.saveToFile (file);
     ASSERT_TRUE (file.existsAsFile());
 
@@ -274,7 +274,7 @@ TEST_F (MidiMapTest, MapFileRoundTripsAndHoldsOnlyTheMap)
     // A missing or foreign file changes nothing.
     other.engine.getMidiMap().loadFromFile (file.getSiblingFile ("missing.mmap"));
     other.engine.getMidiMap().loadFromFile (juce::File());
-    EXPECT_EQ (other.engine.getMidiMap().getSlot (74), 200);
+    EXPECT_EQ (other.engine.getMidiMap().getSlot (74), Param::phaserFeedback);
 
     // A preset file read as a map clears it (it holds no map).
     const auto preset = file.getSiblingFile (file.getFileNameWithoutExtension() + ".zarvo");

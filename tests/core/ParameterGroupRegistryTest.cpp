@@ -31,8 +31,8 @@ std::vector<int> oscillatorParameters (int n)
 {
     std::vector<int> v;
     for (int k = 0; k < 18; ++k)
-        v.push_back (19 + 3 * k + n);
-    v.push_back (524 + n);
+        v.push_back (Param::osc1Power + 3 * k + n);
+    v.push_back (Param::osc1Pitch + n);
     return v;
 }
 
@@ -60,28 +60,34 @@ struct GroupRow
 TEST_F (GroupTest, TreeHoldsEachItemOnTheNodeOfItsOwnPath)
 {
     const std::vector<GroupRow> rows {
-        { "Master", range (0, 18), { 0 } },
-        { "Oscillator", { 527 }, {} },
-        { "Oscillator/OSC 1", oscillatorParameters (0), { 1, 19 } },
-        { "Oscillator/OSC 2", oscillatorParameters (1), { 2, 20 } },
-        { "Oscillator/OSC 3", oscillatorParameters (2), { 3, 21 } },
-        { "Oscillator/Noise OSC", range (77, 85), { 28, 29 } },
-        { "Harmonic Filter", range (73, 76), { 4, 22 } },
-        { "Filter", { 86, 87, 88, 89, 102, 103, 104, 528 }, {} },
-        { "Filter/Filter 1", range (90, 95), {} },
-        { "Filter/Filter 2", range (96, 101), {} },
-        { "Envelope/Amp Env", range (105, 110), {} },
-        { "Envelope/Env 1", range (111, 116), {} },
-        { "Envelope/Env 2", range (117, 122), {} },
-        { "Lfo/Lfo 1", range (123, 141, 2), {} },
-        { "Lfo/Lfo 2", range (124, 142, 2), {} },
-        { "Lfo/Vibrato", range (143, 146), {} },
-        { "MSEG/MSEG 1", range (147, 165, 2), { 5, 23, 25 } },
-        { "MSEG/MSEG 2", range (148, 166, 2), { 6, 24, 26 } },
-        { "Effects", {}, { 9, 27 } },
-        { "Glitch", range (239, 345), { 7 } },
-        { "Arp", range (346, 415), { 8 } },
-        { "Matrix", range (416, 523), range (30, 56) },
+        { "Master", range (Param::masterVolume, Param::modMtxPower), { Block::mainPresetFile } },
+        { "Oscillator", { Param::allOscPitch }, {} },
+        { "Oscillator/OSC 1", oscillatorParameters (0), { Block::osc1PresetFile, Block::osc1Wavetable } },
+        { "Oscillator/OSC 2", oscillatorParameters (1), { Block::osc2PresetFile, Block::osc2Wavetable } },
+        { "Oscillator/OSC 3", oscillatorParameters (2), { Block::osc3PresetFile, Block::osc3Wavetable } },
+        { "Oscillator/Noise OSC", range (Param::noiseOscPower, Param::noiseOscSendF2),
+          { Block::noiseSample, Block::noiseSampleFile } },
+        { "Harmonic Filter", range (Param::harmFilterPower, Param::harmFilterMakeup),
+          { Block::harmonicFilterPresetFile, Block::harmonicFilterCurve } },
+        { "Filter", { Param::fltPower, Param::fltDrive, Param::fltKeyTrack, Param::fltVelTrack, Param::fltInFromOsc,
+                      Param::fltInFromF1, Param::fltLink, Param::allFltCutoff }, {} },
+        { "Filter/Filter 1", range (Param::flt1Mode, Param::flt1Output), {} },
+        { "Filter/Filter 2", range (Param::flt2Mode, Param::flt2Output), {} },
+        { "Envelope/Amp Env", range (Param::ampEnvAttack, Param::ampEnvVelScale), {} },
+        { "Envelope/Env 1", range (Param::env1Attack, Param::env1VelScale), {} },
+        { "Envelope/Env 2", range (Param::env2Attack, Param::env2VelScale), {} },
+        { "Lfo/Lfo 1", range (Param::lfo1Speed, Param::lfo1AmountCtrl, 2), {} },
+        { "Lfo/Lfo 2", range (Param::lfo2Speed, Param::lfo2AmountCtrl, 2), {} },
+        { "Lfo/Vibrato", range (Param::vibratoRate, Param::vibratoAmountCtrl), {} },
+        { "MSEG/MSEG 1", range (Param::mseg1Trigger, Param::mseg1StepGate, 2),
+          { Block::mseg1PresetFile, Block::mseg1Points, Block::mseg1Steps } },
+        { "MSEG/MSEG 2", range (Param::mseg2Trigger, Param::mseg2StepGate, 2),
+          { Block::mseg2PresetFile, Block::mseg2Points, Block::mseg2Steps } },
+        { "Effects", {}, { Block::effectsPresetFile, Block::effectOrder } },
+        { "Glitch", range (Param::glitchSpeed, Param::glitchGt16), { Block::glitchPresetFile } },
+        { "Arp", range (Param::arpSpeed, Param::arpTie1601), { Block::arpPresetFile } },
+        { "Matrix", range (Param::modMtx01Power, Param::modMtx27Control),
+          range (Block::modMtx01Target, Block::modMtx27Target) },
         // Nodes that only hold other groups.
         { "Envelope", {}, {} },
         { "Lfo", {}, {} },
@@ -111,12 +117,12 @@ TEST_F (GroupTest, EveryEffectGroupStartsWithItsPowerSwitchAndOwnsOneBlock)
         const auto* node = registry().findGroup (juce::String ("Effects/") + effects[i], false);
         ASSERT_NE (node, nullptr);
         ASSERT_GE (node->parameters.size(), 2u);
-        EXPECT_EQ (node->parameters.front(), 167 + i);
-        EXPECT_GT (node->parameters[1], 175);
-        EXPECT_EQ (node->blocks, std::vector<int> { 10 + i });
+        EXPECT_EQ (node->parameters.front(), Param::distortionPower + i);
+        EXPECT_GT (node->parameters[1], Param::compressorPower);
+        EXPECT_EQ (node->blocks, std::vector<int> { Block::distortionPresetFile + i });
         all.insert (node->parameters.begin(), node->parameters.end());
     }
-    const auto expected = range (167, 238);
+    const auto expected = range (Param::distortionPower, Param::compOutput);
     EXPECT_EQ (std::vector<int> (all.begin(), all.end()), expected);
 }
 
@@ -167,7 +173,7 @@ TEST_F (GroupTest, TheLastFoundCacheNeverAnswersForAnotherPath)
     const auto* filter = r.findGroup ("Filter", false);
     EXPECT_EQ (r.findGroup ("Filter", false), filter);
     EXPECT_EQ (r.findGroup ("Unknown", false), nullptr);
-    EXPECT_EQ (r.findGroup ("Filter/Filter 2", false)->parameters.front(), 96);
+    EXPECT_EQ (r.findGroup ("Filter/Filter 2", false)->parameters.front(), Param::flt2Mode);
     EXPECT_EQ (r.findGroup ("Filter", false), filter);
 }
 
@@ -282,14 +288,14 @@ TEST_F (GroupTest, PasteTellsTheTargetBlocksListeners)
         std::vector<int> changed;
     } counter;
 
-    for (int type : { 1, 3, 19, 21 })
+    for (int type : { Block::osc1PresetFile, Block::osc3PresetFile, Block::osc1Wavetable, Block::osc3Wavetable })
         engine->getDataBlock (type)->addListener (&counter);
     registry().copyGroup ("osc", "Oscillator/OSC 1");
     registry().pasteGroup ("osc", "Oscillator/OSC 3");
     zarvo::test::dispatchPendingMessages();
     std::sort (counter.changed.begin(), counter.changed.end());
-    EXPECT_EQ (counter.changed, (std::vector<int> { 3, 21 }));
-    for (int type : { 1, 3, 19, 21 })
+    EXPECT_EQ (counter.changed, (std::vector<int> { Block::osc3PresetFile, Block::osc3Wavetable }));
+    for (int type : { Block::osc1PresetFile, Block::osc3PresetFile, Block::osc1Wavetable, Block::osc3Wavetable })
         engine->getDataBlock (type)->removeListener (&counter);
 }
 
@@ -346,9 +352,9 @@ TEST_F (GroupTest, ABlockThatChangedSizeSinceTheSnapshotIsLeftAlone)
 {
     // The noise sample is the one block whose size varies.
     const auto& noise = *registry().findGroup ("Oscillator/Noise OSC", false);
-    ASSERT_EQ (noise.blocks, (std::vector<int> { 28, 29 }));
-    auto* sample = engine->getDataBlock (28);
-    auto* reference = engine->getDataBlock (29);
+    ASSERT_EQ (noise.blocks, (std::vector<int> { Block::noiseSample, Block::noiseSampleFile }));
+    auto* sample = engine->getDataBlock (Block::noiseSample);
+    auto* reference = engine->getDataBlock (Block::noiseSampleFile);
     ASSERT_TRUE (sample->hasVariableSize());
 
     const auto values = normalisedValues (*engine, noise);

@@ -40,6 +40,9 @@ protected:
         return "<parameter id=\"" + engine.getParameter (index)->getUuidText() + "\" value=\"" + value + "\"/>";
     }
 
+    /** Where a block's entry is in the written list: blocks are written last type first. */
+    static int blockPosition (int type) { return Block::count - 1 - type; }
+
     juce::String blockEntry (int type, const juce::String& data) const
     {
         return "<block id=\"" + engine.getDataBlock (type)->getUuidText() + "\" data=\"" + data + "\"/>";
@@ -86,7 +89,7 @@ TEST_F (StateXml, WholeStateHoldsEveryParameterAscendingAndEveryBlockDescending)
     EXPECT_EQ (blocks->getTagName(), "blocks");
 
     ASSERT_EQ (parameters->getNumChildElements(), 529);
-    for (int i = 0; i < 529; ++i)
+    for (int i = 0; i < Param::count; ++i)
     {
         const auto* entry = parameters->getChildElement (i);
         EXPECT_EQ (entry->getTagName(), "parameter");
@@ -94,10 +97,10 @@ TEST_F (StateXml, WholeStateHoldsEveryParameterAscendingAndEveryBlockDescending)
     }
 
     ASSERT_EQ (blocks->getNumChildElements(), 57);
-    for (int i = 0; i < 57; ++i)
+    for (int i = 0; i < Block::count; ++i)
     {
         const auto* entry = blocks->getChildElement (i);
-        const auto* block = engine.getDataBlock (56 - i);
+        const auto* block = engine.getDataBlock (Block::count - 1 - i);
         EXPECT_EQ (entry->getTagName(), "block");
         EXPECT_EQ (entry->getAttributeName (0), "id");
         EXPECT_EQ (entry->getAttributeName (1), "size");
@@ -108,7 +111,7 @@ TEST_F (StateXml, WholeStateHoldsEveryParameterAscendingAndEveryBlockDescending)
 
     // The identities are 32 lower-case hexadecimal digits.
     EXPECT_EQ (parameters->getChildElement (0)->getStringAttribute ("id"), "c31a25da191611e793ae92361f002671");
-    EXPECT_EQ (blocks->getChildElement (29)->getStringAttribute ("id"), "2628348758c5464cbd41b64ebede5b3b");
+    EXPECT_EQ (blocks->getChildElement (blockPosition (Block::effectOrder))->getStringAttribute ("id"), "2628348758c5464cbd41b64ebede5b3b");
 }
 
 TEST_F (StateXml, ValuesAreTwentySignificantDigitsOfTheFloat)
@@ -175,7 +178,7 @@ TEST_F (StateXml, BlockTextDecodingRules)
 
 TEST_F (StateXml, MidiMapChildOnlyWhenAskedWith128Controllers)
 {
-    engine.getMidiMap().setLearnTarget (5, true);
+    engine.getMidiMap().setLearnTarget (Param::smoothAttack, true);
     engine.getMidiMap().handleController (7, 0.0f);
 
     EXPECT_EQ (write (false)->getChildByName ("midimap"), nullptr);
@@ -189,7 +192,7 @@ TEST_F (StateXml, MidiMapChildOnlyWhenAskedWith128Controllers)
         const auto* entry = map->getChildElement (c);
         EXPECT_EQ (entry->getTagName(), "controller");
         EXPECT_EQ (entry->getStringAttribute ("cc"), juce::String (c));
-        EXPECT_EQ (entry->getStringAttribute ("parameter"), c == 7 ? engine.getParameter (5)->getUuidText() : juce::String());
+        EXPECT_EQ (entry->getStringAttribute ("parameter"), c == 7 ? engine.getParameter (Param::smoothAttack)->getUuidText() : juce::String());
     }
 }
 
@@ -223,7 +226,7 @@ TEST_F (StateXml, WholeStateRoundTripsBitForBitIntoAFreshEngine)
 
 TEST_F (StateXml, RefusedElementsChangeNothingTheMidiMapIncluded)
 {
-    engine.getMidiMap().setLearnTarget (3, true);
+    engine.getMidiMap().setLearnTarget (Param::masterTune, true);
     engine.getMidiMap().handleController (1, 0.25f);
     linearParameter()->setValue (1.0f);
     const EngineStateCopy before (engine);
@@ -329,7 +332,7 @@ TEST_F (StateXml, LoadedValuesJumpWithoutAGlideAndSteppedValuesRound)
 TEST_F (StateXml, LockedItemsAreWrittenButNeitherReadNorReset)
 {
     auto* p = linearParameter();
-    auto* block = engine.getDataBlock (27);
+    auto* block = engine.getDataBlock (Block::effectOrder);
     p->setValue (0.75f);
     block->getData()[0] = 5;
     p->setLocked (true);
@@ -337,19 +340,19 @@ TEST_F (StateXml, LockedItemsAreWrittenButNeitherReadNorReset)
 
     const auto xml = write();
     EXPECT_EQ (xml->getChildElement (0)->getChildElement (p->getIndex())->getStringAttribute ("value"), "0.75");
-    EXPECT_EQ (xml->getChildElement (1)->getChildElement (56 - 27)->getStringAttribute ("data"), block->getData().toBase64Encoding());
+    EXPECT_EQ (xml->getChildElement (1)->getChildElement (blockPosition (Block::effectOrder))->getStringAttribute ("data"), block->getData().toBase64Encoding());
 
     const auto empty = ownElement ("<parameters/><blocks/>");
     ASSERT_TRUE (StateSerializer (engine, {}).readXml (empty.get(), false));
     StateSerializer (engine, {}).resetToDefaults();
     EXPECT_EQ (p->getCurrentValue(), 0.75f);
     EXPECT_EQ (block->getData()[0], 5);
-    EXPECT_EQ (engine.getDataBlock (26)->getData(), engine.getDataBlock (26)->getDefaultData());
+    EXPECT_EQ (engine.getDataBlock (Block::mseg2Steps)->getData(), engine.getDataBlock (Block::mseg2Steps)->getDefaultData());
 }
 
 TEST_F (StateXml, BlockEntriesAndWhatTheyDo)
 {
-    auto* order = engine.getDataBlock (27); // effect order: 36 bytes
+    auto* order = engine.getDataBlock (Block::effectOrder); // 36 bytes
     const juce::MemoryBlock custom (order->getDefaultData().getData(), 36);
     juce::MemoryBlock changed (custom);
     changed[0] = 8;
@@ -359,15 +362,16 @@ TEST_F (StateXml, BlockEntriesAndWhatTheyDo)
     order->addListener (&listener);
 
     struct Row { juce::String entries; bool expectChanged; bool expectDefault; };
+    const auto orderEntry = [this] (const juce::String& data) { return blockEntry (Block::effectOrder, data); };
     const std::vector<Row> rows {
-        { blockEntry (27, changedText), true, false },
-        { "<block id=\"" + order->getUuidText() + "\"/>", false, false },                // no data: as it was
-        { blockEntry (27, "abc"), false, false },                                        // no full stop: as it was
-        { blockEntry (27, "37." + changedText.fromFirstOccurrenceOf (".", false, false)), false, true }, // wrong size
-        { blockEntry (27, "4.gI1X"), false, true },
-        { blockEntry (27, "-36." + changedText.fromFirstOccurrenceOf (".", false, false)), false, true },
-        { blockEntry (27, "99999999999999999999.AAAA"), false, true },
-        { blockEntry (27, changedText) + blockEntry (27, "36."), true, false },          // the first counts
+        { orderEntry (changedText), true, false },
+        { "<block id=\"" + order->getUuidText() + "\"/>", false, false },                            // no data: as it was
+        { orderEntry ("abc"), false, false },                                                        // no full stop: as it was
+        { orderEntry ("37." + changedText.fromFirstOccurrenceOf (".", false, false)), false, true }, // wrong size
+        { orderEntry ("4.gI1X"), false, true },
+        { orderEntry ("-36." + changedText.fromFirstOccurrenceOf (".", false, false)), false, true },
+        { orderEntry ("99999999999999999999.AAAA"), false, true },
+        { orderEntry (changedText) + orderEntry ("36."), true, false },                              // the first counts
     };
     for (const auto& row : rows)
     {
@@ -390,13 +394,13 @@ TEST_F (StateXml, BlockEntriesAndWhatTheyDo)
 
 TEST_F (StateXml, NoiseSampleChangesSizeOnlyAsAConsistentRecord)
 {
-    auto* noise = engine.getDataBlock (28);
+    auto* noise = engine.getDataBlock (Block::noiseSample);
     const auto grown = noiseSample (3, 48000.0f, 0.125f);
 
-    auto xml = ownElement ("<blocks>" + blockEntry (28, grown.toBase64Encoding()) + "</blocks>");
+    auto xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, grown.toBase64Encoding()) + "</blocks>");
     ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
     EXPECT_EQ (noise->getData(), grown);
-    EXPECT_EQ (write()->getChildElement (1)->getChildElement (56 - 28)->getStringAttribute ("size"), "32");
+    EXPECT_EQ (write()->getChildElement (1)->getChildElement (blockPosition (Block::noiseSample))->getStringAttribute ("size"), "32");
 
     auto mismatched = noiseSample (3, 48000.0f, 0.125f);
     writeFloat (mismatched, 1, 4.0f); // claims four frames in a three-frame record
@@ -411,14 +415,14 @@ TEST_F (StateXml, NoiseSampleChangesSizeOnlyAsAConsistentRecord)
     for (const auto& bad : { mismatched, notFinite, fractional, hugeCount })
     {
         noise->replaceData (grown.getData(), grown.getSize());
-        xml = ownElement ("<blocks>" + blockEntry (28, bad.toBase64Encoding()) + "</blocks>");
+        xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, bad.toBase64Encoding()) + "</blocks>");
         ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
         EXPECT_EQ (noise->getData(), noise->getDefaultData());
     }
 
     // An empty record (no sample) is a record too.
     noise->replaceData (grown.getData(), grown.getSize());
-    xml = ownElement ("<blocks>" + blockEntry (28, "0.") + "</blocks>");
+    xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, "0.") + "</blocks>");
     ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
     EXPECT_EQ (noise->getData().getSize(), 0u);
 }
@@ -426,9 +430,9 @@ TEST_F (StateXml, NoiseSampleChangesSizeOnlyAsAConsistentRecord)
 //==============================================================================
 TEST_F (StateXml, GroupSerializerEnumeratesOnlyItsOwnItemsWithExclusionsAndRemaps)
 {
-    // 155 and 156 are the same setting of two instances of a repeated group.
-    const juce::String group = engine.getParameter (156)->getGroup();
-    ASSERT_NE (engine.getParameter (155)->getGroup(), group);
+    // The same setting of two instances of a repeated group.
+    const juce::String group = engine.getParameter (Param::mseg2Mode)->getGroup();
+    ASSERT_NE (engine.getParameter (Param::mseg1Mode)->getGroup(), group);
 
     StateSerializer serializer (engine, group);
     std::vector<int> expected;
@@ -441,30 +445,30 @@ TEST_F (StateXml, GroupSerializerEnumeratesOnlyItsOwnItemsWithExclusionsAndRemap
     EXPECT_EQ (serializer.getParameter ((int) expected.size()), nullptr);
     EXPECT_EQ (serializer.getParameter (-1), nullptr);
 
-    // Remap: 156 travels under 155's identity, both ways; an excluded one not at all.
-    const int excluded = expected.front() != 156 ? expected.front() : expected.back();
+    // Remap: MSEG 2's mode travels under MSEG 1's identity, both ways; an excluded one not at all.
+    const int excluded = expected.front() != Param::mseg2Mode ? expected.front() : expected.back();
     serializer.addExcludedParameter (excluded);
-    serializer.setParameterRemap (156, 155);
-    engine.getParameter (156)->setValue (engine.getParameter (156)->denormalise (0.3f));
-    const float written = engine.getParameter (156)->getCurrentValue();
+    serializer.setParameterRemap (Param::mseg2Mode, Param::mseg1Mode);
+    engine.getParameter (Param::mseg2Mode)->setValue (engine.getParameter (Param::mseg2Mode)->denormalise (0.3f));
+    const float written = engine.getParameter (Param::mseg2Mode)->getCurrentValue();
 
     juce::XmlElement xml ("plugin");
     serializer.writeXml (&xml, false);
     const auto* entries = xml.getChildByName ("parameters");
     ASSERT_EQ (entries->getNumChildElements(), (int) expected.size() - 1);
-    const auto* moved = entries->getChildByAttribute ("id", engine.getParameter (155)->getUuidText());
+    const auto* moved = entries->getChildByAttribute ("id", engine.getParameter (Param::mseg1Mode)->getUuidText());
     ASSERT_NE (moved, nullptr);
     EXPECT_EQ (moved->getStringAttribute ("value"), formatStateNumber (written));
 
-    EXPECT_EQ (entries->getChildByAttribute ("id", engine.getParameter (156)->getUuidText()), nullptr);
+    EXPECT_EQ (entries->getChildByAttribute ("id", engine.getParameter (Param::mseg2Mode)->getUuidText()), nullptr);
     EXPECT_EQ (entries->getChildByAttribute ("id", engine.getParameter (excluded)->getUuidText()), nullptr);
 
-    engine.getParameter (156)->setValue (engine.getParameter (156)->getDefaultValue());
+    engine.getParameter (Param::mseg2Mode)->setValue (engine.getParameter (Param::mseg2Mode)->getDefaultValue());
     auto* other = engine.getParameter (excluded);
     other->setValue (other->denormalise (0.9f));
     const float before = other->getCurrentValue();
     ASSERT_TRUE (serializer.readXml (&xml, false));
-    EXPECT_EQ (engine.getParameter (156)->getCurrentValue(), written);
+    EXPECT_EQ (engine.getParameter (Param::mseg2Mode)->getCurrentValue(), written);
     EXPECT_EQ (other->getCurrentValue(), before);
 }
 
@@ -498,7 +502,7 @@ TEST_F (StateXml, ResetToDefaultsTouchesTheEnumeratedUnlockedItemsOnly)
 {
     juce::Random random (11);
     randomise (engine, random);
-    const juce::String group = engine.getDataBlock (23)->getGroup(); // one MSEG
+    const juce::String group = engine.getDataBlock (Block::mseg1Points)->getGroup(); // one MSEG
     StateSerializer (engine, group).resetToDefaults();
 
     for (int i = 0; i < engine.getNumParameters(); ++i)
@@ -507,6 +511,6 @@ TEST_F (StateXml, ResetToDefaultsTouchesTheEnumeratedUnlockedItemsOnly)
         if (p->getGroup() == group)
             EXPECT_EQ (p->getCurrentValue(), p->getDefaultValue()) << i;
     }
-    EXPECT_EQ (engine.getDataBlock (23)->getData(), engine.getDataBlock (23)->getDefaultData());
-    EXPECT_NE (engine.getDataBlock (24)->getData(), engine.getDataBlock (24)->getDefaultData());
+    EXPECT_EQ (engine.getDataBlock (Block::mseg1Points)->getData(), engine.getDataBlock (Block::mseg1Points)->getDefaultData());
+    EXPECT_NE (engine.getDataBlock (Block::mseg2Points)->getData(), engine.getDataBlock (Block::mseg2Points)->getDefaultData());
 }

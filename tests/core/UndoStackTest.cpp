@@ -115,8 +115,8 @@ using EngineUndo = zarvo::test::PluginFixture;
 
 TEST_F (EngineUndo, ParameterStepSwapsItsValue)
 {
-    auto* p = engine->getParameter (0); // "Master Volume", 25 %
-    ParameterUndoItem item (*engine, 0, 0.6f);
+    auto* p = engine->getParameter (Param::masterVolume); // 25 %
+    ParameterUndoItem item (*engine, Param::masterVolume, 0.6f);
     EXPECT_EQ (item.getTypeName(), "ParameterUndoItem");
     item.perform();
     EXPECT_FLOAT_EQ (p->getCurrentValue(), 60.0f);
@@ -131,7 +131,7 @@ TEST_F (EngineUndo, ParameterStepSwapsItsValue)
 
 TEST_F (EngineUndo, TwoUndosAndTwoRedosOfGestures)
 {
-    auto* p = engine->getParameter (13); // "Glide"
+    auto* p = engine->getParameter (Param::glide);
     for (float v : { 30.0f, 70.0f })
     {
         p->beginGesture();
@@ -150,9 +150,9 @@ TEST_F (EngineUndo, TwoUndosAndTwoRedosOfGestures)
 TEST_F (EngineUndo, GroupStepSwapsValuesAndBlocksOfTheGroupOnly)
 {
     const juce::String group = "MSEG/MSEG 2";
-    auto* smooth = engine->getParameter (158); // "MSEG2 Smooth"
-    auto* other = engine->getParameter (157);  // "MSEG1 Smooth"
-    auto* points = engine->getDataBlock (24);
+    auto* smooth = engine->getParameter (Param::mseg2Smooth);
+    auto* other = engine->getParameter (Param::mseg1Smooth);
+    auto* points = engine->getDataBlock (Block::mseg2Points);
     const auto originalPoints = points->getData();
 
     auto step = std::make_unique<GroupUndoItem> (*engine, group);
@@ -177,7 +177,7 @@ TEST_F (EngineUndo, GroupStepSwapsValuesAndBlocksOfTheGroupOnly)
 TEST_F (EngineUndo, MsegStepFollowsTheShownTab)
 {
     auto* undo = engine->getUndoStack();
-    auto* speed = engine->getParameter (152); // "MSEG2 Speed ms"
+    auto* speed = engine->getParameter (Param::mseg2SpeedMs);
     pushMsegUndoItem (*engine, true);
     speed->setValue (5000);
     undo->undo();

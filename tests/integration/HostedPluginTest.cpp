@@ -1,6 +1,8 @@
 // The built VST3 bundle, loaded through JUCE's VST3 hosting as a DAW loads it.
 
 #include "PluginHost.h"
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +230,7 @@ TEST_F (HostedPluginTest, ParameterValuesAndBlocksSurviveASaveAndRestoreIntoANew
     auto& plugin = host.getPlugin();
     juce::Random random (42);
     const auto& parameters = plugin.getParameters();
-    constexpr int ownParameters = 524; // the plug-in's host-visible ones come first
+    constexpr int ownParameters = Param::hostCount; // the plug-in's host-visible ones come first
     ASSERT_GT (parameters.size(), ownParameters);
     for (int i = 0; i < ownParameters; ++i)
         parameters[i]->setValue (random.nextFloat());
@@ -238,14 +240,15 @@ TEST_F (HostedPluginTest, ParameterValuesAndBlocksSurviveASaveAndRestoreIntoANew
     ASSERT_NE (xml, nullptr);
     auto* blocks = xml->getChildByName ("blocks");
     ASSERT_NE (blocks, nullptr);
+    const auto entryOf = [] (int type) { return Block::count - 1 - type; }; // written last type first
     juce::MemoryBlock order (36, true);
     for (int k = 0; k < 9; ++k)
         order[(size_t) (4 * k)] = (char) (8 - k);
-    blocks->getChildElement (56 - 27)->setAttribute ("data", order.toBase64Encoding());
+    blocks->getChildElement (entryOf (Block::effectOrder))->setAttribute ("data", order.toBase64Encoding());
     juce::MemoryBlock sample (8 + 2 * 4 * 4, true);
     const float record[] = { 44100.0f, 4.0f, 0.1f, 0.2f, 0.3f, 0.4f, -0.1f, -0.2f, -0.3f, -0.4f };
     std::memcpy (sample.getData(), record, sizeof (record));
-    blocks->getChildElement (56 - 28)->setAttribute ("data", sample.toBase64Encoding());
+    blocks->getChildElement (entryOf (Block::noiseSample))->setAttribute ("data", sample.toBase64Encoding());
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*xml, edited);
     host.setComponentState (edited);
@@ -253,8 +256,9 @@ TEST_F (HostedPluginTest, ParameterValuesAndBlocksSurviveASaveAndRestoreIntoANew
     const auto saved = host.getComponentState();
     const auto savedXml = stateXmlOf (saved);
     ASSERT_NE (savedXml, nullptr);
-    EXPECT_EQ (savedXml->getChildByName ("blocks")->getChildElement (56 - 27)->getStringAttribute ("data"), order.toBase64Encoding());
-    EXPECT_EQ (savedXml->getChildByName ("blocks")->getChildElement (56 - 28)->getStringAttribute ("size"), "40");
+    const auto* savedBlocks = savedXml->getChildByName ("blocks");
+    EXPECT_EQ (savedBlocks->getChildElement (entryOf (Block::effectOrder))->getStringAttribute ("data"), order.toBase64Encoding());
+    EXPECT_EQ (savedBlocks->getChildElement (entryOf (Block::noiseSample))->getStringAttribute ("size"), "40");
 
     PluginHost second;
     ASSERT_TRUE (second.load (builtBundle, rate, block).isEmpty());

@@ -13,19 +13,6 @@
 
 using namespace zarvo;
 
-namespace
-{
-enum
-{
-    masterVolume = 0,
-    masterPan = 1,
-    limiter = 2,
-    filter1Cutoff = 91,
-    filter2Cutoff = 97,
-    filterLink = 104
-};
-}
-
 /** A whole plug-in as a host creates it; the engine is not prepared unless a test does it,
     so parameter reads are not smoothed. */
 class EngineTest : public test::PluginFixture
@@ -54,8 +41,8 @@ protected:
 
 TEST_F (EngineTest, FullVolumeAtTheCentreStartsWithoutAFadeIn)
 {
-    setNormalised (masterVolume, 1.0f);
-    setNormalised (masterPan, 0.5f);
+    setNormalised (Param::masterVolume, 1.0f);
+    setNormalised (Param::masterPan, 0.5f);
     const auto [left, right] = masterStage (1.0f);
     // 0.1 pre-gain, then 8 x 1^2 x 0.5 = 4 on each side.
     for (size_t i = 0; i < left.size(); ++i)
@@ -77,7 +64,7 @@ TEST_F (EngineTest, VolumeRampCoversHalfTheRemainingDistancePerSubBlock)
     masterStage (0.0f); // starts at the default 25 %
     EXPECT_FLOAT_EQ (engine->getVolumeRamp().value, 0.25f);
 
-    setNormalised (masterVolume, 1.0f);
+    setNormalised (Param::masterVolume, 1.0f);
     const float expected[] = { 0.625f, 0.8125f, 0.90625f, 0.953125f };
     for (float e : expected)
     {
@@ -90,7 +77,7 @@ TEST_F (EngineTest, VolumeRampCoversHalfTheRemainingDistancePerSubBlock)
 
 TEST_F (EngineTest, PanFullyLeftSilencesTheRightChannel)
 {
-    setNormalised (masterPan, 0.0f);
+    setNormalised (Param::masterPan, 0.0f);
     const auto [left, right] = masterStage (1.0f);
     EXPECT_GT (left.back(), 0.0f);
     for (float r : right)
@@ -99,12 +86,12 @@ TEST_F (EngineTest, PanFullyLeftSilencesTheRightChannel)
 
 TEST_F (EngineTest, LimiterClipsOnlyWhileOn)
 {
-    setNormalised (masterVolume, 1.0f);
-    setNormalised (limiter, 0.0f);
+    setNormalised (Param::masterVolume, 1.0f);
+    setNormalised (Param::limiter, 0.0f);
     auto [left, right] = masterStage (10.0f); // 10 x 0.1 x 4 = 4
     EXPECT_FLOAT_EQ (left.back(), 4.0f);
 
-    setNormalised (limiter, 1.0f);
+    setNormalised (Param::limiter, 1.0f);
     std::tie (left, right) = masterStage (10.0f);
     EXPECT_FLOAT_EQ (left.back(), 0.999f);
     std::tie (left, right) = masterStage (-10.0f);
@@ -186,45 +173,45 @@ TEST_F (EngineTest, TickWrapsToZeroAfterTenMillion)
 //==============================================================================
 TEST_F (EngineTest, FilterLinkKeepsFilter2AtItsOffsetAndShrinksItAtTheLimit)
 {
-    setNormalised (filter1Cutoff, 0.6f);
-    setNormalised (filter2Cutoff, 0.8f);
+    setNormalised (Param::flt1Cutoff, 0.6f);
+    setNormalised (Param::flt2Cutoff, 0.8f);
     test::dispatchPendingMessages();
 
-    setNormalised (filterLink, 1.0f);
+    setNormalised (Param::fltLink, 1.0f);
     test::dispatchPendingMessages();
     ASSERT_TRUE (engine->isFilterLinkOn());
 
-    setNormalised (filter1Cutoff, 0.7f);
+    setNormalised (Param::flt1Cutoff, 0.7f);
     test::dispatchPendingMessages();
-    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.9f, 1e-5f);
+    EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.9f, 1e-5f);
 
-    setNormalised (filter1Cutoff, 0.9f);
+    setNormalised (Param::flt1Cutoff, 0.9f);
     test::dispatchPendingMessages();
-    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 1.0f, 1e-6f);
+    EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 1.0f, 1e-6f);
 
     // The offset is now +10 %: moving filter 1 down keeps that distance.
-    setNormalised (filter1Cutoff, 0.5f);
+    setNormalised (Param::flt1Cutoff, 0.5f);
     test::dispatchPendingMessages();
-    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.6f, 1e-5f);
+    EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 
-    setNormalised (filterLink, 0.0f);
+    setNormalised (Param::fltLink, 0.0f);
     test::dispatchPendingMessages();
-    setNormalised (filter1Cutoff, 0.1f);
+    setNormalised (Param::flt1Cutoff, 0.1f);
     test::dispatchPendingMessages();
-    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.6f, 1e-5f);
+    EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 }
 
 TEST_F (EngineTest, RestoredLinkTakesTheLoadedDistance)
 {
-    setNormalised (filter1Cutoff, 0.2f);
-    setNormalised (filter2Cutoff, 0.5f);
-    setNormalised (filterLink, 1.0f);
+    setNormalised (Param::flt1Cutoff, 0.2f);
+    setNormalised (Param::flt2Cutoff, 0.5f);
+    setNormalised (Param::fltLink, 1.0f);
     engine->restoreFilterLink(); // as after a load, before any notification arrives
     EXPECT_TRUE (engine->isFilterLinkOn());
 
-    setNormalised (filter1Cutoff, 0.3f);
+    setNormalised (Param::flt1Cutoff, 0.3f);
     test::dispatchPendingMessages();
-    EXPECT_NEAR (engine->getNormalisedParameter (filter2Cutoff, false, false), 0.6f, 1e-5f);
+    EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 }
 
 //==============================================================================

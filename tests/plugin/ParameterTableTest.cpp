@@ -48,7 +48,7 @@ TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
 
 TEST_F (ParameterTable, IndicesIdentitiesAndHiddenRows)
 {
-    ASSERT_EQ (engine->getNumParameters(), Processor::numParameters);
+    ASSERT_EQ (engine->getNumParameters(), Param::count);
     std::set<juce::String> ids;
     for (int i = 0; i < engine->getNumParameters(); ++i)
     {
@@ -62,21 +62,21 @@ TEST_F (ParameterTable, IndicesIdentitiesAndHiddenRows)
         EXPECT_EQ (engine->findParameterById (p->getUuid()), p);
     }
 
-    EXPECT_EQ (engine->getParameter (0)->getUuidText(), "c31a25da191611e793ae92361f002671");
-    EXPECT_EQ (engine->getParameter (19)->getUuidText(), "4fb52ccf90b1481abe7c51a5760f818b");
-    EXPECT_EQ (engine->getParameter (416)->getUuidText(), "21b928e01dfe4f619046a11c2446b478");
-    EXPECT_EQ (engine->getParameter (528)->getUuidText(), "6ac5776d5f674ae2a58cb26f7d6ffd30");
+    EXPECT_EQ (engine->getParameter (Param::masterVolume)->getUuidText(), "c31a25da191611e793ae92361f002671");
+    EXPECT_EQ (engine->getParameter (Param::osc1Power)->getUuidText(), "4fb52ccf90b1481abe7c51a5760f818b");
+    EXPECT_EQ (engine->getParameter (Param::modMtx01Power)->getUuidText(), "21b928e01dfe4f619046a11c2446b478");
+    EXPECT_EQ (engine->getParameter (Param::allFltCutoff)->getUuidText(), "6ac5776d5f674ae2a58cb26f7d6ffd30");
 
     const char* hidden[] = { "OSC1 Pitch", "OSC2 Pitch", "OSC3 Pitch", "All OSC Pitch", "All FLT Cutoff" };
-    for (int i = 524; i <= 528; ++i)
+    for (int i = Param::osc1Pitch; i <= Param::allFltCutoff; ++i)
     {
         auto* p = engine->getParameter (i);
-        EXPECT_EQ (p->getName(), hidden[i - 524]);
+        EXPECT_EQ (p->getName(), hidden[i - Param::osc1Pitch]);
         EXPECT_EQ (p->getHostIndex(), -1);
         EXPECT_EQ (p->getCurve(), ParameterCurve::Linear);
     }
-    EXPECT_EQ (engine->getParameter (528)->getGroup(), "Filter");
-    EXPECT_EQ (engine->getParameter (527)->getGroup(), "Oscillator");
+    EXPECT_EQ (engine->getParameter (Param::allFltCutoff)->getGroup(), "Filter");
+    EXPECT_EQ (engine->getParameter (Param::allOscPitch)->getGroup(), "Oscillator");
 }
 
 TEST_F (ParameterTable, SmoothingAndExponentOverrides)
@@ -85,13 +85,14 @@ TEST_F (ParameterTable, SmoothingAndExponentOverrides)
     {
         const int i = p->getIndex();
         const auto name = p->getName();
-        if (i == 3 || i == 11 || i == 12 || name.endsWith ("Octave") || name.endsWith ("Semitone"))
+        if (i == Param::masterTune || i == Param::pitchBendDown || i == Param::pitchBendUp || name.endsWith ("Octave")
+            || name.endsWith ("Semitone"))
             return 25.0f;
-        if (i >= 19 && i <= 72 && name.endsWith (" FX"))
+        if (i >= Param::osc1Power && i <= Param::osc3SendF2 && name.endsWith (" FX"))
             return 75.0f;
-        if (i >= 443 && i <= 469)
+        if (i >= Param::modMtx01Depth && i <= Param::modMtx27Depth)
             return 7.0f;
-        if (i >= 352 && i <= 415)
+        if (i >= Param::arpNote01 && i <= Param::arpTie1601)
             return 0.0f;
         return p->getCurve() == ParameterCurve::Stepped ? -1.0f : 50.0f;
     };
@@ -101,7 +102,7 @@ TEST_F (ParameterTable, SmoothingAndExponentOverrides)
     {
         auto* p = engine->getParameter (i);
         EXPECT_EQ (p->getSmoothingMs(), expectedSmoothing (p)) << p->getName();
-        EXPECT_EQ (p->getExponent(), i == 225 ? 2.0f : 1.0f) << p->getName();
+        EXPECT_EQ (p->getExponent(), i == Param::reverbPreDelay ? 2.0f : 1.0f) << p->getName();
         overridden += p->getSmoothingMs() == 25.0f || p->getSmoothingMs() == 75.0f || p->getSmoothingMs() == 7.0f ? 1 : 0;
     }
     EXPECT_EQ (overridden, 3 + 6 + 3 + 27);
@@ -140,20 +141,20 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
 {
     auto* undo = engine->getUndoStack();
     ASSERT_NE (undo, nullptr);
-    const int host = engine->getParameter (0)->getHostIndex();
+    const int host = engine->getParameter (Param::masterVolume)->getHostIndex();
 
     wrapper->setParameter (host, 0.8f);
-    EXPECT_FLOAT_EQ (engine->getParameter (0)->getCurrentValue(), 80.0f);
+    EXPECT_FLOAT_EQ (engine->getParameter (Param::masterVolume)->getCurrentValue(), 80.0f);
     EXPECT_FLOAT_EQ (wrapper->getParameter (host), 0.8f);
     EXPECT_EQ (wrapper->getParameterText (host), "80%");
     EXPECT_EQ (undo->getNumUndoSteps(), 0u);
 
     wrapper->setParameter (host, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ (engine->getParameter (0)->getCurrentValue(), 25.0f);
+    EXPECT_FLOAT_EQ (engine->getParameter (Param::masterVolume)->getCurrentValue(), 25.0f);
 
-    const int maxVoices = engine->getParameter (10)->getHostIndex();
+    const int maxVoices = engine->getParameter (Param::maxVoices)->getHostIndex();
     wrapper->setParameter (maxVoices, 0.5f);
-    EXPECT_EQ (engine->getParameter (10)->getCurrentValue(), 9.0f);
+    EXPECT_EQ (engine->getParameter (Param::maxVoices)->getCurrentValue(), 9.0f);
 
     // As the audio thread would: automation of every host parameter allocates nothing.
     {
@@ -172,12 +173,12 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
         int calls = 0;
     } listener;
     zarvo::test::dispatchPendingMessages();
-    engine->getParameter (0)->addListener (&listener);
+    engine->getParameter (Param::masterVolume)->addListener (&listener);
     wrapper->setParameter (host, 0.1f);
     engine->deliverAudioThreadChanges();
     zarvo::test::dispatchPendingMessages();
     EXPECT_EQ (listener.calls, 1);
-    engine->getParameter (0)->removeListener (&listener);
+    engine->getParameter (Param::masterVolume)->removeListener (&listener);
 }
 
 TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
@@ -193,7 +194,7 @@ TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
     } listener;
     wrapper->addListener (&listener);
 
-    auto* p = engine->getParameter (77); // "NoiseOSC Power", last host index
+    auto* p = engine->getParameter (Param::noiseOscPower); // the last host index
     p->beginGesture();
     p->setValue (1);
     p->notifyHost();
@@ -207,7 +208,7 @@ TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
     EXPECT_EQ (engine->getUndoStack()->getNumUndoSteps(), 1u);
 
     // A gesture on a parameter the host does not see still records its step.
-    auto* hidden = engine->getParameter (528);
+    auto* hidden = engine->getParameter (Param::allFltCutoff);
     hidden->beginGesture();
     hidden->setValue (40);
     hidden->endGesture (true);
