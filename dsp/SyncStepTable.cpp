@@ -1,5 +1,7 @@
 #include "dsp/SyncStepTable.h"
 
+#include "dsp/MathConstants.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -62,13 +64,12 @@ bool SyncStepTable::compute (float sampleRate, float* table)
     if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
         return false;
 
-    constexpr double pi = 3.14159265358979323846;
     constexpr float beta = 8.3f;
     const double r = 15000.0 / (double) sampleRate;
-    const double step = 8.0 * pi * r / (double) lastIndex;
+    const double step = 8.0 * kPi * r / (double) lastIndex;
     const float windowScale = 1.0f / besselI0 (beta);
 
-    double b = -4.0 * pi * r;
+    double b = -4.0 * kPi * r;
     double sum = 0.0;                       // 108001 terms: a float sum would drift by ~1e-4
 
     for (int a = 0; a <= lastIndex; ++a)
