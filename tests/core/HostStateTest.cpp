@@ -320,7 +320,9 @@ TEST_F (HostState, MapFileLoadedAsAPresetResetsEveryUnlockedItem)
     ASSERT_TRUE (engine.loadPresetFile (map));
     for (int i = 0; i < engine.getNumParameters(); ++i)
         if (i != 40)
+        {
             EXPECT_EQ (engine.getParameter (i)->getCurrentValue(), engine.getParameter (i)->getDefaultValue()) << i;
+        }
     EXPECT_EQ (engine.getParameter (40)->getCurrentValue(), locked);
     for (int i = 0; i < engine.getNumDataBlocks(); ++i)
         EXPECT_EQ (engine.getDataBlock (i)->getData(), engine.getDataBlock (i)->getDefaultData()) << i;

@@ -505,7 +505,9 @@ TEST_F (StateXml, ResetToDefaultsTouchesTheEnumeratedUnlockedItemsOnly)
     {
         auto* p = engine.getParameter (i);
         if (p->getGroup() == group)
+        {
             EXPECT_EQ (p->getCurrentValue(), p->getDefaultValue()) << i;
+        }
     }
     EXPECT_EQ (engine.getDataBlock (23)->getData(), engine.getDataBlock (23)->getDefaultData());
     EXPECT_NE (engine.getDataBlock (24)->getData(), engine.getDataBlock (24)->getDefaultData());
