@@ -83,16 +83,37 @@ static void harmonicOscConstruction (benchmark::State& state)
 }
 BENCHMARK (harmonicOscConstruction);
 
-// The process-wide tables built at start-up: pitch ratios and the four curves.
+// The process-wide tables built when the library loads: the pitch ratios and the four
+// curves, each built afresh (what loading the library costs once).
+template <typename Table>
+static void startupTable (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto table = std::make_unique<Table>();
+        benchmark::DoNotOptimize (table->data());
+    }
+}
+BENCHMARK (startupTable<zarvo::PitchTable::Ratios>)->Unit (benchmark::kMillisecond);
+BENCHMARK (startupTable<zarvo::LogCurve>)->Unit (benchmark::kMillisecond);
+BENCHMARK (startupTable<zarvo::PowerCurve>)->Unit (benchmark::kMillisecond);
+BENCHMARK (startupTable<zarvo::SineTable>)->Unit (benchmark::kMillisecond);
+BENCHMARK (startupTable<zarvo::TriangleTable>)->Unit (benchmark::kMillisecond);
+
 static void startupLookupTables (benchmark::State& state)
 {
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (zarvo::PitchTable::compute().data());
-        benchmark::DoNotOptimize (zarvo::LogCurve::compute().data());
-        benchmark::DoNotOptimize (zarvo::PowerCurve::compute().data());
-        benchmark::DoNotOptimize (zarvo::SineTable::compute().data());
-        benchmark::DoNotOptimize (zarvo::TriangleTable::compute().data());
+        auto pitch = std::make_unique<zarvo::PitchTable::Ratios>();
+        auto log = std::make_unique<zarvo::LogCurve>();
+        auto power = std::make_unique<zarvo::PowerCurve>();
+        auto sine = std::make_unique<zarvo::SineTable>();
+        auto triangle = std::make_unique<zarvo::TriangleTable>();
+        benchmark::DoNotOptimize (pitch->data());
+        benchmark::DoNotOptimize (log->data());
+        benchmark::DoNotOptimize (power->data());
+        benchmark::DoNotOptimize (sine->data());
+        benchmark::DoNotOptimize (triangle->data());
     }
 }
 BENCHMARK (startupLookupTables)->Unit (benchmark::kMillisecond);

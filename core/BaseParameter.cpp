@@ -246,7 +246,7 @@ void BaseParameter::updateSmoothing (float sampleRate, int32_t stepLength) noexc
 {
     float c = 0.0f;
     if (smoothingMs > 0.0f && stepLength > 0 && std::isfinite (sampleRate) && sampleRate > 0.0f)
-        c = std::exp (-juce::MathConstants<float>::twoPi / (smoothingMs / (float) stepLength * 0.001f * sampleRate));
+        c = onePoleCoefficient (smoothingMs, stepLength, sampleRate);
     smootherCoefficient.store (c, relaxed);
 }
 

@@ -74,8 +74,7 @@ void BaseProcessor::setSampleRate (float rate)
     updateSmoothing (rate, controlBlockSize);
 
     // A 25 ms time constant counted in steps of one sub-block.
-    const float c = std::exp (-juce::MathConstants<float>::twoPi
-                              / ((25.0f / (float) controlBlockSize) * 0.001f * rate));
+    const float c = onePoleCoefficient (25.0f, controlBlockSize, rate);
     for (auto& smoother : controllerSmoothers)
         smoother.setCoefficient (c);
 

@@ -6,6 +6,7 @@
 #include "core/MidiMap.h"
 #include "core/NumberText.h"
 #include "core/WavReader.h"
+#include "dsp/LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,7 @@ namespace
 
     float floatAt (const void* data, size_t floatIndex)
     {
-        uint32_t bits;
-        std::memcpy (&bits, static_cast<const uint8_t*> (data) + 4 * floatIndex, 4);
-        bits = juce::ByteOrder::swapIfBigEndian (bits);
-        float value;
-        std::memcpy (&value, &bits, 4);
-        return value;
+        return readLittleEndianFloat (static_cast<const uint8_t*> (data) + 4 * floatIndex);
     }
 
     /** The noise-sample record: rate, frame count n, n left and n right floats. Fewer than

@@ -1,5 +1,7 @@
 #include "dsp/CBiquad.h"
 
+#include "dsp/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,8 +11,6 @@ namespace zarvo
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 // Damping of each cascade order's second-order sections against resonance.
 constexpr double resonanceScale[] = { 1.0, 0.98, 0.88, 0.75 };
 
@@ -47,12 +47,12 @@ void CBiquad::setup (int newType, int newOrder, float frequency, float q, float 
 
     const double rate = sampleRate;
     const double f = std::clamp ((double) frequency, 1.0, 0.49 * rate);
-    const double w = 2.0 * pi * f / rate;
+    const double w = kTwoPi * f / rate;
     const double sn = std::sin (w), cs = std::cos (w);
     const double A = std::pow (10.0, std::clamp ((double) gainDb, -96.0, 96.0) / 40.0);
 
     // First-order designs: tan (pi f / rate) by its series.
-    const double x = pi * f / rate;
+    const double x = kPi * f / rate;
     const double r = x + x * x * x / 3.0 + 2.0 * std::pow (x, 5.0) / 15.0;
     const double u = (r - 1.0) / (r + 1.0);
 

@@ -1,64 +1,42 @@
 #pragma once
 
-#include <vector>
+#include "dsp/LookupTable.h"
 
 namespace zarvo
 {
 
 /*  Constant curves shared by the oscillators, spectral effects, modulators, filters and
-    editor commands. Each is computed once per process on first use (thread-safely) and read
-    without locks afterwards. Lookups by position limit the position to 0..1, and a position
-    that is not a number reads the start of the table. */
+    editor commands, built when the library loads (see LookupTable). Lookups by position
+    limit the position to 0..1, and a position that is not a number reads the start of the
+    table. */
 
-/** log10 (1 + (10^2.5 - 1) x) / 2.5 over 0..1, rising steeply from 0 to 1. */
-struct LogCurve
+namespace tableEntries
 {
-    static constexpr int size = 100003;
-    static const float* data() noexcept;
-    static std::vector<float> compute();    // a fresh copy; data() is built once from it
+double logCurve (int index);
+double powerCurve (int index);
+double sine (int index);
+double triangle (int index);
+} // namespace tableEntries
 
-    /** Entry (int) (x * 100002), without interpolation. */
-    float operator() (float x) const noexcept;
-    float operator[] (int index) const noexcept { return data()[index]; }
-};
+/** log10 (1 + (10^2.5 - 1) x) / 2.5 over 0..1, rising steeply from 0 to 1; read by position
+    as entry (int) (x * 100002), without interpolation. */
+using LogCurve = LookupTable<100003, tableEntries::logCurve, TableRead::nearest, 100002>;
 
-/** x * 100^(x - 1) over 0..1, rising slowly from 0 to 1 (the last three entries are 1). */
-struct PowerCurve
-{
-    static constexpr int size = 100004;
-    static const float* data() noexcept;
-    static std::vector<float> compute();
+/** x * 100^(x - 1) over 0..1, rising slowly from 0 to 1 (the last three entries are 1); read
+    by position as entry (int) (x * 100002), without interpolation. */
+using PowerCurve = LookupTable<100004, tableEntries::powerCurve, TableRead::nearest, 100002>;
 
-    /** Entry (int) (x * 100002), without interpolation. */
-    float operator() (float x) const noexcept;
-    float operator[] (int index) const noexcept { return data()[index]; }
-};
+/** One sine cycle over entries 0..1023 (entry 1024 is 0); read by position t, sin (2 pi t) is
+    interpolated between entries (int) (t * 1023) and the next. */
+using SineTable = LookupTable<1025, tableEntries::sine, TableRead::interpolated, 1023>;
 
-/** One sine cycle over entries 0..1023 (entry 1024 is 0). */
-struct SineTable
-{
-    static constexpr int size = 1025;
-    static const float* data() noexcept;
-    static std::vector<float> compute();
+/** A triangle of period 4096: 0 at entry 0, 1 at 1024, 0 at 2048, -1 at 3072, 0 at 4096.
+    Read by position, one cycle is interpolated over entries 0..4095. */
+using TriangleTable = LookupTable<4097, tableEntries::triangle, TableRead::interpolated, 4095>;
 
-    /** sin (2 pi t) for t in 0..1, interpolated between entries (int) (t * 1023) and the next. */
-    float operator() (float t) const noexcept;
-    float operator[] (int index) const noexcept { return data()[index]; }
-};
-
-/** A triangle of period 4096: 0 at entry 0, 1 at 1024, 0 at 2048, -1 at 3072, 0 at 4096. */
-struct TriangleTable
-{
-    static constexpr int size = 4097;
-    static const float* data() noexcept;
-    static std::vector<float> compute();
-
-    float operator[] (int index) const noexcept { return data()[index]; }
-};
-
-inline constexpr LogCurve kLogCurve {};
-inline constexpr PowerCurve kPowerCurve {};
-inline constexpr SineTable kSineTable {};
-inline constexpr TriangleTable kTriangleTable {};
+extern const LogCurve kLogCurve;
+extern const PowerCurve kPowerCurve;
+extern const SineTable kSineTable;
+extern const TriangleTable kTriangleTable;
 
 } // namespace zarvo

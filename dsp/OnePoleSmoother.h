@@ -1,9 +1,18 @@
 #pragma once
 
+#include "dsp/MathConstants.h"
+
 #include <cmath>
 
 namespace zarvo
 {
+
+/** The pole of a one-pole glide with a time constant of timeMs when it takes one step per
+    stepLength samples at sampleRate: exp (-2 pi / steps per time constant). */
+inline float onePoleCoefficient (float timeMs, int stepLength, float sampleRate) noexcept
+{
+    return std::exp (-kTwoPiF / (timeMs / (float) stepLength * 0.001f * sampleRate));
+}
 
 /** A one-pole glide towards a target: each step moves the state by (1 - coefficient) of the
     remaining distance, snapping once it is within 1e-5.

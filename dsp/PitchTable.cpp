@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <vector>
 
 namespace zarvo
 {
@@ -13,25 +12,14 @@ namespace
 std::atomic<float> referenceTuning { kDefaultReferenceTuning };
 } // namespace
 
-std::vector<float> PitchTable::compute()
+double tableEntries::pitchRatio (int i)
 {
-    std::vector<float> ratios ((size_t) PitchTable::size);
-    const double last = (double) (PitchTable::size - 1);
-
-    for (int i = 0; i < PitchTable::size; ++i)
-    {
-        const double note = 170.0 * (double) i / last;
-        ratios[(size_t) i] = (float) std::pow (2.0, (note - 69.0) / 12.0);
-    }
-    return ratios;
+    const double note = 170.0 * (double) i / (double) (PitchTable::size - 1);
+    return std::pow (2.0, (note - 69.0) / 12.0);
 }
 
-const float* PitchTable::getRatios() noexcept
-{
-    // Built on first use; the language guarantees one thread builds it while others wait.
-    static const std::vector<float> ratios = compute();
-    return ratios.data();
-}
+// Filled when the library loads.
+const PitchTable::Ratios PitchTable::ratios;
 
 float pitchToFrequency (float note) noexcept
 {
@@ -49,7 +37,7 @@ float pitchToFrequency (float note) noexcept
     const int i0 = std::min (index, lastIndex);
     const int i1 = std::min (index + 1, lastIndex);
 
-    const float* ratios = PitchTable::getRatios();
+    const auto& ratios = PitchTable::ratios;
     const float ratio = (1.0f - frac) * ratios[i0] + frac * ratios[i1];
     return ratio * referenceTuning.load (std::memory_order_relaxed);
 }

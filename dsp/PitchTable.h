@@ -1,12 +1,18 @@
 #pragma once
 
-#include <vector>
+#include "dsp/LookupTable.h"
 
 namespace zarvo
 {
 
-/** Note numbers to hertz. The ratios to A4 for notes 0 to 170 are precomputed once for the
-    whole process, so a conversion is one interpolated table read and one multiplication.
+namespace tableEntries
+{
+double pitchRatio (int index);
+} // namespace tableEntries
+
+/** Note numbers to hertz. The ratios to A4 for notes 0 to 170 are computed once for the
+    whole process when the library loads (see LookupTable), so a conversion is one
+    interpolated table read and one multiplication.
 
     The reference tuning (the hertz of A4) is shared by every instance in the process. It is
     written on the message thread or the host's state thread and read on the audio thread,
@@ -18,10 +24,8 @@ struct PitchTable
     static constexpr float highestNote = 170.0f;
 
     /** Entry i is the frequency ratio to A4 of note 170 * i / (size - 1). */
-    static const float* getRatios() noexcept;
-
-    /** A fresh copy of the ratios (getRatios() is built once from it). */
-    static std::vector<float> compute();
+    using Ratios = LookupTable<size, tableEntries::pitchRatio>;
+    static const Ratios ratios;
 };
 
 /** Hertz of a note number (fractional notes allowed). Notes outside 0..170 are limited to

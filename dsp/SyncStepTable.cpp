@@ -1,7 +1,12 @@
 #include "dsp/SyncStepTable.h"
 
+#include "dsp/LookupTable.h"
+#include "dsp/MathConstants.h"
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -13,23 +18,32 @@ namespace zarvo
 namespace
 {
 constexpr int lastIndex = SyncStepTable::size - 1;
-constexpr size_t maxTables = 24;
 
-struct HardStep
+// What hard sync uses until the first rate is known: a plain step, half way at the centre.
+double hardStepEntry (int i)
 {
-    HardStep()
-    {
-        std::fill (values.begin() + lastIndex / 2, values.end(), 1.0f);
-        values[(size_t) lastIndex / 2] = 0.5f;
-    }
-    std::vector<float> values = std::vector<float> ((size_t) SyncStepTable::size, 0.0f);
-};
-const HardStep hardStep;
+    return i < lastIndex / 2 ? 0.0 : (i == lastIndex / 2 ? 0.5 : 1.0);
+}
+const LookupTable<SyncStepTable::size, hardStepEntry> hardStep;     // filled when the library loads
 
-struct PublishedTable
+using Clock = std::chrono::steady_clock;
+
+// A reader takes the current table once per sub-block: a table that stopped being current
+// this long ago is read by nobody any more.
+constexpr Clock::duration readerGrace = std::chrono::seconds (1);
+
+struct Slot
 {
     float rate;
-    float* values;                          // owned by the process, see keptTables
+    std::unique_ptr<float[]> values;
+    uint64_t lastUsed;                      // publication count when last published
+    Clock::time_point idleSince;            // when it stopped being current
+};
+
+struct RetiredTable
+{
+    std::unique_ptr<float[]> values;
+    Clock::time_point idleSince;
 };
 
 std::atomic<const float*> current { nullptr };
@@ -37,8 +51,27 @@ std::atomic<float> currentRate { 0.0f };
 
 // Modified only under this lock.
 std::mutex buildLock;
-std::vector<PublishedTable> publishedTables;
-std::vector<std::unique_ptr<float[]>> keptTables;
+std::vector<Slot> slots;
+std::vector<RetiredTable> retiredTables;     // recycled while a reader might still hold them
+Slot* currentSlot = nullptr;
+uint64_t publications = 0;
+
+void publish (Slot& slot, Clock::time_point now)
+{
+    if (currentSlot != nullptr && currentSlot != &slot)
+        currentSlot->idleSince = now;
+    currentSlot = &slot;
+    slot.lastUsed = ++publications;
+    currentRate.store (slot.rate, std::memory_order_relaxed);
+    current.store (slot.values.get(), std::memory_order_release);
+}
+
+void freeRetiredTables (Clock::time_point now)
+{
+    retiredTables.erase (std::remove_if (retiredTables.begin(), retiredTables.end(),
+                                         [now] (const RetiredTable& t) { return now - t.idleSince >= readerGrace; }),
+                         retiredTables.end());
+}
 
 // Modified Bessel function I0 by its power series, in single precision.
 float besselI0 (float y) noexcept
@@ -62,13 +95,12 @@ bool SyncStepTable::compute (float sampleRate, float* table)
     if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
         return false;
 
-    constexpr double pi = 3.14159265358979323846;
     constexpr float beta = 8.3f;
     const double r = 15000.0 / (double) sampleRate;
-    const double step = 8.0 * pi * r / (double) lastIndex;
+    const double step = 8.0 * kPi * r / (double) lastIndex;
     const float windowScale = 1.0f / besselI0 (beta);
 
-    double b = -4.0 * pi * r;
+    double b = -4.0 * kPi * r;
     double sum = 0.0;                       // 108001 terms: a float sum would drift by ~1e-4
 
     for (int a = 0; a <= lastIndex; ++a)
@@ -93,7 +125,7 @@ bool SyncStepTable::compute (float sampleRate, float* table)
 const float* SyncStepTable::get() noexcept
 {
     const float* table = current.load (std::memory_order_acquire);
-    return table != nullptr ? table : hardStep.values.data();
+    return table != nullptr ? table : hardStep.data();
 }
 
 float SyncStepTable::getSampleRate() noexcept
@@ -107,39 +139,42 @@ void buildBandLimitedStep (float sampleRate)
         return;
 
     std::lock_guard<std::mutex> guard (buildLock);
+    const auto now = Clock::now();
+    freeRetiredTables (now);
 
-    auto publish = [] (const PublishedTable& table) {
-        currentRate.store (table.rate, std::memory_order_relaxed);
-        current.store (table.values, std::memory_order_release);
-    };
-
-    for (const auto& table : publishedTables)
+    for (auto& slot : slots)
     {
-        if (table.rate == sampleRate)
+        if (slot.rate == sampleRate)
         {
-            publish (table);
+            publish (slot, now);
             return;
         }
-    }
-
-    if (publishedTables.size() >= maxTables)
-    {
-        // A host cycling through ever new rates must not grow memory without bound.
-        auto nearest = std::min_element (publishedTables.begin(), publishedTables.end(),
-                                         [sampleRate] (const auto& x, const auto& y) {
-                                             return std::abs (x.rate - sampleRate) < std::abs (y.rate - sampleRate);
-                                         });
-        publish (*nearest);
-        return;
     }
 
     std::unique_ptr<float[]> values (new float[(size_t) SyncStepTable::size]);
     if (! SyncStepTable::compute (sampleRate, values.get()))
         return;
 
-    publishedTables.push_back ({ sampleRate, values.get() });
-    keptTables.push_back (std::move (values));
-    publish (publishedTables.back());
+    if (slots.size() < (size_t) SyncStepTable::maxTables)
+    {
+        // Reserved in full up front: slots never move, so currentSlot stays valid.
+        slots.reserve ((size_t) SyncStepTable::maxTables);
+        slots.push_back ({ sampleRate, std::move (values), 0, now });
+        publish (slots.back(), now);
+        return;
+    }
+
+    // Full: the least recently published table makes room (never the current one, which
+    // was published last). A reader may still hold it for a moment, so it is freed only
+    // once nobody can be reading it.
+    auto& oldest = *std::min_element (slots.begin(), slots.end(),
+                                      [] (const Slot& x, const Slot& y) { return x.lastUsed < y.lastUsed; });
+    if (now - oldest.idleSince < readerGrace)
+        retiredTables.push_back ({ std::move (oldest.values), oldest.idleSince });
+
+    oldest.rate = sampleRate;
+    oldest.values = std::move (values);
+    publish (oldest, now);
 }
 
 } // namespace zarvo

@@ -10,11 +10,13 @@ namespace zarvo
     One table is shared by every instance in the process. A rebuild never writes a table
     that has been published: each rate gets its own table, built aside and then published
     with one atomic store, so a reader always sees a complete table (an instance at another
-    rate may see the newer rate's table, as it would with one shared table). Tables are kept
-    for reuse and freed at exit; after 24 different rates the nearest one built is reused. */
+    rate may see the newer rate's table, as it would with one shared table). Up to maxTables
+    tables are kept for reuse; a new rate beyond that takes the place of the table published
+    least recently, whose memory is freed once no reader can still hold it. */
 struct SyncStepTable
 {
     static constexpr int size = 108001;
+    static constexpr int maxTables = 24;
 
     /** The current table, never null (a plain hard step until the first build). Read it once
         per sub-block. */

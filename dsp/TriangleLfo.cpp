@@ -21,10 +21,7 @@ void TriangleLfo::setPhase (float newPhase) noexcept
 float TriangleLfo::next() noexcept
 {
     // The table's period is 4096 entries but one cycle reads 4095 of them.
-    const float p = phase * 4095.0f;
-    const int i = (int) p;
-    const float fr = p - (float) i;
-    const float v = (1.0f - fr) * kTriangleTable[i] + fr * kTriangleTable[i + 1];
+    const float v = kTriangleTable (phase);
 
     // Wrapped both ways, so a negative rate cannot walk the phase out of the table.
     phase += increment;

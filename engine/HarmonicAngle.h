@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/MathConstants.h"
+
 #include <cmath>
 
 namespace zarvo
@@ -12,15 +14,12 @@ namespace zarvo
     size (no loop that runs once per turn), and a phase that is not a number gives angle 0. */
 inline float harmonicAngle (float phase) noexcept
 {
-    constexpr float pi = 3.14159265f;
-    constexpr float twoPi = 6.28318531f;
-
-    float theta = twoPi * phase + 1.5f * pi;
+    float theta = kTwoPiF * phase + 1.5f * kPiF;
     if (! std::isfinite (theta))
         return 0.0f;
 
-    if (theta >= pi)
-        theta = std::fmod (theta - pi, twoPi) - pi;
+    if (theta >= kPiF)
+        theta = std::fmod (theta - kPiF, kTwoPiF) - kPiF;
     return theta;
 }
 

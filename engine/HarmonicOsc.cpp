@@ -1,6 +1,7 @@
 #include "engine/HarmonicOsc.h"
 
-#include "engine/HarmonicAngle.h"
+#include "dsp/MathConstants.h"
+#include "engine/SpectrumToWave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace
 // 2048 and 512 samples at 44.1 kHz, in seconds.
 constexpr float rebuildSeconds = 0.04643991f;
 constexpr float fadeSeconds = 0.011609977f;
-constexpr float pi = 3.14159265f;
 
 // Sigma factors sin (n pi / N) / (n pi / N) for every band limit N (1..128) and harmonic
 // number n (1..129), computed once: a rebuild then needs no sine for them. At multiples of N
@@ -28,7 +28,7 @@ struct SigmaFactors
         {
             for (int n = 1; n <= HarmonicOsc::maxHarmonics + 1; ++n)
             {
-                const float x = (float) n * (pi / (float) N);
+                const float x = (float) n * (kPiF / (float) N);
                 values[(size_t) N][(size_t) n] = n % N == 0 ? 0.0f : std::sin (x) / x;
             }
         }
@@ -100,8 +100,6 @@ void HarmonicOsc::renderTable() noexcept
     fillHarmonics (harmonicMagnitudes.data(), harmonicPhases.data());
 
     const int N = harmonicsInUse;
-    FftComplex* in = plan->getInput();
-    in[0] = {};
 
     for (int e = 0; e < numEffects; ++e)
     {
@@ -116,55 +114,26 @@ void HarmonicOsc::renderTable() noexcept
     // negative at N + 1.
     const auto& sigma = sigmaFactors().values[(size_t) N];
 
-    for (int k = 0; k < maxHarmonics; ++k)
-    {
-        const int n = k + 1;
-        float m = 0.0f, p = 0.0f;
+    // Harmonic 128 sits at half the table size and keeps its complex value.
+    auto harmonicAt = [&] (int k, float& m, float& p) {
+        if (k > N)
+            return;
 
-        if (k <= N)
-        {
-            m = harmonicMagnitudes[(size_t) k];
-            p = harmonicPhases[(size_t) k];
+        m = harmonicMagnitudes[(size_t) k];
+        p = harmonicPhases[(size_t) k];
 
-            for (int e = 0; e < numEffects; ++e)
-                if (auto* effect = effects[(size_t) e])
-                    effect->process (k, &m, &p);
+        for (int e = 0; e < numEffects; ++e)
+            if (auto* effect = effects[(size_t) e])
+                effect->process (k, &m, &p);
 
-            m *= sigma[(size_t) n];
+        m *= sigma[(size_t) k + 1];
 
-            // One broken harmonic must not silence (or poison) the whole wave.
-            if (! std::isfinite (m))
-                m = 0.0f;
-        }
+        // One broken harmonic must not silence (or poison) the whole wave.
+        if (! std::isfinite (m))
+            m = 0.0f;
+    };
 
-        const float theta = harmonicAngle (p);
-        in[n] = { m * std::cos (theta), m * std::sin (theta) };
-    }
-
-    // The bins above Nyquist mirror the ones below; bin 128 keeps what harmonic 128 wrote.
-    for (int j = maxHarmonics + 1; j < tableSize; ++j)
-        in[j] = { in[tableSize - j].re, -in[tableSize - j].im };
-
-    plan->execute();
-
-    const FftComplex* out = plan->getOutput();
-    float peak = 0.0f;
-    for (int i = 0; i < tableSize; ++i)
-    {
-        table[(size_t) i] = out[i].re;
-        peak = std::max (peak, std::abs (out[i].re));
-    }
-
-    if (! std::isfinite (peak))
-    {
-        // Magnitudes near the float limit can overflow the sum: better silent than broken.
-        table.fill (0.0f);
-        return;
-    }
-
-    const float scale = (peak > 1e-12f ? 1.0f / peak : 1.0f) * effectGain();
-    for (auto& sample : table)
-        sample *= scale;
+    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data());
 }
 
 float HarmonicOsc::readTable (const float* wave, float phase) noexcept

@@ -2,6 +2,7 @@
 
 #include "core/WavReader.h"
 #include "dsp/FftwLibrary.h"
+#include "dsp/MathConstants.h"
 #include "engine/HarmonicTable.h"
 
 #include <algorithm>
@@ -196,9 +197,6 @@ void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int samp
     if (share == 0)
         return;
 
-    constexpr float twoPi = 6.28318531f;
-    constexpr float threeHalfPi = 4.71238898f;
-
     FftPlan plan (N, FftPlan::Direction::forward);
     std::vector<float> mag ((size_t) N), ph ((size_t) N), window ((size_t) N), resampled;
 
@@ -228,10 +226,10 @@ void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int samp
                 const float re = out[k].re, im = out[k].im;
                 mag[(size_t) k] += std::sqrt (re * re + im * im);
 
-                float t = std::atan2 (im, re) - threeHalfPi;
+                float t = std::atan2 (im, re) - kThreeHalfPiF;
                 while (t < 0.0f)                    // at most three turns: atan2 is within +-pi
-                    t += twoPi;
-                ph[(size_t) k] = fractionalPart (t / twoPi + ph[(size_t) k]);
+                    t += kTwoPiF;
+                ph[(size_t) k] = fractionalPart (t / kTwoPiF + ph[(size_t) k]);
 
                 if (mag[(size_t) k] < 1e-9f)
                     mag[(size_t) k] = 0.0f;

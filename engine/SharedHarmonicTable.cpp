@@ -1,6 +1,6 @@
 #include "engine/SharedHarmonicTable.h"
 
-#include "engine/HarmonicAngle.h"
+#include "engine/SpectrumToWave.h"
 #include "dsp/LookupTables.h"
 
 #include <algorithm>
@@ -10,12 +10,19 @@
 namespace zarvo
 {
 
-SharedHarmonicTable::SharedHarmonicTable (int valuesPerFrame, int frameCount)
-    : tables { HarmonicTable (valuesPerFrame, frameCount), HarmonicTable (valuesPerFrame, frameCount),
-               HarmonicTable (valuesPerFrame, frameCount) }
+namespace
 {
-    for (auto& table : tables)
-        table.reset();
+HarmonicTable makeResetTable (int valuesPerFrame, int frameCount)
+{
+    HarmonicTable table (valuesPerFrame, frameCount);
+    table.reset();
+    return table;
+}
+} // namespace
+
+SharedHarmonicTable::SharedHarmonicTable (int valuesPerFrame, int frameCount)
+    : tables (makeResetTable (valuesPerFrame, frameCount))
+{
 
     waveform.assign (2 * (size_t) getValuesPerFrame(), 0.0f);
     response.assign ((size_t) getValuesPerFrame(), 0.0f);
@@ -23,28 +30,9 @@ SharedHarmonicTable::SharedHarmonicTable (int valuesPerFrame, int frameCount)
 
 SharedHarmonicTable::~SharedHarmonicTable() = default;
 
-const HarmonicTable& SharedHarmonicTable::getActive() noexcept
-{
-    if ((middle.load (std::memory_order_relaxed) & pendingFlag) != 0)
-        front = middle.exchange (front, std::memory_order_acq_rel) & ~pendingFlag;
-
-    return tables[(size_t) front];
-}
-
-HarmonicTable& SharedHarmonicTable::beginWrite() noexcept
-{
-    return tables[(size_t) back];
-}
-
-void SharedHarmonicTable::publish() noexcept
-{
-    latest = back;
-    back = middle.exchange (back | pendingFlag, std::memory_order_acq_rel) & ~pendingFlag;
-}
-
 void SharedHarmonicTable::load (const float* flat)
 {
-    HarmonicTable& table = beginWrite();
+    HarmonicTable& table = tables.beginWrite();
 
     if (flat == nullptr)
     {
@@ -57,7 +45,7 @@ void SharedHarmonicTable::load (const float* flat)
         table.loadFrom (flat);
     }
 
-    publish();
+    tables.publish();
 }
 
 void SharedHarmonicTable::update (const float* flat, float position, float shape)
@@ -108,33 +96,13 @@ void SharedHarmonicTable::renderWaveform (float position)
     const float* phB = table.getPhaseFrame (b);
     const float* phC = table.getPhaseFrame (c);
 
-    FftComplex* in = displayPlan->getInput();
-    in[0] = {};
-    in[V] = {};
-    for (int k = 1; k < V; ++k)
-    {
-        const float m = (1.0f - h) * magB[k] + h * magC[k];
-        const float phase = (1.0f - h) * phB[k] + h * phC[k];
-        const float theta = harmonicAngle (phase);
-        in[k] = { m * std::cos (theta), m * std::sin (theta) };
-        in[N - k] = { in[k].re, -in[k].im };
-    }
-
-    displayPlan->execute();
-
-    const FftComplex* out = displayPlan->getOutput();
-    float peak = 0.0f;
-    for (int n = 0; n < N; ++n)
-    {
-        waveform[(size_t) n] = out[n].re;
-        peak = std::max (peak, std::abs (out[n].re));
-    }
-
-    if (peak > 1e-12f && std::isfinite (peak))
-        for (auto& sample : waveform)
-            sample *= 1.0f / peak;
-    else if (! std::isfinite (peak))
-        std::fill (waveform.begin(), waveform.end(), 0.0f);
+    // Harmonics 1 .. V - 1 (value 0 of a frame is the key-frame slot), blended between the
+    // two frames around the position.
+    auto harmonicAt = [&] (int k, float& m, float& phase) {
+        m = (1.0f - h) * magB[k + 1] + h * magC[k + 1];
+        phase = (1.0f - h) * phB[k + 1] + h * phC[k + 1];
+    };
+    renderSpectrumToWave (*displayPlan, V - 1, harmonicAt, 1.0f, waveform.data());
 }
 
 void SharedHarmonicTable::renderFilterResponse (float balance, float shape)
@@ -197,27 +165,17 @@ void SharedHarmonicTable::renderFilterResponse (float balance, float shape)
 
 //==============================================================================
 SharedSampleBuffer::SharedSampleBuffer()
+    : buffers (std::vector<unsigned char> (4, 0))
 {
-    for (auto& buffer : buffers)
-        buffer.assign (4, 0);
 }
 
 void SharedSampleBuffer::copyFrom (const std::vector<unsigned char>& source)
 {
-    auto& target = buffers[(size_t) back];
+    auto& target = buffers.beginWrite();
     if (&source != &target)
         target.assign (source.begin(), source.end());
 
-    latest = back;
-    back = middle.exchange (back | pendingFlag, std::memory_order_acq_rel) & ~pendingFlag;
-}
-
-const std::vector<unsigned char>& SharedSampleBuffer::getActive() noexcept
-{
-    if ((middle.load (std::memory_order_relaxed) & pendingFlag) != 0)
-        front = middle.exchange (front, std::memory_order_acq_rel) & ~pendingFlag;
-
-    return buffers[(size_t) front];
+    buffers.publish();
 }
 
 } // namespace zarvo

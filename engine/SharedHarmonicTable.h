@@ -1,10 +1,9 @@
 #pragma once
 
 #include "dsp/FftwLibrary.h"
+#include "dsp/TripleBuffer.h"
 #include "engine/HarmonicTable.h"
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -16,11 +15,8 @@ namespace zarvo
 
     The writer (message thread: block and parameter listeners) loads a whole table into a
     copy the audio thread is not using and publishes it; the audio thread picks up the
-    newest published copy once per sub-block and reads it for that whole sub-block. There
-    are three copies rather than two: one the audio thread holds, one published, one being
-    written. So a second load arriving within one sub-block never overwrites the copy being
-    read, the audio thread never waits, and the writer never waits for the audio thread
-    (which may not be running at all).
+    newest published copy once per sub-block and reads it for that whole sub-block, through
+    a TripleBuffer: neither side ever waits for the other.
 
     Beside the tables it keeps the display renderings the editor draws: the single-cycle
     waveform at a morph position, and the harmonic-filter response. */
@@ -38,10 +34,10 @@ public:
     /** Takes up the newest published table. Call once per sub-block and keep the reference
         for it: a reference stays valid until the next call, after which the writer may reuse
         that copy. */
-    const HarmonicTable& getActive() noexcept;
+    const HarmonicTable& getActive() noexcept { return tables.acquire(); }
 
     /** The table taken by the last getActive() call, without taking up a newer one. */
-    const HarmonicTable& getCurrent() const noexcept { return tables[(size_t) front]; }
+    const HarmonicTable& getCurrent() const noexcept { return tables.getCurrent(); }
 
     //==============================================================================
     // Message thread (one writer)
@@ -59,7 +55,7 @@ public:
     void load (const float* flat);
 
     /** The table the writer published last: the one the renderings read. */
-    const HarmonicTable& getLatest() const noexcept { return tables[(size_t) latest]; }
+    const HarmonicTable& getLatest() const noexcept { return tables.getLatest(); }
 
     /** Renders the waveform of the latest table at a morph position 0..1 into getWaveform():
         2 V samples of one cycle, peak-normalised. */
@@ -72,20 +68,11 @@ public:
     const std::vector<float>& getWaveform() const noexcept { return waveform; }
     const std::vector<float>& getResponse() const noexcept { return response; }
 
-    int getValuesPerFrame() const noexcept { return tables[0].getValuesPerFrame(); }
-    int getFrameCount() const noexcept { return tables[0].getFrameCount(); }
+    int getValuesPerFrame() const noexcept { return getLatest().getValuesPerFrame(); }
+    int getFrameCount() const noexcept { return getLatest().getFrameCount(); }
 
 private:
-    HarmonicTable& beginWrite() noexcept;
-    void publish() noexcept;
-
-    static constexpr int pendingFlag = 4;
-
-    std::array<HarmonicTable, 3> tables;
-    std::atomic<int> middle { 1 };      // published copy, with pendingFlag while not yet taken
-    int front = 0;                      // audio thread's copy
-    int back = 2;                       // writer's copy
-    int latest = 0;                     // writer's last published copy
+    TripleBuffer<HarmonicTable> tables;
 
     std::vector<float> waveform, response;
     std::unique_ptr<FftPlan> displayPlan;
@@ -104,17 +91,13 @@ public:
 
     /** Audio thread: takes up the newest published bytes; the reference stays valid until
         the next call. */
-    const std::vector<unsigned char>& getActive() noexcept;
+    const std::vector<unsigned char>& getActive() noexcept { return buffers.acquire(); }
 
     /** Message thread: the bytes published last. */
-    const std::vector<unsigned char>& getLatest() const noexcept { return buffers[(size_t) latest]; }
+    const std::vector<unsigned char>& getLatest() const noexcept { return buffers.getLatest(); }
 
 private:
-    static constexpr int pendingFlag = 4;
-
-    std::array<std::vector<unsigned char>, 3> buffers;
-    std::atomic<int> middle { 1 };
-    int front = 0, back = 2, latest = 0;
+    TripleBuffer<std::vector<unsigned char>> buffers;
 };
 
 } // namespace zarvo

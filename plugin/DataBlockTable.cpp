@@ -3,6 +3,7 @@
 #include "plugin/Processor.h"
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
+#include "dsp/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,10 +98,9 @@ namespace
 
     void writeFloat (juce::MemoryBlock& block, size_t floatIndex, float value)
     {
-        uint32_t bits;
-        std::memcpy (&bits, &value, 4);
-        bits = juce::ByteOrder::swapIfBigEndian (bits);
-        block.copyFrom (&bits, (int) (floatIndex * 4), 4);
+        uint8_t bytes[4];
+        writeLittleEndianFloat (bytes, value);
+        block.copyFrom (bytes, (int) (floatIndex * 4), 4);
     }
 
     void writeInt (juce::MemoryBlock& block, size_t intIndex, int32_t value)

@@ -8,14 +8,14 @@
 namespace
 {
 
-struct ImageSpec
+struct ExpectedImage
 {
     const char* name;
     int width, height, frames;
 };
 
 // Every image of the skin with its pixel size and the number of frames its controls cut it into.
-const ImageSpec imageSpecs[] = {
+const ExpectedImage expectedImages[] = {
         { "background", 2000, 1400, 1 },
         { "morph_back", 1375, 1111, 1 },
         { "arp_back", 1318, 488, 1 },
@@ -173,7 +173,7 @@ TEST (EmbeddedImages, ResourceNameIsTheImageNameWithPngSuffix)
 
 TEST (EmbeddedImages, EveryImageResolvesToAPngOfItsListedSize)
 {
-    for (const auto& listed : imageSpecs)
+    for (const auto& listed : expectedImages)
     {
         SCOPED_TRACE (listed.name);
         const auto resourceName = zarvo::makeImageResourceName (listed.name);

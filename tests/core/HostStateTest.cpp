@@ -322,7 +322,9 @@ TEST_F (HostState, MapFileLoadedAsAPresetResetsEveryUnlockedItem)
     ASSERT_TRUE (engine.loadPresetFile (map));
     for (int i = 0; i < engine.getNumParameters(); ++i)
         if (i != Param::osc1SubOsc)
+        {
             EXPECT_EQ (engine.getParameter (i)->getCurrentValue(), engine.getParameter (i)->getDefaultValue()) << i;
+        }
     EXPECT_EQ (engine.getParameter (Param::osc1SubOsc)->getCurrentValue(), locked);
     for (int i = 0; i < engine.getNumDataBlocks(); ++i)
         EXPECT_EQ (engine.getDataBlock (i)->getData(), engine.getDataBlock (i)->getDefaultData()) << i;

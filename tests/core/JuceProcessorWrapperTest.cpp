@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P (
         DispatchCase { "Block64EventAt63", { 64 }, 63, 0, 1, 63 },
         DispatchCase { "ShortBlocksDispatchNothing", { 16, 20, 64 }, 5, 2, 0, 32 },
         DispatchCase { "Block33EventAt32CarriedOver", { 33, 32 }, 32, 1, 0, 31 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST_F (WrapperTest, SubBlockLoopRendersFullSubBlocksThenTheRestWithoutDispatch)
 {
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P (
                        PlayHeadCase { "NotANumber", true, std::nan (""), 120.0f },
                        PlayHeadCase { "Infinite", true, HUGE_VAL, 120.0f },
                        PlayHeadCase { "Valid", true, 133.0, 133.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 // Hosts that misbehave.

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P (
         StatusCase { "PitchBendCentre", { 0xE0, 0x00, 0x40 }, MidiEventType::PitchBend, 0, 0.0f },
         StatusCase { "PitchBendLowest", { 0xE0, 0x00, 0x00 }, MidiEventType::PitchBend, 0, -1.0f },
         StatusCase { "PitchBendHighest", { 0xE0, 0x7F, 0x7F }, MidiEventType::PitchBend, 0, 0.99987793f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (MidiEventQueue, DropsProgramChangeSystemAndTruncatedMessages)
 {
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P (
         HeldKeysCase { "VelocityZeroReleases", { { 0x90, 60, 1 }, { 0x90, 60, 0 }, { 0x90, 61, 1 } }, 2, { 61 } },
         HeldKeysCase { "NoteOffForKeyNotHeld", { { 0x90, 60, 1 }, { 0x80, 70, 0 } }, 1, { 60 } },
         HeldKeysCase { "ChannelsAreAlike", { { 0x93, 60, 1 }, { 0x8A, 60, 0 }, { 0x9F, 61, 1 } }, 2, { 61 } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (MidiEventQueue, UpdateHeldNotesRemovesOnlyTheFirstOccurrence)
 {

@@ -509,7 +509,9 @@ TEST_F (StateXml, ResetToDefaultsTouchesTheEnumeratedUnlockedItemsOnly)
     {
         auto* p = engine.getParameter (i);
         if (p->getGroup() == group)
+        {
             EXPECT_EQ (p->getCurrentValue(), p->getDefaultValue()) << i;
+        }
     }
     EXPECT_EQ (engine.getDataBlock (Block::mseg1Points)->getData(), engine.getDataBlock (Block::mseg1Points)->getDefaultData());
     EXPECT_NE (engine.getDataBlock (Block::mseg2Points)->getData(), engine.getDataBlock (Block::mseg2Points)->getDefaultData());

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P (
         RefusedChunk { "Unclosed", chunkOf ("<plugin><parameters>", 20) },
         RefusedChunk { "DocumentType", chunkOf ("<!DOCTYPE x [<!ENTITY a \"aaaa\">]><plugin v=\"&a;\"/>", 48) },
         RefusedChunk { "DeepNesting", chunkOf (nested (5000), (uint32_t) nested (5000).length()) }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (XmlChunkForm, InvalidUtf8InsideTheTextIsRefused)
 {
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsFileCase { "WrongRoot", R"(<plugin vendor="1263294030" id="1517442671"><properties><property name="guiSize" value="3"/></properties></plugin>)", 1 },
         SettingsFileCase { "NoProperties", R"(<pluginInfo vendor="1263294030" id="1517442671"/>)", 1 },
         SettingsFileCase { "FirstOfTwoCounts", R"(<pluginInfo vendor="1263294030" id="1517442671"><properties><property name="guiSize" value="5"/><property name="guiSize" value="2"/></properties></pluginInfo>)", 5 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (DataFolder, IsKelvaneZarvoInTheDocumentsFolder)
 {

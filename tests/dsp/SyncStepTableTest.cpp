@@ -116,3 +116,74 @@ TEST (SyncStepTable, ReadersOnlyEverSeeCompleteTables)
     reader.join();
     EXPECT_EQ (bad.load(), 0);
 }
+
+namespace
+{
+std::vector<float> computed (float rate)
+{
+    std::vector<float> table ((size_t) SyncStepTable::size);
+    EXPECT_TRUE (SyncStepTable::compute (rate, table.data()));
+    return table;
+}
+} // namespace
+
+TEST (SyncStepTable, EveryRateGetsItsOwnTableBeyondTheKeptOnes)
+{
+    // More distinct rates than tables are kept: each still gets the step for its own rate,
+    // and so does an early rate asked for again after its table made room.
+    static_assert (SyncStepTable::maxTables < 30, "");
+    std::vector<float> rates;
+    for (int i = 0; i < 30; ++i)
+        rates.push_back (30000.0f + 1000.0f * (float) i + 0.5f);
+
+    for (float rate : rates)
+    {
+        buildBandLimitedStep (rate);
+        ASSERT_EQ (SyncStepTable::getSampleRate(), rate);
+        ASSERT_EQ (snapshot(), computed (rate)) << rate;
+    }
+    for (float rate : { rates[0], rates[1], rates[29] })
+    {
+        buildBandLimitedStep (rate);
+        ASSERT_EQ (SyncStepTable::getSampleRate(), rate);
+        ASSERT_EQ (snapshot(), computed (rate)) << rate;
+    }
+}
+
+TEST (SyncStepTable, ANewRateTakesThePlaceOfTheLeastRecentlyUsed)
+{
+    const int kept = SyncStepTable::maxTables;
+    std::vector<float> rates;
+    std::vector<const float*> tables;
+    for (int i = 0; i < kept; ++i)
+    {
+        rates.push_back (70000.0f + 10.0f * (float) i);
+        buildBandLimitedStep (rates.back());
+        tables.push_back (SyncStepTable::get());
+    }
+
+    // Use the first rate again, then every other one: the first is now the least recent.
+    for (int i = 0; i < kept; ++i)
+    {
+        buildBandLimitedStep (rates[(size_t) i]);
+        EXPECT_EQ (SyncStepTable::get(), tables[(size_t) i]) << "kept tables are reused, not rebuilt";
+    }
+    const float* firstTable = tables[0];
+    const std::vector<float> firstContent (firstTable, firstTable + SyncStepTable::size);
+
+    // A new rate builds its own table in the first rate's place; the others stay.
+    buildBandLimitedStep (69000.0f);
+    EXPECT_EQ (snapshot(), computed (69000.0f));
+    for (int i = 1; i < kept; ++i)
+    {
+        buildBandLimitedStep (rates[(size_t) i]);
+        EXPECT_EQ (SyncStepTable::get(), tables[(size_t) i]) << i;
+    }
+
+    // A reader that took the first table just before it made room still reads it whole.
+    EXPECT_TRUE (std::equal (firstContent.begin(), firstContent.end(), firstTable));
+
+    // The first rate comes back as a table built again, for its own rate.
+    buildBandLimitedStep (rates[0]);
+    EXPECT_EQ (snapshot(), computed (rates[0]));
+}

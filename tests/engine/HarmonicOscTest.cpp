@@ -1,6 +1,8 @@
 #include "engine/HarmonicOsc.h"
 #include "engine/CSENull.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -356,4 +358,33 @@ TEST (HarmonicOsc, BrokenHarmonicsNeverPoisonTheWave)
     osc.renderTable();
     for (int i = 0; i < 256; ++i)
         ASSERT_TRUE (std::isfinite (osc.getTable()[i]));
+}
+
+TEST (HarmonicOsc, NothingAllocatesAfterConstruction)
+{
+    // Everything a voice does with its oscillator on the audio thread: rate and pitch
+    // changes, reads across several rebuilds and fades, resets, with an effect in the chain.
+    SpectrumOsc osc;
+    osc.setOnly (3, 0.5f, 0.25f);
+    CSENull effect;
+    osc.addEffect (&effect);
+    osc.setSampleRate (48000.0f);
+
+    const test::AllocationCounter counter;
+    float sum = 0.0f, phase = 0.0f;
+    for (float hertz : { 55.0f, 440.0f, 7000.0f })
+    {
+        osc.setFrequency (32, hertz);
+        for (int i = 0; i < 6000; ++i)
+        {
+            sum += osc.readSample (phase, 0) + osc.readSample (phase + 0.5f, 1);
+            phase += hertz / 48000.0f;
+            phase -= std::floor (phase);
+        }
+        osc.reset();
+    }
+    osc.setSampleRate (96000.0f);
+    sum += osc.readSample (0.1f, 0);
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_TRUE (std::isfinite (sum));
 }

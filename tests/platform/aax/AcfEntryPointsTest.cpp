@@ -3,6 +3,8 @@
 
 #include "ZarvoAcf.h"
 
+#include "../MidiRoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -351,33 +353,26 @@ TEST_F (AcfEntryPointsTest, RefusesStemsItDoesNotOffer)
 }
 
 //==============================================================================
-TEST_F (AcfEntryPointsTest, PlaysANoteAndSendsItBackAsMidi)
+TEST_F (AcfEntryPointsTest, PlaysNotesAndSendsThemBackAsMidi)
 {
-    auto* instance = createPrepared();
-    OutputBuffers outputs (2, 64);
+    auto* instance = createPrepared (stereoStem, zarvo::test::roundTripBlockSize);
+    OutputBuffers outputs (2, zarvo::test::roundTripBlockSize);
 
-    // Without notes the output is silence, whatever the host left in its buffers.
-    EXPECT_TRUE (process (instance, outputs, {}).empty());
-    EXPECT_TRUE (outputs.allZero());
+    zarvo::test::checkMidiRoundTrip ([&] (const std::vector<zarvo::test::RoundTripMessage>& in) {
+        std::vector<ZarvoAcfMidiEvent> events;
+        for (const auto& m : in)
+            events.push_back (midiEvent (m.offset, m.bytes[0], m.bytes[1], m.bytes[2]));
 
-    // A note on at sample 0 on channel 5 is dispatched before the first 32-sample sub-block
-    // and written out at that sub-block's end, on the channel it came in on.
-    auto out = process (instance, outputs, { midiEvent (0, 0x94, 60, 100) });
-    ASSERT_EQ (out.size(), 1u);
-    EXPECT_EQ (out[0].sampleOffset, 32);
-    EXPECT_EQ (out[0].size, 3);
-    EXPECT_EQ (out[0].data[0], 0x94);
-    EXPECT_EQ (out[0].data[1], 60);
-    EXPECT_EQ (out[0].data[2], 100);
-    EXPECT_TRUE (outputs.allFinite());
-
-    // Its note off, late in the block, goes out at the end of the last sub-block.
-    out = process (instance, outputs, { midiEvent (40, 0x84, 60, 0) });
-    ASSERT_EQ (out.size(), 1u);
-    EXPECT_EQ (out[0].sampleOffset, 63);
-    EXPECT_EQ (out[0].data[0], 0x84);
-    EXPECT_EQ (out[0].data[1], 60);
-    EXPECT_TRUE (outputs.allFinite());
+        zarvo::test::RoundTripResult result;
+        for (const auto& event : process (instance, outputs, events))
+        {
+            EXPECT_EQ (event.size, 3);
+            result.sent.push_back ({ event.sampleOffset, { event.data[0], event.data[1], event.data[2] } });
+        }
+        result.silent = outputs.allZero();
+        result.finite = outputs.allFinite();
+        return result;
+    });
 }
 
 TEST_F (AcfEntryPointsTest, KeepsHostMidiWithinTheBlock)

@@ -9,6 +9,8 @@ namespace vst
 #include <pluginterfaces/vst2.x/vstfxstore.h>
 }
 
+#include "../MidiRoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -228,7 +230,7 @@ public:
         dispatch (vst::effMainsChanged, 0, 1);
     }
 
-    void sendMidi (std::initializer_list<std::pair<int, std::vector<unsigned char>>> messages)
+    void sendMidi (const std::vector<std::pair<int, std::vector<unsigned char>>>& messages)
     {
         std::vector<vst::VstMidiEvent> midi (messages.size());
         std::vector<unsigned char> storage (offsetof (vst::VstEvents, events) + messages.size() * sizeof (vst::VstEvent*));
@@ -362,47 +364,42 @@ TEST_F (Vst2PluginTest, ParametersMatchTheWrapper)
 
 TEST_F (Vst2PluginTest, RendersAndSendsDispatchedNotesBackToTheHost)
 {
-    plugin->start (48000.0f, 64);
+    plugin->start ((float) zarvo::test::roundTripSampleRate, zarvo::test::roundTripBlockSize);
     EXPECT_GE (TestHost::instance().wantMidiRequests, 1);
 
-    // A note on channel 3 at sample 5 is dispatched at the end of the first sub-block and
-    // goes back out on the channel of the block's last incoming note.
-    plugin->sendMidi ({ { 5, { 0x92, 60, 100 } } });
-    for (const auto& channel : plugin->render (64))
-        for (float sample : channel)
-            ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 4.0f) << sample;
+    int block = 0;
+    zarvo::test::checkMidiRoundTrip ([&] (const std::vector<zarvo::test::RoundTripMessage>& in) {
+        if (! in.empty())
+        {
+            std::vector<std::pair<int, std::vector<unsigned char>>> messages;
+            for (const auto& m : in)
+                messages.push_back ({ m.offset, { m.bytes[0], m.bytes[1], m.bytes[2] } });
+            plugin->sendMidi (messages);
+        }
 
-    {
+        const int callsBefore = TestHost::instance().processEventCalls;
+        zarvo::test::RoundTripResult result;
+        result.silent = result.finite = true;
+        for (const auto& channel : plugin->render (zarvo::test::roundTripBlockSize))
+        {
+            for (float sample : channel)
+            {
+                EXPECT_LE (std::abs (sample), 4.0f);
+                result.finite = result.finite && std::isfinite (sample);
+                result.silent = result.silent && sample == 0.0f;
+            }
+        }
+
         std::lock_guard<std::mutex> lock (TestHost::instance().mutex);
-        const auto& sent = TestHost::instance().sentEvents;
-        ASSERT_EQ (sent.size(), 1u);
-        EXPECT_EQ (sent[0].block, 0);
-        EXPECT_EQ (sent[0].deltaFrames, 32);
-        EXPECT_EQ (sent[0].bytes[0], 0x92);
-        EXPECT_EQ (sent[0].bytes[1], 60);
-        EXPECT_EQ (sent[0].bytes[2], 100);
-    }
+        for (const auto& sent : TestHost::instance().sentEvents)
+            if (sent.block == block)
+                result.sent.push_back ({ sent.deltaFrames, { sent.bytes[0], sent.bytes[1], sent.bytes[2] } });
 
-    // A block without incoming MIDI sends nothing.
-    plugin->render (64);
-    EXPECT_EQ (TestHost::instance().processEventCalls, 1);
-
-    // A note off at sample 40 of a 64-sample block falls in the second sub-block, whose end is
-    // past the block: it goes out at the block's last sample.
-    plugin->sendMidi ({ { 40, { 0x82, 60, 0 } } });
-    for (const auto& channel : plugin->render (64))
-        for (float sample : channel)
-            ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 4.0f) << sample;
-
-    {
-        std::lock_guard<std::mutex> lock (TestHost::instance().mutex);
-        const auto& sent = TestHost::instance().sentEvents;
-        ASSERT_EQ (sent.size(), 2u);
-        EXPECT_EQ (sent[1].block, 2);
-        EXPECT_EQ (sent[1].deltaFrames, 63);
-        EXPECT_EQ (sent[1].bytes[0], 0x82);
-        EXPECT_EQ (sent[1].bytes[1], 60);
-    }
+        // Events go to the host in one call per block, and only when there are any.
+        EXPECT_EQ (TestHost::instance().processEventCalls - callsBefore, result.sent.empty() ? 0 : 1);
+        ++block;
+        return result;
+    });
 
     plugin->dispatch (vst::effMainsChanged, 0, 0);
 }
