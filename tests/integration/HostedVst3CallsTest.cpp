@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -141,6 +142,19 @@ protected:
         context.projectTimeSamples = (int64) blockIndex * block;
     }
 
+    /** The first parameter's value as the plug-in stores it in its state. */
+    juce::String firstParameterValue()
+    {
+        StateStream stream;
+        EXPECT_EQ (component->getState (&stream), kResultOk);
+        const auto& bytes = stream.bytes;
+        const auto* chunk = std::search (bytes.data(), bytes.data() + bytes.size(), "VC2!", "VC2!" + 4);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk, (int) (bytes.data() + bytes.size() - chunk));
+        const auto* parameters = xml != nullptr ? xml->getChildByName ("parameters") : nullptr;
+        const auto* first = parameters != nullptr ? parameters->getFirstChildElement() : nullptr;
+        return first != nullptr ? first->getStringAttribute ("value") : juce::String();
+    }
+
     PluginHost host;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
@@ -203,6 +217,13 @@ TEST_F (HostedProcessCallTest, WholeProcessCallDoesNotAllocate)
     EXPECT_EQ (allocations, 0u) << "allocations in " << numBlocks << " process calls";
     // The MIDI out path ran too: every block's note came back out.
     EXPECT_EQ (notesSent, numBlocks);
+
+    // And the parameter changes arrived: the first parameter follows each block's last point
+    // (0.125 in the last block above, 0.5 in the next).
+    const auto afterLastBlock = firstParameterValue();
+    queueBlockInput (4 + numBlocks);
+    ASSERT_EQ (processor->process (data), kResultOk);
+    EXPECT_NE (firstParameterValue(), afterLastBlock);
 }
 
 //==============================================================================
