@@ -174,6 +174,7 @@ TEST_F (HostedProcessCallTest, CounterSeesThePluginsAllocations)
     // Saving the state allocates inside the plug-in: the counter must see it, or a zero count
     // below would prove nothing.
     StateStream stream;
+    const auto room = stream.bytes.capacity();
     size_t allocations = 0;
     {
         test::AllocationCounter counter;
@@ -182,6 +183,7 @@ TEST_F (HostedProcessCallTest, CounterSeesThePluginsAllocations)
     }
     EXPECT_GT (allocations, 0u);
     EXPECT_FALSE (stream.bytes.empty());
+    EXPECT_EQ (stream.bytes.capacity(), room) << "the stream grew, so some allocations were the test's own";
 }
 
 TEST_F (HostedProcessCallTest, WholeProcessCallDoesNotAllocate)
