@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/StateSerializer.h"
+#include "core/XmlLookup.h"
 
 namespace zarvo
 {
@@ -124,13 +125,7 @@ MidiMap::Slots MidiMap::parseXml (const juce::XmlElement& element) const
     Slots result;
     result.fill (-1);
 
-    const juce::XmlElement* map = nullptr;
-    for (auto* child : element.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase ("midimap"))
-        {
-            map = child;
-            break;
-        }
+    const auto* map = findChildIgnoringCase (element, "midimap");
     if (map == nullptr)
         return result;
 

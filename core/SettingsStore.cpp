@@ -3,6 +3,7 @@
 #include "core/ChunkFile.h"
 #include "core/DataFolder.h"
 #include "core/NumberText.h"
+#include "core/XmlLookup.h"
 
 #include <cmath>
 
@@ -35,13 +36,7 @@ void SettingsStore::load()
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("pluginInfo") || ! StateIdentity::matches (*root))
         return;
 
-    const juce::XmlElement* properties = nullptr;
-    for (auto* child : root->getChildIterator())
-        if (child->getTagName().equalsIgnoreCase ("properties"))
-        {
-            properties = child;
-            break;
-        }
+    const auto* properties = findChildIgnoringCase (*root, "properties");
     if (properties == nullptr)
         return;
 

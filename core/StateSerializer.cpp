@@ -6,6 +6,7 @@
 #include "core/MidiMap.h"
 #include "core/NumberText.h"
 #include "core/WavReader.h"
+#include "core/XmlLookup.h"
 #include "dsp/LittleEndian.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ namespace zarvo
 
 namespace
 {
-    const juce::XmlElement* firstChildNamed (const juce::XmlElement& element, const char* tag)
-    {
-        for (auto* child : element.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (tag))
-                return child;
-        return nullptr;
-    }
-
     /** The first child of each "id", so every lookup is one hash probe. */
     std::unordered_map<std::string, const juce::XmlElement*> entriesById (const juce::XmlElement* list)
     {
@@ -238,7 +231,7 @@ bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap
     std::vector<ParameterChange> parameterChanges;
     std::vector<BlockChange> blockChanges;
 
-    if (const auto* list = firstChildNamed (*element, "parameters"))
+    if (const auto* list = findChildIgnoringCase (*element, "parameters"))
     {
         const auto entries = entriesById (list);
         for (int i = 0; i < getParameterCount(); ++i)
@@ -252,7 +245,7 @@ bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap
         }
     }
 
-    if (const auto* list = firstChildNamed (*element, "blocks"))
+    if (const auto* list = findChildIgnoringCase (*element, "blocks"))
     {
         const auto entries = entriesById (list);
         for (int i = 0; i < getBlockCount(); ++i)

@@ -1,44 +1,18 @@
 #include "core/XmlChunk.h"
 
+#include "core/UntrustedXml.h"
+
+#include <algorithm>
+
 namespace zarvo::XmlChunk
 {
 
 namespace
 {
-    // Our documents are three levels deep; anything much deeper is hostile and could
-    // exhaust the stack of the recursive parser.
-    constexpr int maxNesting = 32;
-
     void putUint32 (uint32_t value, uint8_t* destination)
     {
         for (int i = 0; i < 4; ++i)
             destination[i] = (uint8_t) (value >> (8 * i));
-    }
-
-    bool hasSafeShape (const juce::String& text)
-    {
-        int depth = 0;
-        auto p = text.getCharPointer();
-        juce::juce_wchar previous = 0;
-        while (! p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (previous == '<')
-            {
-                if (c == '!')
-                    return false; // document types, entity declarations, comments, CDATA
-                if (c == '/')
-                    --depth;
-                else if (c != '?' && ++depth > maxNesting)
-                    return false;
-            }
-            else if (previous == '/' && c == '>')
-            {
-                --depth;
-            }
-            previous = c;
-        }
-        return true;
     }
 }
 
@@ -73,19 +47,7 @@ std::unique_ptr<juce::XmlElement> read (const void* data, size_t size)
     if (declared == 0)
         return nullptr;
 
-    const auto length = (int) std::min (size - 8, declared);
-    const auto* text = reinterpret_cast<const char*> (bytes + 8);
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
-        return nullptr;
-    return parseUntrusted (juce::String::fromUTF8 (text, length));
-}
-
-std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
-{
-    if (text.isEmpty() || ! hasSafeShape (text))
-        return nullptr;
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    return UntrustedXml::parse (reinterpret_cast<const char*> (bytes + 8), std::min (size - 8, declared));
 }
 
 } // namespace zarvo::XmlChunk

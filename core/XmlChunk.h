@@ -23,11 +23,10 @@ namespace XmlChunk
     void write (const juce::XmlElement& element, juce::MemoryBlock& destination);
 
     /** The element a chunk holds, or nullptr for anything that is not a well-formed chunk of
-        plain XML (no document type, no entity declarations, no deep nesting). */
+        plain XML (see UntrustedXml: no document type, no entity declarations, no deep
+        nesting, valid UTF-8). The text ends at the declared length, the end of the data or
+        the first zero byte, whichever comes first. */
     std::unique_ptr<juce::XmlElement> read (const void* data, size_t size);
-
-    /** Parses untrusted XML text with the same guards. */
-    std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text);
 }
 
 } // namespace zarvo

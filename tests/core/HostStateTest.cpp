@@ -485,3 +485,119 @@ TEST_F (HostState, PresetLoadAsksTheAudioThreadForThePanic)
     instance.wrapper.processBlock (buffer, midi);
     EXPECT_EQ (queue.getNumHeldKeys(), 0);
 }
+
+//==============================================================================
+namespace
+{
+std::string repeated (const std::string& piece, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+/** The chunk form around any text, well-formed or not. */
+juce::MemoryBlock rawChunk (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) XmlChunk::magic);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+struct HostileText
+{
+    const char* name;
+    std::string text;
+    bool refused;
+};
+
+/** Documents with our own root that hung or crashed the host through the XML reader the
+    program used before: a processing instruction followed by text never returned, '/>' or
+    '</' in values or text hid 10,000 levels of nesting from the guard (and overflowed the
+    stack), and "&#x" at the end was read past. */
+std::vector<HostileText> hostileTexts (const std::string& root)
+{
+    const auto open = "<" + root + " vendor=\"1263294030\" id=\"1517442671\">";
+    const auto close = "</" + root + ">";
+    return {
+        { "processing instruction before text", open + "<?a?>x" + close, false },
+        { "nesting behind '/>' in values", open + repeated ("<a v=\"/>\">", 10000) + repeated ("</a>", 10000) + close, true },
+        { "nesting behind '</' in values", open + repeated ("<a v=\"</\">", 10000) + repeated ("</a>", 10000) + close, true },
+        { "nesting behind '/>' in text", open + repeated ("<a>/>", 10000) + repeated ("</a>", 10000) + close, true },
+        { "reference cut at the end", open + "<parameters v=\"&#x", true },
+    };
+}
+} // namespace
+
+TEST_F (HostState, HostileXmlInAChunkReturnsAndChangesNothing)
+{
+    juce::Random random (19);
+    randomise (engine, random);
+    engine.setPolyphonyStealing (false);
+    setReferenceTuning (450.0f);
+    const EngineStateCopy before (engine);
+
+    std::vector<std::pair<std::string, juce::MemoryBlock>> chunks { { "22-byte chunk", rawChunk ("<x><?a?>x</x>") } };
+    ASSERT_EQ (chunks[0].second.getSize(), 22u);
+    for (const auto& hostile : hostileTexts ("plugin"))
+        if (hostile.refused)
+            chunks.emplace_back (hostile.name, rawChunk (hostile.text));
+
+    for (const auto& [name, chunk] : chunks)
+    {
+        engine.setState (chunk.getData(), (int) chunk.getSize());
+        instance.wrapper.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        expectSameState (EngineStateCopy (engine), before);
+        EXPECT_EQ (getReferenceTuning(), 450.0f) << name;
+        EXPECT_FALSE (engine.getPolyphonyStealing()) << name;
+    }
+}
+
+TEST_F (HostState, HostileXmlInPresetAndMapFilesReturnsAndChangesNothing)
+{
+    juce::Random random (20);
+    randomise (engine, random);
+    const EngineStateCopy before (engine);
+
+    int n = 0;
+    for (const auto& hostile : hostileTexts ("plugin"))
+    {
+        const auto chunk = rawChunk (hostile.text);
+        const auto compressed = ChunkFile::compress (chunk.getData(), chunk.getSize());
+        const auto file = folder.getChildFile ("hostile" + juce::String (n++) + ".zarvo");
+        writeBytes (file, compressed);
+
+        EXPECT_EQ (engine.loadPresetFile (file), ! hostile.refused) << hostile.name;
+        if (hostile.refused)
+            engine.getMidiMap().loadFromFile (file);
+        expectSameState (EngineStateCopy (engine), before);
+    }
+}
+
+TEST_F (HostState, HostileSettingsOrDefaultPresetLeaveNewInstancesOnTheirDefaults)
+{
+    const auto data = getDataFolder();
+    const auto presets = data.getChildFile ("Plug-In Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    const auto settingsTexts = hostileTexts ("pluginInfo");
+    const auto presetTexts = hostileTexts ("plugin");
+    for (size_t i = 0; i < presetTexts.size(); ++i)
+    {
+        writeBytes (data.getChildFile ("settings"), rawChunk (settingsTexts[i].text));
+        const auto preset = rawChunk (presetTexts[i].text);
+        writeBytes (engine.getDefaultPresetPath(), ChunkFile::compress (preset.getData(), preset.getSize()));
+
+        setReferenceTuning (440.0f);
+        EngineInstance next;
+        for (int p = 0; p < next.engine.getNumParameters(); ++p)
+            EXPECT_EQ (next.engine.getParameter (p)->getCurrentValue(), next.engine.getParameter (p)->getDefaultValue())
+                << presetTexts[i].name << ", parameter " << p;
+        EXPECT_TRUE (next.engine.getPolyphonyStealing()) << settingsTexts[i].name;
+        EXPECT_EQ (getReferenceTuning(), 440.0f) << settingsTexts[i].name;
+    }
+    data.deleteRecursively();
+}
