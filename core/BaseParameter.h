@@ -52,7 +52,8 @@ public:
 
     /** Stores a value in own units and posts the change notification. Stepped values are
         rounded to the nearest integer, halves to even. A value that is not a finite number
-        is treated as missing: the default takes its place. Never allocates. */
+        is treated as missing: the default takes its place. Values are compared by their
+        bits, so -0 and 0 are different values. Never allocates. */
     void setValue (float value);
 
     /** The same as setValue, but the notification is handed to the message thread by the
@@ -70,8 +71,11 @@ public:
 
     /** Back to the default without a glide on the audio thread. */
     void resetToDefault();
-    /** setValue, then the smoothed value jumps there too (a loaded state, not a glide). */
+    /** A loaded value: held inside the range, then set, and the smoothed value jumps there
+        too (a loaded state, not a glide). */
     void setValueWithoutGlide (float value);
+    /** A finite value held inside minimum .. maximum; anything else unchanged. */
+    float clampToRange (float value) const noexcept;
     /** Recomputes the smoothing coefficient for steps of stepLength samples. */
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
 

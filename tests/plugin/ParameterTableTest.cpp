@@ -33,16 +33,19 @@ TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
         SCOPED_TRACE (row.name);
         const int h = row.hostIndex;
         auto* p = engine->getHostParameter (h);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (wrapper->getParameters()[h]);
+        ASSERT_NE (hosted, nullptr);
         EXPECT_EQ (p->getIndex(), row.index);
         EXPECT_EQ (p->getHostIndex(), h);
-        EXPECT_EQ (wrapper->getParameterName (h), juce::String (row.name));
+        EXPECT_EQ (hosted->getName (1024), juce::String (row.name));
         EXPECT_EQ (p->getGroup(), juce::String (row.group));
-        EXPECT_EQ (wrapper->getParameterNumSteps (h), row.steps);
-        EXPECT_EQ (wrapper->getParameterDefaultValue (h), row.normalisedDefault);
-        EXPECT_EQ (wrapper->getParameter (h), std::clamp (row.normalisedDefault, 0.0f, 1.0f));
-        EXPECT_EQ (wrapper->getParameterText (h), juce::String (row.defaultText));
-        EXPECT_EQ (wrapper->getParameterLabel (h), "");
-        EXPECT_EQ (wrapper->getParameterID (h), p->getUuidText());
+        // The step count a VST3 host reads: one less than the discrete values, 0 when continuous.
+        EXPECT_EQ (hosted->isDiscrete() ? hosted->getNumSteps() - 1 : 0, row.steps);
+        EXPECT_EQ (hosted->getDefaultValue(), row.normalisedDefault);
+        EXPECT_EQ (hosted->getValue(), std::clamp (row.normalisedDefault, 0.0f, 1.0f));
+        EXPECT_EQ (hosted->getCurrentValueAsText(), juce::String (row.defaultText));
+        EXPECT_EQ (hosted->getLabel(), "");
+        EXPECT_EQ (hosted->getParameterID(), p->getUuidText());
     }
 }
 
