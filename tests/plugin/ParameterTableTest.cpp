@@ -46,6 +46,9 @@ TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
         EXPECT_EQ (hosted->getCurrentValueAsText(), juce::String (row.defaultText));
         EXPECT_EQ (hosted->getLabel(), "");
         EXPECT_EQ (hosted->getParameterID(), p->getUuidText());
+        for (size_t k = 0; k < std::size (zarvo::test::kTextValues); ++k)
+            EXPECT_EQ (hosted->getText (zarvo::test::kTextValues[k], 1024), juce::String (row.textAt[k]))
+                << "at " << zarvo::test::kTextValues[k];
     }
 }
 
