@@ -80,6 +80,9 @@ public:
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
 
     //==============================================================================
+    /** A user's edit, on the message thread: the host hears begin, the value (notifyHost,
+        while the gesture is open) and end by host index, and the end records one undo step
+        when the value changed. */
     void beginGesture();
     void notifyHost();
     void endGesture (bool recordUndo);
@@ -163,8 +166,8 @@ private:
     juce::Array<ParameterListener*> listeners;
 
     // The undo step of the open (or last unrecorded) gesture: the normalised value at its start.
-    // Kept as a plain value rather than an allocated step, so a gesture run on the audio
-    // thread (MIDI-mapped controllers) never allocates; the step is made when it is recorded.
+    // Kept as a plain value rather than an allocated step: the step is made only when it is
+    // recorded, so an edit that ends where it began costs nothing.
     std::atomic<bool> pendingUndo { false };
     std::atomic<float> pendingUndoValue { 0.0f };
 

@@ -33,9 +33,7 @@ namespace
     }
 }
 
-HostParameterAdapter::HostParameterAdapter (BaseParameter& p)
-    : juce::AudioProcessorParameterWithID (juce::ParameterID (p.getUuidText()), p.getName()),
-      parameter (p)
+HostParameterAdapter::HostParameterAdapter (BaseParameter& p) : parameter (p)
 {
 }
 

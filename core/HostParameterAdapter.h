@@ -13,12 +13,16 @@ namespace zarvo
 
     A host's set may come from the audio thread or the message thread: it takes the
     parameter's audio-thread path (no gesture, no undo step, nothing allocated or posted). */
-class HostParameterAdapter : public juce::AudioProcessorParameterWithID
+class HostParameterAdapter : public juce::HostedAudioProcessorParameter
 {
 public:
     explicit HostParameterAdapter (BaseParameter& parameter);
 
     BaseParameter& getParameter() const noexcept { return parameter; }
+
+    /** The parameter's identity as text (hosts that use legacy ids see the host index). Made
+        when asked, so that creating an instance stays cheap. */
+    juce::String getParameterID() const override { return parameter.getUuidText(); }
 
     float getValue() const override;
     /** Values outside 0..1 are held at its ends; one that is not a number sets the default. */
