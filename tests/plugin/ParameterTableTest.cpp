@@ -12,8 +12,6 @@
 
 using namespace zarvo;
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-
 namespace
 {
 
@@ -25,7 +23,7 @@ using ParameterTable = EngineFixture;
 
 TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
 {
-    ASSERT_EQ (wrapper->getNumParameters(), 524);
+    ASSERT_EQ (wrapper->getParameters().size(), 524);
     ASSERT_EQ (std::size (zarvo::test::kHostParameterRows), 524u);
 
     for (const auto& row : zarvo::test::kHostParameterRows)
@@ -146,27 +144,28 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
 {
     auto* undo = engine->getUndoStack();
     ASSERT_NE (undo, nullptr);
+    const auto& hosted = wrapper->getParameters();
     const int host = engine->getParameter (0)->getHostIndex();
 
-    wrapper->setParameter (host, 0.8f);
+    hosted[host]->setValue (0.8f);
     EXPECT_FLOAT_EQ (engine->getParameter (0)->getCurrentValue(), 80.0f);
-    EXPECT_FLOAT_EQ (wrapper->getParameter (host), 0.8f);
-    EXPECT_EQ (wrapper->getParameterText (host), "80%");
+    EXPECT_FLOAT_EQ (hosted[host]->getValue(), 0.8f);
+    EXPECT_EQ (hosted[host]->getCurrentValueAsText(), "80%");
     EXPECT_EQ (undo->getNumUndoSteps(), 0u);
 
-    wrapper->setParameter (host, std::numeric_limits<float>::quiet_NaN());
+    hosted[host]->setValue (std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (engine->getParameter (0)->getCurrentValue(), 25.0f);
 
     const int maxVoices = engine->getParameter (10)->getHostIndex();
-    wrapper->setParameter (maxVoices, 0.5f);
+    hosted[maxVoices]->setValue (0.5f);
     EXPECT_EQ (engine->getParameter (10)->getCurrentValue(), 9.0f);
 
     // As the audio thread would: automation of every host parameter allocates nothing.
     {
         zarvo::test::AllocationCounter counter;
         for (int round = 0; round < 4; ++round)
-            for (int h = 0; h < wrapper->getNumParameters(); ++h)
-                wrapper->setParameter (h, (float) ((h + round) % 10) / 9.0f);
+            for (int h = 0; h < hosted.size(); ++h)
+                hosted[h]->setValue ((float) ((h + round) % 10) / 9.0f);
         EXPECT_EQ (counter.count(), 0u);
     }
     EXPECT_EQ (undo->getNumUndoSteps(), 0u);
@@ -179,7 +178,7 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
     } listener;
     zarvo::test::dispatchPendingMessages();
     engine->getParameter (0)->addListener (&listener);
-    wrapper->setParameter (host, 0.1f);
+    hosted[host]->setValue (0.1f);
     engine->deliverAudioThreadChanges();
     zarvo::test::dispatchPendingMessages();
     EXPECT_EQ (listener.calls, 1);
@@ -230,5 +229,3 @@ TEST_F (ParameterTable, EngineListensToEveryParameterOnce)
         EXPECT_EQ (listeners[1], static_cast<ParameterListener*> (engine));
     }
 }
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
