@@ -79,7 +79,7 @@ public:
 
     /** The host to tell about gestures, or null while it cannot be reached. */
     virtual IParameterHost* getReachableHost() const { return nullptr; }
-    /** Message thread: asks the host to read every parameter again. */
+    /** Asks the host to read every parameter again (from whichever thread loaded a state). */
     void refreshHostDisplay() const
     {
         if (auto* host = getReachableHost())
