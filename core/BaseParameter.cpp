@@ -7,10 +7,11 @@
 #include "core/ParameterUndoItem.h"
 #include "core/UndoStack.h"
 #include "core/ModulationTarget.h"
+#include "core/IParameterHost.h"
 
-#include "core/JuceProcessorWrapper.h"
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zarvo
 {
@@ -152,16 +153,27 @@ void BaseParameter::setExponent (float e) noexcept
 }
 
 //==============================================================================
+float BaseParameter::clampToRange (float v) const noexcept
+{
+    if (! std::isfinite (v))
+        return v;
+    const float lowest = std::min (minimum, maximum), highest = std::max (minimum, maximum);
+    return v < lowest ? lowest : (v > highest ? highest : v);
+}
+
 bool BaseParameter::storeValue (float v) noexcept
 {
     if (! std::isfinite (v))
         v = defaultValue;
 
-    if (v == value.load (relaxed))
-        return false;
-
     if (curve == ParameterCurve::Stepped)
         v = std::nearbyint (v); // the default rounding mode: halves go to even
+
+    // By bits: a stored -0 is replaced by a loaded 0 (and the other way round), so a state
+    // comes back exactly as it was saved.
+    const float old = value.load (relaxed);
+    if (std::memcmp (&v, &old, sizeof (float)) == 0)
+        return false;
 
     value.store (v, relaxed);
     return true;
@@ -236,7 +248,7 @@ void BaseParameter::resetToDefault()
 
 void BaseParameter::setValueWithoutGlide (float v)
 {
-    setValue (v);
+    setValue (clampToRange (v));
     const float n = normaliseUnchecked (getCurrentValue());
     cachedNormalised.store (n, relaxed);
     smootherState.store (n, relaxed);

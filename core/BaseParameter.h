@@ -52,7 +52,8 @@ public:
 
     /** Stores a value in own units and posts the change notification. Stepped values are
         rounded to the nearest integer, halves to even. A value that is not a finite number
-        is treated as missing: the default takes its place. Never allocates. */
+        is treated as missing: the default takes its place. Values are compared by their
+        bits, so -0 and 0 are different values. Never allocates. */
     void setValue (float value);
 
     /** The same as setValue, but the notification is handed to the message thread by the
@@ -70,12 +71,18 @@ public:
 
     /** Back to the default without a glide on the audio thread. */
     void resetToDefault();
-    /** setValue, then the smoothed value jumps there too (a loaded state, not a glide). */
+    /** A loaded value: held inside the range, then set, and the smoothed value jumps there
+        too (a loaded state, not a glide). */
     void setValueWithoutGlide (float value);
+    /** A finite value held inside minimum .. maximum; anything else unchanged. */
+    float clampToRange (float value) const noexcept;
     /** Recomputes the smoothing coefficient for steps of stepLength samples. */
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
 
     //==============================================================================
+    /** A user's edit, on the message thread: the host hears begin, the value (notifyHost,
+        while the gesture is open) and end by host index, and the end records one undo step
+        when the value changed. */
     void beginGesture();
     void notifyHost();
     void endGesture (bool recordUndo);
@@ -159,8 +166,8 @@ private:
     juce::Array<ParameterListener*> listeners;
 
     // The undo step of the open (or last unrecorded) gesture: the normalised value at its start.
-    // Kept as a plain value rather than an allocated step, so a gesture run on the audio
-    // thread (MIDI-mapped controllers) never allocates; the step is made when it is recorded.
+    // Kept as a plain value rather than an allocated step: the step is made only when it is
+    // recorded, so an edit that ends where it began costs nothing.
     std::atomic<bool> pendingUndo { false };
     std::atomic<float> pendingUndoValue { 0.0f };
 

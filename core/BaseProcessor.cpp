@@ -29,7 +29,7 @@ BaseProcessor::~BaseProcessor()
     dataBlocks.clear();
 }
 
-JuceProcessorWrapper* BaseProcessor::getReachableHost() const
+IParameterHost* BaseProcessor::getReachableHost() const
 {
     // Not during the engine's own construction: the wrapper holds it only afterwards.
     return wrapper.getEngine() == this ? &wrapper : nullptr;
@@ -125,14 +125,14 @@ void BaseProcessor::setState (const void* data, int size)
             if (StateSerializer (*this, {}).readXml (element.get(), true))
                 readExtraState (*element);
 
-    wrapper.updateHostDisplay();
+    refreshHostDisplay();
 }
 
 bool BaseProcessor::loadPresetFile (const juce::File& file)
 {
     if (! StateSerializer (*this, {}).loadFromFile (file, false))
         return false;
-    wrapper.updateHostDisplay();
+    refreshHostDisplay();
     requestReset(); // the panic, carried out by the audio thread before its next block
     return true;
 }
@@ -141,14 +141,14 @@ bool BaseProcessor::savePresetFile (const juce::File& file)
 {
     const bool saved = StateSerializer (*this, {}).saveToFile (file, false);
     if (saved)
-        wrapper.updateHostDisplay();
+        refreshHostDisplay();
     return saved;
 }
 
 bool BaseProcessor::loadInitialState()
 {
     StateSerializer (*this, {}).resetToDefaults();
-    wrapper.updateHostDisplay();
+    refreshHostDisplay();
     return true;
 }
 

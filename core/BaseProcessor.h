@@ -105,7 +105,7 @@ public:
     MidiMap& getMidiMap() const noexcept { return *midiMap; }
     ParameterGroupRegistry& getGroupRegistry() noexcept { return *groupRegistry; }
     const ParameterGroupRegistry& getGroupRegistry() const noexcept { return *groupRegistry; }
-    JuceProcessorWrapper* getReachableHost() const override;
+    IParameterHost* getReachableHost() const override;
 
     JuceProcessorWrapper& getWrapper() const noexcept { return wrapper; }
 

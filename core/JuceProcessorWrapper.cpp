@@ -1,11 +1,11 @@
 #include "core/JuceProcessorWrapper.h"
 
+#include "core/HostParameterAdapter.h"
+
 #include <cmath>
 
 namespace zarvo
 {
-
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 JuceProcessorWrapper::JuceProcessorWrapper()
     : juce::AudioProcessor (BusesProperties()
@@ -19,11 +19,19 @@ JuceProcessorWrapper::~JuceProcessorWrapper()
     monoScratch = {};
     silentLeft = {};
     midiQueue.setEffect (nullptr);
+    // The adapters refer to the engine's parameters: they go first.
+    setParameterTree ({});
     engine.reset();
 }
 
 void JuceProcessorWrapper::setEngine (std::unique_ptr<BaseProcessor> newEngine)
 {
+    // The new adapters replace the old ones before the old engine goes.
+    juce::AudioProcessorParameterGroup parameters;
+    if (newEngine != nullptr)
+        for (int h = 0; h < newEngine->getNumHostParameters(); ++h)
+            parameters.addChild (std::make_unique<HostParameterAdapter> (*newEngine->getHostParameter (h)));
+    setParameterTree (std::move (parameters));
     engine = std::move (newEngine);
 }
 
@@ -282,109 +290,28 @@ void JuceProcessorWrapper::setStateInformation (const void* data, int sizeInByte
 }
 
 //==============================================================================
-int JuceProcessorWrapper::getNumParameters()
+juce::AudioProcessorParameter* JuceProcessorWrapper::getHostParameterAdapter (int hostIndex) const
 {
-    return engine != nullptr ? engine->getNumHostParameters() : 0;
-}
-
-const juce::String JuceProcessorWrapper::getParameterName (int index)
-{
-    return engine != nullptr ? engine->getHostParameter (index)->getName() : juce::String();
-}
-
-juce::String JuceProcessorWrapper::getParameterName (int index, int maximumStringLength)
-{
-    return getParameterName (index).substring (0, maximumStringLength);
-}
-
-juce::String JuceProcessorWrapper::getParameterID (int index)
-{
-    return engine != nullptr ? engine->getHostParameter (index)->getUuidText() : juce::String();
-}
-
-float JuceProcessorWrapper::getParameter (int index)
-{
-    return engine != nullptr ? engine->getHostParameter (index)->getNormalisedValue (false, false) : 0.0f;
-}
-
-const juce::String JuceProcessorWrapper::getParameterText (int index)
-{
-    return engine != nullptr ? engine->getHostParameter (index)->getText() : juce::String();
-}
-
-juce::String JuceProcessorWrapper::getParameterText (int index, int maximumStringLength)
-{
-    return getParameterText (index).substring (0, maximumStringLength);
-}
-
-int JuceProcessorWrapper::getParameterNumSteps (int index)
-{
-    if (engine == nullptr)
-        return 1;
-    const auto* parameter = engine->getHostParameter (index);
-    if (parameter->getCurve() != ParameterCurve::Stepped)
-        return 0;
-    return (int) (parameter->getMaximum() - parameter->getMinimum());
-}
-
-float JuceProcessorWrapper::getParameterDefaultValue (int index)
-{
-    if (engine == nullptr)
-        return 0.0f;
-    const auto* parameter = engine->getHostParameter (index);
-    return parameter->normalise (parameter->getDefaultValue());
-}
-
-juce::String JuceProcessorWrapper::getParameterLabel (int) const
-{
-    return {};
-}
-
-bool JuceProcessorWrapper::isParameterOrientationInverted (int) const
-{
-    return false;
-}
-
-void JuceProcessorWrapper::setParameter (int index, float newValue)
-{
-    if (engine == nullptr)
-        return;
-    // May arrive on the audio thread: no gesture, no undo step, nothing posted from here (a
-    // value that is not a number becomes the default).
-    auto* parameter = engine->getHostParameter (index);
-    parameter->setValueFromAudioThread (parameter->denormalise (newValue));
-}
-
-bool JuceProcessorWrapper::isParameterAutomatable (int index) const
-{
-    if (engine == nullptr)
-        return true;
-    return index >= 0 && index < engine->getNumHostParameters();
-}
-
-bool JuceProcessorWrapper::isPositiveAndBelowHostCount (int hostIndex) const
-{
-    return hostIndex >= 0 && hostIndex < engine->getNumHostParameters();
+    return getParameters()[hostIndex]; // null outside the list
 }
 
 void JuceProcessorWrapper::beginHostGesture (int hostIndex)
 {
-    if (engine != nullptr && isPositiveAndBelowHostCount (hostIndex))
-        beginParameterChangeGesture (hostIndex);
+    if (auto* parameter = getHostParameterAdapter (hostIndex))
+        parameter->beginChangeGesture();
 }
 
 void JuceProcessorWrapper::sendHostParameterChange (int hostIndex, float normalisedValue)
 {
-    if (engine != nullptr && isPositiveAndBelowHostCount (hostIndex))
-        sendParamChangeMessageToListeners (hostIndex, normalisedValue);
+    // Our value is already set; only the host and its listeners are told.
+    if (auto* parameter = getHostParameterAdapter (hostIndex))
+        parameter->sendValueChangedMessageToListeners (normalisedValue);
 }
 
 void JuceProcessorWrapper::endHostGesture (int hostIndex)
 {
-    if (engine != nullptr && isPositiveAndBelowHostCount (hostIndex))
-        endParameterChangeGesture (hostIndex);
+    if (auto* parameter = getHostParameterAdapter (hostIndex))
+        parameter->endChangeGesture();
 }
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 } // namespace zarvo

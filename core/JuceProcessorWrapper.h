@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseProcessor.h"
+#include "core/IParameterHost.h"
 #include "core/MidiEventQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,14 +17,20 @@ namespace zarvo
     It owns the engine and the MIDI event queue, forwards the host's calls to the engine, and
     runs the audio callback: host MIDI becomes queued events, tempo and positions go to the
     engine, and the engine renders in 32-sample sub-blocks with the events dispatched between
-    them. It holds no sound logic of its own. */
-class JuceProcessorWrapper : public juce::AudioProcessor
+    them. It holds no sound logic of its own.
+
+    The host sees the engine's host-visible parameters as JUCE parameters (one adapter each,
+    in host-index order, so the position is the host index and the VST3 id), and hears of
+    gestures through the IParameterHost calls. */
+class JuceProcessorWrapper : public juce::AudioProcessor,
+                             public IParameterHost
 {
 public:
     JuceProcessorWrapper();
     ~JuceProcessorWrapper() override;
 
-    /** Takes ownership of the engine, deleting one that was already there. */
+    /** Takes ownership of the engine, deleting one that was already there, and gives the
+        host one parameter for each of the engine's host-visible ones. */
     void setEngine (std::unique_ptr<BaseProcessor> newEngine);
     BaseProcessor* getEngine() const noexcept { return engine.get(); }
     MidiEventQueue& getMidiQueue() noexcept { return midiQueue; }
@@ -44,22 +51,6 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    juce::String getParameterName (int index, int maximumStringLength) override;
-    juce::String getParameterID (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-    juce::String getParameterText (int index, int maximumStringLength) override;
-    int getParameterNumSteps (int index) override;
-    float getParameterDefaultValue (int index) override;
-    juce::String getParameterLabel (int index) const override;
-    bool isParameterOrientationInverted (int index) const override;
-    void setParameter (int index, float newValue) override;
-    bool isParameterAutomatable (int index) const override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -71,13 +62,16 @@ public:
 
     virtual int getReportedLatency() const { return 0; }
 
-    /** A parameter gesture told to the host, by host index (from whichever thread runs it). */
-    void beginHostGesture (int hostIndex);
-    void sendHostParameterChange (int hostIndex, float normalisedValue);
-    void endHostGesture (int hostIndex);
+    /** A parameter gesture told to the host, by host index (an index the host does not have
+        is ignored). Message thread only: hosts drop gestures from other threads. */
+    void beginHostGesture (int hostIndex) override;
+    void sendHostParameterChange (int hostIndex, float normalisedValue) override;
+    void endHostGesture (int hostIndex) override;
+    /** Every parameter's value, name and text may have changed (a loaded state). */
+    void refreshHostDisplay() override { updateHostDisplay(); }
 
 private:
-    bool isPositiveAndBelowHostCount (int hostIndex) const;
+    juce::AudioProcessorParameter* getHostParameterAdapter (int hostIndex) const;
     void dispatchEvent (const MidiEvent& event, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
 
     std::unique_ptr<BaseProcessor> engine;

@@ -1,7 +1,6 @@
 #include "core/MidiMap.h"
 
 #include "core/BaseProcessor.h"
-#include "core/JuceProcessorWrapper.h"
 #include "core/StateSerializer.h"
 #include "core/XmlLookup.h"
 
@@ -47,22 +46,14 @@ void MidiMap::handleController (int controller, float value) noexcept
     if (! isParameterIndex (index))
         return;
 
-    // One host gesture around the new value. The parameter's own gesture state (a user may be
-    // dragging it right now) and the undo history are left alone, and the change notification
-    // is handed to the message thread, so nothing here allocates or locks on our side.
+    // The value changes here, on the audio thread; the host hears of it as one gesture of its
+    // own, which the message thread sends (hosts ignore gestures from other threads). The
+    // parameter's own gesture state (a user may be dragging it right now) and the undo
+    // history are left alone, and the change notification goes through the message thread.
     auto* parameter = processor.getParameter (index);
-    auto* host = processor.getReachableHost();
-    const int hostIndex = parameter->getHostIndex();
-    if (host != nullptr && hostIndex >= 0)
-        host->beginHostGesture (hostIndex);
-
     parameter->setValueFromAudioThread (parameter->denormalise (value));
-
-    if (host != nullptr && hostIndex >= 0)
-    {
-        host->sendHostParameterChange (hostIndex, parameter->normalise (parameter->getCurrentValue()));
-        host->endHostGesture (hostIndex);
-    }
+    if (const int hostIndex = parameter->getHostIndex(); hostIndex >= 0)
+        processor.handOverHostGesture (hostIndex, parameter->normalise (parameter->getCurrentValue()));
 
     statusHint.store (index, relaxed);
 }

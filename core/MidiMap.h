@@ -15,8 +15,10 @@ class BaseProcessor;
 
     Controllers arrive on the audio thread; the slots and the learn target change on the
     message thread and in the host's state calls. They are relaxed atomics, and the controller
-    path neither allocates nor waits nor touches the undo history or the editor: the editor
-    picks up the parameter to show from the status hint on its own timer. */
+    path takes no lock, allocates nothing and never waits: it sets the value, and hands the
+    host's gesture to the message thread through a lock-free queue (a full queue keeps the
+    newest value of each parameter). It touches neither the undo history nor the editor:
+    the editor picks up the parameter to show from the status hint on its own timer. */
 class MidiMap
 {
 public:
@@ -25,8 +27,8 @@ public:
 
     explicit MidiMap (BaseProcessor& processor);
 
-    /** Audio thread: completes a pending learn, then moves the mapped parameter inside a
-        host gesture. */
+    /** Audio thread: completes a pending learn, then moves the mapped parameter; the host
+        gets the change as a gesture from the message thread's next delivery. */
     void handleController (int controller, float value) noexcept;
 
     void setLearnTarget (int parameterIndex, bool enable) noexcept;

@@ -55,6 +55,8 @@ void ParameterManager::sortParameters()
         byUuid.push_back (p.get());
     std::sort (byUuid.begin(), byUuid.end(),
                       [] (const BaseParameter* a, const BaseParameter* b) { return a->getUuid() < b->getUuid(); });
+
+    hostGestures.setNumParameters (getNumHostParameters());
 }
 
 BaseParameter* ParameterManager::findParameterById (const ParameterUuid& uuid) const noexcept
@@ -81,11 +83,26 @@ void ParameterManager::updateSmoothing (float sampleRate, int32_t stepLength) no
 
 void ParameterManager::deliverAudioThreadChanges()
 {
-    if (! audioThreadChanges.exchange (false, std::memory_order_relaxed))
-        return;
-    for (auto& p : allParameters)
-        if (p->takeAudioThreadChange())
-            p->triggerAsyncUpdate();
+    if (audioThreadChanges.exchange (false, std::memory_order_relaxed))
+        for (auto& p : allParameters)
+            if (p->takeAudioThreadChange())
+                p->triggerAsyncUpdate();
+
+    hostGestures.drain ([this] (const HostGestureQueue::Change& change)
+    {
+        auto* host = getReachableHost();
+        const auto* parameter = getHostParameter (change.hostIndex);
+        if (host == nullptr || parameter == nullptr)
+            return;
+        // A user dragging the same parameter already holds the host's gesture open: the
+        // value goes inside it.
+        const bool ownGesture = ! parameter->isGestureOpen();
+        if (ownGesture)
+            host->beginHostGesture (change.hostIndex);
+        host->sendHostParameterChange (change.hostIndex, change.value);
+        if (ownGesture)
+            host->endHostGesture (change.hostIndex);
+    });
 }
 
 } // namespace zarvo

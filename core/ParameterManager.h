@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/BaseParameter.h"
+#include "core/HostGestureQueue.h"
+#include "core/IParameterHost.h"
 
 #include <atomic>
 #include <memory>
@@ -10,7 +12,6 @@
 namespace zarvo
 {
 
-class JuceProcessorWrapper;
 class UndoStack;
 
 /** Owns every parameter and keeps the host-visible ones in registration order.
@@ -18,7 +19,8 @@ class UndoStack;
     After sortParameters the position in the list equals the parameter's index; the position
     in the host list is its host index. It also supplies what its parameters need from their
     owner: the engine tick that paces smoothing, the host (once reachable) and the undo
-    history, and it hands changes made on the audio thread over to the message thread. */
+    history, and it hands changes made on the audio thread over to the message thread: their
+    listener notifications, and the host gestures of mapped MIDI controllers. */
 class ParameterManager
 {
 public:
@@ -29,39 +31,46 @@ public:
     void addParameter (std::unique_ptr<BaseParameter> parameter, bool hostVisible);
 
     int32_t getNumParameters() const noexcept { return (int32_t) allParameters.size(); }
-    /** No range check: i must be 0 .. getNumParameters() - 1. */
-    BaseParameter* getParameter (int32_t i) const noexcept { return allParameters[(size_t) i].get(); }
+    /** The parameter with this index, or null outside 0 .. getNumParameters() - 1. */
+    BaseParameter* getParameter (int32_t i) const noexcept
+    {
+        return i >= 0 && i < getNumParameters() ? allParameters[(size_t) i].get() : nullptr;
+    }
 
     int32_t getNumHostParameters() const noexcept { return (int32_t) hostParameters.size(); }
-    /** No range check: i must be 0 .. getNumHostParameters() - 1. */
-    BaseParameter* getHostParameter (int32_t i) const noexcept { return hostParameters[(size_t) i]; }
+    /** The parameter at this host index, or null outside 0 .. getNumHostParameters() - 1. */
+    BaseParameter* getHostParameter (int32_t i) const noexcept
+    {
+        return i >= 0 && i < getNumHostParameters() ? hostParameters[(size_t) i] : nullptr;
+    }
 
     /** The parameter with this identity, or null. */
     BaseParameter* findParameterById (const ParameterUuid& uuid) const noexcept;
 
-    /** Puts the list in index order (once, after the table is built). */
+    /** Puts the list in index order and readies the host gesture hand-over (once, after the
+        table is built, before the audio thread runs). */
     void sortParameters();
 
     /** Every parameter's smoothing coefficient for steps of stepLength samples. */
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
 
     //==============================================================================
-    // The engine's reads, by index (no range check).
+    // The engine's reads, by index: no range check, the indices are the table's own names.
     float getNormalisedParameter (int32_t index, bool smoothed, bool modulated) noexcept
     {
-        return getParameter (index)->getNormalisedValue (smoothed, modulated);
+        return allParameters[(size_t) index]->getNormalisedValue (smoothed, modulated);
     }
     float getParameterValue (int32_t index, bool smoothed, bool modulated) noexcept
     {
-        return getParameter (index)->getValue (smoothed, modulated);
+        return allParameters[(size_t) index]->getValue (smoothed, modulated);
     }
     bool getParameterBool (int32_t index, bool modulated) noexcept
     {
-        return getParameter (index)->getValue (false, modulated) > 0.5f;
+        return allParameters[(size_t) index]->getValue (false, modulated) > 0.5f;
     }
     int getParameterInt (int32_t index, bool smoothed, bool modulated) noexcept
     {
-        return (int) getParameter (index)->getValue (smoothed, modulated);
+        return (int) allParameters[(size_t) index]->getValue (smoothed, modulated);
     }
 
     //==============================================================================
@@ -69,14 +78,29 @@ public:
     int32_t getTick() const noexcept { return tick.load (std::memory_order_relaxed); }
 
     /** The host to tell about gestures, or null while it cannot be reached. */
-    virtual JuceProcessorWrapper* getReachableHost() const { return nullptr; }
+    virtual IParameterHost* getReachableHost() const { return nullptr; }
+    /** Asks the host to read every parameter again (from whichever thread loaded a state). */
+    void refreshHostDisplay() const
+    {
+        if (auto* host = getReachableHost())
+            host->refreshHostDisplay();
+    }
     /** Where gestures record their undo steps, or null. */
     virtual UndoStack* getUndoStack() const { return nullptr; }
 
     /** Marks that a parameter was set on the audio thread (lock-free, no allocation). */
     void noteAudioThreadChange() noexcept { audioThreadChanges.store (true, std::memory_order_relaxed); }
-    /** Message thread: posts the notifications of parameters set on the audio thread. The
-        manager's own timer calls this every 20 ms; tests may call it directly. */
+    /** Audio thread: a change the host must record as a gesture of its own (a mapped MIDI
+        controller moved the parameter). Taken to the host by deliverAudioThreadChanges, as
+        hosts ignore gestures from the audio thread. No lock, no allocation, no wait. */
+    void handOverHostGesture (int32_t hostIndex, float normalisedValue) noexcept
+    {
+        hostGestures.push (hostIndex, normalisedValue);
+    }
+
+    /** Message thread: posts the notifications of parameters set on the audio thread and
+        tells the host about handed-over gestures, one begin / value / end each. The manager's
+        own timer calls this every 20 ms; tests may call it directly. */
     void deliverAudioThreadChanges();
 
 protected:
@@ -90,6 +114,7 @@ private:
     std::vector<BaseParameter*> byUuid; // sorted by identity; rebuilt by sortParameters
     std::atomic<int32_t> tick { 0 };
     std::atomic<bool> audioThreadChanges { false };
+    HostGestureQueue hostGestures;
     std::unique_ptr<AudioThreadChangePoller> poller;
 };
 

@@ -4,10 +4,12 @@
 #include "core/ModulationTarget.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
+#include "support/RecordingParameterHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,8 +37,10 @@ public:
 
     void advance() { setTick (getTick() + 1); }
     UndoStack* getUndoStack() const override { return &undo; }
+    IParameterHost* getReachableHost() const override { return host; }
 
     mutable UndoStack undo;
+    zarvo::test::RecordingParameterHost* host = nullptr;
 };
 
 struct RecordingListener : ParameterListener
@@ -143,6 +147,41 @@ TEST (ParameterValue, SteppedValuesRoundHalvesToEven)
     p.setValue (25.0f); // not clamped when set
     EXPECT_EQ (p.getCurrentValue(), 25.0f);
     EXPECT_EQ (p.getValue (false, false), 10.0f); // only when read
+}
+
+TEST (ParameterValue, LoadedValuesAreHeldInsideTheRange)
+{
+    BaseParameter p (0, {}, "P", ParameterCurve::Linear, -50, 100, 25, percentText, "G");
+    const std::pair<float, float> cases[] = { { 1.0e9f, 100 }, { -1.0e9f, -50 }, { 100.0f, 100 }, { -50.0f, -50 },
+                                              { 3.0e38f, 100 }, { 12.5f, 12.5f } };
+    for (auto [in, out] : cases)
+    {
+        p.setValueWithoutGlide (in);
+        EXPECT_EQ (p.getCurrentValue(), out) << in;
+    }
+    p.setValueWithoutGlide (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (p.getCurrentValue(), 25.0f); // missing: the default
+
+    BaseParameter stepped (0, {}, "S", ParameterCurve::Stepped, 2, 16, 4, integerText, "G");
+    stepped.setValueWithoutGlide (40.0f);
+    EXPECT_EQ (stepped.getCurrentValue(), 16.0f);
+}
+
+TEST (ParameterValue, ZeroAndNegativeZeroAreDifferentValues)
+{
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, -1, 1, 0);
+    const auto bits = [] (float v) { uint32_t b; std::memcpy (&b, &v, 4); return b; };
+
+    p->setValueWithoutGlide (-0.0f);
+    EXPECT_EQ (bits (p->getCurrentValue()), bits (-0.0f));
+    p->setValueWithoutGlide (0.0f);
+    EXPECT_EQ (bits (p->getCurrentValue()), bits (0.0f));
+
+    // Stepped values round first, then compare: -0.3 rounds to -0.
+    auto* stepped = m.add (ParameterCurve::Stepped, -2, 2, 0);
+    stepped->setValue (-0.3f);
+    EXPECT_EQ (bits (stepped->getCurrentValue()), bits (-0.0f));
 }
 
 TEST (ParameterValue, NonFiniteValueIsTreatedAsMissing)
@@ -415,6 +454,55 @@ TEST (ParameterGesture, SecondBeginEndsTheFirstWithItsStep)
     p->setValue (80);
     p->endGesture (false); // a controller's gesture: no step
     EXPECT_EQ (m.undo.getNumUndoSteps(), 1u);
+}
+
+TEST (ParameterGesture, TheHostHearsBeginValueAndEndByHostIndex)
+{
+    TestManager m;
+    zarvo::test::RecordingParameterHost host;
+    m.host = &host;
+    m.add (ParameterCurve::Linear, 0, 100, 0);
+    auto* hidden = m.add (ParameterCurve::Linear, 0, 100, 0, false);
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+
+    p->beginGesture();
+    p->setValue (50);
+    p->notifyHost();
+    p->endGesture (true);
+    p->notifyHost(); // outside a gesture: not sent
+
+    hidden->beginGesture();
+    hidden->setValue (10);
+    hidden->notifyHost();
+    hidden->endGesture (true);
+
+    using Call = zarvo::test::RecordingParameterHost::Call;
+    EXPECT_EQ (host.calls, (std::vector<Call> { { 'b', 1, 0.0f }, { 'v', 1, 0.5f }, { 'e', 1, 0.0f } }));
+    EXPECT_EQ (m.undo.getNumUndoSteps(), 2u);
+}
+
+TEST (ParameterGesture, HandedOverGesturesReachTheHostOnDelivery)
+{
+    TestManager m;
+    zarvo::test::RecordingParameterHost host;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    m.sortParameters();
+
+    m.handOverHostGesture (0, 0.5f);
+    m.deliverAudioThreadChanges(); // no host yet: dropped
+    m.host = &host;
+    m.handOverHostGesture (0, 0.75f);
+    m.handOverHostGesture (7, 0.75f); // not a host index
+    EXPECT_TRUE (host.calls.empty());
+    m.deliverAudioThreadChanges();
+
+    using Call = zarvo::test::RecordingParameterHost::Call;
+    EXPECT_EQ (host.calls, (std::vector<Call> { { 'b', 0, 0.0f }, { 'v', 0, 0.75f }, { 'e', 0, 0.0f } }));
+    EXPECT_EQ (m.undo.getNumUndoSteps(), 0u);
+    EXPECT_FALSE (p->isGestureOpen());
+
+    m.refreshHostDisplay();
+    EXPECT_EQ (host.displayRefreshes, 1);
 }
 
 TEST (ParameterGesture, NothingWithoutAnOwner)

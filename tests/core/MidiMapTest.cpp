@@ -3,6 +3,7 @@
 #include "core/StateSerializer.h"
 #include "EngineStateSupport.h"
 #include "support/AllocationCounter.h"
+#include "support/RecordingParameterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,18 @@ using namespace zarvo::test;
 namespace
 {
 
-/** What the host hears of parameter gestures. */
-struct HostLog : juce::AudioProcessorListener
+/** The synthesizer's engine telling a recording double, not a wrapper, what the host hears. */
+class EngineWithRecordedHost : public Processor
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+public:
+    EngineWithRecordedHost (JuceProcessorWrapper& unusedWrapper, RecordingParameterHost& recorder)
+        : Processor (unusedWrapper), host (recorder)
     {
-        events.push_back ({ 'v', index, value });
     }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ({ 'b', index, 0.0f });
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ({ 'e', index, 0.0f });
-    }
+    IParameterHost* getReachableHost() const override { return &host; }
 
-    struct Event { char kind; int index; float value; };
-    std::vector<Event> events;
+private:
+    RecordingParameterHost& host;
 };
 
 struct CountingListener : ParameterListener
@@ -42,14 +36,8 @@ struct CountingListener : ParameterListener
 class MidiMapTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        instance.wrapper.addListener (&host);
-        host.events.reserve (1024); // the log itself must not allocate while counted
-    }
     void TearDown() override
     {
-        instance.wrapper.removeListener (&host);
         dispatchPendingMessages();
     }
 
@@ -72,10 +60,11 @@ protected:
         return nullptr;
     }
 
-    EngineInstance instance;
-    Processor& engine = instance.engine;
+    RecordingParameterHost host;
+    JuceProcessorWrapper wrapper; // the engine's constructor needs one; nothing reaches it
+    EngineWithRecordedHost recordedEngine { wrapper, host };
+    Processor& engine = recordedEngine;
     MidiMap& map = engine.getMidiMap();
-    HostLog host;
 };
 
 } // namespace
@@ -146,32 +135,55 @@ TEST_F (MidiMapTest, MappedControllerIsOneHostGestureWithoutUndoOrImmediateNotif
     auto* p = wideLinearParameter();
     ASSERT_NE (p, nullptr);
     learn (p->getIndex(), 7, p->normalise (p->getCurrentValue()));
-    host.events.clear();
+    engine.deliverAudioThreadChanges();
+    host.calls.clear();
     const auto undoSteps = engine.getUndoStack()->getNumUndoSteps();
     CountingListener listener;
     p->addListener (&listener);
 
     engine.handleController (7, 0.5f); // as the wrapper dispatches it
 
+    // The value is set at once; the host hears nothing from the audio thread.
     EXPECT_EQ (p->getCurrentValue(), 50.0f);
-    ASSERT_EQ (host.events.size(), 3u);
-    EXPECT_EQ (host.events[0].kind, 'b');
-    EXPECT_EQ (host.events[1].kind, 'v');
-    EXPECT_FLOAT_EQ (host.events[1].value, 0.5f);
-    EXPECT_EQ (host.events[2].kind, 'e');
-    for (const auto& e : host.events)
-        EXPECT_EQ (e.index, p->getHostIndex());
+    EXPECT_TRUE (host.calls.empty());
+    EXPECT_EQ (listener.calls, 0);
+
+    // The message thread's delivery sends one gesture and posts the listener call.
+    engine.deliverAudioThreadChanges();
+    const int h = p->getHostIndex();
+    using Call = RecordingParameterHost::Call;
+    EXPECT_EQ (host.calls, (std::vector<Call> { { 'b', h, 0.0f }, { 'v', h, 0.5f }, { 'e', h, 0.0f } }));
     EXPECT_EQ (engine.getUndoStack()->getNumUndoSteps(), undoSteps);
     EXPECT_FALSE (p->isGestureOpen());
 
     // The editor hears of it later, through the message thread and the status hint.
     EXPECT_EQ (listener.calls, 0);
-    engine.deliverAudioThreadChanges();
     dispatchPendingMessages();
     EXPECT_EQ (listener.calls, 1);
     EXPECT_EQ (map.takeStatusHint(), p->getIndex());
     EXPECT_EQ (map.takeStatusHint(), -1);
+
+    // Delivered once: nothing more on the next round.
+    engine.deliverAudioThreadChanges();
+    EXPECT_EQ (host.calls.size(), 3u);
     p->removeListener (&listener);
+}
+
+TEST_F (MidiMapTest, ControllerMovingAParameterTheUserDragsSendsItsValueInsideTheUsersGesture)
+{
+    auto* p = wideLinearParameter();
+    learn (p->getIndex(), 7);
+    engine.deliverAudioThreadChanges();
+    host.calls.clear();
+
+    p->beginGesture();
+    engine.handleController (7, 0.25f);
+    engine.deliverAudioThreadChanges();
+    p->endGesture (true);
+
+    const int h = p->getHostIndex();
+    using Call = RecordingParameterHost::Call;
+    EXPECT_EQ (host.calls, (std::vector<Call> { { 'b', h, 0.0f }, { 'v', h, 0.25f }, { 'e', h, 0.0f } }));
 }
 
 TEST_F (MidiMapTest, SteppedParameterMovesThroughItsSteps)
@@ -192,8 +204,9 @@ TEST_F (MidiMapTest, ControllerPathAllocatesNothing)
 {
     auto* p = wideLinearParameter();
     learn (p->getIndex(), 9);
-    map.handleController (9, 0.1f); // warm up the host's side
-    host.events.clear();
+    map.handleController (9, 0.1f);
+    engine.deliverAudioThreadChanges();
+    host.calls.clear();
 
     AllocationCounter counter;
     for (int i = 0; i < 100; ++i)
@@ -202,14 +215,20 @@ TEST_F (MidiMapTest, ControllerPathAllocatesNothing)
     engine.handleController (10, 0.5f);
     const auto allocations = counter.count();
     EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (host.events.size(), 303u);
+
+    // Every move is one gesture once the message thread delivers them, in order.
+    engine.deliverAudioThreadChanges();
+    ASSERT_EQ (host.calls.size(), 303u);
+    EXPECT_FLOAT_EQ (host.calls[1].value, p->normalise (p->denormalise (0.0f)));
+    EXPECT_EQ (host.calls[301].hostIndex, engine.getParameter (p->getIndex() + 1)->getHostIndex());
 }
 
 TEST_F (MidiMapTest, UnmappedControllerChangesNothing)
 {
     const EngineStateCopy before (engine);
     engine.handleController (44, 1.0f);
-    EXPECT_TRUE (host.events.empty());
+    engine.deliverAudioThreadChanges();
+    EXPECT_TRUE (host.calls.empty());
     expectSameState (EngineStateCopy (engine), before);
 }
 

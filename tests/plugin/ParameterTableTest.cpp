@@ -12,8 +12,6 @@
 
 using namespace zarvo;
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-
 namespace
 {
 
@@ -25,7 +23,7 @@ using ParameterTable = EngineFixture;
 
 TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
 {
-    ASSERT_EQ (wrapper->getNumParameters(), 524);
+    ASSERT_EQ (wrapper->getParameters().size(), 524);
     ASSERT_EQ (std::size (zarvo::test::kHostParameterRows), 524u);
 
     for (const auto& row : zarvo::test::kHostParameterRows)
@@ -33,16 +31,22 @@ TEST_F (ParameterTable, HostSeesEveryRowAsTabled)
         SCOPED_TRACE (row.name);
         const int h = row.hostIndex;
         auto* p = engine->getHostParameter (h);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (wrapper->getParameters()[h]);
+        ASSERT_NE (hosted, nullptr);
         EXPECT_EQ (p->getIndex(), row.index);
         EXPECT_EQ (p->getHostIndex(), h);
-        EXPECT_EQ (wrapper->getParameterName (h), juce::String (row.name));
+        EXPECT_EQ (hosted->getName (1024), juce::String (row.name));
         EXPECT_EQ (p->getGroup(), juce::String (row.group));
-        EXPECT_EQ (wrapper->getParameterNumSteps (h), row.steps);
-        EXPECT_EQ (wrapper->getParameterDefaultValue (h), row.normalisedDefault);
-        EXPECT_EQ (wrapper->getParameter (h), std::clamp (row.normalisedDefault, 0.0f, 1.0f));
-        EXPECT_EQ (wrapper->getParameterText (h), juce::String (row.defaultText));
-        EXPECT_EQ (wrapper->getParameterLabel (h), "");
-        EXPECT_EQ (wrapper->getParameterID (h), p->getUuidText());
+        // The step count a VST3 host reads: one less than the discrete values, 0 when continuous.
+        EXPECT_EQ (hosted->isDiscrete() ? hosted->getNumSteps() - 1 : 0, row.steps);
+        EXPECT_EQ (hosted->getDefaultValue(), row.normalisedDefault);
+        EXPECT_EQ (hosted->getValue(), std::clamp (row.normalisedDefault, 0.0f, 1.0f));
+        EXPECT_EQ (hosted->getCurrentValueAsText(), juce::String (row.defaultText));
+        EXPECT_EQ (hosted->getLabel(), "");
+        EXPECT_EQ (hosted->getParameterID(), p->getUuidText());
+        for (size_t k = 0; k < std::size (zarvo::test::kTextValues); ++k)
+            EXPECT_EQ (hosted->getText (zarvo::test::kTextValues[k], 1024), juce::String (row.textAt[k]))
+                << "at " << zarvo::test::kTextValues[k];
     }
 }
 
@@ -141,27 +145,28 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
 {
     auto* undo = engine->getUndoStack();
     ASSERT_NE (undo, nullptr);
+    const auto& hosted = wrapper->getParameters();
     const int host = engine->getParameter (Param::masterVolume)->getHostIndex();
 
-    wrapper->setParameter (host, 0.8f);
+    hosted[host]->setValue (0.8f);
     EXPECT_FLOAT_EQ (engine->getParameter (Param::masterVolume)->getCurrentValue(), 80.0f);
-    EXPECT_FLOAT_EQ (wrapper->getParameter (host), 0.8f);
-    EXPECT_EQ (wrapper->getParameterText (host), "80%");
+    EXPECT_FLOAT_EQ (hosted[host]->getValue(), 0.8f);
+    EXPECT_EQ (hosted[host]->getCurrentValueAsText(), "80%");
     EXPECT_EQ (undo->getNumUndoSteps(), 0u);
 
-    wrapper->setParameter (host, std::numeric_limits<float>::quiet_NaN());
+    hosted[host]->setValue (std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (engine->getParameter (Param::masterVolume)->getCurrentValue(), 25.0f);
 
     const int maxVoices = engine->getParameter (Param::maxVoices)->getHostIndex();
-    wrapper->setParameter (maxVoices, 0.5f);
+    hosted[maxVoices]->setValue (0.5f);
     EXPECT_EQ (engine->getParameter (Param::maxVoices)->getCurrentValue(), 9.0f);
 
     // As the audio thread would: automation of every host parameter allocates nothing.
     {
         zarvo::test::AllocationCounter counter;
         for (int round = 0; round < 4; ++round)
-            for (int h = 0; h < wrapper->getNumParameters(); ++h)
-                wrapper->setParameter (h, (float) ((h + round) % 10) / 9.0f);
+            for (int h = 0; h < hosted.size(); ++h)
+                hosted[h]->setValue ((float) ((h + round) % 10) / 9.0f);
         EXPECT_EQ (counter.count(), 0u);
     }
     EXPECT_EQ (undo->getNumUndoSteps(), 0u);
@@ -174,7 +179,7 @@ TEST_F (ParameterTable, HostChangesNeitherRecordUndoNorAllocate)
     } listener;
     zarvo::test::dispatchPendingMessages();
     engine->getParameter (Param::masterVolume)->addListener (&listener);
-    wrapper->setParameter (host, 0.1f);
+    hosted[host]->setValue (0.1f);
     engine->deliverAudioThreadChanges();
     zarvo::test::dispatchPendingMessages();
     EXPECT_EQ (listener.calls, 1);
@@ -225,5 +230,3 @@ TEST_F (ParameterTable, EngineListensToEveryParameterOnce)
         EXPECT_EQ (listeners[1], static_cast<ParameterListener*> (engine));
     }
 }
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
