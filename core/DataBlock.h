@@ -31,7 +31,8 @@ public:
     const juce::String& getGroup() const noexcept { return group; }
     bool hasVariableSize() const noexcept { return variableSize; }
 
-    /** The live content. Writers change it in place, then call triggerAsyncUpdate. */
+    /** The live content. Writers change it in place, then call publishSharedCopy (when the
+        block keeps one) and triggerAsyncUpdate. */
     juce::MemoryBlock& getData() noexcept { return data; }
     const juce::MemoryBlock& getData() const noexcept { return data; }
     const juce::MemoryBlock& getDefaultData() const noexcept { return defaultData; }
