@@ -115,6 +115,7 @@ void writeFileRefToBlock (const juce::String& relativePath, juce::MemoryBlock& d
 void writeFileRefToBlock (const juce::String& relativePath, DataBlock& block)
 {
     writeFileRefToBlock (relativePath, block.getData());
+    block.publishSharedCopy();
 }
 
 //==============================================================================
@@ -130,6 +131,14 @@ void BlockFileRef::setFile (const juce::File& file)
 void BlockFileRef::readFromBlock (const DataBlock& block)
 {
     readFromData (block.getData().getData(), block.getData().getSize());
+}
+
+void BlockFileRef::readFromSharedCopy (const DataBlock& block)
+{
+    const auto capacity = block.getDefaultData().getSize();
+    juce::HeapBlock<uint8_t> bytes (capacity);
+    const auto size = block.readSharedCopy (bytes.get(), capacity);
+    readFromData (bytes.get(), std::min (size, capacity));
 }
 
 void BlockFileRef::readFromData (const void* data, size_t size)

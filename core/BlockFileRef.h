@@ -37,6 +37,9 @@ public:
         reference. */
     void readFromBlock (const DataBlock& block);
     void readFromData (const void* data, size_t size);
+    /** The same from the block's shared copy (DataBlock::keepSharedCopy): safe on any thread
+        while another rewrites the block. */
+    void readFromSharedCopy (const DataBlock& block);
 
     /** The base folder joined with the relative path: the base folder itself for the empty
         reference. The file need not exist. */

@@ -31,6 +31,7 @@ bool DataBlock::replaceData (const void* source, size_t size)
     {
         data.replaceAll (source, size);
     }
+    publishSharedCopy();
     return true;
 }
 
@@ -40,6 +41,26 @@ void DataBlock::restoreDefault()
         data.copyFrom (defaultData.getData(), 0, defaultData.getSize());
     else
         data = defaultData;
+    publishSharedCopy();
+}
+
+void DataBlock::keepSharedCopy()
+{
+    jassert (! variableSize); // the copy has the block's fixed size
+    if (sharedCopy == nullptr)
+        sharedCopy = std::make_unique<SequencedBytes> (data.getSize());
+    publishSharedCopy();
+}
+
+void DataBlock::publishSharedCopy()
+{
+    if (sharedCopy != nullptr)
+        sharedCopy->write (data.getData(), data.getSize());
+}
+
+size_t DataBlock::readSharedCopy (void* destination, size_t destinationSize) const noexcept
+{
+    return sharedCopy != nullptr ? sharedCopy->read (destination, destinationSize) : 0;
 }
 
 void DataBlock::storeAsDefault()

@@ -2,10 +2,12 @@
 
 #include "core/BaseParameter.h"
 #include "core/BlockListener.h"
+#include "core/SequencedBytes.h"
 
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <memory>
 
 namespace zarvo
 {
@@ -29,7 +31,8 @@ public:
     const juce::String& getGroup() const noexcept { return group; }
     bool hasVariableSize() const noexcept { return variableSize; }
 
-    /** The live content. Writers change it in place, then call triggerAsyncUpdate. */
+    /** The live content. Writers change it in place, then call publishSharedCopy (when the
+        block keeps one) and triggerAsyncUpdate. */
     juce::MemoryBlock& getData() noexcept { return data; }
     const juce::MemoryBlock& getData() const noexcept { return data; }
     const juce::MemoryBlock& getDefaultData() const noexcept { return defaultData; }
@@ -41,6 +44,18 @@ public:
     void restoreDefault();
     /** Takes the current content as the default (once, after it was first filled). */
     void storeAsDefault();
+
+    /** Keeps a copy of the content that any thread may read while the block is rewritten
+        (a small fixed-layout block that hosts ask about from threads of their own).
+        replaceData and restoreDefault update it; a writer that changes the content in place
+        calls publishSharedCopy afterwards. Call once, while the block is being set up. */
+    void keepSharedCopy();
+    bool hasSharedCopy() const noexcept { return sharedCopy != nullptr; }
+    /** Updates the shared copy from the content, if the block keeps one. */
+    void publishSharedCopy();
+    /** Any thread, lock-free: the shared copy as last published, copied into destination up
+        to destinationSize bytes; returns its size (0 without a shared copy). */
+    size_t readSharedCopy (void* destination, size_t destinationSize) const noexcept;
 
     bool isLocked() const noexcept { return locked.load (std::memory_order_relaxed); }
     void setLocked (bool shouldBeLocked) noexcept { locked.store (shouldBeLocked, std::memory_order_relaxed); }
@@ -59,6 +74,7 @@ private:
     bool variableSize;
     std::atomic<bool> locked { false };
     juce::Array<BlockListener*> listeners;
+    std::unique_ptr<SequencedBytes> sharedCopy;
 
     JUCE_DECLARE_NON_COPYABLE (DataBlock)
 };

@@ -73,6 +73,12 @@ void JuceProcessorWrapper::prepareToPlay (double sampleRate, int maximumExpected
         silentLeft.resize ((size_t) size);
     }
 
+    // Each dispatched event sends at most one three-byte message, which the buffer stores
+    // behind its sample position and size.
+    constexpr size_t bytesPerStoredMessage = sizeof (int32_t) + sizeof (uint16_t) + 3;
+    reservedMidiOut.ensureSize ((size_t) MidiEventList::capacity * bytesPerStoredMessage);
+    reservedMidiStorage = reservedMidiOut.data.begin();
+
     setLatencySamples (getReportedLatency());
     reset();
 
@@ -132,6 +138,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         midiQueue.addHostMessage (metadata.data, metadata.numBytes, metadata.samplePosition);
     }
     midiMessages.clear();
+    takeReservedMidiStorage (midiMessages);
 
     // Play head: anything missing or unusable falls back to 120 bpm, stopped, time 0.
     float tempo = 120.0f;
@@ -213,6 +220,15 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         if (numChannels > 0 && n < hostSamples)
             buffer.clear (0, n, hostSamples - n);
     }
+}
+
+void JuceProcessorWrapper::takeReservedMidiStorage (juce::MidiBuffer& hostBuffer) noexcept
+{
+    // Hosts hand over the same buffer every block: once it holds the reserved storage it
+    // keeps it. A host that changes buffers gets the storage only while we still hold it;
+    // later ones may grow their own.
+    if (hostBuffer.data.begin() != reservedMidiStorage && reservedMidiOut.data.begin() == reservedMidiStorage)
+        hostBuffer.swapWith (reservedMidiOut);
 }
 
 void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, int outputChannel,

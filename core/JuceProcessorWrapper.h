@@ -73,12 +73,17 @@ public:
 private:
     juce::AudioProcessorParameter* getHostParameterAdapter (int hostIndex) const;
     void dispatchEvent (const MidiEvent& event, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
+    void takeReservedMidiStorage (juce::MidiBuffer& hostBuffer) noexcept;
 
     std::unique_ptr<BaseProcessor> engine;
     MidiEventQueue midiQueue;
     // Substitute right channel for a mono output bus, and left channel for a buffer without
     // channels; both sized in prepareToPlay, never on the audio thread.
     std::vector<float> monoScratch, silentLeft;
+    // MIDI out storage sized in prepareToPlay for every event the queue can hold, handed to
+    // the host's buffer on its first block, so a block full of notes never grows it.
+    juce::MidiBuffer reservedMidiOut;
+    const juce::uint8* reservedMidiStorage = nullptr;
     bool wasPlaying = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceProcessorWrapper)

@@ -5,7 +5,9 @@
 #include "core/DataFolder.h"
 #include "core/MidiMap.h"
 #include "core/NumberText.h"
+#include "core/SampleLimit.h"
 #include "core/WavReader.h"
+#include "core/XmlChunk.h"
 #include "core/XmlLookup.h"
 #include "dsp/LittleEndian.h"
 
@@ -51,10 +53,10 @@ namespace
             return true;
         const float rate = floatAt (data, 0), frames = floatAt (data, 1);
         if (! std::isfinite (rate) || rate < 0.0f || ! std::isfinite (frames) || frames < 0.0f
-            || frames != std::floor (frames) || (double) frames > (double) maxWavFrames)
+            || frames != std::floor (frames) || (double) frames > (double) maxSampleFrames)
             return false;
         const auto n = (size_t) frames;
-        if (size != (2 * n + 2) * 4)
+        if (size != noiseSampleRecordBytes ((int64_t) n))
             return false;
         for (size_t i = 2; i < 2 * n + 2; ++i)
             if (! std::isfinite (floatAt (data, i)))
@@ -62,10 +64,15 @@ namespace
         return true;
     }
 
-    size_t noiseSampleLimit()
-    {
-        return (2 * (size_t) maxWavFrames + 2) * 4;
-    }
+    constexpr size_t noiseSampleLimit = (size_t) noiseSampleRecordBytes (maxSampleFrames);
+
+    // A state holding the longest sample must load again: its "data" text (the byte count, a
+    // full stop and a character per six bits) leaves room within the chunk cap for everything
+    // else a state holds, which takes well under 1 MiB (the plug-in's largest-state test
+    // measures it).
+    constexpr uint64_t largestNoiseSampleText = 10 + (noiseSampleLimit * 8 + 5) / 6 + 3;
+    static_assert (largestNoiseSampleText + 16u * 1024u * 1024u <= XmlChunk::maxBytes,
+                   "a state with the longest sample would not load");
 
     /** A block's "data" character values, as the framework decodes them: characters '+'
         to 'z' carry six bits each (some of them 0), all others are skipped. */
@@ -263,7 +270,7 @@ bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap
 
             // Without a byte count the data stays; content that does not fit the block counts
             // as missing.
-            const auto limit = block->hasVariableSize() ? noiseSampleLimit() : block->getData().getSize();
+            const auto limit = block->hasVariableSize() ? noiseSampleLimit : block->getData().getSize();
             juce::MemoryBlock decoded;
             const auto text = entry->getStringAttribute ("data");
             if (! text.containsChar ('.'))
@@ -335,7 +342,7 @@ bool StateSerializer::isAcceptableBlockData (const DataBlock& block, const void*
         return false;
     if (! block.hasVariableSize())
         return size == block.getDefaultData().getSize();
-    return size <= noiseSampleLimit() && isConsistentNoiseSample (data, size);
+    return size <= noiseSampleLimit && isConsistentNoiseSample (data, size);
 }
 
 bool StateSerializer::decodeBlockText (const juce::String& text, const juce::MemoryBlock& current,

@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zarvo
 {
 
@@ -437,17 +441,40 @@ bool loadWavMono (std::FILE* file, std::vector<float>& samples, int64_t& numFram
     }
 }
 
+std::FILE* openRegularFile (const std::filesystem::path& path)
+{
+    // Opened without waiting, so that a FIFO with no writer cannot block us, and checked on
+    // the open descriptor, so that nothing can swap the file between the check and the read.
+    const int descriptor = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+
+    struct stat status {};
+    const int flags = ::fcntl (descriptor, F_GETFL);
+    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode)
+        || flags < 0 || ::fcntl (descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        ::close (descriptor);
+        return nullptr;
+    }
+
+    std::FILE* file = ::fdopen (descriptor, "rb");
+    if (file == nullptr)
+        ::close (descriptor);
+    return file;
+}
+
 bool loadWavStereo (const std::filesystem::path& path, std::vector<float>& left, std::vector<float>& right,
                     int64_t& numFrames, uint32_t& sampleRate)
 {
-    std::FILE* file = std::fopen (path.c_str(), "rb");
+    std::FILE* file = openRegularFile (path);
     return file != nullptr && loadWavStereo (file, left, right, numFrames, sampleRate);
 }
 
 bool loadWavMono (const std::filesystem::path& path, std::vector<float>& samples,
                   int64_t& numFrames, uint32_t& sampleRate)
 {
-    std::FILE* file = std::fopen (path.c_str(), "rb");
+    std::FILE* file = openRegularFile (path);
     return file != nullptr && loadWavMono (file, samples, numFrames, sampleRate);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SampleLimit.h"
 #include "core/WavFormat.h"
 
 #include <cstdint>
@@ -19,9 +20,8 @@ namespace zarvo
     leaves every output exactly as it was, and the loaders close their file in every case.
     Samples that are not finite are read as silence. Runs on the message thread. */
 
-/** The longest sample the reader decodes: a frame count stored as a float stays exact up to
-    here, and the decoded arrays stay within a sane amount of memory. */
-constexpr int64_t maxWavFrames = int64_t (1) << 24;
+/** The longest file the reader decodes: the longest sample Zarvo takes. */
+constexpr int64_t maxWavFrames = maxSampleFrames;
 
 /** True when the file starts with "RIFF" and has "WAVE" at offset 8. Leaves the file
     positioned at 0. */
@@ -50,7 +50,12 @@ bool loadWavStereo (std::FILE* file, std::vector<float>& left, std::vector<float
     peak below 1. Closes the file in every case (a null file is refused). */
 bool loadWavMono (std::FILE* file, std::vector<float>& samples, int64_t& numFrames, uint32_t& sampleRate);
 
-/** The same, opening the file at path (bytes of the name as given, so UTF-8 names work). */
+/** Opens the file at path for reading when it is a regular file, or gives null: a FIFO, a
+    device or a folder is refused without waiting on it. */
+std::FILE* openRegularFile (const std::filesystem::path& path);
+
+/** The same, opening the file at path (bytes of the name as given, so UTF-8 names work);
+    only a regular file is read. */
 bool loadWavStereo (const std::filesystem::path& path, std::vector<float>& left, std::vector<float>& right,
                     int64_t& numFrames, uint32_t& sampleRate);
 bool loadWavMono (const std::filesystem::path& path, std::vector<float>& samples,

@@ -15,6 +15,7 @@ Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
 {
     createParameters();
     finishConstruction();
+    getDataBlock (Block::mainPresetFile)->keepSharedCopy();
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
     loadSettings();
@@ -50,19 +51,46 @@ void Processor::loadStartupState()
 Processor::~Processor() = default;
 
 //==============================================================================
+class Processor::LoadScope
+{
+public:
+    explicit LoadScope (Processor& p) : processor (p)
+    {
+        const std::lock_guard<std::mutex> lock (processor.filterLinkLock);
+        ++processor.loadsUnderWay;
+    }
+
+    ~LoadScope()
+    {
+        const std::lock_guard<std::mutex> lock (processor.filterLinkLock);
+        --processor.loadsUnderWay;
+        if (succeeded)
+            processor.restoreFilterLinkLocked();
+    }
+
+    void markLoaded() noexcept { succeeded = true; }
+
+private:
+    Processor& processor;
+    bool succeeded = false;
+
+    JUCE_DECLARE_NON_COPYABLE (LoadScope)
+};
+
 void Processor::setState (const void* data, int size)
 {
-    filterLinkOn = false;
+    // Even a chunk that is not ours leaves the link following the switch.
+    LoadScope load (*this);
     BaseProcessor::setState (data, size);
-    restoreFilterLink();
+    load.markLoaded();
 }
 
 bool Processor::loadPresetFile (const juce::File& file)
 {
+    LoadScope load (*this);
     if (! BaseProcessor::loadPresetFile (file))
         return false;
-    filterLinkOn = false;
-    restoreFilterLink();
+    load.markLoaded();
     return true;
 }
 
@@ -94,13 +122,11 @@ void Processor::writeExtraState (juce::XmlElement& element)
 
 bool Processor::loadInitialState()
 {
-    filterLinkOn = false;
+    LoadScope load (*this);
     BaseProcessor::loadInitialState();
     if (! loadPresetFile (defaultPresetPath))
-    {
         BaseProcessor::loadInitialState();
-        restoreFilterLink();
-    }
+    load.markLoaded();
     return true;
 }
 
@@ -122,13 +148,13 @@ juce::AudioProcessorEditor* Processor::createEditor()
 
 juce::String Processor::getProgramName() const
 {
-    // Block 0 remembers the main preset last chosen. Hosts may ask from any thread while
-    // the browser rewrites the block; the reader never leaves the block's bounds.
+    // Hosts ask from threads of their own while a load or the browser rewrites the block:
+    // its shared copy gives one whole version of it without a lock.
     juce::String name;
-    if (getNumDataBlocks() > 0)
+    if (getNumDataBlocks() > Block::mainPresetFile)
     {
         BlockFileRef reference (getDataFolder());
-        reference.readFromBlock (*getDataBlock (Block::mainPresetFile));
+        reference.readFromSharedCopy (*getDataBlock (Block::mainPresetFile));
         if (reference.getRelativePath().isNotEmpty())
             name = reference.getFile().getFileNameWithoutExtension();
     }
@@ -198,52 +224,82 @@ void Processor::parameterChanged (BaseParameter* parameter)
     if (parameter == nullptr)
         return;
 
+    bool filter1Changed = false, filter2Changed = false, linkChanged = false;
     switch (parameter->getIndex())
     {
         case Param::flt1Cutoff: case Param::flt1Resonance: case Param::flt1Envelope: case Param::flt1Output:
-            updateFilterLink (true, false, false);
+            filter1Changed = true;
             break;
         case Param::flt2Cutoff: case Param::flt2Resonance: case Param::flt2Envelope: case Param::flt2Output:
-            updateFilterLink (false, true, false);
+            filter2Changed = true;
             break;
         case Param::fltLink:
-            filterLinkOn = getNormalisedParameter (Param::fltLink, false, false) > 0.5f;
-            updateFilterLink (false, false, true);
+            linkChanged = true;
             break;
         default:
-            break;
+            return;
     }
+
+    // A load under way sets up the link from its own values when it ends.
+    const std::lock_guard<std::mutex> lock (filterLinkLock);
+    if (loadsUnderWay > 0)
+        return;
+    if (linkChanged)
+        filterLinkOn.store (getNormalisedParameter (Param::fltLink, false, false) > 0.5f, std::memory_order_relaxed);
+    updateFilterLinkLocked (filter1Changed, filter2Changed, linkChanged);
 }
 
 void Processor::updateFilterLink (bool filter1Changed, bool filter2Changed, bool linkChanged)
 {
-    if (! filterLinkOn)
+    const std::lock_guard<std::mutex> lock (filterLinkLock);
+    updateFilterLinkLocked (filter1Changed, filter2Changed, linkChanged);
+}
+
+void Processor::updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged)
+{
+    if (! filterLinkOn.load (std::memory_order_relaxed))
         return;
 
     if (linkChanged || filter2Changed)
     {
         for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
-            filterLinkOffsets[i] = getNormalisedParameter (linkedFilterParameters[i].second, false, false)
-                                   - getNormalisedParameter (linkedFilterParameters[i].first, false, false);
+        {
+            const auto [leader, follower] = linkedFilterParameters[i];
+            filterLinkOffsets[i] = getNormalisedParameter (follower, false, false) - getNormalisedParameter (leader, false, false);
+            filterLinkAnchors[i] = getParameter (leader)->getCurrentValue();
+        }
     }
     else if (filter1Changed)
     {
+        // Only a filter-1 value that moved since the offsets were taken moves its partner:
+        // recomputing an unmoved pair in float could shift filter 2 by a rounding step.
         // Filter 2's own notifications then store the offsets again from the values set,
         // so an offset shrinks where the sum had to be limited.
         for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
         {
-            const float target = juce::jlimit (0.0f, 1.0f, getNormalisedParameter (linkedFilterParameters[i].first, false, false)
-                                                                 + filterLinkOffsets[i]);
-            auto* follower = getParameter (linkedFilterParameters[i].second);
-            follower->setValue (follower->denormalise (target));
+            const auto [leader, follower] = linkedFilterParameters[i];
+            const float leaderValue = getParameter (leader)->getCurrentValue();
+            if (leaderValue == filterLinkAnchors[i])
+                continue;
+            filterLinkAnchors[i] = leaderValue;
+
+            const float target = juce::jlimit (0.0f, 1.0f, getNormalisedParameter (leader, false, false) + filterLinkOffsets[i]);
+            auto* followerParameter = getParameter (follower);
+            followerParameter->setValue (followerParameter->denormalise (target));
         }
     }
 }
 
 void Processor::restoreFilterLink()
 {
-    filterLinkOn = getNormalisedParameter (Param::fltLink, false, false) > 0.5f;
-    updateFilterLink (false, false, true);
+    const std::lock_guard<std::mutex> lock (filterLinkLock);
+    restoreFilterLinkLocked();
+}
+
+void Processor::restoreFilterLinkLocked()
+{
+    filterLinkOn.store (getNormalisedParameter (Param::fltLink, false, false) > 0.5f, std::memory_order_relaxed);
+    updateFilterLinkLocked (false, false, true);
 }
 
 } // namespace zarvo

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 namespace zarvo
 {
@@ -21,6 +22,8 @@ public:
     void fillDefaultBlock (DataBlock* block) override;
 
     juce::AudioProcessorEditor* createEditor() override;
+    /** The main preset last chosen (block 0), or "Default Preset". Any thread: it reads the
+        block's shared copy, so a load rewriting the block meanwhile is no race. */
     juce::String getProgramName() const override;
 
     void setSampleRate (float rate) override;
@@ -30,17 +33,20 @@ public:
         ramps (set over twice the sub-block) and the clip to +-0.999 while "Limiter" is on. */
     void renderMasterStage (float* left, float* right, int numSamples) noexcept;
 
-    /** The engine's own listener: keeps filter 2 linked to filter 1 while "FLT Link" is on. */
+    /** The engine's own listener (message thread): keeps filter 2 linked to filter 1 while
+        "FLT Link" is on. Does nothing for the link while a load is under way. */
     void parameterChanged (BaseParameter* parameter) override;
 
-    /** Keeps the offsets or moves filter 2, as the link requires after a change. */
+    /** Keeps the offsets or moves filter 2, as the link requires after a change. Filter 2
+        follows only the filter-1 parameters whose value moved since the offsets were taken,
+        so the notifications of a load (which set both filters) never move it. */
     void updateFilterLink (bool filter1Changed, bool filter2Changed, bool linkChanged);
 
     /** After a state or preset load: the link follows the loaded "FLT Link" switch, with the
         loaded filters' distance as its offsets. */
     void restoreFilterLink();
 
-    bool isFilterLinkOn() const noexcept { return filterLinkOn; }
+    bool isFilterLinkOn() const noexcept { return filterLinkOn.load (std::memory_order_relaxed); }
     const LinearRamp& getVolumeRamp() const noexcept { return volumeRamp; }
     const LinearRamp& getPanRamp() const noexcept { return panRamp; }
 
@@ -77,11 +83,25 @@ private:
     void createParameters();
     void createDataBlocks();
 
+    /** Marks a load (state, preset or initial state) on whichever thread runs it: while one
+        is under way the message thread leaves the filter link alone, and at its end the link
+        is restored from the loaded values (or, for a load that failed, left as it was). */
+    class LoadScope;
+    void updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged);
+    void restoreFilterLinkLocked();
+
     juce::File defaultPresetPath;
     LinearRamp volumeRamp, panRamp;
     const float preGain = 0.1f;
-    bool filterLinkOn = false;
+
+    // The filter link: the message thread's notifications and the host's state thread both
+    // change it, under filterLinkLock (the audio thread never touches it).
+    std::mutex filterLinkLock;
+    std::atomic<bool> filterLinkOn { false };
+    int loadsUnderWay = 0;
     std::array<float, 4> filterLinkOffsets {}; // cutoff, resonance, output, envelope
+    std::array<float, 4> filterLinkAnchors {}; // filter 1's values when the offsets were taken
+
     std::atomic<bool> polyphonyStealing { true };
 };
 

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvo;
@@ -404,18 +407,29 @@ TEST_F (WavReaderSteps, DecodesAcrossReadBlocks)
     }
 }
 
-TEST_F (WavReaderSteps, RefusesMoreFramesThanTheLimit)
+TEST_F (WavReaderSteps, LoadsUpToTheSampleFrameLimitAndNoMore)
 {
-    // An 8-bit mono file one frame over the limit, made sparse so it is quick to write.
-    const auto header = riffWave ({ chunk ("fmt ", Format().withBits (8).body()) });
-    Bytes start = header;
-    putId (start, "data");
-    put32 (start, (uint32_t) (maxWavFrames + 1));
-    const auto path = folder.write (start);
-    fs::resize_file (path, start.size() + (uintmax_t) maxWavFrames + 1);
+    // 8-bit mono files of 2^23 frames and of one frame more, made sparse so they are quick
+    // to write; the size in the header matches the file, so only the length can refuse one.
+    ASSERT_EQ (maxWavFrames, int64_t (1) << 23);
+    for (const int64_t frames : { maxWavFrames, maxWavFrames + 1 })
+    {
+        Bytes start = riffWave ({ chunk ("fmt ", Format().withBits (8).body()) });
+        putId (start, "data");
+        put32 (start, (uint32_t) frames);
+        const auto path = folder.write (start, std::to_string (frames) + ".wav");
+        fs::resize_file (path, start.size() + (uintmax_t) frames);
 
-    const auto mono = loadMono (path);
-    EXPECT_FALSE (mono.loaded);
+        const auto mono = loadMono (path);
+        EXPECT_EQ (mono.loaded, frames <= maxWavFrames) << frames;
+        if (mono.loaded)
+        {
+            EXPECT_EQ (mono.frames, frames);
+            ASSERT_EQ (mono.samples.size(), (size_t) frames);
+            EXPECT_EQ (mono.samples.back(), -1.0f); // a zero byte is the most negative 8-bit sample
+        }
+        fs::remove (path);
+    }
 }
 
 TEST_F (WavReaderSteps, PathOverloadsOpenUtf8NamesAndRefuseWhatIsNoFile)
@@ -434,6 +448,33 @@ TEST_F (WavReaderSteps, PathOverloadsOpenUtf8NamesAndRefuseWhatIsNoFile)
     int64_t frames = 0;
     uint32_t rate = 0;
     EXPECT_FALSE (loadWavMono ((std::FILE*) nullptr, samples, frames, rate));
+}
+
+TEST_F (WavReaderSteps, RefusesAFifoOrADeviceWithoutWaitingOnIt)
+{
+    // Opening a FIFO that no one writes to would wait forever; reading a device never ends.
+    const auto fifo = folder.getPath() / "sample.wav";
+    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+    const int openBefore = countOpenFileDescriptors();
+
+    // Should a loader wait on the FIFO after all, a writer that opens and closes it here
+    // after a while releases it, so the test fails instead of hanging.
+    const auto loadsFifo = [&fifo] (bool stereo)
+    {
+        auto loaded = std::async (std::launch::async, [&fifo, stereo] { return stereo ? loadStereo (fifo).loaded
+                                                                                      : loadMono (fifo).loaded; });
+        if (loaded.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the loader waits on a FIFO";
+            ::close (::open (fifo.c_str(), O_WRONLY));
+        }
+        return loaded.get();
+    };
+    EXPECT_FALSE (loadsFifo (false));
+    EXPECT_FALSE (loadsFifo (true));
+    EXPECT_FALSE (loadMono ("/dev/zero").loaded);
+    EXPECT_EQ (openRegularFile (fifo), nullptr);
+    EXPECT_EQ (countOpenFileDescriptors(), openBefore);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/DenormalGuard.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/DataFolder.h"
+#include "core/EngineStateSupport.h"
 #include "plugin/Processor.h"
 #include "dsp/PitchTable.h"
 #include "support/MessagePump.h"
@@ -212,6 +213,53 @@ TEST_F (EngineTest, RestoredLinkTakesTheLoadedDistance)
     setNormalised (Param::flt1Cutoff, 0.3f);
     test::dispatchPendingMessages();
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
+}
+
+/*  A load sets both filters; its own notifications, delivered afterwards, must not recompute
+    filter 2 from filter 1 (in float that is often a rounding step away from the saved value). */
+TEST (LoadedFilterLink, RandomStatesWithTheLinkOnComeBackBitIdenticalAfterTheirNotifications)
+{
+    test::TuningGuard tuning;
+    const auto preset = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-link", ".zarvo");
+    for (int seed = 1; seed <= 24; ++seed)
+    {
+        test::EngineInstance source;
+        juce::Random random (seed);
+        test::randomise (source.engine, random);
+        auto* link = source.engine.getParameter (Param::fltLink);
+        link->setValue (link->getMaximum());
+        test::dispatchPendingMessages();
+        ASSERT_TRUE (source.engine.isFilterLinkOn());
+
+        const test::EngineStateCopy saved (source.engine);
+        juce::MemoryBlock chunk;
+        source.engine.getState (chunk);
+        ASSERT_TRUE (source.engine.savePresetFile (preset));
+
+        // Into a new instance, by chunk and by preset file (which leaves the MIDI map alone).
+        for (const bool fromPreset : { false, true })
+        {
+            test::EngineInstance target;
+            test::dispatchPendingMessages();
+            if (fromPreset)
+                ASSERT_TRUE (target.engine.loadPresetFile (preset));
+            else
+                target.engine.setState (chunk.getData(), (int) chunk.getSize());
+            test::dispatchPendingMessages();
+
+            test::EngineStateCopy loaded (target.engine);
+            if (fromPreset)
+                loaded.midiSlots = saved.midiSlots;
+            EXPECT_TRUE (loaded == saved) << "seed " << seed << (fromPreset ? ", preset" : ", chunk");
+            EXPECT_TRUE (target.engine.isFilterLinkOn());
+        }
+
+        // The plug-in reloading its own state, with the link still on.
+        source.engine.setState (chunk.getData(), (int) chunk.getSize());
+        test::dispatchPendingMessages();
+        EXPECT_TRUE (test::EngineStateCopy (source.engine) == saved) << "seed " << seed << ", own state";
+    }
+    preset.deleteFile();
 }
 
 //==============================================================================

@@ -8,19 +8,60 @@ namespace
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
 
-void* allocate (std::size_t size)
+void noteAllocation() noexcept
 {
     if (counting)
         ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+}
+} // namespace
+
+// The C allocator as the code under test calls it (JUCE's heap blocks and MIDI buffers use
+// malloc and realloc): the test programs link with --wrap for these, which sends the code's
+// calls here and names the real functions __real_*. Without --wrap these stay unused.
+extern "C"
+{
+void* __real_malloc (std::size_t) __attribute__ ((weak));
+void* __real_calloc (std::size_t, std::size_t) __attribute__ ((weak));
+void* __real_realloc (void*, std::size_t) __attribute__ ((weak));
+
+void* __wrap_malloc (std::size_t size)
+{
+    noteAllocation();
+    return __real_malloc (size);
+}
+
+void* __wrap_calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __real_calloc (count, size);
+}
+
+void* __wrap_realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __real_realloc (p, size);
+}
+}
+
+namespace
+{
+// The allocator itself, uncounted: the real malloc when the calls are wrapped.
+void* uncountedMalloc (std::size_t size) noexcept
+{
+    return __real_malloc != nullptr ? __real_malloc (size) : std::malloc (size);
+}
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+    if (void* p = uncountedMalloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (counting)
-        ++allocations;
+    noteAllocation();
     const auto a = static_cast<std::size_t> (alignment);
     if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
         return p;

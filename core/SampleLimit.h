@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zarvo
+{
+
+/** The longest sample Zarvo takes, in frames (about three minutes at 44.1 kHz): the WAV
+    reader decodes no longer file and the noise-sample block holds no longer sample. Chosen
+    so that a state holding the largest sample, as base-64 text beside everything else, stays
+    well within the chunk size every loader accepts (XmlChunk::maxBytes); a frame count stored
+    as a float is exact far beyond it. */
+constexpr int64_t maxSampleFrames = int64_t (1) << 23;
+
+/** The noise-sample block's record for n frames: rate, frame count, n left and n right
+    floats. */
+constexpr uint64_t noiseSampleRecordBytes (int64_t numFrames) noexcept
+{
+    return (2 * (uint64_t) numFrames + 2) * 4;
+}
+
+} // namespace zarvo

@@ -1,0 +1,113 @@
+#include "core/BlockFileRef.h"
+#include "core/EngineStateSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+using namespace zarvo;
+using namespace zarvo::test;
+
+namespace
+{
+
+enum
+{
+    filter1Cutoff = 91,
+    filterLink = 104
+};
+
+struct SavedState
+{
+    juce::MemoryBlock chunk;
+    std::unique_ptr<EngineStateCopy> copy;
+};
+
+/** A random sound with the filter link on or off, remembering the main preset named. */
+SavedState makeState (int seed, const juce::String& presetName)
+{
+    EngineInstance source;
+    juce::Random random (seed);
+    randomise (source.engine, random);
+    writeFileRefToBlock ("Plug-In Presets/" + presetName + ".zarvo",
+                         *source.engine.getDataBlock (Block::mainPresetFile));
+    auto* link = source.engine.getParameter (filterLink);
+    link->setValue ((seed & 1) != 0 ? link->getMaximum() : link->getMinimum());
+    dispatchPendingMessages();
+
+    SavedState state;
+    source.engine.getState (state.chunk);
+    state.copy = std::make_unique<EngineStateCopy> (source.engine);
+    return state;
+}
+
+} // namespace
+
+/*  A host loads states on a thread of its own while the message thread delivers the
+    notifications (moving filter 1 now and then, as a user would) and a third thread asks
+    for the program name. The name is always one of the loaded presets' names, never a mix,
+    and once the notifications are in, the instance holds the last state loaded, bit for
+    bit. Run under ThreadSanitizer (tools/tsan.sh), it also shows that no data race is left
+    between these threads. */
+TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThreadReadsTheName)
+{
+    TuningGuard tuning;
+    const juce::StringArray names { "Alpha", "Bright Evening Pad With A Long Name", "C" };
+    std::vector<SavedState> states;
+    for (int seed = 1; seed <= 6; ++seed)
+        states.push_back (makeState (seed, names[seed % names.size()]));
+
+    // Named from the start, so every name the query thread reads must be one of these.
+    EngineInstance target;
+    target.wrapper.setStateInformation (states.back().chunk.getData(), (int) states.back().chunk.getSize());
+    dispatchPendingMessages();
+
+    constexpr int numLoads = 60;
+    std::atomic<bool> loading { true };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < numLoads; ++i)
+        {
+            const auto& chunk = states[(size_t) i % states.size()].chunk;
+            target.wrapper.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+        loading = false;
+    });
+
+    std::atomic<int> strangeNames { 0 }, queries { 0 };
+    std::thread query ([&]
+    {
+        const std::set<juce::String> expected (names.begin(), names.end());
+        do
+        {
+            if (expected.count (target.wrapper.getProgramName (0)) == 0)
+                ++strangeNames;
+            ++queries;
+        }
+        while (loading);
+    });
+
+    // The message thread: notifications, and a user nudging filter 1.
+    auto* cutoff = target.engine.getParameter (filter1Cutoff);
+    for (int round = 0; loading; ++round)
+    {
+        dispatchPendingMessages();
+        if (round % 8 == 0)
+            cutoff->setValue (cutoff->denormalise ((float) (round % 100) / 100.0f));
+        std::this_thread::yield();
+    }
+    host.join();
+    query.join();
+
+    EXPECT_EQ (strangeNames.load(), 0) << "of " << queries.load() << " names";
+
+    // The last load again, with nothing else running: its notifications leave it as saved.
+    const auto& last = states[(numLoads - 1) % states.size()];
+    dispatchPendingMessages();
+    target.wrapper.setStateInformation (last.chunk.getData(), (int) last.chunk.getSize());
+    dispatchPendingMessages();
+    EXPECT_TRUE (EngineStateCopy (target.engine) == *last.copy);
+    EXPECT_EQ (target.wrapper.getProgramName (0), names[(int) ((numLoads - 1) % states.size() + 1) % names.size()]);
+}
