@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,11 @@ namespace
         {
             if (! wantsMore())
                 return;
+            if (size > (size_t) std::numeric_limits<int>::max())
+            {
+                refused = true;
+                return;
+            }
             if (XML_Parse (parser, data, (int) size, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR
                 && root == nullptr)
                 refused = true;
@@ -234,14 +240,16 @@ namespace
     };
 
     //==============================================================================
-    /** Rewrites the text into what expat reads exactly as JUCE's reader read the original,
-        and hands it over in pieces:
+    /** Rewrites the text into what expat reads exactly as JUCE's reader read the original:
         - named entities in any letter case become the lower-case ones, numeric references
           the hexadecimal form; references to forbidden characters become stand-ins, "&#0;"
           nothing; any other '&' refuses the document;
         - inside attribute values, literal tabs and line breaks become references (expat
           would turn them into spaces) and '<' becomes "&lt;";
-        - literal forbidden characters in text and attribute values become stand-ins. */
+        - literal forbidden characters in text and attribute values become stand-ins.
+        The result goes to expat in one piece: expat 2.5 scans an unfinished token again from
+        its start with each further piece, so a large attribute value (a noise sample) handed
+        over in pieces would cost time growing with the square of its length. */
     class ExpatInput
     {
     public:
@@ -250,28 +258,65 @@ namespace
         /** False when the text holds something expat must not be given. */
         bool rewrite (const char* text, size_t numBytes)
         {
+            pending.reserve (numBytes + 64);
             size_t i = 0;
-            while (i < numBytes && builder.wantsMore())
+            while (i < numBytes)
             {
+                // Most of a document is ordinary characters, copied as they are.
+                const auto& plain = plainBytes (state);
+                size_t run = 0;
+                while (i + run < numBytes && plain[(uint8_t) text[i + run]])
+                    ++run;
+                pending.append (text + i, run);
+                i += run;
+                if (i == numBytes)
+                    break;
+
                 const size_t step = next (text + i, numBytes - i);
-                if (step == 0)
+                if (step == 0 || pending.size() > numBytes + maxGrowth)
                     return false;
                 i += step;
-                if (pending.size() >= pieceSize)
-                    handOver (false);
             }
             return true;
         }
 
+        /** True when the text has both stand-ins and characters of their range. */
+        bool hasAmbiguousStandIns() const noexcept { return usesStandIns && genuineStandIns; }
+
         void handOver (bool isFinal)
         {
             builder.feed (pending.data(), pending.size(), isFinal);
-            pending.clear();
+            std::string().swap (pending);
         }
 
     private:
         enum class State { text, tag, quoted, instruction };
-        static constexpr size_t pieceSize = 1 << 16;
+
+        /** How much longer than the original the rewritten text may get. Our own documents
+            grow by five bytes for each control character escaped in a value. */
+        static constexpr size_t maxGrowth = size_t { 16 } << 20;
+
+        using ByteTable = std::array<bool, 256>;
+
+        /** The bytes that are copied unchanged in a state. */
+        static const ByteTable& plainBytes (State s) noexcept
+        {
+            static const auto tables = []
+            {
+                std::array<ByteTable, 4> t {};
+                for (int c = 0; c < 256; ++c)
+                {
+                    const bool content = c >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"' && c != '\''
+                                         && c != 0xEF && c != 0xF3;
+                    t[(size_t) State::text][(size_t) c] = content;
+                    t[(size_t) State::quoted][(size_t) c] = content;
+                    t[(size_t) State::tag][(size_t) c] = c != '"' && c != '\'' && c != '>';
+                    t[(size_t) State::instruction][(size_t) c] = c != '?';
+                }
+                return t;
+            }();
+            return tables[(size_t) s];
+        }
 
         /** Consumes one character or reference and returns its length, 0 to refuse. */
         size_t next (const char* p, size_t remaining)
@@ -505,9 +550,11 @@ std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes)
     TreeBuilder builder (genuineStandIns);
     ExpatInput input (builder, genuineStandIns);
     const bool rewritten = input.rewrite (text + start, numBytes - start);
-    // A root element that is complete before the rewriting refused counts, as anything after
-    // it is never read.
+    // Text the rewriting refused after a complete root element does not count: what follows
+    // the root is never read.
     input.handOver (rewritten);
+    if (input.hasAmbiguousStandIns())
+        return nullptr;
     return builder.takeRoot();
 }
 

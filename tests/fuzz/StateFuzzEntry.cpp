@@ -3,6 +3,8 @@
 
 #include "StateFuzzTargets.h"
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     return zarvo::fuzz::ZARVO_STATE_FUZZ_TARGET (data, size);
