@@ -6,6 +6,7 @@
 //   zarvo_state_fuzz_driver --write-seeds TARGET DIR   write a target's valid inputs, e.g. as
 //                                                      a starting corpus for libFuzzer
 
+#include "FuzzDriverSupport.h"
 #include "StateFuzzTargets.h"
 
 #include <cstdio>
@@ -17,25 +18,7 @@ using namespace zarvo::fuzz;
 
 namespace
 {
-// SplitMix64: small, fast and the same on every machine.
-class Random
-{
-public:
-    explicit Random (uint64_t seed) : state (seed) {}
-
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-    size_t below (size_t n) { return n == 0 ? 0 : (size_t) (next() % n); }
-
-private:
-    uint64_t state;
-};
+using Random = zarvo::fuzz::SeededRandom;
 
 /** Pieces of markup that the XML readers have had trouble with, or must refuse. */
 const char* const tokens[] = {
@@ -135,15 +118,7 @@ int writeSeeds (const std::string& name, const std::string& folder)
         std::fprintf (stderr, "no fuzz target named %s\n", name.c_str());
         return 2;
     }
-    const auto seeds = target->seeds();
-    for (size_t i = 0; i < seeds.size(); ++i)
-    {
-        std::ofstream out (folder + "/seed-" + std::to_string (i), std::ios::binary);
-        out.write (reinterpret_cast<const char*> (seeds[i].data()), (std::streamsize) seeds[i].size());
-        if (! out)
-            return 1;
-    }
-    return 0;
+    return zarvo::fuzz::writeSeedFiles (target->seeds(), folder, "");
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 //   zarvo_wav_fuzz_driver --write-seeds folder    write the valid seed files, e.g. as a
 //                                                 starting corpus for libFuzzer
 
+#include "FuzzDriverSupport.h"
 #include "core/WavTestFiles.h"
 
 #include <cstdio>
@@ -20,25 +21,7 @@ using namespace zarvo::wavtest;
 
 namespace
 {
-// SplitMix64: small, fast and the same on every machine.
-class Random
-{
-public:
-    explicit Random (uint64_t seed) : state (seed) {}
-
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-    size_t below (size_t n) { return n == 0 ? 0 : (size_t) (next() % n); }
-
-private:
-    uint64_t state;
-};
+using Random = zarvo::fuzz::SeededRandom;
 
 Bytes randomData (Random& random, size_t numBytes)
 {
@@ -158,15 +141,7 @@ void mutate (Bytes& b, Random& random)
 
 int writeSeeds (const std::string& folder)
 {
-    const auto seeds = makeSeeds();
-    for (size_t i = 0; i < seeds.size(); ++i)
-    {
-        std::ofstream out (folder + "/seed-" + std::to_string (i) + ".wav", std::ios::binary);
-        out.write (reinterpret_cast<const char*> (seeds[i].data()), (std::streamsize) seeds[i].size());
-        if (! out)
-            return 1;
-    }
-    return 0;
+    return zarvo::fuzz::writeSeedFiles (makeSeeds(), folder, ".wav");
 }
 } // namespace
 
