@@ -1,7 +1,7 @@
 // Parameter gestures as a VST3 host sees them: JUCE's VST3 hosting turns the component
 // handler's beginEdit / performEdit / endEdit into parameter listener calls.
 
-#include "PluginHost.h"
+#include "HostedVst3Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ namespace zarvo
 {
 namespace
 {
+using vst3test::builtBundle;
+using vst3test::stateXmlOf;
 
 /** Runs the host's message loop for a while (the test runs on its message thread). */
 void pumpMessages (int milliseconds)
@@ -34,8 +36,6 @@ void pumpMessages (int milliseconds)
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 }
-
-const juce::File builtBundle { ZARVO_TEST_VST3_PATH };
 
 /** "Master Volume": host index and VST3 id 0, 0..100 on a straight line. */
 constexpr int masterVolume = 0;
@@ -80,28 +80,9 @@ private:
     std::vector<Event> events;
 };
 
-/** The plug-in's own state chunk inside a component state (found by its magic). */
-std::unique_ptr<juce::XmlElement> stateXmlOf (const juce::MemoryBlock& componentState)
-{
-    const auto* bytes = static_cast<const char*> (componentState.getData());
-    for (size_t i = 0; i + 8 < componentState.getSize(); ++i)
-        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-            return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (componentState.getSize() - i));
-    return nullptr;
-}
-
-class HostGestureTest : public ::testing::Test
+class HostGestureTest : public zarvo::vst3test::HostedVst3Fixture
 {
 protected:
-    static constexpr double rate = 48000.0;
-    static constexpr int block = 100;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (builtBundle.isDirectory()) << builtBundle.getFullPathName();
-        const auto error = host.load (builtBundle, rate, block);
-        ASSERT_TRUE (error.isEmpty()) << error;
-    }
 
     void TearDown() override
     {
@@ -139,7 +120,6 @@ protected:
         ASSERT_TRUE (host.render (input, block, nullptr, report));
     }
 
-    PluginHost host;
     GestureLog log;
     juce::AudioProcessorParameter* listening = nullptr;
 };

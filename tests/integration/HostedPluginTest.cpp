@@ -1,6 +1,6 @@
 // The built VST3 bundle, loaded through JUCE's VST3 hosting as a DAW loads it.
 
-#include "PluginHost.h"
+#include "HostedVst3Fixture.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 
@@ -13,8 +13,8 @@ namespace zarvo
 {
 namespace
 {
-
-const juce::File builtBundle { ZARVO_TEST_VST3_PATH };
+using vst3test::builtBundle;
+using vst3test::stateXmlOf;
 
 struct SelfReport
 {
@@ -42,21 +42,7 @@ SelfReport runSelfReport()
     return report;
 }
 
-class HostedPluginTest : public ::testing::Test
-{
-protected:
-    static constexpr double rate = 48000.0;
-    static constexpr int block = 100;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (builtBundle.isDirectory()) << builtBundle.getFullPathName();
-        const auto error = host.load (builtBundle, rate, block);
-        ASSERT_TRUE (error.isEmpty()) << error;
-    }
-
-    PluginHost host;
-};
+using HostedPluginTest = zarvo::vst3test::HostedVst3Fixture;
 
 TEST_F (HostedPluginTest, IdentityAsAHostSeesIt)
 {
@@ -205,23 +191,13 @@ TEST_F (HostedPluginTest, StateRoundTripsIntoASecondInstance)
     EXPECT_FALSE (host.getComponentState().isEmpty());
 
     PluginHost second;
-    ASSERT_TRUE (second.load (builtBundle, rate, block).isEmpty());
+    ASSERT_TRUE (second.load (builtBundle(), rate, block).isEmpty());
     second.getPlugin().setStateInformation (first.getData(), (int) first.getSize());
 
     juce::MemoryBlock restored;
     second.getPlugin().getStateInformation (restored);
     EXPECT_EQ (restored, first);
     EXPECT_EQ (second.getComponentState(), host.getComponentState());
-}
-
-/** The plug-in's own state XML inside a component state (found by its chunk magic). */
-std::unique_ptr<juce::XmlElement> stateXmlOf (const juce::MemoryBlock& componentState)
-{
-    const auto* bytes = static_cast<const char*> (componentState.getData());
-    for (size_t i = 0; i + 8 < componentState.getSize(); ++i)
-        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-            return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (componentState.getSize() - i));
-    return nullptr;
 }
 
 TEST_F (HostedPluginTest, ParameterValuesAndBlocksSurviveASaveAndRestoreIntoANewInstance)
@@ -261,7 +237,7 @@ TEST_F (HostedPluginTest, ParameterValuesAndBlocksSurviveASaveAndRestoreIntoANew
     EXPECT_EQ (savedBlocks->getChildElement (entryOf (Block::noiseSample))->getStringAttribute ("size"), "40");
 
     PluginHost second;
-    ASSERT_TRUE (second.load (builtBundle, rate, block).isEmpty());
+    ASSERT_TRUE (second.load (builtBundle(), rate, block).isEmpty());
     second.setComponentState (saved);
 
     const auto restoredXml = stateXmlOf (second.getComponentState());

@@ -1,7 +1,7 @@
 // The built VST3 bundle's own interfaces, called directly as a host calls them: the whole
 // process call counted for allocations, and the MIDI controller mapping a host queries.
 
-#include "PluginHost.h"
+#include "HostedVst3Fixture.h"
 #include "Vst3HostObjects.h"
 #include "support/AllocationCounter.h"
 
@@ -21,8 +21,6 @@ namespace
 using namespace Steinberg;
 using namespace zarvo::vst3test;
 
-const juce::File builtBundle { ZARVO_TEST_VST3_PATH };
-
 /** The VST3 id the host sees for the hosted parameter of the given name, or -1. */
 int parameterIdNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
@@ -37,17 +35,14 @@ int parameterIdNamed (juce::AudioPluginInstance& plugin, const juce::String& nam
 /** Calls IAudioProcessor::process on the hosted plug-in with buffers, events and parameter
     changes of its own, all set up before the call, so nothing but the plug-in can allocate
     during it. */
-class HostedProcessCallTest : public ::testing::Test
+class HostedProcessCallTest : public zarvo::vst3test::HostedVst3Fixture
 {
 protected:
-    static constexpr double rate = 48000.0;
-    static constexpr int block = 100;
-
     void SetUp() override
     {
-        ASSERT_TRUE (builtBundle.isDirectory()) << builtBundle.getFullPathName();
-        const auto error = host.load (builtBundle, rate, block);
-        ASSERT_TRUE (error.isEmpty()) << error;
+        HostedVst3Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
 
         component = componentOf (host.getPlugin());
         ASSERT_NE (component, nullptr);
@@ -155,7 +150,6 @@ protected:
         return first != nullptr ? first->getStringAttribute ("value") : juce::String();
     }
 
-    PluginHost host;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
     int modWheelId = -1;
@@ -231,19 +225,20 @@ TEST_F (HostedProcessCallTest, WholeProcessCallDoesNotAllocate)
 //==============================================================================
 /** The plug-in's edit controller, made by the bundle's own factory as a host makes it and
     connected to the hosted plug-in's processor component. */
-class HostedControllerTest : public ::testing::Test
+class HostedControllerTest : public HostedVst3Fixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (builtBundle.isDirectory()) << builtBundle.getFullPathName();
-        const auto error = host.load (builtBundle, 48000.0, 100);
-        ASSERT_TRUE (error.isEmpty()) << error;
+        HostedVst3Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+
         auto* component = componentOf (host.getPlugin());
         ASSERT_NE (component, nullptr);
 
         // The module JUCE's hosting opened; opening it again hands back the same one.
-        const auto library = builtBundle.getChildFile ("Contents/x86_64-linux/Zarvo.so");
+        const auto library = builtBundle().getChildFile ("Contents/x86_64-linux/Zarvo.so");
         module = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (module, nullptr) << dlerror();
         auto getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (dlsym (module, "GetPluginFactory"));
@@ -302,7 +297,6 @@ protected:
         return titles;
     }
 
-    PluginHost host;
     void* module = nullptr;
     IPluginFactory* factory = nullptr;
     Vst::IEditController* controller = nullptr;

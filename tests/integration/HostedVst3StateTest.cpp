@@ -2,7 +2,7 @@
 // a damaged or crafted project: the tail the wrapper keeps after the plug-in's own state, and
 // a host stream that misreports what it read.
 
-#include "PluginHost.h"
+#include "HostedVst3Fixture.h"
 #include "Vst3HostObjects.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,6 @@ namespace
 
 using namespace Steinberg;
 using namespace zarvo::vst3test;
-
-const juce::File builtBundle { ZARVO_TEST_VST3_PATH };
 
 using Bytes = std::vector<char>;
 
@@ -130,14 +128,15 @@ struct ComponentState
     }
 };
 
-class HostedStateTest : public ::testing::Test
+class HostedStateTest : public HostedVst3Fixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (builtBundle.isDirectory()) << builtBundle.getFullPathName();
-        const auto error = host.load (builtBundle, 48000.0, 100);
-        ASSERT_TRUE (error.isEmpty()) << error;
+        HostedVst3Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+
         component = componentOf (host.getPlugin());
         ASSERT_NE (component, nullptr);
 
@@ -177,7 +176,6 @@ protected:
         return state;
     }
 
-    PluginHost host;
     Vst::IComponent* component = nullptr;
     ComponentState saved;
 };
