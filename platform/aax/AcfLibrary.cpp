@@ -106,9 +106,7 @@ ZarvoAcfResult AcfLibrary::describe (ZarvoAcfPluginDescription& description)
     description.manufacturerCode = (uint32_t) JucePlugin_ManufacturerCode;
     description.productCode = (uint32_t) JucePlugin_PluginCode;
     description.versionNumber = (uint32_t) JucePlugin_VersionCode;
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    description.numParameters = processor->getNumParameters();
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    description.numParameters = (int32_t) processor->getParameters().size();
     description.isSynth = JucePlugin_IsSynth ? 1 : 0;
     description.acceptsMidi = processor->acceptsMidi() ? 1 : 0;
     description.producesMidi = processor->producesMidi() ? 1 : 0;

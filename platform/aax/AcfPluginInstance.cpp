@@ -161,45 +161,43 @@ ZarvoAcfResult AcfPluginInstance::setState (const void* data, int32_t size)
 }
 
 //==============================================================================
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-
-// The host addresses parameters by host index, which is what the processor's index-based
-// calls take.
+// The host addresses parameters by host index, the position in the processor's parameter list.
 int32_t AcfPluginInstance::getNumParameters() const
 {
-    return processor->getNumParameters();
+    return (int32_t) processor->getParameters().size();
 }
 
-bool AcfPluginInstance::isParameterIndex (int32_t index) const
+juce::AudioProcessorParameter* AcfPluginInstance::parameterAt (int32_t index) const
 {
-    return index >= 0 && index < getNumParameters();
+    return index >= 0 && index < getNumParameters() ? processor->getParameters()[index] : nullptr;
 }
 
 ZarvoAcfResult AcfPluginInstance::getParameter (int32_t index, float* value) const
 {
-    if (value == nullptr || ! isParameterIndex (index))
+    auto* parameter = parameterAt (index);
+    if (value == nullptr || parameter == nullptr)
         return kZarvoAcfBadArgument;
-    *value = processor->getParameter (index);
+    *value = parameter->getValue();
     return kZarvoAcfOk;
 }
 
 ZarvoAcfResult AcfPluginInstance::setParameter (int32_t index, float value)
 {
-    if (! isParameterIndex (index) || ! std::isfinite (value))
+    auto* parameter = parameterAt (index);
+    if (parameter == nullptr || ! std::isfinite (value))
         return kZarvoAcfBadArgument;
-    processor->setParameter (index, std::clamp (value, 0.0f, 1.0f));
+    parameter->setValue (std::clamp (value, 0.0f, 1.0f));
     return kZarvoAcfOk;
 }
 
 ZarvoAcfResult AcfPluginInstance::getParameterName (int32_t index, char* text, int32_t capacity) const
 {
-    if (text == nullptr || capacity <= 0 || ! isParameterIndex (index))
+    auto* parameter = parameterAt (index);
+    if (text == nullptr || capacity <= 0 || parameter == nullptr)
         return kZarvoAcfBadArgument;
-    copyAcfText (processor->getParameterName (index), text, (size_t) capacity);
+    copyAcfText (parameter->getName (1024), text, (size_t) capacity);
     return kZarvoAcfOk;
 }
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 ZarvoAcfResult AcfPluginInstance::getWrapperType (char* text, int32_t capacity) const
 {

@@ -37,7 +37,8 @@ public:
     static constexpr int32_t maximumBlockSizeLimit = 1 << 16;
 
 private:
-    bool isParameterIndex (int32_t index) const;
+    /** The parameter at a host index, or null outside the list. */
+    juce::AudioProcessorParameter* parameterAt (int32_t index) const;
 
     std::unique_ptr<juce::AudioProcessor> processor;
     const int numOutputs;

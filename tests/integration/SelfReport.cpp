@@ -13,12 +13,10 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    const int count = processor->getNumParameters();
+    const auto& parameters = processor->getParameters();
     std::cout << "name " << processor->getName() << "\n";
-    std::cout << "parameters " << count << "\n";
-    for (int i = 0; i < count; ++i)
-        std::cout << processor->getParameterName (i).replaceCharacters ("\r\n", "  ") << "\n";
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    std::cout << "parameters " << parameters.size() << "\n";
+    for (auto* parameter : parameters)
+        std::cout << parameter->getName (1024).replaceCharacters ("\r\n", "  ") << "\n";
     return 0;
 }

@@ -343,18 +343,17 @@ TEST_F (Vst2PluginTest, ReportsNamesAndMidiCapabilities)
 
 TEST_F (Vst2PluginTest, ParametersMatchTheWrapper)
 {
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     auto reference = makeReferenceProcessor();
-    const int count = reference->getNumParameters();
+    const auto& parameters = reference->getParameters();
+    const int count = parameters.size();
     ASSERT_EQ (plugin->effect->numParams, count);
 
     for (int i = 0; i < count; ++i)
     {
-        EXPECT_EQ (plugin->text (vst::effGetParamName, i), reference->getParameterName (i, 32).toStdString()) << i;
-        EXPECT_FLOAT_EQ (plugin->effect->getParameter (plugin->effect, i), reference->getParameter (i)) << i;
+        EXPECT_EQ (plugin->text (vst::effGetParamName, i), parameters[i]->getName (32).toStdString()) << i;
+        EXPECT_FLOAT_EQ (plugin->effect->getParameter (plugin->effect, i), parameters[i]->getValue()) << i;
         EXPECT_EQ (plugin->dispatch (vst::effCanBeAutomated, i), 1) << i;
     }
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     // Past the end the plug-in answers nothing and writes nothing.
     EXPECT_EQ (plugin->text (vst::effGetParamName, count), std::string (256, '\x55'));
