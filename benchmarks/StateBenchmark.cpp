@@ -1,5 +1,6 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/StateSerializer.h"
+#include "core/XmlChunk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,3 +71,16 @@ static void loadPresetFile (benchmark::State& state)
     file.deleteFile();
 }
 BENCHMARK (loadPresetFile)->Unit (benchmark::kMillisecond);
+
+// Reading the whole state's XML from a host chunk into an element tree: the parse alone,
+// without applying it.
+static void readStateChunkXml (benchmark::State& state)
+{
+    Instance instance;
+    juce::MemoryBlock chunk;
+    instance.engine.getState (chunk);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (zarvo::XmlChunk::read (chunk.getData(), chunk.getSize()));
+    state.counters["bytes"] = (double) chunk.getSize();
+}
+BENCHMARK (readStateChunkXml)->Unit (benchmark::kMillisecond);

@@ -13,7 +13,8 @@ namespace zarvo
 /** For the lifetime of the guard, tiny values are flushed to zero by the processor (flush to
     zero and denormals are zero, with the denormal and underflow exceptions masked), so the
     signal paths never slow down on denormal numbers. The previous state is restored after.
-    Not juce::ScopedNoDenormals: it sets only the flush bits, so exceptions a host unmasked would trap. */
+    Not juce::ScopedNoDenormals, which sets only the flush bits: in a host that unmasked the
+    denormal or underflow exception, our tiny values would trap. */
 class DenormalGuard
 {
 public:
