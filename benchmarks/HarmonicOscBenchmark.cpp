@@ -99,6 +99,7 @@ BENCHMARK (startupTable<zarvo::LogCurve>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::PowerCurve>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::SineTable>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::TriangleTable>)->Unit (benchmark::kMillisecond);
+BENCHMARK (startupTable<zarvo::FadeCurve>)->Unit (benchmark::kMillisecond);
 
 static void startupLookupTables (benchmark::State& state)
 {

@@ -16,6 +16,7 @@ double logCurve (int index);
 double powerCurve (int index);
 double sine (int index);
 double triangle (int index);
+double fade (int index);
 } // namespace tableEntries
 
 /** log10 (1 + (10^2.5 - 1) x) / 2.5 over 0..1, rising steeply from 0 to 1; read by position
@@ -34,9 +35,15 @@ using SineTable = LookupTable<1025, tableEntries::sine, TableRead::interpolated,
     Read by position, one cycle is interpolated over entries 0..4095. */
 using TriangleTable = LookupTable<4097, tableEntries::triangle, TableRead::interpolated, 4095>;
 
+/** A cross-fade weight by position: a raised-cosine-like rise from 0 to 1 over entries 0..48,
+    then 1 up to entry 4096; read by position x between entries (int) (x * 4095) and the next,
+    so every position from 48/4095 on weighs 1. */
+using FadeCurve = LookupTable<4097, tableEntries::fade, TableRead::interpolated, 4095>;
+
 extern const LogCurve kLogCurve;
 extern const PowerCurve kPowerCurve;
 extern const SineTable kSineTable;
 extern const TriangleTable kTriangleTable;
+extern const FadeCurve kFadeCurve;
 
 } // namespace zarvo

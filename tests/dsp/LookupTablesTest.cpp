@@ -69,6 +69,26 @@ TEST (LookupTables, TriangleTableShape)
         EXPECT_EQ (kTriangleTable[p.index], p.value) << p.index;
 }
 
+TEST (LookupTables, FadeCurveRisesOverItsFirst48StepsThenHolds)
+{
+    EXPECT_EQ (kFadeCurve (0.0f), 0.0f);
+    EXPECT_EQ (kFadeCurve[1], 0.005264f);
+    EXPECT_EQ (kFadeCurve[24], 0.501859f);
+    EXPECT_EQ (kFadeCurve[47], 0.998534f);
+    EXPECT_EQ (kFadeCurve[48], 1.0f);
+    EXPECT_EQ (kFadeCurve[4096], 1.0f);
+
+    // Interpolated by position x * 4095: halfway between entries 1 and 2.
+    EXPECT_NEAR (kFadeCurve (1.5f / 4095.0f), (0.005264f + 0.009112f) / 2.0f, 1e-6f);
+    EXPECT_EQ (kFadeCurve (48.0f / 4095.0f), 1.0f);
+    EXPECT_EQ (kFadeCurve (0.5f), 1.0f);
+    EXPECT_EQ (kFadeCurve (1.0f), 1.0f);
+    EXPECT_EQ (kFadeCurve (std::nanf ("")), 0.0f);
+
+    for (int i = 1; i < 49; ++i)
+        EXPECT_GT (kFadeCurve[i], kFadeCurve[i - 1]) << i;
+}
+
 TEST (TriangleLfo, ReadsOneCycleOver4095TableSteps)
 {
     TriangleLfo lfo;
