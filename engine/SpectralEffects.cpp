@@ -14,7 +14,6 @@ namespace zarvo
 namespace
 {
 constexpr int historySize = 128;
-constexpr float notAPitch = std::numeric_limits<float>::quiet_NaN();
 
 /** The last curve bin whose next bin still exists. */
 constexpr float curveLimit = 8190.0f;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace zarvo
 {
@@ -55,7 +56,7 @@ public:
 private:
     OnePoleSmoother smoother;
     float binsPerHertz = 1.0f;
-    float cachedPitch = -1.0f, fundamental = 0.0f;
+    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
 };
 
 /** "Notch": a notch gain curve over the harmonics' frequencies, mixed in by the amount. */
@@ -70,7 +71,7 @@ private:
     OnePoleSmoother smoother;
     float binsPerHertz = 1.0f;
     float wet = 0.0f;                   // kLogCurve (kLogCurve (amount))
-    float cachedPitch = -1.0f, fundamental = 0.0f;
+    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
 };
 
 /** "Shift": moves the spectrum up by 0..24 harmonics, blending neighbours for fractional
@@ -98,7 +99,7 @@ public:
 private:
     float invSpacing = 0.0f;
     float threshold = 1.0f;
-    float cachedPitch = -1.0f, fundamental = 0.0f;
+    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
 };
 
 /** "Octaves": adds to each harmonic copies of the harmonics one to eight octaves below it,

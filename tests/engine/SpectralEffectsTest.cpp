@@ -286,3 +286,14 @@ TEST (SpectralEffects, WahBeyondItsCurveGlidesTowardsSilence)
     EXPECT_NEAR (out.magnitudes[1] / in.magnitudes[1], g * (1 - c), g * 1e-3);
     EXPECT_NEAR (out.magnitudes[2] / in.magnitudes[2], g * (1 - c) * c, g * 1e-3);
 }
+
+TEST (SpectralEffects, EveryPitchIsHeardFromTheFirstRebuild)
+{
+    // Notes below 0 sound as note 0, also as the very first pitch an effect sees.
+    for (const float pitch : { -1.0f, 0.0f })
+    {
+        CSEWah fresh, reference;
+        Spectrum expected = runEffect (reference, 0.5f, 0.0f);
+        EXPECT_EQ (runEffect (fresh, 0.5f, pitch).magnitudes, expected.magnitudes) << pitch;
+    }
+}
