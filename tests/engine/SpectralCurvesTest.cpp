@@ -78,14 +78,16 @@ TEST_P (SpectralCurve, RunsSteadilyBetweenNeighbouringPoints)
             ASSERT_GE (c.entry (i), low) << c.name << " entry " << i;
             ASSERT_LE (c.entry (i), high) << c.name << " entry " << i;
             if (i > from)
+            {
                 ASSERT_TRUE (rising ? c.entry (i) >= c.entry (i - 1) : c.entry (i) <= c.entry (i - 1))
                     << c.name << " turns at entry " << i;
+            }
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Curves, SpectralCurve, ::testing::ValuesIn (curveCases()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (SpectralCurves, WahAndNotchStartAtZeroAndHoldTheirEnds)
 {

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P (
         EffectCase { "ShiftAboveOne", maker<CSEShift>(), 7.0f, 60.0f, shiftedBy (24.0), 1.5f, 1e-6f },
         EffectCase { "CombNotANumber", maker<CSEComb>(), std::nanf (""), 60.0f, unchanged, 1.0f, 1e-6f },
         EffectCase { "PrimesBelowZero", maker<CSEPrimes>(), -3.0f, 60.0f, primesOf (1, 0.0), 1.0f, 1e-6f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (SpectralEffects, OctavesAddTheHarmonicsOctavesBelow)
 {
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P (
         // Amount 1: the notch fully in, on bins of (1 - 0.9166667 * 0.8) * 20000/8192 Hz.
         CurveReadCase { "Notch", maker<CSENotch>(), 1.0f, (1.0 - 0.9166667 * 0.8) * 2.44140625,
                         { { 1000, 0.002 }, { 2000, 0.033 }, { 3000, 0.31 }, { 4000, 0.74 }, { 6000, 0.21 }, { 8000, 0.0006 } } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (SpectralEffects, HarmonicsAbove20kHzFoldBack)
 {
