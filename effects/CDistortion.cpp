@@ -65,6 +65,7 @@ void CDistortion::setSampleRate (float rate)
         softClip[c].setSampleRate (rate);
     }
     toneStage.setSampleRate (rate);
+    lowPassCoefficients = highPassCoefficients = {};
 }
 
 void CDistortion::reset() noexcept
@@ -214,37 +215,83 @@ void CDistortion::applyFuzz (float* left, float* right, int n) noexcept
 
 void CDistortion::toneMixAndPostFilters (float* left, float* right, int n) noexcept
 {
-    const float rate = sampleRate;
-    const float highestCutoff = highestCutoffPerRate * rate;
-    const float gPerHertz = kPiF / rate;
-    const float wl = postLowPassWeight;
-    const float wh = postHighPassWeight;
+    toneStage.process (left, right, n, toneRamp);
 
     for (int i = 0; i < n; ++i)
     {
-        float l = left[i];
-        float r = right[i];
-
-        toneStage.process (l, r, toneRamp.next());
-
         const float m = mixRamp.next();
-        l = (1.0f - m) * dry[0][(size_t) i] + m * l;
-        r = (1.0f - m) * dry[1][(size_t) i] + m * r;
-
-        const float gl = gPerHertz * std::min (pitchToFrequency (postLowPassRamp.next()), highestCutoff);
-        const float kl = sectionDamping (gl, postLowPassDamping);
-        l = (1.0f - wl) * l + wl * postLowPassSection[0].process (l, gl, kl).low;
-        r = (1.0f - wl) * r + wl * postLowPassSection[1].process (r, gl, kl).low;
-
-        const float gh = gPerHertz * std::min (pitchToFrequency (postHighPassRamp.next()), highestCutoff);
-        const float kh = sectionDamping (gh, postHighPassDamping);
-        const auto highPass = [&] (float x, SvfSection (&sections)[2]) noexcept {
-            const float y = sections[1].process (sections[0].process (x, gh, kh).high, gh, kh).high;
-            return (1.0f - wh) * x + wh * y;
-        };
-        left[i] = highPass (l, postHighPassSections[0]);
-        right[i] = highPass (r, postHighPassSections[1]);
+        left[i] = (1.0f - m) * dry[0][(size_t) i] + m * left[i];
+        right[i] = (1.0f - m) * dry[1][(size_t) i] + m * right[i];
     }
+
+    runPostLowPass (left, right, n);
+    runPostHighPass (left, right, n);
+}
+
+CDistortion::PostFilterCoefficients CDistortion::coefficientsFor (float note, float damping) const noexcept
+{
+    const float hertz = std::min (pitchToFrequency (note), highestCutoffPerRate * sampleRate);
+    const float g = kPiF * hertz / sampleRate;
+    return { note, g, sectionDamping (g, damping) };
+}
+
+void CDistortion::runPostLowPass (float* left, float* right, int n) noexcept
+{
+    const float w = postLowPassWeight;
+
+    // At weight 0 the filter is out of the signal: it rests, cleared, until it fades back in.
+    if (w == 0.0f)
+    {
+        for (auto& section : postLowPassSection)
+            section.reset();
+        for (int i = 0; i < n; ++i)
+            postLowPassRamp.next();
+        return;
+    }
+
+    auto c = lowPassCoefficients;
+    for (int i = 0; i < n; ++i)
+    {
+        const float note = postLowPassRamp.next();
+        if (note != c.note)
+            c = coefficientsFor (note, postLowPassDamping);
+
+        left[i] = (1.0f - w) * left[i] + w * postLowPassSection[0].process (left[i], c.g, c.k).low;
+        right[i] = (1.0f - w) * right[i] + w * postLowPassSection[1].process (right[i], c.g, c.k).low;
+    }
+    lowPassCoefficients = c;
+}
+
+void CDistortion::runPostHighPass (float* left, float* right, int n) noexcept
+{
+    const float w = postHighPassWeight;
+
+    if (w == 0.0f)
+    {
+        for (auto& channel : postHighPassSections)
+            for (auto& section : channel)
+                section.reset();
+        for (int i = 0; i < n; ++i)
+            postHighPassRamp.next();
+        return;
+    }
+
+    auto c = highPassCoefficients;
+    const auto highPass = [&c, w] (float x, SvfSection (&sections)[2]) noexcept {
+        const float y = sections[1].process (sections[0].process (x, c.g, c.k).high, c.g, c.k).high;
+        return (1.0f - w) * x + w * y;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float note = postHighPassRamp.next();
+        if (note != c.note)
+            c = coefficientsFor (note, postHighPassDamping);
+
+        left[i] = highPass (left[i], postHighPassSections[0]);
+        right[i] = highPass (right[i], postHighPassSections[1]);
+    }
+    highPassCoefficients = c;
 }
 
 void CDistortion::forgetNonFiniteState() noexcept
