@@ -200,15 +200,7 @@ void CDistortion::applyDrive (float* left, float* right, int n) noexcept
 void CDistortion::applyFuzz (float* left, float* right, int n) noexcept
 {
     oversampler.upsample (left, right, n);
-    float* raisedLeft = oversampler.raisedLeft();
-    float* raisedRight = oversampler.raisedRight();
-
-    for (int i = 0; i < 2 * n; ++i)
-    {
-        const float gain = fuzzGainRamp.next();
-        const float wet = fuzzWetRamp.next();
-        fuzzStage.process (raisedLeft[i], raisedRight[i], gain, wet);
-    }
+    fuzzStage.process (oversampler.raisedLeft(), oversampler.raisedRight(), 2 * n, fuzzGainRamp, fuzzWetRamp);
 
     oversampler.downsample (left, right, n);
 }
@@ -250,15 +242,18 @@ void CDistortion::runPostLowPass (float* left, float* right, int n) noexcept
     }
 
     auto c = lowPassCoefficients;
+    SvfSection l = postLowPassSection[0], r = postLowPassSection[1];
     for (int i = 0; i < n; ++i)
     {
         const float note = postLowPassRamp.next();
         if (note != c.note)
             c = coefficientsFor (note, postLowPassDamping);
 
-        left[i] = (1.0f - w) * left[i] + w * postLowPassSection[0].process (left[i], c.g, c.k).low;
-        right[i] = (1.0f - w) * right[i] + w * postLowPassSection[1].process (right[i], c.g, c.k).low;
+        left[i] = (1.0f - w) * left[i] + w * l.process (left[i], c.g, c.k).low;
+        right[i] = (1.0f - w) * right[i] + w * r.process (right[i], c.g, c.k).low;
     }
+    postLowPassSection[0] = l;
+    postLowPassSection[1] = r;
     lowPassCoefficients = c;
 }
 
@@ -277,8 +272,10 @@ void CDistortion::runPostHighPass (float* left, float* right, int n) noexcept
     }
 
     auto c = highPassCoefficients;
-    const auto highPass = [&c, w] (float x, SvfSection (&sections)[2]) noexcept {
-        const float y = sections[1].process (sections[0].process (x, c.g, c.k).high, c.g, c.k).high;
+    SvfSection l1 = postHighPassSections[0][0], l2 = postHighPassSections[0][1];
+    SvfSection r1 = postHighPassSections[1][0], r2 = postHighPassSections[1][1];
+    const auto highPass = [&c, w] (float x, SvfSection& first, SvfSection& second) noexcept {
+        const float y = second.process (first.process (x, c.g, c.k).high, c.g, c.k).high;
         return (1.0f - w) * x + w * y;
     };
 
@@ -288,9 +285,13 @@ void CDistortion::runPostHighPass (float* left, float* right, int n) noexcept
         if (note != c.note)
             c = coefficientsFor (note, postHighPassDamping);
 
-        left[i] = highPass (left[i], postHighPassSections[0]);
-        right[i] = highPass (right[i], postHighPassSections[1]);
+        left[i] = highPass (left[i], l1, l2);
+        right[i] = highPass (right[i], r1, r2);
     }
+    postHighPassSections[0][0] = l1;
+    postHighPassSections[0][1] = l2;
+    postHighPassSections[1][0] = r1;
+    postHighPassSections[1][1] = r2;
     highPassCoefficients = c;
 }
 
