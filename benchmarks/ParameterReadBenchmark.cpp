@@ -45,6 +45,7 @@ static void readAllParameters (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * n);
 
     for (int i = 0; i < n; ++i)
-        engine->getParameter (i)->setModulation (nullptr);
+        if (auto* p = engine->getParameter (i))
+            p->setModulation (nullptr);
 }
 BENCHMARK (readAllParameters)->ArgName ("newTick")->Arg (1)->Arg (0);
