@@ -24,33 +24,50 @@ void CDriveLadder::setup (float f, float rateFactor, float newResonance, FilterO
                 + z2 * z2 * z * (1.0f / 120.0f));
 }
 
-float CDriveLadder::processStages (float x, Stages& s, float k) const noexcept
+void CDriveLadder::processPass (float* x, Stages& s, float k) const noexcept
 {
-    const float e = padeSaturate (x - k * s.feedback * c1);
+    float e[2];
+    for (int c = 0; c < 2; ++c)
+        e[c] = padeSaturate (x[c] - k * s.feedback[c] * c1);
 
-    s.y[0] += g * (e - s.m[0]);
-    s.m[0] = padeSaturate (s.y[0]);
-    s.y[1] += g * (s.m[0] - s.m[1]);
-    s.m[1] = padeSaturate (s.y[1]);
-    s.y[2] += g * (s.m[1] - s.m[2]);
-    s.m[2] = padeSaturate (s.y[2]);
-    s.y[3] += g * (s.m[2] - s.m[3]);
-    s.feedback = (s.y[3] + s.previousY4) * 0.5f;
-    s.previousY4 = s.y[3];
-    s.m[3] = padeSaturate (s.y[3]);
-
-    if (s.feedback > 0.0f)
-        s.feedback *= output == FilterOutput::highPass ? 0.97f : 0.99f;
-
-    switch (output)
+    for (int c = 0; c < 2; ++c)
     {
-        case FilterOutput::lowPass:
-            return s.y[1];
-        case FilterOutput::highPass:
-            return (e - 4.0f * s.m[0] + 6.0f * s.m[1] - 4.0f * s.m[2] + s.m[3]) * 0.75f;
-        case FilterOutput::bandPass:
-        default:
-            return (s.m[1] - 2.0f * s.m[2] + s.m[3]) * 2.0f;
+        s.y[0][c] += g * (e[c] - s.m[0][c]);
+        s.m[0][c] = padeSaturate (s.y[0][c]);
+    }
+    for (int i = 1; i < 4; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            s.y[i][c] += g * (s.m[i - 1][c] - s.m[i][c]);
+            if (i == 3)
+            {
+                s.feedback[c] = (s.y[3][c] + s.previousY4[c]) * 0.5f;
+                s.previousY4[c] = s.y[3][c];
+            }
+            s.m[i][c] = padeSaturate (s.y[i][c]);
+        }
+    }
+
+    const float positiveFeedbackScale = output == FilterOutput::highPass ? 0.97f : 0.99f;
+    for (int c = 0; c < 2; ++c)
+    {
+        if (s.feedback[c] > 0.0f)
+            s.feedback[c] *= positiveFeedbackScale;
+
+        switch (output)
+        {
+            case FilterOutput::lowPass:
+                x[c] = s.y[1][c];
+                break;
+            case FilterOutput::highPass:
+                x[c] = (e[c] - 4.0f * s.m[0][c] + 6.0f * s.m[1][c] - 4.0f * s.m[2][c] + s.m[3][c]) * 0.75f;
+                break;
+            case FilterOutput::bandPass:
+            default:
+                x[c] = (s.m[1][c] - 2.0f * s.m[2][c] + s.m[3][c]) * 2.0f;
+                break;
+        }
     }
 }
 
@@ -62,20 +79,18 @@ void CDriveLadder::process (float& left, float& right, int passes) noexcept
     else
         k = passes >= 2 ? resonance * 3.6f : (resonance + 0.15f) * 3.6f;
 
-    left = processStages (left, stages[0][0], k);
-    right = processStages (right, stages[0][1], k);
+    float x[2] = { left, right };
+    processPass (x, stages[0], k);
     if (passes >= 2)
-    {
-        left = processStages (left, stages[1][0], k);
-        right = processStages (right, stages[1][1], k);
-    }
+        processPass (x, stages[1], k);
+    left = x[0];
+    right = x[1];
 }
 
 void CDriveLadder::reset() noexcept
 {
-    for (auto& pass : stages)
-        for (auto& channel : pass)
-            channel = {};
+    for (Stages& pass : stages)
+        pass = {};
 }
 
 } // namespace zarvo

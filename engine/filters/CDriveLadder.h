@@ -23,22 +23,24 @@ public:
     void reset() noexcept;
 
 private:
+    // One pass's states, left and right side by side: the two channels run through the
+    // same steps together, which lets their (long, serial) chains overlap.
     struct Stages
     {
-        float y[4] {};
-        float m[4] {};
-        float feedback = 0.0f;
-        float previousY4 = 0.0f;
+        float y[4][2] {};
+        float m[4][2] {};
+        float feedback[2] {};
+        float previousY4[2] {};
     };
 
-    float processStages (float x, Stages& s, float k) const noexcept;
+    void processPass (float* x, Stages& s, float k) const noexcept;
 
     FilterOutput output = FilterOutput::lowPass;
     float g = 0.0f;
     float c1 = 1.0f;
     float resonance = 0.0f;
-    // Left and right of the first pass, then of the second.
-    Stages stages[2][2];
+    // The first pass, then the second.
+    Stages stages[2];
 };
 
 } // namespace zarvo

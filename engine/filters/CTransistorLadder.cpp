@@ -21,54 +21,68 @@ void CTransistorLadder::setup (float note, float f, float resonance, FilterOutpu
         k *= 2.05f;
 }
 
-float CTransistorLadder::processChannel (float x, Channel& c) const noexcept
-{
-    const bool lowPass = output == FilterOutput::lowPass;
-
-    const float averaged = (x + c.previousInput) * 0.5f;
-    c.previousInput = x;
-
-    // Where the fourth stage will land, from the current states.
-    float predicted = saturate137 (0.37f * averaged);
-    for (float state : c.s)
-        predicted = state + G * (predicted - state);
-
-    const float G2 = G * G;
-    float u = averaged - k * predicted / (G2 * G2 * k + 1.0f);
-    u = lowPass ? saturate137 (u * 0.37f) : saturate87 (u * 0.74f);
-
-    float y[4];
-    float v = u;
-    for (int i = 0; i < 4; ++i)
-    {
-        const float d = G * (v - c.s[i]);
-        y[i] = c.s[i] + d;
-        c.s[i] = y[i] + d;
-        v = lowPass ? saturate137 (0.37f * y[i]) : y[i];
-    }
-
-    switch (output)
-    {
-        case FilterOutput::lowPass:
-            return y[3] * 0.33f * (1.0f + k);
-        case FilterOutput::bandPass:
-            return (4.0f * y[1] - 8.0f * y[2] + 4.0f * y[3]) * 0.33f;
-        case FilterOutput::highPass:
-        default:
-            return (u - 4.0f * y[0] + 6.0f * y[1] - 4.0f * y[2] + y[3]) * 0.33f;
-    }
-}
-
 void CTransistorLadder::process (float& left, float& right) noexcept
 {
-    left = processChannel (left, channels[0]);
-    right = processChannel (right, channels[1]);
+    const bool lowPass = output == FilterOutput::lowPass;
+    const float G2 = G * G;
+    const float feedbackDivisor = G2 * G2 * k + 1.0f;
+    const float input[2] = { left, right };
+    float averaged[2], predicted[2], u[2];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        averaged[c] = (input[c] + state.previousInput[c]) * 0.5f;
+        state.previousInput[c] = input[c];
+        // Where the fourth stage will land, from the current states.
+        predicted[c] = saturate137 (0.37f * averaged[c]);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 2; ++c)
+            predicted[c] = state.s[i][c] + G * (predicted[c] - state.s[i][c]);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        u[c] = averaged[c] - k * predicted[c] / feedbackDivisor;
+        u[c] = lowPass ? saturate137 (u[c] * 0.37f) : saturate87 (u[c] * 0.74f);
+    }
+
+    float y[4][2];
+    float v[2] = { u[0], u[1] };
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const float d = G * (v[c] - state.s[i][c]);
+            y[i][c] = state.s[i][c] + d;
+            state.s[i][c] = y[i][c] + d;
+            v[c] = lowPass ? saturate137 (0.37f * y[i][c]) : y[i][c];
+        }
+    }
+
+    float out[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        switch (output)
+        {
+            case FilterOutput::lowPass:
+                out[c] = y[3][c] * 0.33f * (1.0f + k);
+                break;
+            case FilterOutput::bandPass:
+                out[c] = (4.0f * y[1][c] - 8.0f * y[2][c] + 4.0f * y[3][c]) * 0.33f;
+                break;
+            case FilterOutput::highPass:
+            default:
+                out[c] = (u[c] - 4.0f * y[0][c] + 6.0f * y[1][c] - 4.0f * y[2][c] + y[3][c]) * 0.33f;
+                break;
+        }
+    }
+    left = out[0];
+    right = out[1];
 }
 
 void CTransistorLadder::reset() noexcept
 {
-    channels[0] = {};
-    channels[1] = {};
+    state = {};
 }
 
 } // namespace zarvo

@@ -23,18 +23,18 @@ public:
     void reset() noexcept;
 
 private:
-    struct Channel
+    // Left and right side by side: the two channels run through the same steps together,
+    // which lets their (long, serial) chains overlap.
+    struct State
     {
-        float s[4] {};
-        float previousInput = 0.0f;
+        float s[4][2] {};
+        float previousInput[2] {};
     };
-
-    float processChannel (float x, Channel& c) const noexcept;
 
     FilterOutput output = FilterOutput::lowPass;
     float G = 0.0f;
     float k = 0.0f;
-    Channel channels[2];
+    State state;
 };
 
 } // namespace zarvo

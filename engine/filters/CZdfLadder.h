@@ -20,17 +20,17 @@ public:
     void reset() noexcept;
 
 private:
-    struct Channel
+    // Left and right side by side: the two channels run through the same steps together,
+    // which lets their chains overlap.
+    struct State
     {
-        double z[4] {};
-        double previousInput = 0.0;
+        double z[4][2] {};
+        double previousInput[2] {};
     };
-
-    double processChannel (double x, Channel& c) const noexcept;
 
     double g = 0.0;
     double k = 0.0;
-    Channel channels[2];
+    State state;
 };
 
 } // namespace zarvo
