@@ -13,10 +13,11 @@ class CFadeIn
 {
 public:
     /** Sets the rise so that the level reaches 1 after 7 knob^2 + 0.0001 seconds, stepping
-        once per sub-block of numSamples. */
+        once per sub-block of numSamples. A rate that is not positive counts as 44.1 kHz. */
     void setTime (float knob, int numSamples, float sampleRate) noexcept
     {
-        step = (float) numSamples / ((7.0f * knob * knob + 0.0001f) * sampleRate);
+        const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+        step = (float) numSamples / ((7.0f * knob * knob + 0.0001f) * rate);
     }
 
     /** Starts again from 0 (note start). */
@@ -26,7 +27,7 @@ public:
     float process() noexcept
     {
         level += step;
-        // A level that is not a number (a step from a sample rate of 0) falls back to 0.
+        // A level that is not a number falls back to 0.
         level = level > 1.0f ? 1.0f : (level > 0.0f ? level : 0.0f);
         output = level * kLogCurve (level);
         return output;

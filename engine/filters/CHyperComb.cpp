@@ -26,9 +26,10 @@ CHyperComb::CHyperComb()
 
 void CHyperComb::setSampleRate (float rate)
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! (rate > 0.0f) || ! std::isfinite (rate) || rate == sizedForRate)
         return;
 
+    sizedForRate = rate;
     const int length = std::max (4, (int) std::ceil (rate / pitchToFrequency (sizingNote)));
     if (length == lineLength)
         return;

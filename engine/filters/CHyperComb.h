@@ -18,8 +18,9 @@ public:
     CHyperComb();
 
     /** Sizes the lines for the lowest cutoff at this rate, with the reference tuning now in
-        force. Allocates only when the size changes; a rate that is not positive is
-        ignored. */
+        force. Allocates only when the rate changes (a later tuning change keeps the size:
+        the delays stay within the lines for every tuning from 420 to 460 Hz); a rate that
+        is not positive is ignored. */
     void setSampleRate (float rate);
 
     /** f: the cutoff as a fraction of the sample rate (below 0.5); resonance 0..1. */
@@ -48,6 +49,7 @@ private:
     float readBack (const float* line, int writePosition, float delay) const noexcept;
 
     std::vector<float> memory;
+    float sizedForRate = 0.0f;
     int lineLength = 0;
     float delays[3] {};
     float feedback = 0.5f;

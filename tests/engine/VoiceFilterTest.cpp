@@ -328,11 +328,13 @@ TEST (VoiceFilter, RunsAtTheDefaultRateUntilARateIsSet)
 }
 
 // Only a change of sample rate allocates (the comb's lines); parameters, samples, resets and
-// a repeated rate do not.
+// a repeated rate do not, even after the reference tuning changed (a note start passes the
+// rate again).
 TEST (VoiceFilter, AllocatesNothingOnTheAudioPath)
 {
     CVoiceFilter filter;
     filter.setSampleRate (96000.0f);
+    setReferenceTuning (460.0f);
 
     const test::AllocationCounter counter;
     filter.setSampleRate (96000.0f);
@@ -355,7 +357,9 @@ TEST (VoiceFilter, AllocatesNothingOnTheAudioPath)
         }
     }
     filter.setSampleRate (96000.0f);
-    EXPECT_EQ (audioPath.count(), 0u);
+    const auto audioPathAllocations = audioPath.count();
+    setReferenceTuning (kDefaultReferenceTuning);
+    EXPECT_EQ (audioPathAllocations, 0u);
     EXPECT_LT (vectorAllocations, 20u);
 }
 
