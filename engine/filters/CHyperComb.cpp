@@ -10,9 +10,10 @@ namespace zarvo
 
 namespace
 {
-// The diffusers' delays in periods of the cutoff.
-const float secondDelayRatio = (float) (std::pow (2.0, -13.0 / 12.0) * 0.1 + std::pow (2.0, -16.0 / 12.0));
-const float thirdDelayRatio = (float) (std::pow (2.0, 6.0 / 12.0) - std::pow (2.0, 5.0 / 12.0) * 0.1);
+// The diffusers' delays in periods of the cutoff: 2^(-13/12) * 0.1 + 2^(-16/12) and
+// 2^(6/12) - 2^(5/12) * 0.1.
+constexpr float secondDelayRatio = (float) 0.4440439786261346;
+constexpr float thirdDelayRatio = (float) 1.2807295769560918;
 
 constexpr float diffusion = 0.63f;
 // The lowest note the comb is tuned to is 90; the lines hold an octave more than its period.

@@ -53,18 +53,15 @@ double sineGain (int type, float cutoff, double hertz, float sampleRate = 44100.
     }
     return std::sqrt (sum / measure) / (amplitude / std::sqrt (2.0));
 }
-} // namespace
 
-namespace
-{
 struct SweepResult
 {
     bool finite = true;
     double peak = 0.0;
 };
 
-// A 110 Hz saw at the given level with a burst of full-scale steps, while the envelope
-// sweeps the cutoff down from the top of the type's range and back up.
+// A 110 Hz saw at the given level with a burst of full-level steps half-way, while the
+// envelope moves the cutoff by up to half the type's span and back.
 SweepResult sweep (int type, float sampleRate, float cutoff, float resonance, float level, int samples)
 {
     CVoiceFilter filter;
@@ -100,10 +97,10 @@ class VoiceFilterSweep : public ::testing::TestWithParam<int>
 {
 };
 
-// Every type at every supported rate, over the knob ranges and the drive levels: the output
-// stays finite and within 24 times the input's peak (full resonance rings at up to about 14
-// times a unit input). Below 44.1 kHz the cutoff range reaches past what the models can run.
-
+// Every type at every supported rate, over the knob ranges and the drive levels (the voice's
+// gain into the filters, 0 to 24 dB): the output stays finite and within 24 times the input's
+// peak (full resonance rings at up to about 14 times a unit input). Below 44.1 kHz the cutoff
+// range reaches past what the models can run.
 TEST_P (VoiceFilterSweep, OutputStaysFiniteAndBounded)
 {
     const int type = GetParam();
