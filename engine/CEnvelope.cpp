@@ -1,0 +1,136 @@
+#include "engine/CEnvelope.h"
+
+#include "dsp/LookupTables.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+// A stage value below this ends a decay or a release.
+constexpr float stageFloor = 0.000001f;
+}
+
+void CEnvelope::setSampleRate (float rate) noexcept
+{
+    if (rate > 0.0f && std::isfinite (rate))
+        sampleRate = rate;
+}
+
+void CEnvelope::setKeyScale (float key, float keyScale) noexcept
+{
+    const float keyFactor = std::exp2 ((1.0f - key / 63.0f) * 4.0f * keyScale);
+    timeScale = 1.0f / (keyFactor * sampleRate);
+}
+
+void CEnvelope::setTimes (float attackTime, float holdTime, float decayTime, float sustainLevel,
+                          float releaseTime, float velocity, float velocityScale, int numSamples,
+                          bool smoothAttack) noexcept
+{
+    if (! on)
+        return;
+
+    const float shortestAttack = smoothAttack ? 1.0f / sampleRate : 0.00025f;
+    const float s = timeScale;
+
+    attackRate.setTarget (s / (10.0f * attackTime * attackTime * attackTime + shortestAttack), numSamples);
+    holdRate.setTarget (s / (0.25f * holdTime * holdTime + 0.0005f), numSamples);
+    decayRate.setTarget (s / (2.0f * decayTime * decayTime + 0.003f), numSamples);
+    sustainLevelRamp.setTarget (sustainLevel, numSamples);
+    releaseRate.setTarget (s / (releaseTime * releaseTime + 0.001f), numSamples);
+    velocityLevel.setTarget ((velocity - 1.0f) * velocityScale + 1.0f, numSamples);
+}
+
+float CEnvelope::process (bool gate) noexcept
+{
+    if (! on || state == off)
+        return 0.0f;
+
+    const float attackStep = attackRate.next();
+    const float holdStep = holdRate.next();
+    const float decayCoefficient = decayRate.next();
+    const float releaseCoefficient = releaseRate.next();
+    const float v = velocityLevel.next();
+    const float sustainValue = sustainLevelRamp.next();
+
+    if (! gate && state != release)
+    {
+        releaseStart = output;
+        state = release;
+        stage = 1.0f;
+    }
+
+    float out = 0.0f;
+    switch (state)
+    {
+        case attack:
+            out = stage * v;
+            if (curved)
+                out *= kLogCurve (stage);
+            stage += attackStep;
+            if (stage > 1.0f)
+            {
+                state = hold;
+                stage = 0.0f;
+            }
+            break;
+
+        case hold:
+            stage += holdStep;
+            if (stage > 1.0f)
+            {
+                state = decay;
+                stage = 1.0f;
+            }
+            out = v;
+            break;
+
+        case decay:
+        {
+            stage -= stage * decayCoefficient;
+            const float sustainOut = v * sustainValue;
+            out = (v - sustainOut) * stage + sustainOut;
+            if (stage < stageFloor)
+                state = sustain;
+            break;
+        }
+
+        case sustain:
+            out = v * sustainValue;
+            break;
+
+        case release:
+            stage -= stage * releaseCoefficient;
+            out = stage * releaseStart;
+            if (stage < stageFloor)
+                state = off;
+            break;
+
+        case off:
+            break;
+    }
+
+    output = out;
+    return out;
+}
+
+void CEnvelope::reset() noexcept
+{
+    state = attack;
+    stage = 0.0f;
+    output = 0.0f;
+    for (LinearRamp* ramp : { &attackRate, &holdRate, &decayRate, &sustainLevelRamp, &releaseRate, &velocityLevel })
+        ramp->first = true;
+}
+
+void CEnvelope::copyState (const CEnvelope& other) noexcept
+{
+    state = other.state;
+    stage = other.stage;
+    output = other.output;
+    releaseStart = other.releaseStart;
+}
+
+} // namespace zarvo

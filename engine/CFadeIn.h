@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/LookupTables.h"
+
+namespace zarvo
+{
+
+/** The delayed onset of a voice's vibrato or LFO: a level rising from 0 to 1 once per
+    sub-block, shaped by the concave log curve.
+
+    Audio thread only; nothing allocates. */
+class CFadeIn
+{
+public:
+    /** Sets the rise so that the level reaches 1 after 7 knob^2 + 0.0001 seconds, stepping
+        once per sub-block of numSamples. A rate that is not positive counts as 44.1 kHz. */
+    void setTime (float knob, int numSamples, float sampleRate) noexcept
+    {
+        const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+        step = (float) numSamples / ((7.0f * knob * knob + 0.0001f) * rate);
+    }
+
+    /** Starts again from 0 (note start). */
+    void restart() noexcept { level = 0.0f; }
+
+    /** One sub-block step; returns the shaped output. */
+    float process() noexcept
+    {
+        level += step;
+        // A level that is not a number falls back to 0.
+        level = level > 1.0f ? 1.0f : (level > 0.0f ? level : 0.0f);
+        output = level * kLogCurve (level);
+        return output;
+    }
+
+    float getLevel() const noexcept { return level; }
+    void setLevel (float newLevel) noexcept { level = newLevel; }
+    float getOutput() const noexcept { return output; }
+
+private:
+    float level = 0.0f;
+    float step = 0.0f;
+    float output = 0.0f;
+};
+
+} // namespace zarvo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dsp/LinearRamp.h"
+#include "engine/filters/CBandpassFilter.h"
+#include "engine/filters/CCrispLowpass.h"
+#include "engine/filters/CDriveLadder.h"
+#include "engine/filters/CHyperComb.h"
+#include "engine/filters/CNonlinearSvf.h"
+#include "engine/filters/CTransistorLadder.h"
+#include "engine/filters/CZdfLadder.h"
+#include "engine/filters/FilterOutput.h"
+#include "engine/filters/FilterType.h"
+
+namespace zarvo
+{
+
+/** One filter slot of a voice: ramps cutoff, resonance and envelope amount over each
+    sub-block, works out the cutoff every sample from the knob, the envelope, key and
+    velocity tracking and the cutoff modulation, and runs the chosen model on the stereo
+    sample in place.
+
+    Each model keeps its own state, so a type change needs no reset. The cutoff knob's range
+    (note 20 to 135.2) is mapped onto each type's own range.
+
+    Construction and setSampleRate allocate (the comb's lines, only when the rate changes):
+    call them off the audio thread. Everything else runs on the audio thread without
+    allocating. Until a rate is set the slot runs at 44.1 kHz. */
+class CVoiceFilter
+{
+public:
+    CVoiceFilter();
+
+    /** A rate that is not positive is ignored. */
+    void setSampleRate (float rate);
+    float getSampleRate() const noexcept { return sampleRate; }
+
+    /** Follows the filter power switch; the voice runs the slot only while it is on. */
+    void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
+    bool isOn() const noexcept { return on; }
+
+    /** The voice's values the cutoff follows: its note (0..127) and velocity (0..1), the key
+        tracking amount (0..1, 1 is a semitone per key, centred on note 52), the velocity
+        tracking (-1..1) and the cutoff modulation (one unit is the type's envelope span). */
+    void setTracking (float note, float velocity, float keyTrack, float velocityTrack, float cutoffModulation) noexcept;
+
+    /** Once per sub-block: cutoff as a note number (20..135.2), resonance 0..1, envelope
+        amount -1..1, the FilterType, and the sub-block length the ramps take. A type
+        outside the list passes the sound unchanged. */
+    void setParameters (float cutoff, float resonance, float envelopeAmount, int type, int numSamples) noexcept;
+
+    /** The cutoff as a note number for an envelope value; advances the cutoff and envelope
+        ramps by one sample. */
+    float computeCutoff (float env) noexcept;
+
+    /** One stereo sample, in place. */
+    void process (float env, float& left, float& right) noexcept;
+
+    /** Clears every model's running state; keeps coefficients and parameters. */
+    void reset() noexcept;
+
+    int getType() const noexcept { return type; }
+    /** The resonance after the type's mapping, as the ramp now stands. */
+    float getResonance() const noexcept { return resonanceRamp.value; }
+
+    /** No model runs above this fraction of the sample rate: beyond it the ladders' tuning
+        series and tan pass their poles (at low rates the cutoff range reaches past it). */
+    static constexpr float maxNormalisedCutoff = 0.48f;
+
+private:
+    bool on = false;
+    int type = kFilterSubtleLowPass;
+    LinearRamp cutoffRamp, resonanceRamp, envelopeRamp;
+
+    CDriveLadder drive;
+    float rateFactor = 1.0f;
+    CZdfLadder zdf;
+    CTransistorLadder clean;
+    CNonlinearSvf dirty;
+    CCrispLowpass crisp;
+    CBandpassFilter bandpass;
+    CHyperComb comb;
+
+    FilterOutput fatOutput = FilterOutput::lowPass;
+    int fatPasses = 0;
+    float sampleRate = 44100.0f;
+    float inverseRate = 1.0f / 44100.0f;
+
+    float note = 0.0f;
+    float velocity = 0.0f;
+    float keyTrack = 0.0f;
+    float velocityTrack = 0.0f;
+    float cutoffModulation = 0.0f;
+};
+
+} // namespace zarvo

@@ -1,0 +1,402 @@
+#include "engine/CVoiceFilter.h"
+#include "engine/filters/CHyperComb.h"
+
+#include "dsp/PitchTable.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr int subBlock = 32;
+
+struct Tracking
+{
+    float note = 52.0f, velocity = 0.0f, keyTrack = 0.0f, velocityTrack = 0.0f, cutoffModulation = 0.0f;
+};
+
+void configure (CVoiceFilter& filter, int type, float cutoff, float resonance, float envelopeAmount = 0.0f,
+                const Tracking& t = {})
+{
+    filter.setTracking (t.note, t.velocity, t.keyTrack, t.velocityTrack, t.cutoffModulation);
+    filter.setParameters (cutoff, resonance, envelopeAmount, type, subBlock);
+}
+
+// Root mean square of a filter's left output for a sine after it has settled.
+double sineGain (int type, float cutoff, double hertz, float sampleRate = 44100.0f)
+{
+    CVoiceFilter filter;
+    filter.setSampleRate (sampleRate);
+    filter.setOn (true);
+    configure (filter, type, cutoff, 0.0f);
+    const double amplitude = 0.1;
+    const int settle = (int) sampleRate / 4, measure = (int) sampleRate / 4;
+    double sum = 0.0;
+    for (int i = 0; i < settle + measure; ++i)
+    {
+        float left = (float) (amplitude * std::sin (2.0 * pi * hertz * i / sampleRate));
+        float right = left;
+        if (i % subBlock == 0)
+            configure (filter, type, cutoff, 0.0f);
+        filter.process (0.0f, left, right);
+        if (i >= settle)
+            sum += (double) left * left;
+    }
+    return std::sqrt (sum / measure) / (amplitude / std::sqrt (2.0));
+}
+
+struct SweepResult
+{
+    bool finite = true;
+    double peak = 0.0;
+};
+
+// A 110 Hz saw at the given level with a burst of full-level steps half-way, while the
+// envelope moves the cutoff by up to half the type's span and back.
+SweepResult sweep (int type, float sampleRate, float cutoff, float resonance, float level, int samples)
+{
+    CVoiceFilter filter;
+    filter.setSampleRate (sampleRate);
+    filter.setOn (true);
+    filter.reset();
+
+    SweepResult result;
+    double phase = 0.0;
+    for (int i = 0; i < samples; ++i)
+    {
+        if (i % subBlock == 0)
+            configure (filter, type, cutoff, resonance, 0.5f, { 60.0f, 1.0f, 0.5f, 0.5f, 0.0f });
+        const float env = (float) std::abs (1.0 - 2.0 * i / samples);
+        phase += 110.0 / sampleRate;
+        phase -= std::floor (phase);
+        const bool burst = i > samples / 2 && i < samples / 2 + 64;
+        float left = level * (burst ? ((i / 3) % 2 ? 1.0f : -1.0f) : (float) (2.0 * phase - 1.0));
+        float right = -left;
+        filter.process (env, left, right);
+        if (! std::isfinite (left) || ! std::isfinite (right))
+        {
+            result.finite = false;
+            return result;
+        }
+        result.peak = std::max ({ result.peak, (double) std::abs (left), (double) std::abs (right) });
+    }
+    return result;
+}
+} // namespace
+
+class VoiceFilterSweep : public ::testing::TestWithParam<int>
+{
+};
+
+// Every type at every supported rate, over the knob ranges and the drive levels (the voice's
+// gain into the filters, 0 to 24 dB): the output stays finite and within 24 times the input's
+// peak (full resonance rings at up to about 14 times a unit input). Below 44.1 kHz the cutoff
+// range reaches past what the models can run.
+TEST_P (VoiceFilterSweep, OutputStaysFiniteAndBounded)
+{
+    const int type = GetParam();
+    for (float sampleRate : { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (float cutoff : { 20.0f, 60.0f, 100.0f, 135.2f })
+            for (float resonance : { 0.0f, 0.5f, 1.0f })
+                for (float driveDb : { 0.0f, 12.0f, 24.0f })
+                {
+                    const float level = std::pow (10.0f, driveDb / 20.0f);
+                    const SweepResult r = sweep (type, sampleRate, cutoff, resonance, level, 4096);
+                    ASSERT_TRUE (r.finite) << sampleRate << " Hz, cutoff " << cutoff << ", resonance " << resonance << ", drive " << driveDb;
+                    EXPECT_LT (r.peak, 24.0 * level) << sampleRate << " Hz, cutoff " << cutoff << ", resonance " << resonance << ", drive " << driveDb;
+                }
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, VoiceFilterSweep, ::testing::Range (0, (int) kNumFilterTypes));
+
+struct CutoffCase
+{
+    const char* name;
+    int type;
+    float knob, env, envelopeAmount;
+    Tracking tracking;
+    float expectedNote;
+};
+
+class VoiceFilterCutoff : public ::testing::TestWithParam<CutoffCase>
+{
+};
+
+// The knob's 20..135.2 is mapped onto the type's range (13: 45..128, 15: 22..111, 16: 90..135,
+// the others 20..135.2); the envelope and the cutoff modulation move it by the type's span
+// (83, 89, 45, 115.2); key tracking is centred on note 52; full velocity tracking adds half
+// the span; the result stays within the type's range.
+TEST_P (VoiceFilterCutoff, MapsKnobEnvelopeAndTracking)
+{
+    const CutoffCase c = GetParam();
+    CVoiceFilter filter;
+    configure (filter, c.type, c.knob, 0.0f, c.envelopeAmount, c.tracking);
+    EXPECT_NEAR (filter.computeCutoff (c.env), c.expectedNote, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, VoiceFilterCutoff, ::testing::Values (
+    CutoffCase { "crispTop", 13, 135.2f, 0.0f, 0.0f, {}, 128.0f },
+    CutoffCase { "crispMiddle", 13, 77.6f, 0.0f, 0.0f, {}, 86.5f },
+    CutoffCase { "bandPassBottom", 15, 20.0f, 0.0f, 0.0f, {}, 22.0f },
+    CutoffCase { "bandPassTop", 15, 135.2f, 0.0f, 0.0f, {}, 111.0f },
+    CutoffCase { "combMiddle", 16, 77.6f, 0.0f, 0.0f, {}, 112.5f },
+    CutoffCase { "subtleKnob", 14, 60.0f, 0.0f, 0.0f, {}, 60.0f },
+    CutoffCase { "keyTrackOctave", 14, 60.0f, 0.0f, 0.0f, { 64.0f, 0.0f, 1.0f, 0.0f, 0.0f }, 72.0f },
+    CutoffCase { "keyTrackHalfBelow", 1, 60.0f, 0.0f, 0.0f, { 40.0f, 0.0f, 0.5f, 0.0f, 0.0f }, 54.0f },
+    CutoffCase { "envelopeDownSpansSubtle", 14, 135.2f, 1.0f, -1.0f, {}, 20.0f },
+    CutoffCase { "envelopeDownSpansCrisp", 13, 135.2f, 1.0f, -1.0f, {}, 45.0f },
+    CutoffCase { "envelopeDownSpansBandPass", 15, 135.2f, 1.0f, -1.0f, {}, 22.0f },
+    CutoffCase { "envelopeDownSpansComb", 16, 135.2f, 1.0f, -1.0f, {}, 90.0f },
+    CutoffCase { "envelopeUpSpansComb", 16, 20.0f, 1.0f, 1.0f, {}, 135.0f },
+    CutoffCase { "envelopeQuarter", 7, 60.0f, 0.5f, 0.5f, {}, 88.8f },
+    CutoffCase { "velocityTrack", 4, 60.0f, 0.0f, 0.0f, { 52.0f, 1.0f, 0.0f, 1.0f, 0.0f }, 117.6f },
+    CutoffCase { "velocityTrackNegative", 4, 60.0f, 0.0f, 0.0f, { 52.0f, 0.5f, 0.0f, -0.5f, 0.0f }, 45.6f },
+    CutoffCase { "modulationBandPass", 15, 77.6f, 0.0f, 0.0f, { 52.0f, 0.0f, 0.0f, 0.0f, 0.1f }, 75.4f },
+    CutoffCase { "limitedAtTop", 14, 135.2f, 0.0f, 0.0f, { 127.0f, 0.0f, 1.0f, 0.0f, 0.0f }, 135.2f },
+    CutoffCase { "limitedAtBottom", 13, 20.0f, 0.0f, 0.0f, { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f }, 45.0f },
+    CutoffCase { "modulationNotANumber", 15, 77.6f, 0.0f, 0.0f,
+                 { 52.0f, 0.0f, 0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN() }, 22.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Knob moves glide over the sub-block and arrive exactly at its end.
+TEST (VoiceFilter, CutoffGlidesOverTheSubBlock)
+{
+    CVoiceFilter filter;
+    configure (filter, 14, 40.0f, 0.0f);
+    filter.computeCutoff (0.0f);
+    configure (filter, 14, 104.0f, 0.0f);
+    for (int i = 1; i < subBlock / 2; ++i)
+        filter.computeCutoff (0.0f);
+    EXPECT_NEAR (filter.computeCutoff (0.0f), 72.0f, 1e-3f);
+    for (int i = subBlock / 2 + 1; i < subBlock; ++i)
+        filter.computeCutoff (0.0f);
+    EXPECT_NEAR (filter.computeCutoff (0.0f), 104.0f, 1e-4f);
+    EXPECT_NEAR (filter.computeCutoff (0.0f), 104.0f, 1e-4f);
+}
+
+struct ResonanceCase
+{
+    int type;
+    float knob, effective;
+};
+
+class VoiceFilterResonance : public ::testing::TestWithParam<ResonanceCase>
+{
+};
+
+// The fat types (7 to 12) take 1 - (1 - r)^2, the subtle low-pass (14) r^2, the others r.
+TEST_P (VoiceFilterResonance, MapsTheKnobPerType)
+{
+    const ResonanceCase c = GetParam();
+    CVoiceFilter filter;
+    configure (filter, c.type, 60.0f, c.knob);
+    EXPECT_FLOAT_EQ (filter.getResonance(), c.effective);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, VoiceFilterResonance, ::testing::Values (
+    ResonanceCase { 7, 0.0f, 0.0f },
+    ResonanceCase { 7, 0.5f, 0.75f },
+    ResonanceCase { 12, 0.2f, 0.36f },
+    ResonanceCase { 10, 1.0f, 1.0f },
+    ResonanceCase { 14, 0.5f, 0.25f },
+    ResonanceCase { 14, 0.9f, 0.81f },
+    ResonanceCase { 1, 0.5f, 0.5f },
+    ResonanceCase { 13, 0.3f, 0.3f },
+    ResonanceCase { 15, 0.3f, 0.3f },
+    ResonanceCase { 16, 0.7f, 0.7f }));
+
+// Type "Off", and a type outside the list, leave the sample exactly as it was.
+TEST (VoiceFilter, OffPassesTheSampleUnchanged)
+{
+    for (int type : { 0, -1, 17 })
+    {
+        CVoiceFilter filter;
+        filter.setOn (true);
+        configure (filter, type, 60.0f, 1.0f);
+        for (int i = 0; i < 100; ++i)
+        {
+            const float in = (float) std::sin (0.37 * i) * 3.0f;
+            float left = in, right = -in;
+            filter.process (1.0f, left, right);
+            ASSERT_EQ (left, in) << "type " << type;
+            ASSERT_EQ (right, -in) << "type " << type;
+        }
+    }
+}
+
+struct ResponseCase
+{
+    int type;
+    FilterOutput response;
+};
+
+class VoiceFilterResponse : public ::testing::TestWithParam<ResponseCase>
+{
+};
+
+// Each type has the response its name says. With the cutoff at note 72 (523 Hz; for the
+// band-pass type the band centre, 1.25 to 2 times it): a low-pass passes three octaves below
+// at least 4 times louder than three octaves above, a high-pass the reverse, and a band-pass
+// is at least 4 times quieter four octaves either side than at its centre.
+TEST_P (VoiceFilterResponse, PassesItsBand)
+{
+    const ResponseCase c = GetParam();
+    // The knob value that puts this type's cutoff at note 72.
+    const float lowest = c.type == 13 ? 45.0f : c.type == 15 ? 22.0f : 20.0f;
+    const float highest = c.type == 13 ? 128.0f : c.type == 15 ? 111.0f : 135.2f;
+    const float knob = 20.0f + (72.0f - lowest) / (highest - lowest) * 115.2f;
+    const double cutoffHertz = pitchToFrequency (72.0f);
+    const double centre = c.type == 15 ? cutoffHertz * 1.6 : cutoffHertz;
+    const double spread = c.response == FilterOutput::bandPass ? 16.0 : 8.0;
+
+    const double below = sineGain (c.type, knob, centre / spread);
+    const double at = sineGain (c.type, knob, centre);
+    const double above = sineGain (c.type, knob, centre * spread);
+
+    switch (c.response)
+    {
+        case FilterOutput::lowPass:
+            EXPECT_GT (below, 4.0 * above);
+            EXPECT_GT (below, 0.25);
+            break;
+        case FilterOutput::highPass:
+            EXPECT_GT (above, 4.0 * below);
+            EXPECT_GT (above, 0.25);
+            break;
+        case FilterOutput::bandPass:
+            EXPECT_GT (at, 4.0 * below);
+            EXPECT_GT (at, 4.0 * above);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, VoiceFilterResponse, ::testing::Values (
+    ResponseCase { 1, FilterOutput::lowPass }, ResponseCase { 2, FilterOutput::bandPass }, ResponseCase { 3, FilterOutput::highPass },
+    ResponseCase { 4, FilterOutput::lowPass }, ResponseCase { 5, FilterOutput::bandPass }, ResponseCase { 6, FilterOutput::highPass },
+    ResponseCase { 7, FilterOutput::lowPass }, ResponseCase { 8, FilterOutput::bandPass }, ResponseCase { 9, FilterOutput::highPass },
+    ResponseCase { 10, FilterOutput::lowPass }, ResponseCase { 11, FilterOutput::bandPass }, ResponseCase { 12, FilterOutput::highPass },
+    ResponseCase { 13, FilterOutput::lowPass }, ResponseCase { 14, FilterOutput::lowPass }, ResponseCase { 15, FilterOutput::bandPass }));
+
+namespace
+{
+// The left output of every type for a fixed input, the filter prepared by the caller.
+std::vector<float> renderAllTypes (CVoiceFilter& filter)
+{
+    std::vector<float> out;
+    for (int type = 1; type < kNumFilterTypes; ++type)
+    {
+        filter.reset();
+        for (int i = 0; i < 256; ++i)
+        {
+            if (i % subBlock == 0)
+                configure (filter, type, 70.0f, 0.6f, 0.3f, { 60.0f, 0.8f, 0.5f, 0.2f, 0.0f });
+            float left = (float) std::sin (0.05 * i), right = 0.5f;
+            filter.process (0.7f, left, right);
+            out.push_back (left);
+        }
+    }
+    return out;
+}
+} // namespace
+
+// A filter used before any sample rate is set runs at 44.1 kHz, and a rate that is not
+// positive or not a number leaves the rate in force.
+TEST (VoiceFilter, RunsAtTheDefaultRateUntilARateIsSet)
+{
+    CVoiceFilter unset;
+    CVoiceFilter set;
+    set.setSampleRate (48000.0f);
+    set.setSampleRate (44100.0f);
+    EXPECT_EQ (renderAllTypes (unset), renderAllTypes (set));
+
+    for (float bad : { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        unset.setSampleRate (bad);
+    EXPECT_EQ (unset.getSampleRate(), 44100.0f);
+    EXPECT_EQ (renderAllTypes (unset), renderAllTypes (set));
+}
+
+// Only a change of sample rate allocates (the comb's lines); parameters, samples, resets and
+// a repeated rate do not, even after the reference tuning changed (a note start passes the
+// rate again).
+TEST (VoiceFilter, AllocatesNothingOnTheAudioPath)
+{
+    CVoiceFilter filter;
+    filter.setSampleRate (96000.0f);
+    setReferenceTuning (460.0f);
+
+    const test::AllocationCounter counter;
+    filter.setSampleRate (96000.0f);
+    renderAllTypes (filter);   // the vector it fills is counted too
+    const auto vectorAllocations = counter.count();
+
+    const test::AllocationCounter audioPath;
+    for (int type = 0; type < kNumFilterTypes; ++type)
+    {
+        filter.reset();
+        for (int i = 0; i < 64; ++i)
+        {
+            if (i % subBlock == 0)
+            {
+                filter.setTracking (60.0f, 1.0f, 1.0f, 1.0f, 0.2f);
+                filter.setParameters (100.0f, 0.9f, 1.0f, type, subBlock);
+            }
+            float left = 1.0f, right = -1.0f;
+            filter.process (1.0f, left, right);
+        }
+    }
+    filter.setSampleRate (96000.0f);
+    const auto audioPathAllocations = audioPath.count();
+    setReferenceTuning (kDefaultReferenceTuning);
+    EXPECT_EQ (audioPathAllocations, 0u);
+    EXPECT_LT (vectorAllocations, 20u);
+}
+
+namespace
+{
+std::vector<float> combImpulseResponse (CHyperComb& comb, float f, int samples)
+{
+    comb.setup (f, 0.5f);
+    std::vector<float> response;
+    for (int i = 0; i < samples; ++i)
+    {
+        float left = i == 0 ? 1.0f : 0.0f, right = 0.0f;
+        comb.process (left, right);
+        response.push_back (left);
+    }
+    return response;
+}
+} // namespace
+
+// The comb's lines hold the period of note 78 at the rate (the lowest comb cutoff, note 90,
+// an octave deeper). Every delay is at least one sample: at the highest cutoff allowed (0.48
+// of the rate, a period of 2.08 samples) the shorter diffuser would otherwise read the
+// oldest sample in its line, so the sound would depend on how long the lines are.
+TEST (HyperComb, LinesFitTheRateAndDelaysStayWithinThem)
+{
+    EXPECT_EQ (CHyperComb().getLineLength(), 60) << "44.1 kHz until a rate is set";
+
+    CHyperComb shortLines, longLines;
+    shortLines.setSampleRate (22050.0f);
+    longLines.setSampleRate (192000.0f);
+    EXPECT_EQ (shortLines.getLineLength(), (int) std::ceil (22050.0f / pitchToFrequency (78.0f)));
+    EXPECT_EQ (longLines.getLineLength(), (int) std::ceil (192000.0f / pitchToFrequency (78.0f)));
+
+    // From the highest cutoff down to the lowest comb note at 22.05 kHz (0.067 of the rate).
+    for (float f : { 0.48f, 0.3f, 0.07f })
+    {
+        const int samples = 4 * longLines.getLineLength();
+        const std::vector<float> expected = combImpulseResponse (longLines, f, samples);
+        EXPECT_EQ (combImpulseResponse (shortLines, f, samples), expected) << "f " << f;
+        longLines.reset();
+        shortLines.reset();
+    }
+}
