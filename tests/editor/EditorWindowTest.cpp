@@ -261,3 +261,56 @@ TEST_F (EditorWindow, ParameterControlUnderTheMouse)
     ui.mouse = { 5.0f, 700.0f }; // the background
     EXPECT_EQ (window.getParameterControlUnderMouse(), nullptr);
 }
+
+namespace
+{
+/** One line per control of the main page: kind, parameter (or what it is), bounds in the
+    unscaled window, and the panel it sits on. */
+juce::String describeMainPage (Editor& window)
+{
+    auto* main = window.getMainComponent();
+    juce::StringArray lines;
+    for (const auto& control : window.getControls())
+    {
+        juce::String kind = "Label", bound = "-";
+        if (auto* p = dynamic_cast<ParameterControl*> (control.get()))
+            bound = p->getParameter().getName();
+        if (dynamic_cast<ParameterKnob*> (control.get()) != nullptr) kind = "Knob";
+        else if (dynamic_cast<ParameterList*> (control.get()) != nullptr) kind = "List";
+        else if (control->getComponentID() == "ParameterControl/ParameterSwitch") kind = "Switch";
+        else if (control->getComponentID() == "ParameterControl/ParameterFader") kind = "Fader";
+        else if (dynamic_cast<UIClickButton*> (control.get()) != nullptr) kind = "Button";
+        else if (dynamic_cast<UISelector*> (control.get()) != nullptr) kind = "Selector";
+        else if (dynamic_cast<UISwitch*> (control.get()) != nullptr) kind = "UISwitch";
+        else if (dynamic_cast<ImageControl*> (control.get()) != nullptr) kind = "Light";
+        else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
+        else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
+        else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
+            bound = label->getText();
+
+        const auto area = main->getLocalArea (control->getParentComponent(), control->getBounds());
+        const juce::String on = control->getParentComponent() == main ? "main" : "panel@" + juce::String (control->getParentComponent()->getX()) + "," + juce::String (control->getParentComponent()->getY());
+        lines.add (kind + " | " + bound + " | " + juce::String (area.getX()) + "," + juce::String (area.getY()) + " "
+                   + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + " | " + on);
+    }
+    return lines.joinIntoString ("\n") + "\n";
+}
+} // namespace
+
+TEST_F (EditorWindow, MainPageMatchesItsReviewedTable)
+{
+    // Reviewed by reading against the layout tables. After a deliberate layout change, write
+    // it anew with ZARVO_WRITE_GOLDEN=1 and read the difference before committing it.
+    const juce::File golden (juce::String (ZARVO_TEST_FIXTURES) + "/editor-main-page.txt");
+    const auto table = describeMainPage (open());
+    if (juce::SystemStats::getEnvironmentVariable ("ZARVO_WRITE_GOLDEN", {}) == "1")
+        golden.replaceWithText (table);
+    const auto expected = golden.loadFileAsString();
+    ASSERT_TRUE (expected.isNotEmpty()) << golden.getFullPathName();
+
+    juce::StringArray want, got;
+    want.addLines (expected);
+    got.addLines (table);
+    for (int i = 0; i < juce::jmax (want.size(), got.size()); ++i)
+        EXPECT_EQ (got[i], want[i]) << "line " << (i + 1);
+}
