@@ -433,3 +433,29 @@ TEST_F (ParameterWidgets, WidgetsOutsideAWindowForwardNothing)
     EXPECT_FLOAT_EQ (power.getCurrentValue(), 1.0f);
     EXPECT_TRUE (window.events.empty());
 }
+
+TEST_F (ParameterWidgets, KnobAltDragIsFinerAndCtrlLeavesTheDragAlone)
+{
+    const auto strip = makeColourStrip (5, 16, 16);
+    ParameterKnob knob (0, 0, &strip, level, 0, 0);
+    place (knob);
+    const juce::ModifierKeys leftCtrl { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
+
+    float moved[3] {};
+    int i = 0;
+    for (const auto mods : { left, leftCtrl, leftAlt })
+    {
+        level.setValue (0.5f);
+        knob.setValue (0.5, juce::dontSendNotification);
+        knob.mouseDown (mouseAt (knob, 8, 100, mods));
+        for (float y = 96.0f; y >= 60.0f; y -= 4.0f) // the velocity drag ignores 1-pixel steps
+            knob.mouseDrag (mouseAt (knob, 8, y, mods, 1, { 8.0f, 100.0f }));
+        knob.mouseUp (mouseAt (knob, 8, 60, mods));
+        moved[i++] = level.getCurrentValue() - 0.5f;
+    }
+    EXPECT_NEAR (moved[0], 40.0f / 250.0f, 1e-3f); // the slider's full range is 250 pixels
+    EXPECT_FLOAT_EQ (moved[1], moved[0]);          // Ctrl is not a velocity drag
+    EXPECT_GT (moved[2], 0.0f);
+    EXPECT_LT (moved[2], moved[0]);                // Alt: the velocity-sensitive drag
+    EXPECT_FALSE (level.isGestureOpen());
+}

@@ -314,3 +314,26 @@ TEST_F (EditorWindow, MainPageMatchesItsReviewedTable)
     for (int i = 0; i < juce::jmax (want.size(), got.size()); ++i)
         EXPECT_EQ (got[i], want[i]) << "line " << (i + 1);
 }
+
+TEST_F (EditorWindow, CopyPasteButtonsMoveOscillatorSettingsAndPanicIsHandedOver)
+{
+    auto& window = open();
+    auto* volume2 = engine->getParameter (Param::osc2Volume);
+    const float before = volume2->getCurrentValue();
+
+    clickAt (*window.getPasteButton (1), 3, 3); // nothing copied yet: nothing changes
+    EXPECT_FLOAT_EQ (volume2->getCurrentValue(), before);
+
+    engine->getParameter (Param::osc1Volume)->setValue (engine->getParameter (Param::osc1Volume)->denormalise (0.9f));
+    clickAt (*window.getCopyButton (0), 3, 3);
+    clickAt (*window.getPasteButton (1), 3, 3);
+    EXPECT_FLOAT_EQ (volume2->getCurrentValue(), engine->getParameter (Param::osc1Volume)->getCurrentValue());
+    EXPECT_NE (volume2->getCurrentValue(), before);
+
+    // The panic waits for the audio thread: a note held now is gone after the next block.
+    wrapper->getMidiQueue().updateHeldNotes (60, true);
+    clickAt (*window.getPanicButton(), 3, 3);
+    EXPECT_TRUE (engine->isKeyHeld());
+    engine->takeResetRequest();
+    EXPECT_FALSE (engine->isKeyHeld());
+}
