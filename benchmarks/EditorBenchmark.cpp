@@ -40,6 +40,11 @@ static void firstEditorOpen (benchmark::State& state)
         auto editor = instance.openEditor();
         benchmark::DoNotOptimize (editor.get());
         state.PauseTiming();
+        // The decoded skin the window shares with every later one.
+        double pixels = 0.0;
+        for (const auto& strip : editor->getFilmStrips())
+            pixels += (double) strip.second->getImage().getWidth() * strip.second->getImage().getHeight();
+        state.counters["skinMegapixels"] = pixels / 1.0e6;
         editor.reset();
         state.ResumeTiming();
     }
