@@ -252,3 +252,40 @@ TEST (MenuLabelSelection, AnswerAfterTheLabelIsGoneDoesNothing)
     ui.answer (1); // the window closed during the popup
     SUCCEED();
 }
+
+TEST (MenuButtonClicks, OpensItsMenuWhileDownAndPopsUpWhenAnswered)
+{
+    struct Settings : MenuButton
+    {
+        using MenuButton::MenuButton;
+        void buildMenu (juce::PopupMenu& menu) override { menu.addItem (4, "Four"); }
+        void menuItemChosen (int id) override
+        {
+            chosen.push_back (id);
+            MenuButton::menuItemChosen (id);
+        }
+        std::vector<int> chosen;
+    };
+
+    TestUiEnvironment ui;
+    ui.mouse = { 40.0f, 50.0f };
+    const auto strip = makeColourStrip (2, 12, 12);
+    Settings button (1816, 42, &strip);
+    button.setVisible (true);
+    EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (1816, 42, 12, 12));
+
+    clickAt (button, 3, 3);
+    ASSERT_EQ (ui.menus.size(), 1u);
+    EXPECT_EQ (ui.menus[0].targetArea, juce::Rectangle<int> (40, 50, 1, 1));
+    EXPECT_TRUE (button.getToggleState());
+    ui.answer (4);
+    EXPECT_EQ (button.chosen, (std::vector<int> { 4 }));
+    EXPECT_FALSE (button.getToggleState());
+
+    clickAt (button, 3, 3);
+    clickAt (button, 3, 3); // a click while the menu is open closes it without a menu
+    EXPECT_EQ (ui.menus.size(), 2u);
+    EXPECT_FALSE (button.getToggleState());
+    ui.answer (0); // the first menu's late dismissal
+    EXPECT_EQ (button.chosen, (std::vector<int> { 4, 0 }));
+}
