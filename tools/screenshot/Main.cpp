@@ -136,7 +136,8 @@ int run (const Options& options)
         auto* parameter = findByName (engine, assignment.upToLastOccurrenceOf ("=", false, false));
         if (parameter == nullptr)
             return fail ("no parameter named \"" + assignment.upToLastOccurrenceOf ("=", false, false) + "\"");
-        parameter->setValue (assignment.fromLastOccurrenceOf ("=", false, false).getFloatValue());
+        // In the parameter's own units, kept within its range as a host's value would be.
+        parameter->setValue (parameter->clampToRange (assignment.fromLastOccurrenceOf ("=", false, false).getFloatValue()));
     }
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
