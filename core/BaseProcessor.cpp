@@ -167,3 +167,13 @@ void BaseProcessor::handleController (int controller, float value)
 }
 
 } // namespace zarvo
+
+namespace zarvo
+{
+
+bool BaseProcessor::isKeyHeld() const noexcept
+{
+    return wrapper.getMidiQueue().getNumHeldKeys() > 0;
+}
+
+} // namespace zarvo

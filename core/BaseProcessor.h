@@ -2,6 +2,7 @@
 
 #include "core/DataBlock.h"
 #include "core/DisplayState.h"
+#include "core/IEditorLink.h"
 #include "core/MidiMap.h"
 #include "dsp/OnePoleSmoother.h"
 #include "core/ParameterGroupRegistry.h"
@@ -132,6 +133,23 @@ public:
     void setMidiActivity (float value) noexcept { midiActivity.store (value, std::memory_order_relaxed); }
 
     float getDisplayValue (int index) const noexcept { return displayValues.get (index); }
+
+    /** The window registers itself here while it exists (at most one per engine) and clears
+        the pointer before it goes. Message thread only. */
+    void setOpenEditor (IEditorLink* editor) noexcept { openEditor = editor; }
+    IEditorLink* getOpenEditor() const override { return openEditor; }
+
+    // What the editor's timer shows. It reads them on the message thread while the audio
+    // thread changes them, so the engine keeps each in a relaxed atomic and never makes the
+    // timer walk its lists.
+    /** Whether the host holds at least one key. */
+    bool isKeyHeld() const noexcept;
+    /** Voices sounding and not yet killed. */
+    virtual int getLiveVoiceCount() const noexcept { return 0; }
+    /** The arpeggiator's current step while it is switched on, else 0. */
+    virtual int getArpStep() const noexcept { return 0; }
+    /** The glitch effect's current step while it is switched on, else 0. */
+    virtual int getGlitchStep() const noexcept { return 0; }
     void setDisplayValue (int index, float value) noexcept { displayValues.set (index, value); }
 
 protected:
@@ -160,6 +178,7 @@ protected:
     float activityDecay = 1.0f;
     float activityDecayTime = 0.2f;
     std::atomic<bool> resetRequested { false };
+    IEditorLink* openEditor = nullptr;
 };
 
 } // namespace zarvo

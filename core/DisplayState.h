@@ -24,6 +24,20 @@ public:
             values[(size_t) index].store (value, std::memory_order_relaxed);
     }
 
+    // The window's view state: what it showed when it was last closed, restored when it opens
+    // again (never saved with the sound).
+    static constexpr int lfoTab = 32;                    // 0 LFO 1, 1 LFO 2, 2 Vibrato
+    static constexpr int msegTab = 33;                   // 0 MSEG 1, 1 MSEG 2
+    static constexpr int lowerPage = 34;                 // 0 Glitch, 1 Arp, 2 FX, 3 Matrix
+    static constexpr int matrixPage = 35;                // 0..2
+    static constexpr int firstEffectShown = 36;          // the effect kind leading the FX page
+    static constexpr int msegLock = 37;                  // 0 or 1
+    static constexpr int harmonicZoom = 38;              // the harmonic editor's zoom menu id
+    static constexpr int harmonicScroll = 39;            // the harmonic editor's scroll step
+    static constexpr int shownOscillator = 40;           // 0..2
+    static constexpr int oscEditorVisible = 41;          // 1 or 0
+    static constexpr int harmonicFilterEditorVisible = 42; // 1 or 0
+
 private:
     static bool isValid (int index) noexcept { return index >= 0 && index < numValues; }
 

@@ -34,6 +34,7 @@ public:
     void setEngine (std::unique_ptr<BaseProcessor> newEngine);
     BaseProcessor* getEngine() const noexcept { return engine.get(); }
     MidiEventQueue& getMidiQueue() noexcept { return midiQueue; }
+    const MidiEventQueue& getMidiQueue() const noexcept { return midiQueue; }
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;

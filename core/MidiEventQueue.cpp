@@ -86,21 +86,25 @@ void MidiEventQueue::addHostMessage (const uint8_t* bytes, int numBytes, int tim
 
 bool MidiEventQueue::updateHeldNotes (int key, bool isNoteOn) noexcept
 {
+    // Only the audio thread writes the count; the editor's timer reads it.
+    int count = numHeldKeys.load (std::memory_order_relaxed);
+
     if (isNoteOn)
     {
-        if (numHeldKeys == maxHeldKeys)
+        if (count == maxHeldKeys)
             return false;
-        heldKeys[(size_t) numHeldKeys++] = key;
-        return numHeldKeys == 1;
+        heldKeys[(size_t) count++] = key;
+        numHeldKeys.store (count, std::memory_order_relaxed);
+        return count == 1;
     }
 
-    for (int i = 0; i < numHeldKeys; ++i)
+    for (int i = 0; i < count; ++i)
     {
         if (heldKeys[(size_t) i] == key)
         {
-            for (int j = i; j + 1 < numHeldKeys; ++j)
+            for (int j = i; j + 1 < count; ++j)
                 heldKeys[(size_t) j] = heldKeys[(size_t) j + 1];
-            --numHeldKeys;
+            numHeldKeys.store (count - 1, std::memory_order_relaxed);
             break;
         }
     }
@@ -143,7 +147,7 @@ void MidiEventQueue::endBlock (int numSamples) noexcept
 void MidiEventQueue::reset() noexcept
 {
     events.clear();
-    numHeldKeys = 0;
+    numHeldKeys.store (0, std::memory_order_relaxed);
     if (effect != nullptr)
         effect->reset();
 }

@@ -65,7 +65,8 @@ public:
     // Read access for the engine, the editor and tests.
     const MidiEventList& getOwnEvents() const noexcept { return events; }
     MidiEventList& getOwnEvents() noexcept { return events; }
-    int getNumHeldKeys() const noexcept { return numHeldKeys; }
+    /** Any thread: the editor's timer reads it while the audio thread changes the list. */
+    int getNumHeldKeys() const noexcept { return numHeldKeys.load (std::memory_order_relaxed); }
     int getHeldKey (int index) const noexcept { return heldKeys[(size_t) index]; }
 
 private:
@@ -74,7 +75,7 @@ private:
     IMidiEffect* effect = nullptr;
     MidiEventList events;
     std::array<int32_t, maxHeldKeys> heldKeys {};
-    int numHeldKeys = 0;
+    std::atomic<int> numHeldKeys { 0 };
     std::atomic<bool> resetRequested { false };
 };
 

@@ -13,6 +13,7 @@ namespace zarvo
 {
 
 class UndoStack;
+class IEditorLink;
 
 /** Owns every parameter and keeps the host-visible ones in registration order.
 
@@ -87,6 +88,8 @@ public:
     }
     /** Where gestures record their undo steps, or null. */
     virtual UndoStack* getUndoStack() const { return nullptr; }
+    /** The window open on this engine, or null. Message thread only. */
+    virtual IEditorLink* getOpenEditor() const { return nullptr; }
 
     /** Marks that a parameter was set on the audio thread (lock-free, no allocation). */
     void noteAudioThreadChange() noexcept { audioThreadChanges.store (true, std::memory_order_relaxed); }

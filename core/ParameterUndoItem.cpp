@@ -1,5 +1,6 @@
 #include "core/ParameterUndoItem.h"
 
+#include "core/IEditorLink.h"
 #include "core/ParameterManager.h"
 
 namespace zarvo
@@ -19,6 +20,10 @@ void ParameterUndoItem::perform()
     const float current = parameter->getNormalisedValue (false, false);
     parameter->setValue (parameter->denormalise (storedValue));
     storedValue = current;
+
+    // Show the user what was undone.
+    if (auto* editor = owner.getOpenEditor())
+        editor->showParameterInStatusBar (parameter);
 }
 
 } // namespace zarvo

@@ -1,21 +1,306 @@
 #include "editor/Editor.h"
 
-#include "core/JuceProcessorWrapper.h"
+#include "controls/ParameterControl.h"
+#include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
+#include "core/ParameterIds.h"
+#include "editor/GuiSize.h"
+
+#include <cmath>
 
 namespace zarvo
 {
 
-Editor::Editor (BaseProcessor& p) : juce::AudioProcessorEditor (p.getWrapper()), processor (p)
+namespace
 {
-    setSize (1000, 700);
+/** The rates shown by a sync switch: the tempo-synced one while it is on, the free one (in
+    milliseconds) while it is off. */
+struct SyncVisibilityRow
+{
+    int syncSwitch;
+    int shownWhenOn;
+    int shownWhenOff;
+};
+
+constexpr SyncVisibilityRow kSyncVisibilityTable[] = {
+    { Param::lfo1Sync, Param::lfo1Speed, Param::lfo1SpeedMs },
+    { Param::lfo2Sync, Param::lfo2Speed, Param::lfo2SpeedMs },
+    { Param::mseg1Sync, Param::mseg1Speed, Param::mseg1SpeedMs },
+    { Param::mseg2Sync, Param::mseg2Speed, Param::mseg2SpeedMs },
+    { Param::chorusSync, Param::chorusSpeed, Param::chorusSpeedMs },
+    { Param::phaserSync, Param::phaserSpeed, Param::phaserSpeedMs },
+    { Param::flangerSync, Param::flangerSpeed, Param::flangerSpeedMs },
+};
+
+bool isSyncRate (int index)
+{
+    for (const auto& row : kSyncVisibilityTable)
+        if (index == row.shownWhenOn || index == row.shownWhenOff)
+            return true;
+    return false;
 }
 
-Editor::~Editor() = default;
+} // namespace
+
+int Editor::getViewSlot (int slot) const
+{
+    const float value = getEngine().getDisplayValue (slot);
+    return std::isfinite (value) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, value) : 0;
+}
+
+void Editor::noteSyncRate (ParameterControl* control)
+{
+    if (control != nullptr && isSyncRate (control->getParameter().getIndex()))
+        syncVisibility.push_back (control);
+}
+
+//==============================================================================
+Editor::Editor (BaseProcessor& e) : BaseEditor (e)
+{
+    EditorSkin::applyLookAndFeelColours();
+    setBackgroundImage (loadFilmStrip ("background", 1));
+
+    smallRing = loadFilmStrip ("wheel_size_1", 1);
+    mediumRing = loadFilmStrip ("wheel_size_2", 1);
+    largeRing = loadFilmStrip ("wheel_size_3", 1);
+    positionRing = loadFilmStrip ("wheel_osc_pos", 1);
+
+    buildHeader();
+    buildMasterColumn();
+    for (int k = 0; k < 3; ++k)
+        buildOscillatorRow (k);
+    buildNoiseOscillator();
+    buildHarmonicFilter();
+    buildFilters();
+    buildEnvelopes();
+    buildLfoPanels();
+    buildMsegPanels();
+
+    // Every parameter and block once through the window's own listeners, so every dependent
+    // view starts in step with the sound.
+    for (int i = 0; i < e.getNumParameters(); ++i)
+        parameterChanged (e.getParameter (i));
+    for (int i = 0; i < e.getNumDataBlocks(); ++i)
+        blockChanged (e.getDataBlock (i));
+
+    addAndMakeVisible (*getMainComponent());
+    applyGuiSize();
+    startTimer (timerIntervalMs);
+}
+
+Editor::~Editor()
+{
+    // Menus still open would answer into a window that is gone.
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    auto& e = getEngine();
+    e.setDisplayValue (DisplayState::oscEditorVisible, 0.0f);
+    e.setDisplayValue (DisplayState::harmonicFilterEditorVisible, 0.0f);
+
+    stopTimer();
+    {
+        const juce::ScopedLock scope (editorLock);
+        midiLight = nullptr;
+        voiceCount = nullptr;
+        undoButton = nullptr;
+        redoButton = nullptr;
+        lfoPanels.clear();
+        msegPanels.clear();
+        syncVisibility.clear();
+    }
+
+    // Controls first (they point into the strips), newest first, so every panel outlives the
+    // controls on it.
+    while (! controls.empty())
+        controls.pop_back();
+    filmStrips.clear();
+}
+
+//==============================================================================
+const FilmStrip* Editor::loadFilmStrip (const juce::String& imageName, int frameCount)
+{
+    auto& slot = filmStrips[imageName];
+    if (slot == nullptr)
+        slot = std::make_unique<FilmStrip> (imageName + "_png", frameCount);
+    return slot.get();
+}
+
+ParameterList* Editor::addParameterList (juce::Component* parent, juce::Colour textColour, std::unique_ptr<ParameterList> list)
+{
+    list->setFont (skin.listFont);
+    list->setColour (juce::Label::textColourId, textColour);
+    list->setMenuExpander (this);
+    return addControl (parent, std::move (list));
+}
+
+BaseParameter& Editor::parameter (int index) const
+{
+    return *getEngine().getParameter (index);
+}
+
+void Editor::applyGuiSize()
+{
+    auto& settings = getEngine().getSettings();
+    const float scale = GuiSize::scaleFor (settings.getInt ("guiSize"), settings.getInt ("guiScale"));
+    if (auto* main = getMainComponent())
+        main->setTransform (juce::AffineTransform::scale (scale));
+    setBounds (getX(), getY(), GuiSize::scaled (getBaseWidth(), scale), GuiSize::scaled (getBaseHeight(), scale));
+}
+
+ParameterControl* Editor::getParameterControlUnderMouse() const
+{
+    auto* main = getMainComponent();
+    if (main == nullptr)
+        return nullptr;
+    const auto local = main->getLocalPoint (nullptr, UiEnvironment::get().getMousePosition());
+    auto* under = main->getComponentAt (local);
+    if (under == nullptr || ! under->getComponentID().contains ("ParameterControl"))
+        return nullptr;
+    return dynamic_cast<ParameterControl*> (under);
+}
 
 void Editor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff16181d));
+    g.fillAll (juce::Colours::black);
+}
+
+//==============================================================================
+void Editor::showLfoPage (int tab)
+{
+    for (size_t i = 0; i < lfoPanels.size(); ++i)
+        lfoPanels[i]->setVisible ((int) i == tab);
+}
+
+void Editor::showMsegPage (int index)
+{
+    const int mseg = juce::jlimit (0, 1, index);
+    auto& mode = parameter (mseg == 0 ? Param::mseg1Mode : Param::mseg2Mode);
+    const bool curve = juce::jlimit (0.0f, 1.0f, mode.normalise (mode.getCurrentValue())) >= 0.5f;
+    const int shown = curve ? mseg : mseg + 2;
+    for (size_t i = 0; i < msegPanels.size(); ++i)
+        msegPanels[i]->setVisible ((int) i == shown);
+    if (msegLock != nullptr)
+        msegLock->setVisible (curve);
+}
+
+void Editor::uiControlChanged (UIControl* control)
+{
+    auto& e = getEngine();
+    const int value = control->getValue();
+
+    if (control == lfoTabSelector)
+    {
+        e.setDisplayValue (DisplayState::lfoTab, (float) value);
+        showLfoPage (value);
+    }
+    else if (control == msegTabSelector)
+    {
+        e.setDisplayValue (DisplayState::msegTab, (float) value);
+        showMsegPage (value);
+    }
+    else if (control == msegLock)
+    {
+        e.setDisplayValue (DisplayState::msegLock, value >= 1 ? 1.0f : 0.0f);
+    }
+    else if (control == undoButton)
+    {
+        e.getUndoStack()->undo();
+    }
+    else if (control == redoButton)
+    {
+        e.getUndoStack()->redo();
+    }
+    else if (control == panicButton)
+    {
+        e.requestReset();
+    }
+    else
+    {
+        static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
+        for (size_t k = 0; k < 3; ++k)
+        {
+            if (control == copyButtons[k])
+                e.getGroupRegistry().copyGroup ("osc", groups[k]);
+            else if (control == pasteButtons[k])
+                e.getGroupRegistry().pasteGroup ("osc", groups[k]);
+        }
+    }
+}
+
+void Editor::parameterChanged (BaseParameter* changed)
+{
+    if (changed == nullptr)
+        return;
+    const int index = changed->getIndex();
+    const float a = changed->normalise (changed->getCurrentValue());
+
+    for (const auto& row : kSyncVisibilityTable)
+    {
+        if (row.syncSwitch != index)
+            continue;
+        for (auto* control : syncVisibility)
+        {
+            const int bound = control->getParameter().getIndex();
+            if (bound == row.shownWhenOn)
+                control->getControlComponent().setVisible (a > 0.5f);
+            else if (bound == row.shownWhenOff)
+                control->getControlComponent().setVisible (a <= 0.5f);
+        }
+    }
+
+    if (index == Param::mseg1Mode || index == Param::mseg2Mode)
+    {
+        const int shownMseg = getViewSlot (DisplayState::msegTab);
+        showMsegPage (shownMseg);
+        if (msegLock != nullptr && (index == Param::mseg1Mode) == (juce::jlimit (0, 1, shownMseg) == 0))
+            msegLock->setVisible (a >= 0.5f);
+    }
+}
+
+void Editor::blockChanged (DataBlock*)
+{
+}
+
+void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
+{
+    // A right release opens the parameter's context menu, which comes with the modulation
+    // editing; a plain release leaves the status bar alone.
+}
+
+//==============================================================================
+void Editor::timerCallback()
+{
+    auto& e = getEngine();
+
+    const juce::ScopedLock scope (editorLock);
+
+    if (midiLight != nullptr)
+    {
+        const float activity = e.getMidiActivity();
+        const float level = std::isfinite (activity) ? activity : 0.0f;
+        if (level != midiLight->getPosition())
+            midiLight->setPosition (level);
+    }
+
+    if (voiceCount != nullptr)
+    {
+        const juce::String text (e.getLiveVoiceCount());
+        if (voiceCount->getText() != text)
+            voiceCount->setText (text, juce::dontSendNotification);
+    }
+
+    if (auto* undo = e.getUndoStack())
+    {
+        if (undoButton != nullptr)
+            undoButton->setActive (undo->getNumUndoSteps() > 0);
+        if (redoButton != nullptr)
+            redoButton->setActive (undo->getNumRedoSteps() > 0);
+    }
+
+    // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
+    const int hinted = e.getMidiMap().takeStatusHint();
+    if (hinted >= 0 && hinted < e.getNumParameters())
+        showParameterInStatusBar (e.getParameter (hinted));
 }
 
 } // namespace zarvo

@@ -1,23 +1,146 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "controls/ImageControl.h"
+#include "controls/ParameterList.h"
+#include "controls/UIButtons.h"
+#include "controls/UISelector.h"
+#include "editor/BaseEditor.h"
+#include "editor/EditorSkin.h"
+
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace zarvo
 {
 
-class BaseProcessor;
+class ParameterControl;
 
-/** The plug-in window. */
-class Editor : public juce::AudioProcessorEditor
+/** The synthesizer's window: it builds every panel and control of the main page, switches
+    tabs and pages, applies the size and scale from the settings, and refreshes the live
+    displays (MIDI light, voice count, undo and redo, step cursors and playheads, meters) on an
+    80 ms timer.
+
+    The view state (tabs, pages, lock) lives in the engine's display values, so a window
+    closed and opened again shows what it showed. Message thread only. */
+class Editor : public BaseEditor,
+               public UICOntrolListener,
+               public ParameterList::MenuExpander,
+               private juce::Timer
 {
 public:
-    explicit Editor (BaseProcessor& processor);
+    static constexpr int timerIntervalMs = 80;
+
+    explicit Editor (BaseProcessor& engine);
     ~Editor() override;
 
+    /** Size and scale from the settings "guiSize" and "guiScale". */
+    void applyGuiSize();
+
+    /** The strip of that image, loaded on the first request; the window keeps it. */
+    const FilmStrip* loadFilmStrip (const juce::String& imageName, int frameCount);
+    /** Keeps the control for the window's life and, with a parent, shows it on top there. */
+    template <typename Control>
+    Control* addControl (juce::Component* parent, std::unique_ptr<Control> control)
+    {
+        auto* raw = control.get();
+        if (parent != nullptr && raw != nullptr)
+            parent->addAndMakeVisible (*raw);
+        controls.push_back (std::unique_ptr<juce::Component> (control.release()));
+        return raw;
+    }
+    /** A value list in the list font and the colour, with the window as its menu expander. */
+    ParameterList* addParameterList (juce::Component* parent, juce::Colour textColour, std::unique_ptr<ParameterList> list);
+
+    /** The parameter widget under the mouse (by the UI environment's mouse position), or null. */
+    ParameterControl* getParameterControlUnderMouse() const;
+
+    void showLfoPage (int tab);
+    void showMsegPage (int index);
+
+    void uiControlChanged (UIControl* control) override;
+    void parameterChanged (BaseParameter* parameter) override;
+    void blockChanged (DataBlock* block) override;
+    void controlMouseUp (ParameterControl& control, const juce::MouseEvent& event) override;
+
     void paint (juce::Graphics& g) override;
+    void resized() override {}
+
+    /** One refresh of the live displays (the 80 ms timer's work). */
+    void timerCallback() override;
+
+    // What the layout built, for the tests and the screenshot tool.
+    const std::vector<std::unique_ptr<juce::Component>>& getControls() const noexcept { return controls; }
+    const std::map<juce::String, std::unique_ptr<FilmStrip>>& getFilmStrips() const noexcept { return filmStrips; }
+    const std::vector<juce::Component*>& getLfoPanels() const noexcept { return lfoPanels; }
+    const std::vector<juce::Component*>& getMsegPanels() const noexcept { return msegPanels; }
+    const std::vector<ParameterControl*>& getSyncVisibilityControls() const noexcept { return syncVisibility; }
+    UISelector* getLfoTabSelector() const noexcept { return lfoTabSelector; }
+    UISelector* getMsegTabSelector() const noexcept { return msegTabSelector; }
+    UISwitch* getMsegLockSwitch() const noexcept { return msegLock; }
+    ImageControl* getMidiLight() const noexcept { return midiLight; }
+    juce::Label* getVoiceCountLabel() const noexcept { return voiceCount; }
+    UIClickButton* getUndoButton() const noexcept { return undoButton; }
+    UIClickButton* getRedoButton() const noexcept { return redoButton; }
+    UIClickButton* getPanicButton() const noexcept { return panicButton; }
+    UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
+    UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
 
 private:
-    BaseProcessor& processor;
+    // The main page, in construction order (EditorLayout.cpp).
+    void buildHeader();
+    void buildMasterColumn();
+    void buildOscillatorRow (int oscillator);
+    void buildNoiseOscillator();
+    void buildHarmonicFilter();
+    void buildFilters();
+    void buildEnvelopes();
+    void buildLfoPanels();
+    void buildMsegPanels();
+
+    /** Every knob that carries a modulation ring comes from here (the ring is handed in for
+        the modulation knob that takes its place). */
+    ParameterControl* addModulationKnob (juce::Component* parent, int x, int y, const FilmStrip* knob,
+                                         const FilmStrip* ring, int parameterIndex, int margin);
+    ParameterControl* addKnob (juce::Component* parent, int x, int y, const FilmStrip* knob, int parameterIndex, int margin);
+    ParameterList* addList (juce::Component* parent, int x, int y, int w, int h, int parameterIndex,
+                            bool menuOnClick, juce::Colour colour, const juce::StringArray* texts = nullptr,
+                            bool reversed = false);
+    ParameterControl* addSwitch (juce::Component* parent, int x, int y, const juce::String& image, int parameterIndex);
+    UIClickButton* addButton (juce::Component* parent, int x, int y, const juce::String& image);
+    /** Adds the control to the sync-visibility group when its parameter is a rate there. */
+    void noteSyncRate (ParameterControl* control);
+
+    BaseParameter& parameter (int index) const;
+    /** A view-state slot as a whole number (0 when it is not finite). */
+    int getViewSlot (int slot) const;
+
+    EditorSkin skin;
+    juce::CriticalSection editorLock;
+
+    std::map<juce::String, std::unique_ptr<FilmStrip>> filmStrips;
+    std::vector<std::unique_ptr<juce::Component>> controls;
+
+    std::vector<juce::Component*> lfoPanels;
+    std::vector<juce::Component*> msegPanels;
+    std::vector<ParameterControl*> syncVisibility;
+    std::array<UIClickButton*, 3> copyButtons {};
+    std::array<UIClickButton*, 3> pasteButtons {};
+
+    const FilmStrip* smallRing = nullptr;
+    const FilmStrip* mediumRing = nullptr;
+    const FilmStrip* largeRing = nullptr;
+    const FilmStrip* positionRing = nullptr;
+
+    ImageControl* midiLight = nullptr;
+    juce::Label* voiceCount = nullptr;
+    UIClickButton* undoButton = nullptr;
+    UIClickButton* redoButton = nullptr;
+    UIClickButton* panicButton = nullptr;
+    UIClickButton* guiSizeArea = nullptr;
+    UISelector* lfoTabSelector = nullptr;
+    UISelector* msegTabSelector = nullptr;
+    UISwitch* msegLock = nullptr;
 };
 
 } // namespace zarvo

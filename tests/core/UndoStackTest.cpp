@@ -129,6 +129,29 @@ TEST_F (EngineUndo, ParameterStepSwapsItsValue)
     EXPECT_FLOAT_EQ (missing.getStoredValue(), 0.5f);
 }
 
+TEST_F (EngineUndo, UndoAndRedoShowTheParameterInTheOpenWindow)
+{
+    struct RecordingWindow : IEditorLink
+    {
+        void showParameterInStatusBar (BaseParameter* parameter) override { shown.push_back (parameter); }
+        std::vector<BaseParameter*> shown;
+    } window;
+
+    auto* p = engine->getParameter (Param::glide);
+    p->beginGesture();
+    p->setValue (40.0f);
+    p->endGesture (true);
+
+    engine->getUndoStack()->undo(); // no window open: nothing to point at
+    engine->setOpenEditor (&window);
+    engine->getUndoStack()->redo();
+    engine->setOpenEditor (nullptr);
+
+    ASSERT_EQ (window.shown.size(), 1u);
+    EXPECT_EQ (window.shown[0], p);
+    EXPECT_FLOAT_EQ (p->getCurrentValue(), 40.0f);
+}
+
 TEST_F (EngineUndo, TwoUndosAndTwoRedosOfGestures)
 {
     auto* p = engine->getParameter (Param::glide);

@@ -270,5 +270,23 @@ TEST_F (HostedPluginTest, HostileStateLeavesThePluginWorking)
     EXPECT_TRUE (report.sentMidi[0].message.isNoteOn());
 }
 
+TEST_F (HostedPluginTest, OpensItsWindowAtTheDefaultSizeAndClosesItCleanly)
+{
+    auto& plugin = host.getPlugin();
+    ASSERT_TRUE (plugin.hasEditor());
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditor());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 1000);
+        EXPECT_EQ (window->getHeight(), 700);
+    }
+
+    // The plug-in goes on working after its window is gone.
+    RenderReport report;
+    juce::MidiBuffer notes;
+    EXPECT_TRUE (host.render (notes, block, nullptr, report));
+}
+
 } // namespace
 } // namespace zarvo

@@ -453,7 +453,9 @@ FramePainter PanelPainters::msegPanel (bool steps)
         capAt (g, "SYNC", 30, 149, 50, 12);
         capAt (g, "TRIGGER", 470, 216);
         Skin::darkField (g, rect (424, 236, 92, 32));
-        capAt (g, "LOCK", 392, 274, 50, 11);
+        // The lock only guards curves: the window hides its switch beside the step panel.
+        if (! steps)
+            capAt (g, "LOCK", 392, 274, 50, 11);
         capAt (g, "SMOOTH", 582, 280);
         capAt (g, steps ? "GATE" : "TENSION", 661, 280);
         capAt (g, "SHUFFLE", 740, 280);

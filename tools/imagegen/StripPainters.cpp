@@ -395,10 +395,11 @@ FramePainter StripPainters::pageDots (Colour accent)
 
 FramePainter StripPainters::modeSwitch (Colour accent)
 {
-    // The right-most pixels stay empty: the lock button sits just beside this switch.
+    // The right-most pixels stay empty: the lock button sits just beside this switch. Frame 0
+    // is the switch off, the mode "Steps"; frame 1 is on, "Curve".
     return [accent] (Graphics& g, Rectangle<float> r, int i, int)
     {
-        selector ({ "CURVE", "STEPS" }, true, accent, 15.0f) (g, r.withTrimmedRight (8.0f), i, 2);
+        selector ({ "CURVE", "STEPS" }, true, accent, 15.0f) (g, r.withTrimmedRight (8.0f), 1 - i, 2);
     };
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "controls/FilmStrip.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zarvo
+{
+
+/** An indicator that shows the frame a position 0..1 picks (the MIDI activity light). */
+class ImageControl : public juce::Component
+{
+public:
+    ImageControl (int x, int y, const FilmStrip* strip, float position);
+
+    /** Stores the position and repaints when it changed. A position that is not finite
+        shows the first frame. */
+    void setPosition (float newPosition);
+    float getPosition() const noexcept { return position; }
+    /** The frame the position shows: (int) (frame count x position), within the frames. */
+    int getShownFrame() const noexcept;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    const FilmStrip* strip = nullptr;
+    float position = 0.0f;
+};
+
+/** A background panel that grouped controls sit on: the whole strip image, drawn by a child
+    image component added first, so the controls added later lie above it. */
+class ControlContainer : public juce::Component
+{
+public:
+    ControlContainer (int x, int y, const FilmStrip* background);
+
+private:
+    juce::ImageComponent backgroundImage;
+};
+
+} // namespace zarvo
