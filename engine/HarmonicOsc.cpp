@@ -18,8 +18,11 @@ constexpr float fadeSeconds = 0.011609977f;
 // Sigma factors sin (n pi / N) / (n pi / N) for every band limit N (1..128) and harmonic
 // number n (1..129), computed once: a rebuild then needs no sine for them. At multiples of N
 // the factor is exactly 0 (sin of whole turns); float's sin would leave a trace that peak
-// normalisation could blow up to full level when it is all there is (N = 1 plays harmonics
-// 1 and 2, both weighted 0).
+// normalisation could blow up to full level when it is all there is.
+//
+// A band limit of 1 (notes above 9 kHz) would weigh both harmonics that take part, 1 and 2,
+// by 0 and silence the note although its fundamental lies below 18 kHz: there the
+// fundamental keeps its full weight and sounds as a sine.
 struct SigmaFactors
 {
     SigmaFactors()
@@ -32,6 +35,7 @@ struct SigmaFactors
                 values[(size_t) N][(size_t) n] = n % N == 0 ? 0.0f : std::sin (x) / x;
             }
         }
+        values[1][1] = 1.0f;
     }
 
     std::array<std::array<float, HarmonicOsc::maxHarmonics + 2>, HarmonicOsc::maxHarmonics + 1> values {};
