@@ -140,58 +140,26 @@ void HarmonicOsc::renderTable() noexcept
     renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data());
 }
 
-float HarmonicOsc::readTable (const float* wave, float phase) noexcept
+float HarmonicOsc::wrapTablePosition (float phase) noexcept
 {
-    float f = (float) tableSize * phase;
-
-    if (! (f >= 0.0f && f < 2.0f * (float) tableSize))
-    {
-        // Outside the documented 0..2 cycles: wrap, and read a phase that is not a number at 0.
-        f = (float) tableSize * (phase - std::floor (phase));
-        if (! (f >= 0.0f && f < (float) tableSize))
-            f = 0.0f;
-    }
-
-    int i = (int) f;
-    const float frac = f - (float) i;
-    if (i >= tableSize)
-        i -= tableSize;
-    int i2 = i + 1;
-    if (i2 >= tableSize)
-        i2 = 0;
-
-    return (1.0f - frac) * wave[i] + frac * wave[i2];
+    // Outside the documented 0..2 cycles: wrap, and read a phase that is not a number at 0.
+    const float f = (float) tableSize * (phase - std::floor (phase));
+    return f >= 0.0f && f < (float) tableSize ? f : 0.0f;
 }
 
-float HarmonicOsc::readSample (float phase, int voiceIndex) noexcept
+void HarmonicOsc::rebuildOnClock() noexcept
 {
-    if (voiceIndex == 0)
-        regenClock += regenStep;
+    if (hasPrevious)
+        previousTable = table;
 
-    if (regenClock >= 1.0f)
-    {
-        if (hasPrevious)
-            previousTable = table;
+    renderTable();
 
-        renderTable();
+    if (! hasPrevious)
+        previousTable = table;              // the first wave starts without a fade
 
-        if (! hasPrevious)
-            previousTable = table;              // the first wave starts without a fade
-
-        hasPrevious = true;
-        regenClock = 0.0f;
-        crossfade = 0.0f;
-    }
-
-    const float a = readTable (table.data(), phase);
-    if (crossfade >= 1.0f)
-        return a;
-
-    const float b = readTable (previousTable.data(), phase);
-    const float fade = crossfade;
-    if (voiceIndex == 0)
-        crossfade += crossfadeStep;
-    return b * (1.0f - fade) + a * fade;
+    hasPrevious = true;
+    regenClock = 0.0f;
+    crossfade = 0.0f;
 }
 
 } // namespace zarvo

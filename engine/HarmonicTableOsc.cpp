@@ -19,12 +19,22 @@ float unitValue (float x) noexcept
     return x > 0.0f ? std::min (x, 1.0f) : 0.0f;
 }
 
-/** Phases in cycles brought into 0..1 (1 itself stays). */
-float wrapPhase (float u) noexcept
+/** Phases in cycles brought into 0..1 (1 itself stays), as u - floor (u). Without SSE4.1
+    floor is a library call; an oscillator wraps up to 32 phases per output sample, so the
+    usual range is done by truncation. */
+inline float wrapPhase (float u) noexcept
 {
-    if (u < 0.0f || u > 1.0f)
-        u -= std::floor (u);
-    return u;
+    if (u >= 0.0f && u <= 1.0f)
+        return u;
+
+    if (u > -1.0e9f && u < 1.0e9f)
+    {
+        float whole = (float) (int) u;
+        if (whole > u)
+            whole -= 1.0f;
+        return u - whole;
+    }
+    return u - std::floor (u);          // far out of range, or not a number
 }
 
 std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
@@ -79,6 +89,7 @@ void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* sta
 
     unisonCount = std::clamp (unisonVoices, 1, maxUnison);
     unison.count = unisonCount;
+    unisonGain = unisonGainFor (unisonCount);           // depends on the count alone
 
     for (int j = 0; j < maxUnison; ++j)
     {
@@ -101,6 +112,16 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     unison.count = unisonCount;
     unison.update();
 
+    // Every voice in the middle (one voice, or no spread): left and right carry the same
+    // sums, so one decimator serves both. The right one takes over the left's state when
+    // the sides part, as if it had run all along.
+    bool allCentred = true;
+    for (int j = 0; j < unisonCount; ++j)
+        allCentred = allCentred && unison.pan[(size_t) j] == 0.5f;
+    if (centred && ! allCentred)
+        rightDecimator = leftDecimator;
+    centred = allCentred;
+
     // With one voice the Detune knob fine-tunes by +-0.5 semitone.
     const float fine = unisonCount == 1 ? unitValue (detune) - 0.5f : 0.0f;
     const float p = (std::isfinite (pitch) ? pitch : 0.0f) + fine;
@@ -108,7 +129,10 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
 
     const float stepScale = oversampling ? 0.5f * invSampleRate : invSampleRate;
     for (int j = 0; j < unisonCount; ++j)
+    {
         unisonStep[(size_t) j] = pitchToFrequency (p + unison.detuneOffset[(size_t) j]) * stepScale;
+        syncScale[(size_t) j] = 1.0f / (8.0f * unisonStep[(size_t) j]);
+    }
 
     // The sub is read once per output sample, oversampled or not.
     subStep = pitchToFrequency (p) * 0.5f * invSampleRate;
@@ -128,8 +152,6 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
         subOsc.position = 0.0f;
         subOsc.setFrequency (n, baseHertz * 0.5f);
     }
-
-    unisonGain = unisonGainFor (unisonCount);
 
     // The harmonic filter always acts before the oscillator's FX.
     const float amount = unitValue (fxAmount);
@@ -161,41 +183,16 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     fxAmountRamp.setTarget (amount, 2 * n);
 }
 
-float HarmonicTableOsc::readVoice (int voice, float e, float o, float modIn) noexcept
+HarmonicTableOsc::SampleFx HarmonicTableOsc::sampleFx (float o, float modIn) const noexcept
 {
-    const float step = unisonStep[(size_t) voice];
-    float u = e + unisonPhase[(size_t) voice];
-    float amplitude = 1.0f;
-    float width = 1.0f;
-
-    // The band-limited step softens the wrap of the voice's own cycle: within four samples
-    // of it on either side, reaching about 0 at the wrap.
-    auto syncWindow = [&]() noexcept {
-        float v = u + 0.5f;
-        v -= std::floor (v);
-        const float x = std::abs (2.0f * v - 1.0f) / (8.0f * step);
-        return x < 1.0f ? syncStep[(int) (x * 108000.0f)] : 1.0f;
-    };
-
+    SampleFx fx;
     switch ((OscFxMode) blockFxMode)
     {
-        case OscFxMode::fm:
-            u += o * modIn;
-            break;
-        case OscFxMode::ringMod:
-            amplitude = (o * modIn + 1.0f) / (o + 1.0f);
-            break;
+        case OscFxMode::fm:           fx.shift = o * modIn; break;
+        case OscFxMode::ringMod:      fx.amplitude = (o * modIn + 1.0f) / (o + 1.0f); break;
         case OscFxMode::sync:
-            amplitude = syncWindow();
-            u *= 1.0f + 15.0f * o;
-            break;
-        case OscFxMode::windowedSync:
-            amplitude = syncWindow() * (kSineTable (wrapPhase (u + 0.75f)) + 1.0f) * 0.5f;
-            u *= 1.0f + 15.0f * o;
-            break;
-        case OscFxMode::pwm:
-            width = kPowerCurve (o) * 7.0f + 1.0f;
-            break;
+        case OscFxMode::windowedSync: fx.multiplier = 1.0f + 15.0f * o; break;
+        case OscFxMode::pwm:          fx.width = kPowerCurve (o) * 7.0f + 1.0f; break;
         case OscFxMode::phaser:
         case OscFxMode::screamer:
         case OscFxMode::wah:
@@ -204,17 +201,83 @@ float HarmonicTableOsc::readVoice (int voice, float e, float o, float modIn) noe
         case OscFxMode::comb:
         case OscFxMode::octaves:
         case OscFxMode::primes:
-        default:
-            break;                  // spectral modes work at the rebuild; -1 is no FX
+        default:                      break;      // spectral modes work at the rebuild
+    }
+    return fx;
+}
+
+template <int mode>
+inline float HarmonicTableOsc::readVoice (int voice, float e, const SampleFx& fx) noexcept
+{
+    constexpr bool syncs = mode == (int) OscFxMode::sync || mode == (int) OscFxMode::windowedSync;
+
+    float u = e + unisonPhase[(size_t) voice];
+    float amplitude = fx.amplitude;
+
+    if constexpr (mode == (int) OscFxMode::fm)
+        u += fx.shift;
+
+    if constexpr (syncs)
+    {
+        // The band-limited step softens the wrap of the voice's own cycle: within four
+        // samples of it on either side, reaching about 0 at the wrap.
+        const float v = wrapPhase (u + 0.5f);
+        const float x = std::abs (2.0f * v - 1.0f) * syncScale[(size_t) voice];
+        amplitude = x < 1.0f ? syncStep[(int) (x * 108000.0f)] : 1.0f;
+
+        if constexpr (mode == (int) OscFxMode::windowedSync)
+            amplitude = amplitude * (kSineTable (wrapPhase (u + 0.75f)) + 1.0f) * 0.5f;
+
+        u *= fx.multiplier;
     }
 
     u = wrapPhase (u);
 
-    // Pulse width: the wave is squeezed into the first 1/width of the cycle, silent after.
-    const float sample = width * u <= 1.0f ? readSample (width * u, voice) * amplitude : 0.0f;
+    float sample;
+    if constexpr (mode == (int) OscFxMode::pwm)
+    {
+        // The wave is squeezed into the first 1/width of the cycle, silent after (and only
+        // the reads there drive the clocks, so any voice's read may be the one that
+        // rebuilds).
+        const float squeezed = fx.width * u;
+        sample = squeezed <= 1.0f ? readSample (squeezed, voice) : 0.0f;
+    }
+    else if (voice == 0)
+    {
+        sample = readSample (u, 0) * amplitude;
+    }
+    else
+    {
+        // Voice 0 has read this sample already and rebuilt when due: the others only read.
+        sample = readCurrentWave (u) * amplitude;
+    }
 
-    unisonPhase[(size_t) voice] = wrapPhase (unisonPhase[(size_t) voice] + step);
+    unisonPhase[(size_t) voice] = wrapPhase (unisonPhase[(size_t) voice] + unisonStep[(size_t) voice]);
     return sample;
+}
+
+template <int mode>
+void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept
+{
+    // Voice outer, pass inner: voice 0 drives the clocks with both its reads before the
+    // other voices read the same wave.
+    const int passes = oversampling ? 2 : 1;
+    const float gain = unisonGain * 2.0f;
+
+    for (int j = 0; j < unisonCount; ++j)
+    {
+        const float pan = unison.pan[(size_t) j];
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const float sample = readVoice<mode> (j, e, fx);
+            if (j == 0 && pass == 0)
+                *modOut = sample;
+
+            const float g = gain * sample;
+            sumLeft[pass] += (1.0f - pan) * g;
+            sumRight[pass] += pan * g;
+        }
+    }
 }
 
 void HarmonicTableOsc::render (float* left, float* right, float* modOut, float modIn) noexcept
@@ -230,27 +293,34 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
     if (! std::isfinite (modIn))
         modIn = 0.0f;
 
-    const int passes = oversampling ? 2 : 1;
+    const SampleFx fx = sampleFx (o, modIn);
     float sumLeft[2] = { 0.0f, 0.0f };
     float sumRight[2] = { 0.0f, 0.0f };
 
-    for (int j = 0; j < unisonCount; ++j)
+    switch ((OscFxMode) blockFxMode)
     {
-        const float pan = unison.pan[(size_t) j];
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            const float sample = readVoice (j, e, o, modIn);
-            if (j == 0 && pass == 0)
-                *modOut = sample;
-
-            const float g = unisonGain * 2.0f * sample;
-            sumLeft[pass] += (1.0f - pan) * g;
-            sumRight[pass] += pan * g;
-        }
+        case OscFxMode::fm:           sumVoices<(int) OscFxMode::fm> (e, fx, modOut, sumLeft, sumRight); break;
+        case OscFxMode::ringMod:      sumVoices<(int) OscFxMode::ringMod> (e, fx, modOut, sumLeft, sumRight); break;
+        case OscFxMode::sync:         sumVoices<(int) OscFxMode::sync> (e, fx, modOut, sumLeft, sumRight); break;
+        case OscFxMode::windowedSync: sumVoices<(int) OscFxMode::windowedSync> (e, fx, modOut, sumLeft, sumRight); break;
+        case OscFxMode::pwm:          sumVoices<(int) OscFxMode::pwm> (e, fx, modOut, sumLeft, sumRight); break;
+        case OscFxMode::phaser:
+        case OscFxMode::screamer:
+        case OscFxMode::wah:
+        case OscFxMode::notch:
+        case OscFxMode::shift:
+        case OscFxMode::comb:
+        case OscFxMode::octaves:
+        case OscFxMode::primes:
+        default:                      sumVoices<-1> (e, fx, modOut, sumLeft, sumRight); break;
     }
 
     float l, r;
-    if (oversampling)
+    if (oversampling && centred)
+    {
+        l = r = leftDecimator.process (sumLeft[0], sumLeft[1]);      // both sides equal
+    }
+    else if (oversampling)
     {
         l = leftDecimator.process (sumLeft[0], sumLeft[1]);
         r = rightDecimator.process (sumRight[0], sumRight[1]);

@@ -96,19 +96,38 @@ public:
     }
 
 private:
-    float readVoice (int voice, float phaseOffsetValue, float fxAmountValue, float modIn) noexcept;
+    /** What the per-sample FX mode does this sample, the same for every voice. */
+    struct SampleFx
+    {
+        float shift = 0.0f;         // FM: added to the phase
+        float amplitude = 1.0f;     // ring modulation
+        float multiplier = 1.0f;    // sync: clock cycles per wave cycle
+        float width = 1.0f;         // pulse width: the wave plays in the first 1/width
+    };
+
+    SampleFx sampleFx (float fxAmountValue, float modIn) const noexcept;
+
+    // One read of one unison voice, and the sum of all voices into the passes; compiled
+    // once per per-sample FX mode (-1 for none), so no read decides its mode.
+    template <int mode>
+    float readVoice (int voice, float phaseOffsetValue, const SampleFx& fx) noexcept;
+
+    template <int mode>
+    void sumVoices (float phaseOffsetValue, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept;
 
     std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
 
     int unisonCount = 1;
     int blockFxMode = -1;           // the mode this sub-block plays, -1 for none
     const float* syncStep = nullptr;
+    std::array<float, maxUnison> syncScale {};      // 1 / (8 x unisonStep): the sync window's reach
 
     LinearRamp phaseOffset, subLevel, fxAmountRamp;
 
     // One decimator per output channel, after panning: the same as one per unison voice
     // while the pans hold (the filter is linear), and a quarter of the work at eight voices.
     CHalfBandDecimator leftDecimator, rightDecimator;
+    bool centred = false;           // all pans 0.5: the left decimator serves both sides
 };
 
 } // namespace zarvo
