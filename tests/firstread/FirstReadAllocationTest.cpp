@@ -5,7 +5,11 @@
 #include "dsp/LookupTables.h"
 #include "dsp/PitchTable.h"
 #include "dsp/TriangleLfo.h"
+#include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicOsc.h"
+#include "engine/HarmonicTable.h"
+#include "engine/SpectralCurves.h"
+#include "engine/SpectralEffects.h"
 
 #include "support/AllocationCounter.h"
 
@@ -58,4 +62,42 @@ TEST (FirstRead, TheEngineFindsEveryTableReadyAndAllocatesNothing)
     EXPECT_NEAR (vibrato, 1.0f, 1e-3f);
     EXPECT_GT (sample, 0.5f);
     EXPECT_NEAR (curve, 3.0f, 1e-5f);
+}
+
+TEST (FirstRead, SpectralEffectsFindTheirCurvesReady)
+{
+    // Made as a voice makes them, before the audio thread starts.
+    HarmonicTable filterTable (8192, 1);
+    filterTable.loadFrom (nullptr);
+    CHarmonicFilter filter;
+    filter.table = &filterTable;
+    filter.enabled = true;
+    filter.balance = 0.2f;
+    CSEPhasor phaser;
+    CSEScream screamer;
+    CSEWah wah;
+    CSENotch notch;
+
+    float sum = 0.0f, curves = 0.0f;
+    {
+        const test::AllocationCounter counter;
+        for (ISpectralEffect* effect : { (ISpectralEffect*) &filter, (ISpectralEffect*) &phaser, (ISpectralEffect*) &screamer,
+                                         (ISpectralEffect*) &wah, (ISpectralEffect*) &notch })
+        {
+            effect->amount = 0.8f;
+            effect->prepare();
+            effect->pitch = 40.0f;
+            for (int k = 0; k < 128; ++k)
+            {
+                float magnitude = 1.0f, phase = 0.0f;
+                effect->process (k, &magnitude, &phase);
+                sum += magnitude + phase;
+            }
+        }
+        curves = kScreamCurve (0.85f) + kWahCurve[500] + kNotchCurve[100] + std::abs (kNoiseTable (0.5f));
+        EXPECT_EQ (counter.count(), 0u);
+    }
+
+    EXPECT_TRUE (std::isfinite (sum));
+    EXPECT_GT (curves, 0.881f + 0.975f + 1.0f - 0.01f);
 }

@@ -1,0 +1,144 @@
+#include "engine/CHarmonicFilter.h"
+
+#include "dsp/LookupTables.h"
+#include "dsp/PitchTable.h"
+#include "engine/HarmonicTable.h"
+#include "engine/SpectralEffects.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace zarvo
+{
+
+namespace
+{
+/** The tilt's weight of each harmonic index k: kLogCurve (k / 8192) squared (k / 8192 itself
+    below 1e-10). Depends on k alone, so it is worked out once, by the first filter made. */
+const std::array<float, 128>& tiltWeights()
+{
+    static const std::array<float, 128> weights = [] {
+        std::array<float, 128> w {};
+        for (int k = 0; k < 128; ++k)
+        {
+            const float x = (float) k / 8192.0f;
+            const float curve = kLogCurve (x);
+            w[(size_t) k] = x < 1e-10f ? x : curve * curve;
+        }
+        return w;
+    }();
+    return weights;
+}
+
+float tiltWeight (int k) noexcept
+{
+    if (k >= 0 && k < 128)
+        return tiltWeights()[(size_t) k];
+    const float x = (float) k / 8192.0f;
+    const float curve = kLogCurve (x);
+    return x < 1e-10f ? x : curve * curve;
+}
+} // namespace
+
+CHarmonicFilter::CHarmonicFilter() : cachedPitch (std::numeric_limits<float>::quiet_NaN())
+{
+    tiltWeights();                                  // built here, never on the audio thread
+
+    for (auto* s : { &gainSmoother, &phaseSmoother })
+    {
+        s->setCoefficient (spectral::smootherCoefficient());
+        s->active = true;
+        s->stopWhenSettled = true;
+    }
+}
+
+void CHarmonicFilter::prepare()
+{
+    gainSmoother.state = 0.0f;
+    phaseSmoother.state = 0.0f;
+
+    gain = 1.0f;
+    if (makeup && table != nullptr)
+    {
+        // A table from a file can hold any level: its makeup stays within what tables of
+        // levels 0..1 give, so it can neither invert nor blow up the wave.
+        const float g = 2.0f - table->getAverageLevel();
+        gain = std::isfinite (g) ? std::clamp (g, 0.0f, 2.0f) : 1.0f;
+    }
+
+    const float e = 2.0f * spectral::unitValue (stretch) - 1.0f;
+    binsPerHertz = 1.0f / ((e > 0.0f ? 11.0f * e + 1.0f : 0.9166667f * e + 1.0f) * spectral::kCurveBinHertz);
+    tilt = 1.0f - 2.0f * spectral::unitValue (balance);
+    bindTable();
+}
+
+void CHarmonicFilter::bindTable() noexcept
+{
+    boundTable = table;
+    binMagnitudes = table != nullptr ? table->getMagnitudeFrame (0) : nullptr;
+    binPhases = table != nullptr ? table->getPhaseFrame (0) : nullptr;
+    lastBin = table != nullptr ? (float) (table->getValuesPerFrame() - 2) : 0.0f;
+}
+
+void CHarmonicFilter::process (int k, float* magnitude, float* phase)
+{
+    if (! enabled || table == nullptr)
+        return;
+
+    if (table != boundTable)
+        bindTable();
+    const float* magnitudes = binMagnitudes;
+    const float* phases = binPhases;
+    if (magnitudes == nullptr || phases == nullptr)
+        return;
+
+    if (pitch != cachedPitch)
+    {
+        cachedPitch = pitch;
+        fundamental = pitchToFrequency (pitch);
+    }
+
+    const float position = spectral::wrapTo20k (spectral::harmonicHertz (fundamental, k)) * binsPerHertz;
+
+    if (position < lastBin)                         // not-a-number takes the other branch
+    {
+        const int j = (int) position;
+        const float fraction = position - (float) j;
+        const float g0 = (1.0f - fraction) * magnitudes[j + 1] + fraction * magnitudes[j + 2];
+        const float shift = (1.0f - fraction) * phases[j + 1] + fraction * phases[j + 2];
+
+        const float v = tiltWeight (k);
+        const float u2 = tilt * tilt;
+
+        float g;
+        float t;
+        if (tilt > 0.0f)
+        {
+            t = 10000.0f * u2 * v + 1.0f;
+            g = g0 / t;
+        }
+        else
+        {
+            t = 500.0f * u2 * v + 1.0f;
+            g = g0 * t;
+        }
+        if (! (t > 1e-8f))
+            g = 0.0f;
+
+        *magnitude *= g;
+        *phase += shift;
+        gainSmoother.process (g);
+        phaseSmoother.process (shift);
+    }
+    else
+    {
+        *magnitude *= gainSmoother.state;
+        *phase *= phaseSmoother.state;
+        gainSmoother.process (0.0f);
+        phaseSmoother.process (0.0f);
+    }
+}
+
+} // namespace zarvo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dsp/OnePoleSmoother.h"
+#include "engine/ISpectralEffect.h"
+
+namespace zarvo
+{
+
+class HarmonicTable;
+
+/** The voice's harmonic filter: weighs every harmonic of an oscillator by the filter table's
+    response at the harmonic's frequency (folded into 0..20000 Hz) and adds the table's phase
+    there, with a tilt over the harmonic index. One object per voice serves its three
+    oscillators and their subs, always ahead of the oscillator FX in their effect lists.
+
+    The table's bins lie 20000 / 8192 Hz apart, stretched from 1/12 to 12 times that by
+    stretch. A harmonic beyond the table takes the two smoothers' states, driven towards 0.
+
+    The voice writes the public fields every sub-block (table: the active filter table, or
+    null). Audio thread only; nothing allocates. */
+class CHarmonicFilter : public ISpectralEffect
+{
+public:
+    CHarmonicFilter();
+
+    /** Clears the smoothers and sets the makeup gain: 2 - the table's average level while
+        makeup is on (also while the filter is off), limited to 0..2 and 1 when that is not
+        a number; 1 otherwise or without a table. */
+    void prepare() override;
+
+    /** Changes nothing while the filter is off or has no table. */
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+    const HarmonicTable* table = nullptr;   // frame 0 is the response, not owned
+    bool enabled = false;                   // "HarmFilter Power"
+    float stretch = 0.5f;                   // normalised "HarmFilter Shape"
+    float balance = 0.5f;                   // normalised "HarmFilter Balance"
+    bool makeup = false;                    // "HarmFilter Makeup"
+
+private:
+    /** Takes up the table's frame 0 (or nothing without a table). */
+    void bindTable() noexcept;
+
+    OnePoleSmoother gainSmoother, phaseSmoother;
+    const HarmonicTable* boundTable = nullptr;
+    const float* binMagnitudes = nullptr;
+    const float* binPhases = nullptr;
+    float lastBin = 0.0f;                   // bins j + 1 and j + 2 exist below it
+    float binsPerHertz = 1.0f / 2.44140625f;
+    float tilt = 0.0f;                      // 1 - 2 balance
+    float cachedPitch, fundamental = 0.0f;
+};
+
+} // namespace zarvo

@@ -1,0 +1,140 @@
+#include "engine/NoiseSampleOsc.h"
+
+#include "dsp/LittleEndian.h"
+#include "dsp/MathConstants.h"
+#include "dsp/PitchTable.h"
+#include "dsp/RuntimeRand.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+float unitValue (float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+} // namespace
+
+void NoiseSampleOsc::setSampleRate (float rate) noexcept
+{
+    if (! (rate > 0.0f) || ! std::isfinite (rate))
+        return;
+
+    sampleRate = rate;
+    invSampleRate = 1.0f / rate;
+    dcA = std::exp (-kTwoPiF * 25.0f / rate);
+    dcB0 = (1.0f + dcA) * 0.5f;
+}
+
+double NoiseSampleOsc::startPosition (int frames) const noexcept
+{
+    // The offset counts cubed, and never beyond 95 % of the sample.
+    const double o = unitValue (offset);
+    return 0.95 * o * o * o * (double) frames;
+}
+
+void NoiseSampleOsc::start() noexcept
+{
+    record = readNoiseSampleRecord (sample);
+    position = startPosition (record.hasSample() ? record.frames : -1);
+    finished = false;
+    dcLeft = {};
+    dcRight = {};
+}
+
+void NoiseSampleOsc::updateBlock (int blockLength) noexcept
+{
+    const int n = std::max (1, blockLength);
+    record = readNoiseSampleRecord (sample);
+
+    volumeRamp.setTarget (4.0f * unitValue (volume), n);
+    panRamp.setTarget (unitValue (pan), n);
+    keyRatio = keyTrack ? pitchToFrequency (key) / pitchToFrequency (60.0f) : 1.0f;
+
+    const float shift = std::isfinite (semitones) ? std::clamp (semitones, -48.0f, 48.0f) : 0.0f;
+    pitchRamp.setTarget (std::exp2 (shift / 12.0f), n);
+}
+
+void NoiseSampleOsc::readSample (float& left, float& right) noexcept
+{
+    const int frames = record.frames;
+
+    // The position may come from a longer sample or a note started without one.
+    double w = position / (double) frames;
+    if (w > 1.0)
+        w -= std::floor (w);
+    if (! (w >= 0.0))
+        w = 0.0;
+
+    const double x = (double) (frames - 1) * w;
+    const int i = std::min ((int) x, frames - 1);
+    const int next = std::min (i + 1, frames - 1);
+    const float fraction = (float) (x - (double) i);
+
+    auto at = [] (const unsigned char* channel, int index) { return readLittleEndianFloat (channel + 4 * (size_t) index); };
+
+    // A value that is not finite would stay in the DC blocker for good.
+    left = finiteOrZero (fraction * at (record.left, next) + (1.0f - fraction) * at (record.left, i));
+    right = finiteOrZero (fraction * at (record.right, next) + (1.0f - fraction) * at (record.right, i));
+}
+
+void NoiseSampleOsc::render (float* left, float* right, float* mono) noexcept
+{
+    const float v = volumeRamp.next();
+    const float p = panRamp.next();
+    const float k = pitchRamp.next();
+
+    float inLeft, inRight;
+    if (record.hasSample())
+    {
+        if (finished)
+        {
+            inLeft = inRight = 0.0f;
+        }
+        else
+        {
+            readSample (inLeft, inRight);
+        }
+
+        const double frames = (double) record.frames;
+        position += (double) k * (double) keyRatio * (double) record.rate * (double) invSampleRate;
+        if (position >= frames)
+        {
+            // Keep the overshoot, so a loop stays in time.
+            position = std::fmod (position, frames) + startPosition (record.frames);
+            if (! loop)
+                finished = true;
+        }
+    }
+    else
+    {
+        inLeft = inRight = (float) runtimeRand() / (float) kRuntimeRandMax * 0.75f;
+    }
+
+    auto block = [this] (DcBlocker& dc, float in) {
+        const float out = dcB0 * in - dcB0 * dc.previousInput + dcA * dc.previousOutput;
+        dc.previousInput = in;
+        dc.previousOutput = out;
+        return out;
+    };
+    const float yLeft = block (dcLeft, inLeft);
+    const float yRight = block (dcRight, inRight);
+
+    if (left != nullptr)
+        *left = (1.0f - p) * v * yLeft;
+    if (right != nullptr)
+        *right = p * v * yRight;
+    if (mono != nullptr)
+        *mono = (v * yRight + v * yLeft) * 0.5f;
+}
+
+} // namespace zarvo

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "dsp/LinearRamp.h"
+#include "engine/NoiseSampleRecord.h"
+
+#include <vector>
+
+namespace zarvo
+{
+
+/** A voice's fourth sound source: white noise, or the loaded stereo sample played from a
+    start offset (looped or once) at a pitch that may follow the key. Both channels pass a
+    25 Hz DC blocker; the mono mix (not panned) feeds oscillator 3's modulation input.
+
+    The voice writes the public fields from the parameters every sub-block (sample: the
+    active bytes of the shared sample buffer, or null), calls updateBlock, then render once
+    per sample. At note start: setSampleRate, then start. Out-of-range fields are limited:
+    offset, volume and pan to 0..1 (not-a-number as 0), semitones to -48..48.
+
+    Audio thread only; nothing allocates. */
+class NoiseSampleOsc
+{
+public:
+    NoiseSampleOsc() noexcept { setSampleRate (44100.0f); }
+    virtual ~NoiseSampleOsc() = default;
+
+    /** Sets the host rate and the DC blockers; a rate that is not finite or not above 0 is
+        ignored. */
+    void setSampleRate (float rate) noexcept;
+
+    /** Note start: the read position at 0.95 offset^3 of the sample, not finished, the DC
+        blockers cleared. */
+    void start() noexcept;
+
+    /** Sets the ramps towards the fields over blockLength samples (at least 1) and checks
+        the sample's record. */
+    void updateBlock (int blockLength) noexcept;
+
+    /** One output sample: left and right panned, mono not. */
+    void render (float* left, float* right, float* mono) noexcept;
+
+    float semitones = 0.0f;         // "NoiseOSC Pitch"
+    float key = 60.0f;              // the voice's note number
+    float offset = 0.0f;            // start within the sample, 0..1
+    bool loop = true;
+    bool keyTrack = false;
+    float volume = 1.0f;            // 0..1, full volume a gain of 4
+    float pan = 0.5f;               // 0 left .. 1 right
+    const std::vector<unsigned char>* sample = nullptr;
+
+    double getPosition() const noexcept { return position; }
+    bool isFinished() const noexcept { return finished; }
+    float getKeyRatio() const noexcept { return keyRatio; }
+
+private:
+    struct DcBlocker
+    {
+        float previousInput = 0.0f, previousOutput = 0.0f;
+    };
+
+    double startPosition (int frames) const noexcept;
+    void readSample (float& left, float& right) noexcept;
+
+    float sampleRate = 44100.0f, invSampleRate = 1.0f / 44100.0f;
+    float dcA = 0.0f, dcB0 = 0.0f;        // a = e^(-2 pi 25 / rate), b0 = (1 + a) / 2 = -b1
+    DcBlocker dcLeft, dcRight;
+
+    NoiseSampleRecord record;
+    double position = 0.0;
+    bool finished = false;
+    float keyRatio = 1.0f;
+
+    LinearRamp volumeRamp, panRamp, pitchRamp;
+};
+
+} // namespace zarvo

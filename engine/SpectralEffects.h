@@ -1,0 +1,178 @@
+#pragma once
+
+#include "dsp/OnePoleSmoother.h"
+#include "engine/ISpectralEffect.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace zarvo
+{
+
+/*  The oscillator FX that reshape the spectrum while a wave is rebuilt. Each is prepared
+    once per rebuild (where it reads amount) and then called per harmonic, in ascending
+    order, with the pitch of the oscillator set. Amounts outside 0..1 are limited to it, and
+    an amount that is not a number counts as 0. Audio thread only; nothing allocates. */
+
+/** 1 and the primes up to 127: the harmonic numbers the Primes effect keeps. */
+constexpr std::array<int, 32> kPrimeNumbers { 1,  2,  3,  5,  7,  11, 13, 17, 19, 23, 29,  31,  37,  41,  43,  47,
+                                              53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127 };
+
+/** "Phaser": a sine-shaped comb of dips along the spectrum that tightens with the amount. */
+class CSEPhasor : public ISpectralEffect
+{
+public:
+    CSEPhasor();
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    float depth = 0.0f;                 // kLogCurve (amount)
+    float positionScale = 1.0f / 1.5f;  // 1 / (1.5 - 1.46 depth)
+};
+
+/** "Screamer": a resonance curve over the spectrum, a lifted floor and noisy phases. */
+class CSEScream : public ISpectralEffect
+{
+public:
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    float intensity = 0.0f;             // sqrt (amount)
+    float positionScale = 1.0f / 1.5f;
+};
+
+/** "Wah": a resonant band-pass gain curve laid over the harmonics' frequencies, its width
+    per bin set by the amount. Harmonics beyond the curve take a glide towards silence. */
+class CSEWah : public ISpectralEffect
+{
+public:
+    CSEWah();
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    OnePoleSmoother smoother;
+    float binsPerHertz = 1.0f;
+    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
+};
+
+/** "Notch": a notch gain curve over the harmonics' frequencies, mixed in by the amount. */
+class CSENotch : public ISpectralEffect
+{
+public:
+    CSENotch();
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    OnePoleSmoother smoother;
+    float binsPerHertz = 1.0f;
+    float wet = 0.0f;                   // kLogCurve (kLogCurve (amount))
+    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
+};
+
+/** "Shift": moves the spectrum up by 0..24 harmonics, blending neighbours for fractional
+    shifts; the lowest harmonics become empty. */
+class CSEShift : public ISpectralEffect
+{
+public:
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    std::array<float, 128> inputMagnitudes {}, inputPhases {};
+    int wholeShift = 0;
+    float fractionalShift = 0.0f;
+};
+
+/** "Comb": silences the harmonics that fall late in each period of a comb whose spacing
+    (466..2637 Hz) and duty rise with the amount. */
+class CSEComb : public ISpectralEffect
+{
+public:
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    float invSpacing = 0.0f;
+    float threshold = 1.0f;
+    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
+};
+
+/** "Octaves": adds to each harmonic copies of the harmonics one to eight octaves below it,
+    weighted by sines whose positions move with the amount. */
+class CSEHoover : public ISpectralEffect
+{
+public:
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    std::array<float, 128> inputMagnitudes {};
+    float level = 0.0f;                 // kLogCurve (amount)
+    float spacing = 2.0f;               // (1 - 0.05 amount^2) * 2
+};
+
+/** "Primes": keeps only the harmonics r times 1 or a prime, crossfading from r to r + 1 as
+    the amount rises (r from 1 to 11). */
+class CSEPrimes : public ISpectralEffect
+{
+public:
+    void prepare() override;
+    void process (int harmonicIndex, float* magnitude, float* phase) override;
+
+private:
+    int ratio = 1;
+    float fraction = 0.0f;
+};
+
+namespace spectral
+{
+/** A normalised value limited to 0..1, not-a-number read as 0. */
+inline float unitValue (float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+/** A frequency folded into 0..20000 Hz: 20000 is added while it is below 0 and taken away
+    while it is above 20000 (so 20000 itself and its multiples read 20000). A frequency that
+    is not finite is returned as it is. */
+inline float wrapTo20k (float hertz) noexcept
+{
+    if (hertz > 20000.0f && hertz < 1.0e30f)
+    {
+        // Exactly what repeated subtraction gives (each step is exact for these magnitudes).
+        const float folded = std::fmod (hertz, 20000.0f);
+        return folded == 0.0f ? 20000.0f : folded;
+    }
+    if (hertz < 0.0f && hertz > -1.0e30f)
+    {
+        const float folded = std::fmod (hertz, 20000.0f);
+        return folded < 0.0f ? folded + 20000.0f : 0.0f;
+    }
+    return hertz;
+}
+
+/** The fractional part of a number that is not negative (what x - floor (x) gives). */
+inline float fractionOf (float x) noexcept
+{
+    return x < 2147483647.0f ? x - (float) (int) x : x - std::floor (x);
+}
+
+/** The coefficient of the effects' and the harmonic filter's smoothers: e^(-2 pi / 16.384). */
+float smootherCoefficient() noexcept;
+
+/** Widths of a curve bin in hertz: 20000 / 8192. */
+constexpr float kCurveBinHertz = 2.44140625f;
+
+/** The frequency of harmonic index k (harmonic number k + 1) of a note. */
+inline float harmonicHertz (float fundamental, int harmonicIndex) noexcept
+{
+    return fundamental * (float) (harmonicIndex + 1);
+}
+} // namespace spectral
+
+} // namespace zarvo
