@@ -1,5 +1,5 @@
 #include "dsp/SyncStepTable.h"
-#include "engine/CSENull.h"
+#include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicTableOsc.h"
 #include "engine/SharedHarmonicTable.h"
 #include "engine/SubOscShapes.h"
@@ -41,9 +41,15 @@ struct Tables
 };
 
 // The voice's harmonic filter, on, with the shared filter table.
-std::unique_ptr<zarvo::ISpectralEffect> makeHarmonicFilter (Tables&)
+std::unique_ptr<zarvo::ISpectralEffect> makeHarmonicFilter (Tables& tables)
 {
-    return std::make_unique<zarvo::CSENull>();
+    auto filter = std::make_unique<zarvo::CHarmonicFilter>();
+    filter->table = &tables.filter.getLatest();
+    filter->enabled = true;
+    filter->stretch = 0.6f;
+    filter->balance = 0.4f;
+    filter->makeup = true;
+    return filter;
 }
 
 // One oscillator as a voice sets it up: sub, filter and an FX mode on.

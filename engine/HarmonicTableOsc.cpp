@@ -4,6 +4,7 @@
 #include "dsp/PitchTable.h"
 #include "dsp/SyncStepTable.h"
 #include "engine/CSENull.h"
+#include "engine/SpectralEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +42,14 @@ std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
 {
     switch (mode)
     {
-        case OscFxMode::phaser:
-        case OscFxMode::screamer:
-        case OscFxMode::wah:
-        case OscFxMode::notch:
-        case OscFxMode::shift:
-        case OscFxMode::comb:
-        case OscFxMode::octaves:
-        case OscFxMode::primes:
+        case OscFxMode::phaser:       return std::make_unique<CSEPhasor>();
+        case OscFxMode::screamer:     return std::make_unique<CSEScream>();
+        case OscFxMode::wah:          return std::make_unique<CSEWah>();
+        case OscFxMode::notch:        return std::make_unique<CSENotch>();
+        case OscFxMode::shift:        return std::make_unique<CSEShift>();
+        case OscFxMode::comb:         return std::make_unique<CSEComb>();
+        case OscFxMode::octaves:      return std::make_unique<CSEHoover>();
+        case OscFxMode::primes:       return std::make_unique<CSEPrimes>();
         case OscFxMode::fm:           return std::make_unique<CSENull>();
         case OscFxMode::ringMod:
         case OscFxMode::sync:

@@ -437,6 +437,35 @@ INSTANTIATE_TEST_SUITE_P (At44k, OscRebuilds, ::testing::Values (
     RebuildCase { false, 2048, 512 },
     RebuildCase { true, 1024, 256 }));
 
+TEST (HarmonicTableOsc, TheHarmonicFilterActsBeforeTheFx)
+{
+    // The filter keeps only the fundamental, then Shift at amount 1 moves it up by 24
+    // harmonics (gain 1.5): a pure harmonic 25. The other way round the filter would find
+    // the shifted spectrum empty below harmonic 25 and leave silence.
+    struct KeepFundamental : public ISpectralEffect
+    {
+        void process (int k, float* magnitude, float*) override
+        {
+            if (k != 0)
+                *magnitude = 0.0f;
+        }
+    } filter;
+
+    Wavetable w, s;
+    TestOsc t (sawTable (w));
+    t.osc.subOsc.harmonicTable = &sawTable (s);
+    t.osc.subEnabled = true;
+    t.osc.harmonicFilter = &filter;
+    t.osc.fxMode = (int) OscFxMode::shift;
+    t.osc.fxAmount = 1.0f;
+    t.osc.pitch = t.osc.basePitch = 30.0f;          // 46 Hz: every harmonic in use
+    t.run (1);
+
+    for (const HarmonicOsc* osc : { (const HarmonicOsc*) &t.osc, (const HarmonicOsc*) &t.osc.subOsc })
+        for (int i = 0; i < 256; ++i)
+            ASSERT_NEAR (osc->getTable()[i], 1.5 * std::sin (2 * pi * 25 * i / 256), 1e-4) << i;
+}
+
 TEST (HarmonicTableOsc, PowerOffIsSilentAndNeverRebuilds)
 {
     Wavetable w;
