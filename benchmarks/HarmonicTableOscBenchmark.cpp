@@ -180,7 +180,7 @@ static void chordStart (benchmark::State& state)
     };
 
     using Clock = std::chrono::steady_clock;
-    double worstBlock = 1.0e30;
+    double worstBlock = 1.0e30, meanBlock = 1.0e30;
     for (auto _ : state)
     {
         for (auto& voice : pool)
@@ -192,16 +192,20 @@ static void chordStart (benchmark::State& state)
         const auto t1 = Clock::now();
         state.SetIterationTime (std::chrono::duration<double> (t1 - t0).count());
 
-        double worst = 0.0;
+        double worst = 0.0, total = 0.0;
         for (int b = 0; b < blocksPerSecond; ++b)
         {
             const auto b0 = Clock::now();
             renderBlock();
-            worst = std::max (worst, std::chrono::duration<double, std::micro> (Clock::now() - b0).count());
+            const double micros = std::chrono::duration<double, std::micro> (Clock::now() - b0).count();
+            worst = std::max (worst, micros);
+            total += micros;
         }
         worstBlock = std::min (worstBlock, worst);
+        meanBlock = std::min (meanBlock, total / blocksPerSecond);
     }
     state.counters["worst_us"] = worstBlock;
+    state.counters["mean_us"] = meanBlock;
     state.counters["budget_us"] = 1.0e6 * hostBlock / sampleRate / 2.0;
 }
 // Each iteration renders a second of audio beside the block it times: a fixed count of

@@ -137,7 +137,7 @@ void HarmonicOsc::renderTable() noexcept
             m = 0.0f;
     };
 
-    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data());
+    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
 }
 
 float HarmonicOsc::wrapTablePosition (float phase) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/FftwLibrary.h"
 #include "engine/ISpectralEffect.h"
+#include "engine/SpectrumToWave.h"
 
 #include <array>
 #include <memory>
@@ -90,13 +91,12 @@ public:
         if (! (f >= 0.0f && f < 2.0f * (float) tableSize))
             f = wrapTablePosition (phase);
 
-        int i = (int) f;
-        const float frac = f - (float) i;
-        if (i >= tableSize)
-            i -= tableSize;
-        int i2 = i + 1;
-        if (i2 >= tableSize)
-            i2 = 0;
+        // Positions 256..511 (phases 1..2) read the same samples as 0..255.
+        static_assert ((tableSize & (tableSize - 1)) == 0, "indices wrap by masking");
+        const int whole = (int) f;
+        const float frac = f - (float) whole;
+        const int i = whole & (tableSize - 1);
+        const int i2 = (whole + 1) & (tableSize - 1);
 
         return (1.0f - frac) * wave[i] + frac * wave[i2];
     }
@@ -134,6 +134,7 @@ private:
     int harmonicsInUse = maxHarmonics;
 
     std::unique_ptr<FftPlan> plan;
+    HarmonicRotations<maxHarmonics> rotations;
 
     std::array<float, tableSize> table {};
     std::array<float, tableSize> previousTable {};

@@ -232,7 +232,10 @@ inline float HarmonicTableOsc::readVoice (int voice, float e, const SampleFx& fx
         u *= fx.multiplier;
     }
 
-    u = wrapPhase (u);
+    // Only the squeeze and the sync need u within one cycle; the table reads phases up to 2
+    // (e + a voice's phase) and wraps any other the same way.
+    if constexpr (syncs || mode == (int) OscFxMode::pwm)
+        u = wrapPhase (u);
 
     float sample;
     if constexpr (mode == (int) OscFxMode::pwm)
