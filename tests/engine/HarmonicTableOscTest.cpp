@@ -522,6 +522,30 @@ TEST (HarmonicTableOsc, OversampledUnisonIsTheScaledSumOfSingleVoices)
     }
 }
 
+TEST (HarmonicTableOsc, SidesPartingMidNoteContinueFromTheSharedDecimator)
+{
+    // While every voice is centred both sides are equal; when the spread opens a hair the
+    // right side must go on as if it had been filtered all along, not start from silence.
+    Wavetable w;
+    const HarmonicTable& table = sawTable (w);
+    const float phases[] = { 0.0f, 0.5f };
+    TestOsc parting (table, 2, phases), centred (table, 2, phases);
+    for (TestOsc* t : { &parting, &centred })
+    {
+        t->osc.oversampling = true;
+        t->run (1000);
+    }
+    parting.osc.unison.spread = 1.0e-6f;
+    parting.run (200);
+    centred.run (200);
+
+    for (size_t i = 1000; i < 1200; ++i)
+    {
+        ASSERT_NEAR (parting.left[i], centred.left[i], 1e-5f) << i;
+        ASSERT_NEAR (parting.right[i], centred.right[i], 1e-5f) << i;
+    }
+}
+
 struct AliasCase
 {
     int voices;
