@@ -38,6 +38,19 @@ inline float wrapPhase (float u) noexcept
     return u - std::floor (u);          // far out of range, or not a number
 }
 
+/** The same without branches on the value, for the sync modes' phases, which cross whole
+    cycles at random (a branch there is mispredicted half the time). */
+inline float wrapPhaseUnpredictable (float u) noexcept
+{
+    if (u > -1.0e9f && u < 1.0e9f)
+    {
+        float whole = (float) (int) u;
+        whole -= (float) (whole > u);               // truncation rounds negatives up
+        return (u - whole) + (float) (u == 1.0f);   // 1 itself stays 1
+    }
+    return u - std::floor (u);
+}
+
 std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
 {
     switch (mode)
@@ -222,19 +235,21 @@ inline float HarmonicTableOsc::readVoice (int voice, float e, const SampleFx& fx
     {
         // The band-limited step softens the wrap of the voice's own cycle: within four
         // samples of it on either side, reaching about 0 at the wrap.
-        const float v = wrapPhase (u + 0.5f);
+        const float v = wrapPhaseUnpredictable (u + 0.5f);
         const float x = std::abs (2.0f * v - 1.0f) * syncScale[(size_t) voice];
         amplitude = x < 1.0f ? syncStep[(int) (x * 108000.0f)] : 1.0f;
 
         if constexpr (mode == (int) OscFxMode::windowedSync)
-            amplitude = amplitude * (kSineTable (wrapPhase (u + 0.75f)) + 1.0f) * 0.5f;
+            amplitude = amplitude * (kSineTable (wrapPhaseUnpredictable (u + 0.75f)) + 1.0f) * 0.5f;
 
         u *= fx.multiplier;
     }
 
     // Only the squeeze and the sync need u within one cycle; the table reads phases up to 2
     // (e + a voice's phase) and wraps any other the same way.
-    if constexpr (syncs || mode == (int) OscFxMode::pwm)
+    if constexpr (syncs)
+        u = wrapPhaseUnpredictable (u);
+    else if constexpr (mode == (int) OscFxMode::pwm)
         u = wrapPhase (u);
 
     float sample;
