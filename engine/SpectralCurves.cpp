@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 
 namespace zarvo
 {
@@ -14,66 +13,86 @@ struct CurvePoint
     double x, gain;
 };
 
-double toDecibels (double gain) { return 20.0 * std::log10 (gain); }
-
-/** Slope at point i of the monotone cubic through the points (x, decibels): 0 where the
-    curve turns or is flat on one side, otherwise a weighted harmonic mean of the two
-    neighbouring secants, so no piece overshoots its end points. */
-template <size_t n>
-double slopeAt (const CurvePoint (&p)[n], size_t i)
+double gainOfDecibels (double decibels)
 {
-    auto width = [&] (size_t k) { return p[k + 1].x - p[k].x; };
-    auto secant = [&] (size_t k) { return (toDecibels (p[k + 1].gain) - toDecibels (p[k].gain)) / width (k); };
+    constexpr double nepersPerDecibel = 0.11512925464970229;  // ln 10 / 20
+    return std::exp (decibels * nepersPerDecibel);
+}
 
-    if (n == 2)
-        return secant (0);
+/** A monotone cubic through points drawn in decibels: each piece rises or falls steadily
+    between its end points, turning only at a point that is a peak or a dip (the slope there
+    is 0); elsewhere a point's slope is a weighted harmonic mean of the secants beside it.
+    Worked out once per curve; the gains at the end points hold beyond them. */
+template <size_t n>
+class MonotoneCurve
+{
+public:
+    static_assert (n >= 3, "the end slopes look at two pieces");
 
-    auto endSlope = [] (double h0, double h1, double d0, double d1) {
+    explicit MonotoneCurve (const CurvePoint (&p)[n])
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            x[i] = p[i].x;
+            decibels[i] = 20.0 * std::log10 (p[i].gain);
+        }
+
+        double width[n - 1], secant[n - 1];
+        for (size_t k = 0; k + 1 < n; ++k)
+        {
+            width[k] = x[k + 1] - x[k];
+            secant[k] = (decibels[k + 1] - decibels[k]) / width[k];
+        }
+
+        for (size_t i = 1; i + 1 < n; ++i)
+        {
+            const double before = secant[i - 1], after = secant[i];
+            if (before * after <= 0.0)
+            {
+                slope[i] = 0.0;
+                continue;
+            }
+            const double w1 = 2.0 * width[i] + width[i - 1];
+            const double w2 = width[i] + 2.0 * width[i - 1];
+            slope[i] = (w1 + w2) / (w1 / before + w2 / after);
+        }
+        slope[0] = endSlope (width[0], width[1], secant[0], secant[1]);
+        slope[n - 1] = endSlope (width[n - 2], width[n - 3], secant[n - 2], secant[n - 3]);
+    }
+
+    double gainAt (double at) const
+    {
+        if (at <= x[0])
+            return gainOfDecibels (decibels[0]);
+        if (at >= x[n - 1])
+            return gainOfDecibels (decibels[n - 1]);
+
+        size_t s = 0;
+        while (at >= x[s + 1])
+            ++s;
+
+        const double h = x[s + 1] - x[s];
+        const double t = (at - x[s]) / h;
+        const double t2 = t * t, t3 = t2 * t;
+        const double db = (2.0 * t3 - 3.0 * t2 + 1.0) * decibels[s] + (t3 - 2.0 * t2 + t) * slope[s] * h
+                        + (-2.0 * t3 + 3.0 * t2) * decibels[s + 1] + (t3 - t2) * slope[s + 1] * h;
+        return gainOfDecibels (db);
+    }
+
+private:
+    /** One-sided three-point slope at an end, kept from overshooting. */
+    static double endSlope (double h0, double h1, double d0, double d1)
+    {
         const double d = ((2.0 * h0 + h1) * d0 - h0 * d1) / (h0 + h1);
         if (d * d0 <= 0.0)
             return 0.0;
         if (d0 * d1 < 0.0 && std::abs (d) > 3.0 * std::abs (d0))
             return 3.0 * d0;
         return d;
-    };
+    }
 
-    if (i == 0)
-        return endSlope (width (0), width (1), secant (0), secant (1));
-    if (i == n - 1)
-        return endSlope (width (n - 2), width (n - 3), secant (n - 2), secant (n - 3));
-
-    const double before = secant (i - 1), after = secant (i);
-    if (before * after <= 0.0)
-        return 0.0;
-    const double w1 = 2.0 * width (i) + width (i - 1);
-    const double w2 = width (i) + 2.0 * width (i - 1);
-    return (w1 + w2) / (w1 / before + w2 / after);
-}
-
-/** The gain at x on the monotone cubic through the points, drawn in decibels; the end
-    points' gains hold beyond them. */
-template <size_t n>
-double monotoneCurve (const CurvePoint (&p)[n], double x)
-{
-    if (x <= p[0].x)
-        return p[0].gain;
-    if (x >= p[n - 1].x)
-        return p[n - 1].gain;
-
-    size_t s = 0;
-    while (x >= p[s + 1].x)
-        ++s;
-
-    const double h = p[s + 1].x - p[s].x;
-    const double t = (x - p[s].x) / h;
-    const double y0 = toDecibels (p[s].gain), y1 = toDecibels (p[s + 1].gain);
-    const double d0 = slopeAt (p, s) * h, d1 = slopeAt (p, s + 1) * h;
-
-    const double t2 = t * t, t3 = t2 * t;
-    const double decibels = (2.0 * t3 - 3.0 * t2 + 1.0) * y0 + (t3 - 2.0 * t2 + t) * d0
-                          + (-2.0 * t3 + 3.0 * t2) * y1 + (t3 - t2) * d1;
-    return std::pow (10.0, decibels / 20.0);
-}
+    double x[n] {}, decibels[n] {}, slope[n] {};
+};
 
 /** A 64-bit mix of the index with a fixed seed (the finaliser of the SplitMix64 generator):
     independent of any library's random engines, so the noise is the same everywhere. */
@@ -89,11 +108,10 @@ uint64_t noiseHash (uint64_t index)
 
 double tableEntries::screamCurve (int i)
 {
-    static constexpr CurvePoint points[] {
-        { 0.0, 0.00206 }, { 0.25, 0.0242 }, { 0.5, 0.1327 },  { 0.75, 0.5968 }, { 0.8, 0.7960 },
-        { 0.85, 0.881 },  { 0.9, 0.7724 },  { 0.95, 0.4271 }, { 1.0, 0.1696 }
-    };
-    return monotoneCurve (points, (double) i / 100003.0);
+    static const MonotoneCurve curve ({ { 0.0, 0.00206 }, { 0.25, 0.0242 }, { 0.5, 0.1327 },
+                                        { 0.75, 0.5968 }, { 0.8, 0.7960 }, { 0.85, 0.881 },
+                                        { 0.9, 0.7724 }, { 0.95, 0.4271 }, { 1.0, 0.1696 } });
+    return curve.gainAt ((double) i / 100003.0);
 }
 
 double tableEntries::noise (int i)
@@ -106,21 +124,19 @@ double tableEntries::noise (int i)
 double tableEntries::wahCurve (int bin)
 {
     // Below bin 100 the skirt falls as the square of the bin (bin 1 is 10^-4 of bin 100).
-    static constexpr CurvePoint points[] {
-        { 1.0, 0.00098e-4 }, { 100.0, 0.00098 }, { 200.0, 0.0061 }, { 400.0, 0.42 },   { 500.0, 0.975 },
-        { 700.0, 0.90 },     { 1000.0, 0.34 },   { 2000.0, 0.058 }, { 8000.0, 0.14 }
-    };
-    return bin == 0 ? 0.0 : monotoneCurve (points, (double) bin);
+    static const MonotoneCurve curve ({ { 1.0, 0.00098e-4 }, { 100.0, 0.00098 }, { 200.0, 0.0061 },
+                                        { 400.0, 0.42 }, { 500.0, 0.975 }, { 700.0, 0.90 },
+                                        { 1000.0, 0.34 }, { 2000.0, 0.058 }, { 8000.0, 0.14 } });
+    return bin == 0 ? 0.0 : curve.gainAt ((double) bin);
 }
 
 double tableEntries::notchCurve (int bin)
 {
-    static constexpr CurvePoint points[] {
-        { 1.0, 1.0 },       { 100.0, 1.0 },     { 150.0, 0.41 },   { 200.0, 0.093 },
-        { 400.0, 0.002 },   { 700.0, 0.0006 },  { 1000.0, 0.002 }, { 2000.0, 0.033 },
-        { 3000.0, 0.31 },   { 4000.0, 0.74 },   { 6000.0, 0.21 },  { 8000.0, 0.0006 }
-    };
-    return bin == 0 ? 0.0 : monotoneCurve (points, (double) bin);
+    static const MonotoneCurve curve ({ { 1.0, 1.0 }, { 100.0, 1.0 }, { 150.0, 0.41 }, { 200.0, 0.093 },
+                                        { 400.0, 0.002 }, { 700.0, 0.0006 }, { 1000.0, 0.002 },
+                                        { 2000.0, 0.033 }, { 3000.0, 0.31 }, { 4000.0, 0.74 },
+                                        { 6000.0, 0.21 }, { 8000.0, 0.0006 } });
+    return bin == 0 ? 0.0 : curve.gainAt ((double) bin);
 }
 
 // Filled when the library loads.
