@@ -18,8 +18,11 @@ constexpr float fadeSeconds = 0.011609977f;
 // Sigma factors sin (n pi / N) / (n pi / N) for every band limit N (1..128) and harmonic
 // number n (1..129), computed once: a rebuild then needs no sine for them. At multiples of N
 // the factor is exactly 0 (sin of whole turns); float's sin would leave a trace that peak
-// normalisation could blow up to full level when it is all there is (N = 1 plays harmonics
-// 1 and 2, both weighted 0).
+// normalisation could blow up to full level when it is all there is.
+//
+// A band limit of 1 (notes above 9 kHz) would weigh both harmonics that take part, 1 and 2,
+// by 0 and silence the note although its fundamental lies below 18 kHz: there the
+// fundamental keeps its full weight and sounds as a sine.
 struct SigmaFactors
 {
     SigmaFactors()
@@ -32,6 +35,7 @@ struct SigmaFactors
                 values[(size_t) N][(size_t) n] = n % N == 0 ? 0.0f : std::sin (x) / x;
             }
         }
+        values[1][1] = 1.0f;
     }
 
     std::array<std::array<float, HarmonicOsc::maxHarmonics + 2>, HarmonicOsc::maxHarmonics + 1> values {};
@@ -133,61 +137,29 @@ void HarmonicOsc::renderTable() noexcept
             m = 0.0f;
     };
 
-    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data());
+    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
 }
 
-float HarmonicOsc::readTable (const float* wave, float phase) noexcept
+float HarmonicOsc::wrapTablePosition (float phase) noexcept
 {
-    float f = (float) tableSize * phase;
-
-    if (! (f >= 0.0f && f < 2.0f * (float) tableSize))
-    {
-        // Outside the documented 0..2 cycles: wrap, and read a phase that is not a number at 0.
-        f = (float) tableSize * (phase - std::floor (phase));
-        if (! (f >= 0.0f && f < (float) tableSize))
-            f = 0.0f;
-    }
-
-    int i = (int) f;
-    const float frac = f - (float) i;
-    if (i >= tableSize)
-        i -= tableSize;
-    int i2 = i + 1;
-    if (i2 >= tableSize)
-        i2 = 0;
-
-    return (1.0f - frac) * wave[i] + frac * wave[i2];
+    // Outside the documented 0..2 cycles: wrap, and read a phase that is not a number at 0.
+    const float f = (float) tableSize * (phase - std::floor (phase));
+    return f >= 0.0f && f < (float) tableSize ? f : 0.0f;
 }
 
-float HarmonicOsc::readSample (float phase, int voiceIndex) noexcept
+void HarmonicOsc::rebuildOnClock() noexcept
 {
-    if (voiceIndex == 0)
-        regenClock += regenStep;
+    if (hasPrevious)
+        previousTable = table;
 
-    if (regenClock >= 1.0f)
-    {
-        if (hasPrevious)
-            previousTable = table;
+    renderTable();
 
-        renderTable();
+    if (! hasPrevious)
+        previousTable = table;              // the first wave starts without a fade
 
-        if (! hasPrevious)
-            previousTable = table;              // the first wave starts without a fade
-
-        hasPrevious = true;
-        regenClock = 0.0f;
-        crossfade = 0.0f;
-    }
-
-    const float a = readTable (table.data(), phase);
-    if (crossfade >= 1.0f)
-        return a;
-
-    const float b = readTable (previousTable.data(), phase);
-    const float fade = crossfade;
-    if (voiceIndex == 0)
-        crossfade += crossfadeStep;
-    return b * (1.0f - fade) + a * fade;
+    hasPrevious = true;
+    regenClock = 0.0f;
+    crossfade = 0.0f;
 }
 
 } // namespace zarvo

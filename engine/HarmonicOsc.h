@@ -2,6 +2,7 @@
 
 #include "dsp/FftwLibrary.h"
 #include "engine/ISpectralEffect.h"
+#include "engine/SpectrumToWave.h"
 
 #include <array>
 #include <memory>
@@ -49,11 +50,56 @@ public:
 
     /** One output sample at phase (cycles, 0 <= phase < 2; other values are wrapped). Only
         voiceIndex 0 advances the rebuild clock and the fade, so every unison voice of an
-        oscillator shares one wave. */
-    float readSample (float phase, int voiceIndex) noexcept;
+        oscillator shares one wave. Inline: an oscillator reads up to sixteen times per
+        output sample. */
+    float readSample (float phase, int voiceIndex) noexcept
+    {
+        if (voiceIndex == 0)
+            regenClock += regenStep;
+
+        if (regenClock >= 1.0f)
+            rebuildOnClock();
+
+        const float a = readTable (table.data(), phase);
+        if (crossfade >= 1.0f)
+            return a;
+
+        const float b = readTable (previousTable.data(), phase);
+        const float fade = crossfade;
+        if (voiceIndex == 0)
+            crossfade += crossfadeStep;
+        return b * (1.0f - fade) + a * fade;
+    }
+
+    /** What readSample returns for a voice other than 0 once the wave exists (voice 0 has
+        read since the last reset): the current wave, faded, without touching the clocks. */
+    float readCurrentWave (float phase) const noexcept
+    {
+        const float a = readTable (table.data(), phase);
+        if (crossfade >= 1.0f)
+            return a;
+
+        const float b = readTable (previousTable.data(), phase);
+        return b * (1.0f - crossfade) + a * crossfade;
+    }
 
     /** Linear interpolation of a 256-sample wave at phase. */
-    static float readTable (const float* wave, float phase) noexcept;
+    static float readTable (const float* wave, float phase) noexcept
+    {
+        float f = (float) tableSize * phase;
+
+        if (! (f >= 0.0f && f < 2.0f * (float) tableSize))
+            f = wrapTablePosition (phase);
+
+        // Positions 256..511 (phases 1..2) read the same samples as 0..255.
+        static_assert ((tableSize & (tableSize - 1)) == 0, "indices wrap by masking");
+        const int whole = (int) f;
+        const float frac = f - (float) whole;
+        const int i = whole & (tableSize - 1);
+        const int i2 = (whole + 1) & (tableSize - 1);
+
+        return (1.0f - frac) * wave[i] + frac * wave[i2];
+    }
 
     /** Product of the gains of the effects in the list (1 when there are none). */
     float effectGain() const noexcept;
@@ -74,6 +120,13 @@ public:
     float getCrossfade() const noexcept { return crossfade; }
 
 private:
+    /** The clock's rebuild: keeps the old wave for the fade (or, for the first wave, starts
+        without one) and builds the new one. */
+    void rebuildOnClock() noexcept;
+
+    /** A phase outside 0..2 cycles as a table position in 0..256 (not-a-number reads 0). */
+    static float wrapTablePosition (float phase) noexcept;
+
     std::array<ISpectralEffect*, maxEffects> effects {};
     int numEffects = 0;
 
@@ -81,6 +134,7 @@ private:
     int harmonicsInUse = maxHarmonics;
 
     std::unique_ptr<FftPlan> plan;
+    HarmonicRotations<maxHarmonics> rotations;
 
     std::array<float, tableSize> table {};
     std::array<float, tableSize> previousTable {};

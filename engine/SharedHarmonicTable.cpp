@@ -1,6 +1,7 @@
 #include "engine/SharedHarmonicTable.h"
 
 #include "engine/SpectrumToWave.h"
+#include "engine/SubOscShapes.h"
 #include "dsp/LookupTables.h"
 
 #include <algorithm>
@@ -46,6 +47,17 @@ void SharedHarmonicTable::load (const float* flat)
     }
 
     tables.publish();
+}
+
+void SharedHarmonicTable::loadSubShape (int shape)
+{
+    const std::vector<float> flat = makeSubOscShapeFlat (shape);
+
+    // A table of another shape would read past the built-in flat form.
+    if (flat.empty() || flat.size() != (size_t) getLatest().getFlatSize())
+        return;
+
+    load (flat.data());
 }
 
 void SharedHarmonicTable::update (const float* flat, float position, float shape)

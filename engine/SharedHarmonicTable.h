@@ -54,6 +54,10 @@ public:
     /** Loads and publishes without rendering (built-in shapes). */
     void load (const float* flat);
 
+    /** Loads built-in sub-oscillator shape 0, 1 or 2 (SubOscShape) and publishes it
+        without rendering; any other number does nothing. */
+    void loadSubShape (int shape);
+
     /** The table the writer published last: the one the renderings read. */
     const HarmonicTable& getLatest() const noexcept { return tables.getLatest(); }
 

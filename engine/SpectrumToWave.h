@@ -4,23 +4,52 @@
 #include "engine/HarmonicAngle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace zarvo
 {
+
+/** The unit rotations (cos, sin of harmonicAngle) of the phases last seen per harmonic.
+    Tables change far less often than waves are rebuilt, so most phases repeat: one whose
+    value is the same reuses its rotation and skips the angle's reduction and the sine and
+    cosine, with the very same result. */
+template <int maxHarmonics>
+struct HarmonicRotations
+{
+    HarmonicRotations() noexcept { phase.fill (std::numeric_limits<float>::quiet_NaN()); }
+
+    void get (size_t n, float p, float& c, float& s) noexcept
+    {
+        if (! (phase[n] == p))         // a NaN phase is never reused
+        {
+            const float theta = harmonicAngle (p);
+            phase[n] = p;
+            cosine[n] = std::cos (theta);
+            sine[n] = std::sin (theta);
+        }
+        c = cosine[n];
+        s = sine[n];
+    }
+
+    std::array<float, (std::size_t) maxHarmonics + 1> phase, cosine {}, sine {};
+};
 
 /** Turns harmonics into one cycle of a wave, as long as the plan (an inverse transform).
 
     harmonicAt (k, magnitude, phase) supplies harmonic number k + 1 for k = 0 .. count - 1,
     in ascending order (phase in cycles, placed by harmonicAngle). Harmonics above count
     up to half the size are silent; one at exactly half the size keeps its complex value.
+    rotations, when given, keeps the rotations of the last phases for reuse.
     The wave is scaled to a peak of gain; a wave with a peak below 1e-12 is scaled by gain
     alone, and one whose peak is not finite (magnitudes near the float limit can overflow
     the sum) is written as silence.
 
     Allocates nothing and never locks: the oscillator calls it on the audio thread. */
-template <typename HarmonicAt>
-void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, float gain, float* wave)
+template <typename HarmonicAt, typename Rotations = HarmonicRotations<0>>
+void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, float gain, float* wave,
+                           Rotations* rotations = nullptr)
 {
     const int size = plan.getSize();
     const int half = size / 2;
@@ -37,8 +66,18 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
         }
         float magnitude = 0.0f, phase = 0.0f;
         harmonicAt (n - 1, magnitude, phase);
-        const float theta = harmonicAngle (phase);
-        in[n] = { magnitude * std::cos (theta), magnitude * std::sin (theta) };
+        float c, s;
+        if (rotations != nullptr && n < (int) rotations->phase.size())
+        {
+            rotations->get ((size_t) n, phase, c, s);
+        }
+        else
+        {
+            const float theta = harmonicAngle (phase);
+            c = std::cos (theta);
+            s = std::sin (theta);
+        }
+        in[n] = { magnitude * c, magnitude * s };
     }
 
     // The bins above half the size mirror the ones below, so the wave comes out real.

@@ -147,18 +147,27 @@ TEST (HarmonicOsc, BandLimitEdgeAt440Hz)
     EXPECT_LT (std::abs (sigma41), 0.22 / 2);
 }
 
-TEST (HarmonicOsc, AboveNineKilohertzEveryHarmonicWeighsZero)
+TEST (HarmonicOsc, AboveNineKilohertzOnlyTheFundamentalSoundsAsASine)
 {
-    // N = 1: harmonics 1 and 2 take part with sigma factors sin (pi) / pi and sin (2 pi) / 2 pi.
+    // N = 1: the fundamental lies below 18 kHz and keeps weight 1; harmonic 2 weighs
+    // sin (2 pi) / 2 pi = 0, so whatever the table holds above it, a plain sine sounds.
     SpectrumOsc osc;
     std::fill (osc.mags.begin(), osc.mags.end(), 1.0f);
+    osc.phs[0] = 0.25f;
     for (float hertz : { 9001.0f, 17000.0f, 50000.0f })
     {
         osc.setFrequency (32, hertz);
+        ASSERT_EQ (osc.getHarmonicsInUse(), 1);
         osc.renderTable();
         for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (osc.getTable()[i], 0.0f) << hertz;
+            ASSERT_NEAR (osc.getTable()[i], std::sin (2 * pi * i / 256 + 2 * pi * 0.25), 1e-5) << hertz;
     }
+
+    // A silent fundamental stays silent: harmonic 2 never takes its place.
+    osc.mags[0] = 0.0f;
+    osc.renderTable();
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (osc.getTable()[i], 0.0f);
 }
 
 TEST (HarmonicOsc, ZeroSpectrumGivesASilentTable)

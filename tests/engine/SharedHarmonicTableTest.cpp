@@ -278,3 +278,69 @@ TEST (SharedSampleBuffer, CopiesWholeBuffersAndPublishes)
     EXPECT_EQ (held, shorter);
     EXPECT_EQ (shared.getActive(), sample);
 }
+
+//==============================================================================
+struct SubShapeCase
+{
+    int shape;
+    float first[4];             // harmonics 1 to 4
+    double sum;                 // of harmonics 1 to 127
+};
+
+class SubShapes : public ::testing::TestWithParam<SubShapeCase> {};
+
+TEST_P (SubShapes, LoadFrameZeroAsTheOnlyKeyFrameOfEveryFrame)
+{
+    const auto c = GetParam();
+    SharedHarmonicTable shared (128, 16);
+    shared.loadSubShape (c.shape);
+    const HarmonicTable& table = shared.getLatest();
+
+    const float* frame0 = table.getMagnitudes (0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR (frame0[k], c.first[k], 1e-6f) << "harmonic " << k + 1;
+
+    double sum = 0.0;
+    for (int k = 0; k < 127; ++k)
+        sum += frame0[k];
+    EXPECT_NEAR (sum, c.sum, 5e-4);
+
+    // The shape's marker slot is near the key-frame marker but not it: loading marks frame 0
+    // and copies it to every frame, phases all 0.
+    EXPECT_TRUE (table.isKeyFrame (0));
+    for (int f = 1; f < 16; ++f)
+    {
+        EXPECT_FALSE (table.isKeyFrame (f));
+        for (int k = 0; k < 127; ++k)
+        {
+            ASSERT_EQ (table.getMagnitudes (f)[k], frame0[k]) << "frame " << f;
+            ASSERT_EQ (table.getPhases (f)[k], 0.0f);
+        }
+    }
+}
+
+// Sub1: 1/n on odd n; its sum is 1 + 1/3 + ... + 1/127.
+INSTANTIATE_TEST_SUITE_P (BuiltIn, SubShapes, ::testing::Values (
+    SubShapeCase { 0, { 1.0f, 0.0f, 1.0f / 3.0f, 0.0f }, 3.0612 },
+    SubShapeCase { 1, { 1.0f, 0.4996f, 0.0975f, 0.2033f }, 4.306 },
+    SubShapeCase { 2, { 0.2392f, 0.8310f, 0.6059f, 0.3135f }, 6.017 }));
+
+TEST (SharedHarmonicTable, UnknownSubShapesAndOtherTableShapesLoadNothing)
+{
+    SharedHarmonicTable shared (128, 16);
+    FlatTable flat (128, 16);
+    flat.magnitude (0, 5) = 0.5f;
+    shared.load (flat.data.data());
+    const std::vector<float> before = shared.getLatest().toFlat();
+
+    for (int shape : { -1, 3, 1000 })
+    {
+        shared.loadSubShape (shape);
+        EXPECT_EQ (shared.getLatest().toFlat(), before) << shape;
+    }
+
+    SharedHarmonicTable filter (8192, 1);
+    const std::vector<float> filterBefore = filter.getLatest().toFlat();
+    filter.loadSubShape (0);
+    EXPECT_EQ (filter.getLatest().toFlat(), filterBefore);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "dsp/HalfBandFilters.h"
+#include "dsp/LinearRamp.h"
+#include "engine/MorphOsc.h"
+#include "engine/OscFxMode.h"
+#include "engine/UnisonSpread.h"
+
+#include <array>
+#include <memory>
+
+namespace zarvo
+{
+
+/** One oscillator of a voice: a morphing wavetable (MorphOsc) with up to eight detuned,
+    panned unison voices sharing one wave, a phase offset, a sub oscillator one octave down,
+    the oscillator FX (spectral effects at each rebuild, or FM, ring modulation, hard and
+    windowed sync and pulse-width squeeze while the wave is read), the voice's harmonic
+    filter on the spectrum, and optional 2x oversampling.
+
+    How the voice drives it:
+    - at note start: start (host rate, unison voice count, start phases);
+    - every sub-block: fxMode, fxAmount, power, detune, unison.spread, unison.detuneAmount,
+      and while power is on also oversampling, positionTarget, pitch, basePitch, phaseTarget,
+      subLevelTarget, subEnabled, harmonicFilter, harmonicTable and subOsc.harmonicTable;
+      then updateBlock (only while power is on);
+    - every output sample: render.
+
+    Settings out of range are limited where they index or divide: an fxMode that names no
+    mode means no FX, amounts, positions and levels are limited to 0..1 (not-a-number as 0).
+
+    Audio thread only, except construction and destruction. Nothing allocates after
+    construction. */
+class HarmonicTableOsc : public MorphOsc
+{
+public:
+    static constexpr int maxUnison = UnisonSpread::maxVoices;
+
+    HarmonicTableOsc();
+    ~HarmonicTableOsc() override;
+
+    /** Note start: the host rate (ignored unless finite and positive) for both oscillators,
+        both waves rebuilt at the first sample without a fade, the unison voice count (limited
+        to 1..8; it holds until the next start), each voice's start phase in cycles (count
+        values, wrapped into 0..1; null starts every voice at 0), the sub's phase at 0 and
+        the decimators cleared. */
+    void start (float hostRate, int unisonVoices, const float* startPhases) noexcept;
+
+    /** Control update for the next blockLength samples (below 1 counts as 1): unison pitches
+        and pans, the ramps, band limits, the effect chains of both oscillators. */
+    void updateBlock (int blockLength) noexcept;
+
+    /** One output sample. modIn is the modulation input (the next oscillator's modOut) for
+        FM and ring modulation; modOut receives unison voice 0's sample (first pass when
+        oversampled). While power is off: silence and modOut untouched. */
+    void render (float* left, float* right, float* modOut, float modIn) noexcept;
+
+    int getUnisonCount() const noexcept { return unisonCount; }
+
+    /** The factor a count of unison voices is scaled by: -8 dB x the log curve at
+        (count - 1) / 7, so 1 for one voice and about 0.398 for eight. */
+    static float unisonGainFor (int count) noexcept;
+
+    //==============================================================================
+    // Written by the voice every sub-block (see above).
+    bool power = true;
+    bool oversampling = false;
+    bool subEnabled = false;
+    int fxMode = (int) OscFxMode::phaser;
+    float fxAmount = 0.0f;
+    float detune = 0.5f;            // normalised "Detune": one voice is fine-tuned by +-0.5 semitone
+    float positionTarget = 0.0f;
+    float phaseTarget = 0.0f;
+    float subLevelTarget = 0.0f;
+    float pitch = 60.0f;            // note number with vibrato and pitch modulation
+    float basePitch = 60.0f;        // without them: band limit and the effects' pitch
+    ISpectralEffect* harmonicFilter = nullptr;      // the voice's, shared by its oscillators
+    UnisonSpread unison;
+
+    /** The sub oscillator: its own table, always read at position 0. */
+    MorphOsc subOsc;
+
+    //==============================================================================
+    // Readable state (the voice shows the unison phases).
+    std::array<float, maxUnison> unisonPhase {};
+    std::array<float, maxUnison> unisonStep {};
+    float subPhase = 0.0f;
+    float subStep = 0.0f;
+    float invSampleRate = 1.0f / 44100.0f;
+    float unisonGain = 1.0f;
+
+    /** The spectral effect of an FX mode (null for the per-sample modes after fm). */
+    ISpectralEffect* getSpectralEffect (OscFxMode mode) const noexcept
+    {
+        return spectralEffects[(size_t) mode].get();
+    }
+
+private:
+    /** What the per-sample FX mode does this sample, the same for every voice. */
+    struct SampleFx
+    {
+        float shift = 0.0f;         // FM: added to the phase
+        float amplitude = 1.0f;     // ring modulation
+        float multiplier = 1.0f;    // sync: clock cycles per wave cycle
+        float width = 1.0f;         // pulse width: the wave plays in the first 1/width
+    };
+
+    SampleFx sampleFx (float fxAmountValue, float modIn) const noexcept;
+
+    // One read of one unison voice, and the sum of all voices into the passes; compiled
+    // once per per-sample FX mode (-1 for none), so no read decides its mode.
+    template <int mode>
+    float readVoice (int voice, float phaseOffsetValue, const SampleFx& fx) noexcept;
+
+    template <int mode>
+    void sumVoices (float phaseOffsetValue, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept;
+
+    std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
+
+    int unisonCount = 1;
+    int blockFxMode = -1;           // the mode this sub-block plays, -1 for none
+    const float* syncStep = nullptr;
+    std::array<float, maxUnison> syncScale {};      // 1 / (8 x unisonStep): the sync window's reach
+
+    LinearRamp phaseOffset, subLevel, fxAmountRamp;
+
+    // One decimator per output channel, after panning: the same as one per unison voice
+    // while the pans hold (the filter is linear), and a quarter of the work at eight voices.
+    CHalfBandDecimator leftDecimator, rightDecimator;
+    bool centred = false;           // all pans 0.5: the left decimator serves both sides
+};
+
+} // namespace zarvo
