@@ -11,11 +11,13 @@
 namespace zarvo
 {
 
-Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
+Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w), masterTone (std::make_unique<CMasterTone>())
 {
     createParameters();
     finishConstruction();
     getDataBlock (Block::mainPresetFile)->keepSharedCopy();
+
+    effectRack = std::make_unique<CEffectRack> (*this);
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
     loadSettings();
@@ -48,7 +50,11 @@ void Processor::loadStartupState()
     loadInitialState();
 }
 
-Processor::~Processor() = default;
+Processor::~Processor()
+{
+    masterTone.reset();
+    effectRack.reset();
+}
 
 //==============================================================================
 class Processor::LoadScope
@@ -171,10 +177,73 @@ namespace
         { Param::flt1Envelope, Param::flt2Envelope } } };
 }
 
+//==============================================================================
 void Processor::setSampleRate (float rate)
 {
     BaseProcessor::setSampleRate (rate);
     buildBandLimitedStep (rate);
+    effectRack->setSampleRate (rate);
+    masterTone->setSampleRate (rate);
+}
+
+void Processor::setBlockSize (int size)
+{
+    BaseProcessor::setBlockSize (size);
+    effectRack->setBlockSize (size);
+}
+
+void Processor::setTempo (float bpm)
+{
+    BaseProcessor::setTempo (bpm);
+    effectRack->setTempo (bpm);
+}
+
+void Processor::setPositions (float song, float key)
+{
+    BaseProcessor::setPositions (song, key);
+    effectRack->setPosition (song);
+}
+
+void Processor::transportStarted()
+{
+    BaseProcessor::transportStarted();
+    effectRack->transportStarted();
+}
+
+void Processor::transportStopped()
+{
+    BaseProcessor::transportStopped();
+    effectRack->transportStopped();
+}
+
+void Processor::reset()
+{
+    BaseProcessor::reset();
+    effectRack->resetForParameter (Param::fxPower);
+    masterTone->reset();
+}
+
+void Processor::firstNoteOn()
+{
+}
+
+void Processor::firstVoiceAfterSilence() noexcept
+{
+    effectRack->retrigger();
+}
+
+//==============================================================================
+void Processor::updateBlock (int numSamples)
+{
+    BaseProcessor::updateBlock (numSamples);
+
+    const DenormalGuard guard;
+    effectRack->updateFromParameters (numSamples);
+    writeGlitchSettings();
+}
+
+void Processor::writeGlitchSettings() noexcept
+{
 }
 
 void Processor::render (float* left, float* right, int numSamples)
@@ -185,6 +254,12 @@ void Processor::render (float* left, float* right, int numSamples)
     juce::FloatVectorOperations::clear (left, numSamples);
     juce::FloatVectorOperations::clear (right, numSamples);
 
+    renderAfterVoices (left, right, numSamples);
+}
+
+void Processor::renderAfterVoices (float* left, float* right, int numSamples) noexcept
+{
+    effectRack->process (left, right, numSamples);
     renderMasterStage (left, right, numSamples);
 }
 
@@ -196,11 +271,16 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
     volumeRamp.setTarget (getNormalisedParameter (Param::masterVolume, true, true), 2 * numSamples);
     panRamp.setTarget (getNormalisedParameter (Param::masterPan, true, true), 2 * numSamples);
 
+    masterTone->setTargets (getNormalisedParameter (Param::masterToneBoost, true, true),
+                            getNormalisedParameter (Param::masterLowCut, true, true));
+    masterTone->prepareBlock (numSamples);
+
     for (int i = 0; i < numSamples; ++i)
     {
         left[i] *= preGain;
         right[i] *= preGain;
     }
+    masterTone->process (left, right, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -224,8 +304,17 @@ void Processor::parameterChanged (BaseParameter* parameter)
     if (parameter == nullptr)
         return;
 
+    const int index = parameter->getIndex();
+    if (index == Param::fxPower || (index >= Param::distortionPower && index <= Param::compressorPower))
+    {
+        // The audio thread clears the effects at its next sub-block, never under its feet.
+        if (effectRack != nullptr)
+            effectRack->requestResetForParameter (index);
+        return;
+    }
+
     bool filter1Changed = false, filter2Changed = false, linkChanged = false;
-    switch (parameter->getIndex())
+    switch (index)
     {
         case Param::flt1Cutoff: case Param::flt1Resonance: case Param::flt1Envelope: case Param::flt1Output:
             filter1Changed = true;

@@ -1,0 +1,201 @@
+#include "effects/CEffectRack.h"
+
+#include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
+
+namespace zarvo
+{
+
+namespace
+{
+    // Each effect's Power parameter, in kind order.
+    constexpr int firstPowerParameter = Param::distortionPower;
+    static_assert (Param::compressorPower - Param::distortionPower == kNumEffectKinds - 1,
+                   "one Power parameter per effect kind, in kind order");
+
+}
+
+CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
+{
+    // The audio thread reads the stored order only through the block's shared copy.
+    owner.getDataBlock (Block::effectOrder)->keepSharedCopy();
+
+    // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor: each
+    // kind is made here once the program has it, each off with order 0.
+    rebuildChain();
+}
+
+void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effect)
+{
+    slots[(size_t) kind] = std::move (effect);
+    rebuildChain();
+}
+
+void CEffectRack::rebuildChain() noexcept
+{
+    chain.fill (nullptr);
+    chainLength = 0;
+    for (auto& effect : slots)
+        if (effect != nullptr)
+            chain[(size_t) chainLength++] = effect.get();
+}
+
+CEffectRack::~CEffectRack()
+{
+    for (auto k = slots.size(); k-- > 0;)
+        slots[k].reset();
+}
+
+//==============================================================================
+void CEffectRack::updateFromParameters (int numSamples) noexcept
+{
+    resetEffects (requestedResets.exchange (0, std::memory_order_relaxed));
+
+    writeEffectSettings();
+    readStoredOrder();
+    sortChain();
+
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->parametersUpdated (numSamples);
+}
+
+void CEffectRack::writeEffectSettings() noexcept
+{
+    writeDistortionSettings();
+    writeLoFiSettings();
+}
+
+void CEffectRack::writeDistortionSettings() noexcept
+{
+    // The distortion's settings go here once the program has the effect.
+}
+
+void CEffectRack::writeLoFiSettings() noexcept
+{
+    // The lo-fi's settings go here once the program has the effect.
+}
+
+void CEffectRack::readStoredOrder() noexcept
+{
+    // One whole copy per sub-block through the block's race-free shared copy: the order
+    // control rewrites the block on the message thread meanwhile. A copy of another size
+    // (none kept yet) leaves the last order in force.
+    uint8_t bytes[EffectOrder::numBytes];
+    const auto size = owner.getDataBlock (Block::effectOrder)->readSharedCopy (bytes, sizeof (bytes));
+    storedOrder.read (bytes, size);
+
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (slots[k] != nullptr)
+            slots[k]->setOrder (storedOrder.positions[k]);
+}
+
+void CEffectRack::sortChain() noexcept
+{
+    // Insertion sort in place: stable, so equal positions keep the last sub-block's order,
+    // and it never allocates (std::stable_sort may).
+    for (int i = 1; i < chainLength; ++i)
+    {
+        auto* effect = chain[(size_t) i];
+        const int position = effect->getOrder();
+        int j = i;
+        for (; j > 0 && position < chain[(size_t) j - 1]->getOrder(); --j)
+            chain[(size_t) j] = chain[(size_t) j - 1];
+        chain[(size_t) j] = effect;
+    }
+}
+
+void CEffectRack::process (float* left, float* right, int numSamples) noexcept
+{
+    owner.setDisplayValue (DisplayState::compressorGainReduction, 0.0f);
+    if (! (owner.getParameterValue (Param::fxPower, true, true) > 0.5f))
+        return;
+
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->process (left, right, numSamples);
+
+    owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
+}
+
+float CEffectRack::compressorGainReduction() const noexcept
+{
+    // The compressor's meter, once the program has the effect.
+    return 0.0f;
+}
+
+//==============================================================================
+uint32_t CEffectRack::resetMaskFor (int parameterIndex) noexcept
+{
+    if (parameterIndex == Param::fxPower)
+        return allEffects;
+    const int kind = parameterIndex - firstPowerParameter;
+    return kind >= 0 && kind < kNumEffectKinds ? 1u << kind : 0u;
+}
+
+void CEffectRack::resetForParameter (int parameterIndex) noexcept
+{
+    resetEffects (resetMaskFor (parameterIndex));
+}
+
+void CEffectRack::requestResetForParameter (int parameterIndex) noexcept
+{
+    requestedResets.fetch_or (resetMaskFor (parameterIndex), std::memory_order_relaxed);
+}
+
+void CEffectRack::resetEffects (uint32_t kindMask) noexcept
+{
+    if (kindMask == 0)
+        return;
+    for (int i = 0; i < chainLength; ++i)
+    {
+        auto* effect = chain[(size_t) i];
+        for (size_t k = 0; k < slots.size(); ++k)
+            if (slots[k].get() == effect && (kindMask & (1u << k)) != 0)
+                effect->reset();
+    }
+}
+
+//==============================================================================
+void CEffectRack::setSampleRate (float rate)
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setSampleRate (rate);
+}
+
+void CEffectRack::setBlockSize (int maxSamples)
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setBlockSize (maxSamples);
+}
+
+void CEffectRack::setTempo (float bpm) noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setTempo (bpm);
+}
+
+void CEffectRack::setPosition (float samplePosition) noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setPosition (samplePosition);
+}
+
+void CEffectRack::transportStarted() noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->transportStarted();
+}
+
+void CEffectRack::transportStopped() noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->transportStopped();
+}
+
+void CEffectRack::retrigger() noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->retrigger();
+}
+
+} // namespace zarvo
