@@ -1,0 +1,75 @@
+#include "effects/CBitCrusher.h"
+
+#include "dsp/LookupTables.h"
+#include "effects/FiniteSamples.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+// Rounds half away from zero onto the grid of step 1/levels; positive values below one step
+// (but above the noise floor) snap up to it, so quiet signals do not vanish.
+inline float quantise (float x, float levels, float step) noexcept
+{
+    if (x > 0.00001f && x < step)
+        return step;
+
+    const float scaled = x * levels;
+    return std::trunc (scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f) * step;
+}
+} // namespace
+
+void CBitCrusher::process (float* left, float* right, float bitAmount, float holdAmount) noexcept
+{
+    if (bitAmount == 0.0f && holdAmount == 0.0f)
+        return;
+
+    const float bits = clampUnit (bitAmount);
+    const float hold = clampUnit (holdAmount);
+
+    if (bits != 0.0f)
+    {
+        const float open = 1.0f - bits;
+        const float open3 = open * open * open;
+        const float levels = open3 * open3 * 4094.0f + 2.0f;
+        const float step = 1.0f / levels;
+        *left = quantise (*left, levels, step);
+        *right = quantise (*right, levels, step);
+    }
+
+    if (hold != 0.0f)
+    {
+        // The counter runs up to lastCount and captures on the sample after: one capture
+        // every lastCount + 1 samples.
+        const float threshold = hold * hold * 256.0f;
+        const float lastCount = threshold < 1.0f ? 1.0f : std::floor (threshold);
+
+        if (holdCounter < lastCount)
+        {
+            holdCounter += 1.0f;
+        }
+        else
+        {
+            // The held pair is replayed for up to 257 samples: a bad sample is not kept.
+            heldLeft = finiteOrZero (*left);
+            heldRight = finiteOrZero (*right);
+            holdCounter = 0.0f;
+        }
+
+        const float weight = kFadeCurve (hold);
+        *left = (1.0f - weight) * *left + weight * heldLeft;
+        *right = (1.0f - weight) * *right + weight * heldRight;
+    }
+}
+
+void CBitCrusher::reset() noexcept
+{
+    heldLeft = 0.0f;
+    heldRight = 0.0f;
+    holdCounter = 0.0f;
+}
+
+} // namespace zarvo
