@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CLoFi.h"
 
 namespace zarvo
 {
@@ -23,6 +24,7 @@ CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
 
     // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor: each
     // kind is made here once the program has it, each off with order 0.
+    slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
     rebuildChain();
 }
 
@@ -39,6 +41,8 @@ void CEffectRack::rebuildChain() noexcept
     for (auto& effect : slots)
         if (effect != nullptr)
             chain[(size_t) chainLength++] = effect.get();
+
+    loFi = dynamic_cast<CLoFi*> (getEffect (EffectKind::loFi));
 }
 
 CEffectRack::~CEffectRack()
@@ -73,7 +77,28 @@ void CEffectRack::writeDistortionSettings() noexcept
 
 void CEffectRack::writeLoFiSettings() noexcept
 {
-    // The lo-fi's settings go here once the program has the effect.
+    if (loFi == nullptr)
+        return;
+    loFi->on = switchOn (Param::loFiPower);
+    loFi->mix = normalised (Param::loFiMix);
+    loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
+    loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
+    loFi->tone = normalised (Param::loFiTone);
+}
+
+float CEffectRack::normalised (int parameterIndex) const noexcept
+{
+    return owner.getNormalisedParameter (parameterIndex, true, true);
+}
+
+float CEffectRack::plain (int parameterIndex) const noexcept
+{
+    return owner.getParameterValue (parameterIndex, true, true);
+}
+
+bool CEffectRack::switchOn (int parameterIndex) const noexcept
+{
+    return plain (parameterIndex) > 0.5f;
 }
 
 void CEffectRack::readStoredOrder() noexcept
@@ -108,7 +133,7 @@ void CEffectRack::sortChain() noexcept
 void CEffectRack::process (float* left, float* right, int numSamples) noexcept
 {
     owner.setDisplayValue (DisplayState::compressorGainReduction, 0.0f);
-    if (! (owner.getParameterValue (Param::fxPower, true, true) > 0.5f))
+    if (! switchOn (Param::fxPower))
         return;
 
     for (int i = 0; i < chainLength; ++i)

@@ -12,6 +12,7 @@ namespace zarvo
 {
 
 class BaseProcessor;
+class CLoFi;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
     stays empty for an effect the program does not have), writes their settings from the
@@ -80,6 +81,12 @@ private:
     void writeEffectSettings() noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
+    /** A setting in the rack's read forms: the smoothed normalised value with modulation,
+        as it is (normalised), through the curve (plain), above 0.5 (switch). */
+    float normalised (int parameterIndex) const noexcept;
+    float plain (int parameterIndex) const noexcept;
+    bool switchOn (int parameterIndex) const noexcept;
+
     void readStoredOrder() noexcept;
     void sortChain() noexcept;
     /** The compressor's meter for the display; 0 while the program has no compressor. */
@@ -87,6 +94,9 @@ private:
 
     BaseProcessor& owner;
     EffectSlots slots;
+    // Typed views of the slots through which the settings are written (null while a slot
+    // holds no effect of that class).
+    CLoFi* loFi = nullptr;
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;
     EffectOrder storedOrder;

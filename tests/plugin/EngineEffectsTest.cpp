@@ -3,6 +3,7 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CLoFi.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
 #include "support/RecordingEffect.h"
@@ -40,6 +41,30 @@ protected:
 
     std::vector<test::EffectCall> log;
 };
+
+TEST_F (EngineEffectsTest, LoFiSettingsAreWrittenNormalisedEverySubBlock)
+{
+    auto* loFi = dynamic_cast<CLoFi*> (engine->getEffectRack().getEffect (EffectKind::loFi));
+    ASSERT_NE (loFi, nullptr);
+
+    setNormalised (Param::loFiPower, 1.0f);
+    setNormalised (Param::loFiMix, 0.75f);
+    setNormalised (Param::loFiSampleRate, 0.3f);
+    setNormalised (Param::loFiBitDepth, 1.0f);
+    setNormalised (Param::loFiTone, 0.2f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_TRUE (loFi->on);
+    EXPECT_FLOAT_EQ (loFi->mix, 0.75f);
+    EXPECT_FLOAT_EQ (loFi->sampleRateAmount, 0.3f);
+    EXPECT_FLOAT_EQ (loFi->bitDepthAmount, 1.0f);
+    EXPECT_FLOAT_EQ (loFi->tone, 0.2f);
+
+    setNormalised (Param::loFiPower, 0.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_FALSE (loFi->on);
+}
 
 TEST_F (EngineEffectsTest, HostTimingAndTransportReachEveryEffect)
 {
