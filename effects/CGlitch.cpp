@@ -1,0 +1,249 @@
+#include "effects/CGlitch.h"
+
+#include "dsp/MathConstants.h"
+#include "dsp/PitchTable.h"
+#include "effects/FiniteSamples.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float smoothingSeconds = 0.00625f;
+constexpr float lowestHighPassNote = 40.0f;
+constexpr float highestHighPassNote = 135.0f;
+constexpr float highestLowPassNote = 170.0f;
+constexpr float highPassResonance = 0.85f;
+constexpr float gateSmoothing = 0.3f;
+// The state-variable low-pass keeps k > 0 only well below the rate's half: limit it where
+// the biquads are limited.
+constexpr float highestFilterFraction = 0.49f;
+
+inline int row (GlitchRow r) noexcept { return (int) r; }
+
+// One smoothing step of a step's LP or HP value; a value that is not a number leaves the
+// smoother at 0 rather than latching.
+inline float smoothStepValue (OnePoleSmoother& smoother, float target) noexcept
+{
+    const float value = smoother.process (target);
+    if (! std::isfinite (smoother.state))
+        smoother.state = 0.0f;
+    return value;
+}
+} // namespace
+
+CGlitch::CGlitch()
+    : recordLeft (new float[(size_t) recordLength]()),
+      recordRight (new float[(size_t) recordLength]())
+{
+    lowPassSmoother.stopWhenSettled = true;
+    highPassSmoother.stopWhenSettled = true;
+    setSampleRate (44100.0f);
+    gateStage.setTempo (tempo);
+}
+
+CGlitch::~CGlitch() = default;
+
+void CGlitch::setSampleRate (float rate) noexcept
+{
+    if (! (rate > 0.0f) || ! std::isfinite (rate))
+        return;
+
+    sampleRate = rate;
+    const float a = std::exp (-kTwoPiF / (smoothingSeconds * rate));
+    lowPassSmoother.setCoefficient (a);
+    highPassSmoother.setCoefficient (a);
+    crusher.setSampleRate (rate);
+    tone.setSampleRate (rate);
+    gateStage.setSampleRate (rate);
+    updateStepLength();
+}
+
+void CGlitch::setTempo (float bpm) noexcept
+{
+    tempo = bpm;
+    gateStage.setTempo (bpm);
+    updateStepLength();
+}
+
+void CGlitch::updateStepLength() noexcept
+{
+    // Limited in floating point before the conversion: a tiny tempo gives a product far
+    // beyond any int, and a tempo of 0 an infinite one.
+    const float samples = syncedStepSamples (appliedSpeed, tempo, sampleRate);
+    if (samples > 0.0f && std::isfinite (samples))
+        stepLength = samples < (float) recordLength ? (int) samples : recordLength;
+    else
+        stepLength = 0;
+
+    stepIncrement = stepIncrementFor (samples);
+    updateStepSlice();
+}
+
+void CGlitch::updateStepSlice() noexcept
+{
+    const float r = repeats[step];
+    stepRepeats = on && r > 0.0001f;
+
+    // 2 * floor (2^(r - 1)) repeats, at least 1; kept in floating point, so any value is safe.
+    const float t = 2.0f * std::trunc (std::exp2 (r - 1.0f));
+    const float sliceSamples = t >= 1.0f ? (float) stepLength / t : (float) stepLength;
+    sliceLength = (int) sliceSamples;
+}
+
+void CGlitch::reset() noexcept
+{
+    recordCount = 0;
+    playCount = 0;
+    stepPhase = 0.0f;
+    stepIncrement = 0.0f;
+    step = 0;
+    filled = false;
+    writtenLength = 0;
+
+    lowPassFilter.reset();
+    highPassFilter.reset();
+    crusher.reset();
+    tone.reset();
+    gateStage.reset();
+    updateStepLength();
+}
+
+void CGlitch::process (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (requestedSpeed != appliedSpeed)
+    {
+        appliedSpeed = requestedSpeed;
+        updateStepLength();
+    }
+
+    const int stepsInUse = std::clamp (numSteps, 1, kNumGlitchSteps);
+    updateStepSlice();
+
+    // Per sub-block: the current step's smoothed filter notes and the designs.
+    const float lowPassNote = smoothStepValue (lowPassSmoother, lowPass[step]);
+    const float highPassNote = smoothStepValue (highPassSmoother, highPass[step]);
+
+    const bool highPassActive = highPassNote > lowestHighPassNote;
+    const float highPassDesignNote = highPassActive ? std::min (highPassNote, highestHighPassNote) : lowestHighPassNote;
+    highPassFilter.setup (kBiquadHighPass, 2, pitchToFrequency (highPassDesignNote), highPassResonance, 0.0f, sampleRate);
+
+    const float lowPassHz = std::min (pitchToFrequency (std::clamp (lowPassNote, 0.0f, highestLowPassNote)),
+                                      highestFilterFraction * sampleRate);
+    const float g = kPiF * lowPassHz / sampleRate;
+    lowPassFilter.g = g;
+    lowPassFilter.k = (g + 2.0f) * (2.0f - g) * 0.933f / (2.0f * (2.0f - g + 0.933f * g));
+
+    tone.setTone (0.5f + 0.5f * crush[step], numSamples);
+
+    gateStage.numSteps = stepsInUse;
+    gateStage.syncIndex = appliedSpeed;
+    gateStage.smoothingSetting = gateSmoothing;
+    for (int s = 0; s < kNumGlitchSteps; ++s)
+    {
+        gateStage.gateValuesLeft[s] = gate[s];
+        gateStage.gateValuesRight[s] = gate[s];
+    }
+    gateStage.prepareBlock (numSamples);
+
+    mixRamp.setTarget (clampUnit (mix, 1.0f), numSamples);
+
+    const bool repeatOn = rowOn[row (GlitchRow::repeat)];
+    const bool lowPassOn = rowOn[row (GlitchRow::lowPass)];
+    const bool highPassOn = rowOn[row (GlitchRow::highPass)] && highPassActive;
+    const bool holdOn = rowOn[row (GlitchRow::sampleHold)];
+    const bool crushOn = rowOn[row (GlitchRow::bitCrush)];
+    const bool gateOn = rowOn[row (GlitchRow::gate)];
+    float* const bufferLeft = recordLeft.get();
+    float* const bufferRight = recordRight.get();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xl = left[i], xr = right[i];
+
+        // Record (a bad sample is stored as silence: it would be replayed), always.
+        bufferLeft[recordCount] = finiteOrZero (xl);
+        bufferRight[recordCount] = finiteOrZero (xr);
+        if (recordCount >= writtenLength)
+            writtenLength = recordCount + 1;
+
+        // ">=" rather than "==": after a speed or tempo change the counters may lie beyond
+        // the new length, and must wrap at once rather than run on.
+        if (++recordCount >= stepLength)
+        {
+            recordCount = 0;
+            filled = true;
+        }
+
+        const int readPosition = playCount;
+
+        if (on)
+        {
+            float yl = xl, yr = xr;
+            if (stepRepeats && filled && repeatOn)
+            {
+                const bool written = readPosition < writtenLength;
+                yl = written ? bufferLeft[readPosition] : 0.0f;
+                yr = written ? bufferRight[readPosition] : 0.0f;
+            }
+
+            if (lowPassOn)
+            {
+                yl = lowPassFilter.tick (yl, 0, CSvfStage::lowPass);
+                yr = lowPassFilter.tick (yr, 1, CSvfStage::lowPass);
+                if (! bothFinite (yl, yr))
+                    lowPassFilter.reset();
+            }
+
+            if (highPassOn)
+            {
+                highPassFilter.process (yl, yr);
+                if (! bothFinite (yl, yr))
+                    highPassFilter.reset();
+            }
+
+            crusher.process (&yl, &yr, crushOn ? crush[step] : 0.0f, holdOn ? hold[step] : 0.0f);
+            if (crushOn)
+                tone.process (&yl, &yr);
+
+            // The gate runs while the effect is on, whether its row is on or not.
+            float gl = yl, gr = yr;
+            gateStage.process (&gl, &gr);
+            if (gateOn)
+            {
+                yl = gl;
+                yr = gr;
+            }
+
+            const float m = mixRamp.next();
+            left[i] = (1.0f - m) * xl + m * yl;
+            right[i] = (1.0f - m) * xr + m * yr;
+        }
+        else
+        {
+            mixRamp.next();
+        }
+
+        if (++playCount >= sliceLength)
+            playCount = 0;
+
+        stepPhase += stepIncrement;
+        if (stepPhase > 1.0f)
+        {
+            stepPhase -= std::trunc (stepPhase);
+            step = step + 1 >= stepsInUse ? 0 : step + 1;
+            updateStepSlice();
+        }
+    }
+
+    displayStep.store (step, std::memory_order_relaxed);
+    displayOn.store (on, std::memory_order_relaxed);
+}
+
+} // namespace zarvo

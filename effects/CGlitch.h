@@ -1,0 +1,137 @@
+#pragma once
+
+#include "dsp/CBiquad.h"
+#include "dsp/CSvfStage.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/OnePoleSmoother.h"
+#include "effects/CBitCrusher.h"
+#include "effects/CGlitchGate.h"
+#include "effects/CLoFiTone.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+namespace zarvo
+{
+
+/** The rows of the glitch's step table, in their parameter order. */
+enum class GlitchRow
+{
+    repeat,
+    lowPass,
+    highPass,
+    sampleHold,
+    bitCrush,
+    gate
+};
+
+constexpr int kNumGlitchRows = 6;
+constexpr int kNumGlitchSteps = 16;
+
+/** The tempo-synced stutter and filter sequencer applied to the whole instrument.
+
+    Every step lasts one sync note value. The input is recorded continuously; once a whole
+    step has been recorded, a step with repeat value r plays its first 1/t of the step t
+    times (t = 2 * floor (2^(r - 1)), at least 1), then runs through the step's low-pass,
+    high-pass, crusher, tone and gate where their rows are on, and is blended with the input.
+
+    The engine writes the settings below before every sub-block, then calls setTempo and
+    process. It records and advances its step clock in every sub-block, on or off, so it
+    switches on at the current step; while off the signal is untouched.
+
+    The two record buffers (441000 floats each) are allocated once by the constructor. A
+    reset does not clear them: it marks them empty, and reads past what was written since
+    are silent. Audio thread only, apart from setSampleRate while playback is prepared and
+    the display readers. */
+class CGlitch
+{
+public:
+    static constexpr int recordLength = 441000;
+
+    CGlitch();
+    ~CGlitch();
+    CGlitch (const CGlitch&) = delete;
+    CGlitch& operator= (const CGlitch&) = delete;
+
+    // Settings, written by the engine once per sub-block.
+    bool on = false;
+    int numSteps = kNumGlitchSteps;                 ///< steps in use, 1..16
+    float mix = 1.0f;                               ///< wet amount 0..1
+    int requestedSpeed = 6;                         ///< sync note value of one step
+    bool rowOn[kNumGlitchRows] {};                  ///< indexed by GlitchRow
+    float repeats[kNumGlitchSteps] {};              ///< 0..5
+    float lowPass[kNumGlitchSteps] {};              ///< note number 0..136
+    float highPass[kNumGlitchSteps] {};             ///< note number 40..135; 40 and below off
+    float hold[kNumGlitchSteps] {};                 ///< normalised 0..1
+    float crush[kNumGlitchSteps] {};                ///< normalised 0..1
+    float gate[kNumGlitchSteps] {};                 ///< normalised 0..1
+
+    /** A rate that is not a positive number is ignored. */
+    void setSampleRate (float rate) noexcept;
+
+    /** Called before every sub-block. A tempo of 0 or one that is not a positive number
+        stops the step clock (step length 0: nothing repeats audibly). */
+    void setTempo (float bpm) noexcept;
+
+    /** Back to step 0 with empty buffers and cleared filters; repeats start again once a
+        whole step has been recorded. The LP and HP smoothers and the ramps keep their state. */
+    void reset() noexcept;
+
+    /** Recomputes the step length in samples (limited to the buffers) and the step clock's
+        increment (from the unlimited length) for the applied speed, tempo and rate. */
+    void updateStepLength() noexcept;
+
+    /** In place; numSamples may be anything up to a sub-block (32) or longer. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    // Readers for the audio thread (and tests).
+    int getStep() const noexcept { return step; }
+    int getStepLength() const noexcept { return stepLength; }
+    float getStepIncrement() const noexcept { return stepIncrement; }
+    int getRecordPosition() const noexcept { return recordCount; }
+    int getPlayPosition() const noexcept { return playCount; }
+
+    // Readers for any thread (the editor): the step and on flag of the last sub-block.
+    int getDisplayStep() const noexcept { return displayStep.load (std::memory_order_relaxed); }
+    bool getDisplayOn() const noexcept { return displayOn.load (std::memory_order_relaxed); }
+
+    /** Heap bytes held by one instance (the two record buffers). */
+    static constexpr std::size_t recordBufferBytes = 2 * (std::size_t) recordLength * sizeof (float);
+
+private:
+    void updateStepSlice() noexcept;
+
+    float sampleRate = 44100.0f;
+    float tempo = 120.0f;
+    int appliedSpeed = 12;
+    int stepLength = 0;
+    float stepIncrement = 0.0f;
+    float stepPhase = 0.0f;
+    int step = 0;
+
+    std::unique_ptr<float[]> recordLeft;
+    std::unique_ptr<float[]> recordRight;
+    int recordCount = 0;
+    int playCount = 0;
+    int writtenLength = 0;          // positions 0 .. writtenLength - 1 written since the reset
+    bool filled = false;
+
+    // The current step's repeat: whether it repeats, and the slice length it wraps at.
+    bool stepRepeats = false;
+    int sliceLength = 0;
+
+    OnePoleSmoother lowPassSmoother;
+    OnePoleSmoother highPassSmoother;
+    CSvfStage lowPassFilter;
+    CBiquad highPassFilter;
+    CBitCrusher crusher;
+    CLoFiTone tone;
+    CGlitchGate gateStage;
+    LinearRamp mixRamp;
+
+    std::atomic<int> displayStep { 0 };
+    std::atomic<bool> displayOn { false };
+};
+
+} // namespace zarvo
