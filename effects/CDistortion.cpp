@@ -1,0 +1,263 @@
+#include "effects/CDistortion.h"
+
+#include "dsp/LookupTables.h"
+#include "dsp/MathConstants.h"
+#include "dsp/PitchTable.h"
+#include "effects/WaveShapers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float inputTrim = 0.125f;     // the tone stage's gain of 8 restores it
+constexpr float lowestPostNote = 20.0f;
+constexpr float highestPostNote = 135.0f;
+constexpr float postNoteRange = highestPostNote - lowestPostNote;
+// Damping of the post filters' state-variable sections.
+constexpr float postLowPassDamping = 1.224f;
+constexpr float postHighPassDamping = 1.418f;
+// The sections are stable for g = pi f / rate below 2; like the biquads, cutoffs stop at
+// 0.49 of the rate (no change at 44.1 kHz and above, where the top note stays below it).
+constexpr float highestCutoffPerRate = 0.49f;
+
+/** x limited to lo..hi; a value that is not a number reads as lo. */
+float limited (float x, float lo, float hi) noexcept
+{
+    return x > lo ? std::min (x, hi) : lo;
+}
+
+/** The damping k for a section of coefficient g, with the filter's damping constant. */
+float sectionDamping (float g, float damping) noexcept
+{
+    return (g + 2.0f) * (2.0f - g) * damping / (2.0f * (2.0f - g + damping * g));
+}
+} // namespace
+
+CDistortion::CDistortion()
+{
+    sampleRate = 44100.0f;
+    for (auto& buffer : dry)
+        buffer.assign ((size_t) blockCapacity, 0.0f);
+}
+
+void CDistortion::setBlockSize (int maxSamples)
+{
+    blockCapacity = std::clamp (maxSamples, COversampler::minimumBlockSize, maximumBlockSize);
+    oversampler.setMaxBlockSize (blockCapacity);
+    for (auto& buffer : dry)
+        buffer.assign ((size_t) blockCapacity, 0.0f);
+}
+
+void CDistortion::setSampleRate (float rate)
+{
+    if (! (rate > 0.0f) || ! std::isfinite (rate))
+        return;
+
+    IEffect::setSampleRate (rate);
+    for (int c = 0; c < 2; ++c)
+    {
+        tube[c].setSampleRate (rate);
+        softClip[c].setSampleRate (rate);
+    }
+    toneStage.setSampleRate (rate);
+}
+
+void CDistortion::reset() noexcept
+{
+    oversampler.reset();
+    fuzzStage.reset();
+    toneStage.reset();
+    for (int c = 0; c < 2; ++c)
+    {
+        tube[c].reset();
+        softClip[c].reset();
+        postLowPassSection[c].reset();
+        postHighPassSections[c][0].reset();
+        postHighPassSections[c][1].reset();
+    }
+}
+
+void CDistortion::process (float* left, float* right, int numSamples) noexcept
+{
+    if (! on || numSamples <= 0)
+        return;
+
+    setTargets (numSamples);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (blockCapacity, numSamples - done);
+        processPiece (left + done, right + done, n);
+        done += n;
+    }
+
+    forgetNonFiniteState();
+}
+
+void CDistortion::setTargets (int n) noexcept
+{
+    currentMode = (DistortionMode) std::clamp (mode, 0, kNumDistortionModes - 1);
+
+    const float d = limited (drive, 0.0f, 1.0f);
+    const bool isTube = currentMode == DistortionMode::tube;
+    preGainRamp.setTarget (std::exp2 (isTube ? 0.1f + 13.8f * d : 6.0f * d), n);
+    outputGainRamp.setTarget (isTube ? 1.0f + d : 1.0f + 3.0f * d, n);
+
+    // The fuzz runs at twice the rate, so its ramps take twice the steps.
+    const float z = 0.9f * std::sqrt (limited (fuzz, 0.0f, 1.0f));
+    fuzzGainRamp.setTarget (std::pow (10.0f, 2.4f * z * z), 2 * n);
+    fuzzWetRamp.setTarget (0.75f * z, 2 * n);
+
+    toneRamp.setTarget (limited (tone, 0.0f, 1.0f), n);
+    mixRamp.setTarget (limited (mix, 0.0f, 1.0f), n);
+
+    const float highNote = limited (postHighPass, lowestPostNote, highestPostNote);
+    const float lowNote = limited (postLowPass, lowestPostNote, highestPostNote);
+    postHighPassRamp.setTarget (highNote, n);
+    postLowPassRamp.setTarget (lowNote, n);
+
+    // Each filter fades in over the first notes away from its end of the range.
+    postHighPassWeight = kFadeCurve ((highNote - lowestPostNote) / postNoteRange);
+    postLowPassWeight = kFadeCurve (1.0f - (lowNote - lowestPostNote) / postNoteRange);
+}
+
+void CDistortion::processPiece (float* left, float* right, int n) noexcept
+{
+    std::memcpy (dry[0].data(), left, sizeof (float) * (size_t) n);
+    std::memcpy (dry[1].data(), right, sizeof (float) * (size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] *= inputTrim;
+        right[i] *= inputTrim;
+    }
+
+    applyDrive (left, right, n);
+    applyFuzz (left, right, n);
+    toneMixAndPostFilters (left, right, n);
+}
+
+template <typename Curve>
+void CDistortion::driveWith (float* left, float* right, int n, Curve curve) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = preGainRamp.next();
+        const float h = outputGainRamp.next();
+        left[i] = curve (left[i], 0, g, h);
+        right[i] = curve (right[i], 1, g, h);
+    }
+}
+
+void CDistortion::applyDrive (float* left, float* right, int n) noexcept
+{
+    switch (currentMode)
+    {
+        case DistortionMode::tube:
+            driveWith (left, right, n, [this] (float x, int c, float g, float h) noexcept {
+                return tube[c].process (x, g, h);
+            });
+            break;
+
+        case DistortionMode::hyper:
+            driveWith (left, right, n, [] (float x, int, float g, float) noexcept {
+                return 0.2f * shaperCurve::rational (std::clamp (5.0f * g * x, -3.0f, 3.0f));
+            });
+            break;
+
+        case DistortionMode::soft:
+            driveWith (left, right, n, [this] (float x, int c, float g, float h) noexcept {
+                return 0.5f * softClipStage (softClip[c], x, g, h);
+            });
+            break;
+
+        case DistortionMode::hard:
+            // Negative half-waves become silence.
+            driveWith (left, right, n, [] (float x, int, float g, float) noexcept {
+                return std::clamp (g * x, 0.0f, 0.9999f);
+            });
+            break;
+
+        case DistortionMode::sine:
+            driveWith (left, right, n, [] (float x, int, float g, float) noexcept {
+                return 0.5f * fastSin (1.25f * g * x);
+            });
+            break;
+
+        case DistortionMode::triangle:
+            driveWith (left, right, n, [] (float x, int, float g, float) noexcept {
+                return 0.5f * fastTriangle (1.25f * g * x);
+            });
+            break;
+    }
+}
+
+void CDistortion::applyFuzz (float* left, float* right, int n) noexcept
+{
+    oversampler.upsample (left, right, n);
+    float* raisedLeft = oversampler.raisedLeft();
+    float* raisedRight = oversampler.raisedRight();
+
+    for (int i = 0; i < 2 * n; ++i)
+    {
+        const float gain = fuzzGainRamp.next();
+        const float wet = fuzzWetRamp.next();
+        fuzzStage.process (raisedLeft[i], raisedRight[i], gain, wet);
+    }
+
+    oversampler.downsample (left, right, n);
+}
+
+void CDistortion::toneMixAndPostFilters (float* left, float* right, int n) noexcept
+{
+    const float rate = sampleRate;
+    const float highestCutoff = highestCutoffPerRate * rate;
+    const float gPerHertz = kPiF / rate;
+    const float wl = postLowPassWeight;
+    const float wh = postHighPassWeight;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float l = left[i];
+        float r = right[i];
+
+        toneStage.process (l, r, toneRamp.next());
+
+        const float m = mixRamp.next();
+        l = (1.0f - m) * dry[0][(size_t) i] + m * l;
+        r = (1.0f - m) * dry[1][(size_t) i] + m * r;
+
+        const float gl = gPerHertz * std::min (pitchToFrequency (postLowPassRamp.next()), highestCutoff);
+        const float kl = sectionDamping (gl, postLowPassDamping);
+        l = (1.0f - wl) * l + wl * postLowPassSection[0].process (l, gl, kl).low;
+        r = (1.0f - wl) * r + wl * postLowPassSection[1].process (r, gl, kl).low;
+
+        const float gh = gPerHertz * std::min (pitchToFrequency (postHighPassRamp.next()), highestCutoff);
+        const float kh = sectionDamping (gh, postHighPassDamping);
+        const auto highPass = [&] (float x, SvfSection (&sections)[2]) noexcept {
+            const float y = sections[1].process (sections[0].process (x, gh, kh).high, gh, kh).high;
+            return (1.0f - wh) * x + wh * y;
+        };
+        left[i] = highPass (l, postHighPassSections[0]);
+        right[i] = highPass (r, postHighPassSections[1]);
+    }
+}
+
+void CDistortion::forgetNonFiniteState() noexcept
+{
+    toneStage.forgetNonFiniteState();
+    for (int c = 0; c < 2; ++c)
+    {
+        tube[c].forgetNonFiniteState();
+        softClip[c].forgetNonFiniteState();
+        postLowPassSection[c].forgetNonFiniteState();
+        postHighPassSections[c][0].forgetNonFiniteState();
+        postHighPassSections[c][1].forgetNonFiniteState();
+    }
+}
+
+} // namespace zarvo

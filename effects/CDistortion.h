@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dsp/COversampler.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/SvfSection.h"
+#include "effects/CFuzzStage.h"
+#include "effects/DistortionTone.h"
+#include "effects/DriveStages.h"
+#include "effects/IEffect.h"
+
+#include <vector>
+
+namespace zarvo
+{
+
+/** The drive curves of "Distortion Mode", in the order of its choices. */
+enum class DistortionMode
+{
+    tube,
+    hyper,
+    soft,
+    hard,
+    sine,
+    triangle
+};
+
+constexpr int kNumDistortionModes = 6;
+
+/** Insert effect 0: drives the signal into one of six curves, then through a fuzz stage run at
+    twice the rate, a four-band tone tilt, a dry/wet mix and a post low-pass and high-pass whose
+    cutoffs are note numbers. Every setting glides to its new value across the block.
+
+    The rack writes the settings below once per sub-block on the audio thread. */
+class CDistortion : public IEffect
+{
+public:
+    /** Blocks up to this long are processed in one piece; longer calls run in pieces of it. */
+    static constexpr int maximumBlockSize = 8192;
+
+    // Settings (written by the rack).
+    bool on = false;
+    float mix = 0.0f;           // 0..1, dry to wet
+    int mode = 0;               // a DistortionMode; values outside the range are limited to it
+    float drive = 0.0f;         // 0..1
+    float fuzz = 0.0f;          // 0..1
+    float tone = 0.5f;          // 0..1
+    float postHighPass = 20.0f; // note number 20..135; 20 takes the filter out
+    float postLowPass = 135.0f; // note number 20..135; 135 takes the filter out
+
+    CDistortion();
+
+    /** Sizes the dry and oversampling buffers (at least 32, at most maximumBlockSize samples).
+        Not for the audio thread. */
+    void setBlockSize (int maxSamples) override;
+
+    /** Designs the rate-dependent filters; a rate that is not a positive number is ignored.
+        Not for the audio thread. */
+    void setSampleRate (float rate) override;
+
+    void reset() noexcept override;
+    void parametersUpdated (int) noexcept override {}
+    void processSample (float*, float*) noexcept override {}
+    void process (float* left, float* right, int numSamples) noexcept override;
+
+private:
+    CTubeStage tube[2];
+    SoftClipState softClip[2];
+    CFuzzStage fuzzStage;
+    COversampler oversampler { 2 };
+    DistortionTone toneStage;
+    SvfSection postLowPassSection[2];
+    SvfSection postHighPassSections[2][2];   // per channel, two in series
+
+    int blockCapacity = COversampler::minimumBlockSize;
+    std::vector<float> dry[2];
+
+    LinearRamp preGainRamp, outputGainRamp, fuzzGainRamp, fuzzWetRamp;
+    LinearRamp toneRamp, mixRamp, postHighPassRamp, postLowPassRamp;
+
+    // Taken once per call from the settings.
+    DistortionMode currentMode = DistortionMode::tube;
+    float postLowPassWeight = 0.0f;
+    float postHighPassWeight = 0.0f;
+
+    void setTargets (int numSamples) noexcept;
+    void processPiece (float* left, float* right, int n) noexcept;
+    void applyDrive (float* left, float* right, int n) noexcept;
+    template <typename Curve>
+    void driveWith (float* left, float* right, int n, Curve curve) noexcept;
+    void applyFuzz (float* left, float* right, int n) noexcept;
+    void toneMixAndPostFilters (float* left, float* right, int n) noexcept;
+    void forgetNonFiniteState() noexcept;
+};
+
+} // namespace zarvo

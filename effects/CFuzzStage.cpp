@@ -1,0 +1,52 @@
+#include "effects/CFuzzStage.h"
+
+#include "dsp/NonFinite.h"
+
+#include <algorithm>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float inputSmoothing = 0.4988662f;
+constexpr float dcPole = 0.99431717f;              // 40 Hz at 44.1 kHz
+constexpr float dcGain = (1.0f + dcPole) * 0.5f;
+constexpr float presenceCoefficient = 0.20288583f; // a 10 kHz one-pole at 44.1 kHz
+constexpr float presenceLift = 3.0f;
+constexpr float clipLevel = 0.25f;
+} // namespace
+
+float CFuzzStage::processChannel (Channel& c, float x, float gain, float wet) noexcept
+{
+    // The recursive states drop a bad sample at once.
+    c.smoothed += (x - c.smoothed) * inputSmoothing;
+    zeroIfNotFinite (c.smoothed);
+
+    float blocked = dcGain * c.smoothed - dcGain * c.blockerInput + dcPole * c.blockerOutput;
+    zeroIfNotFinite (blocked);
+    c.blockerInput = c.smoothed;
+    c.blockerOutput = blocked;
+
+    float y = blocked * gain;
+    c.presence += (y - c.presence) * presenceCoefficient;
+    zeroIfNotFinite (c.presence);
+    y += presenceLift * (y - c.presence);
+
+    y = std::clamp (y, -clipLevel, clipLevel);
+    return wet * y + (1.0f - wet) * x;
+}
+
+void CFuzzStage::process (float& left, float& right, float gain, float wet) noexcept
+{
+    left = processChannel (channels[0], left, gain, wet);
+    right = processChannel (channels[1], right, gain, wet);
+}
+
+void CFuzzStage::reset() noexcept
+{
+    channels[0] = {};
+    channels[1] = {};
+}
+
+} // namespace zarvo

@@ -1,0 +1,41 @@
+#pragma once
+
+namespace zarvo
+{
+
+/** The distortion's tone tilt: four overlapping bands (each three one-pole low-passes, then
+    three one-pole high-pass steps) taken from the signal and added back with weights set by
+    one tone value t in 0..1. Bands 1, 3 and 4 are weighted by (1 + t)^2 - 1 and band 2 by
+    (1 - t)^2 - 1, and the sum is scaled by 8 / (1 + t): flat with a gain of 8 at t = 0. */
+class DistortionTone
+{
+public:
+    static constexpr int numBands = 4;
+
+    DistortionTone();
+
+    /** Designs the bands for the rate and clears them. Not for the audio thread. */
+    void setSampleRate (float rate) noexcept;
+
+    /** One sample pair in place with tone value t. */
+    void process (float& left, float& right, float t) noexcept;
+
+    void reset() noexcept;
+    void forgetNonFiniteState() noexcept;
+
+private:
+    struct Band
+    {
+        float lowPass[3] {};
+        float highPass[3] {};   // the low-pass state each high-pass step subtracts
+    };
+
+    // Per band: the smoothing factors (1 - pole) of the low-pass and high-pass one-poles.
+    float lowPassFactor[numBands] {};
+    float highPassFactor[numBands] {};
+    Band bands[2][numBands];
+
+    float band (Band& b, int index, float x) noexcept;
+};
+
+} // namespace zarvo
