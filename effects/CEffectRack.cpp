@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CDistortion.h"
 #include "effects/CLoFi.h"
 
 namespace zarvo
@@ -24,6 +25,7 @@ CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
 
     // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor: each
     // kind is made here once the program has it, each off with order 0.
+    slots[(size_t) EffectKind::distortion] = std::make_unique<CDistortion>();
     slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
     rebuildChain();
 }
@@ -42,6 +44,7 @@ void CEffectRack::rebuildChain() noexcept
         if (effect != nullptr)
             chain[(size_t) chainLength++] = effect.get();
 
+    distortion = dynamic_cast<CDistortion*> (getEffect (EffectKind::distortion));
     loFi = dynamic_cast<CLoFi*> (getEffect (EffectKind::loFi));
 }
 
@@ -72,7 +75,16 @@ void CEffectRack::writeEffectSettings() noexcept
 
 void CEffectRack::writeDistortionSettings() noexcept
 {
-    // The distortion's settings go here once the program has the effect.
+    if (distortion == nullptr)
+        return;
+    distortion->on = switchOn (Param::distortionPower);
+    distortion->mix = normalised (Param::distortionMix);
+    distortion->mode = choice (Param::distortionMode);
+    distortion->drive = normalised (Param::distortionDrive);
+    distortion->fuzz = normalised (Param::distortionFuzz);
+    distortion->tone = normalised (Param::distortionTone);
+    distortion->postHighPass = plain (Param::distortionPostHp);
+    distortion->postLowPass = plain (Param::distortionPostLp);
 }
 
 void CEffectRack::writeLoFiSettings() noexcept
@@ -99,6 +111,11 @@ float CEffectRack::plain (int parameterIndex) const noexcept
 bool CEffectRack::switchOn (int parameterIndex) const noexcept
 {
     return plain (parameterIndex) > 0.5f;
+}
+
+int CEffectRack::choice (int parameterIndex) const noexcept
+{
+    return (int) plain (parameterIndex);
 }
 
 void CEffectRack::readStoredOrder() noexcept

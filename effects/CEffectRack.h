@@ -12,6 +12,7 @@ namespace zarvo
 {
 
 class BaseProcessor;
+class CDistortion;
 class CLoFi;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
@@ -86,6 +87,8 @@ private:
     float normalised (int parameterIndex) const noexcept;
     float plain (int parameterIndex) const noexcept;
     bool switchOn (int parameterIndex) const noexcept;
+    /** A choice: the plain value truncated. */
+    int choice (int parameterIndex) const noexcept;
 
     void readStoredOrder() noexcept;
     void sortChain() noexcept;
@@ -96,6 +99,7 @@ private:
     EffectSlots slots;
     // Typed views of the slots through which the settings are written (null while a slot
     // holds no effect of that class).
+    CDistortion* distortion = nullptr;
     CLoFi* loFi = nullptr;
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;

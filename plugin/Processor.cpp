@@ -11,7 +11,8 @@
 namespace zarvo
 {
 
-Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w), masterTone (std::make_unique<CMasterTone>())
+Processor::Processor (JuceProcessorWrapper& w)
+    : BaseProcessor (w), masterTone (std::make_unique<CMasterTone>()), glitch (std::make_unique<CGlitch>())
 {
     createParameters();
     finishConstruction();
@@ -52,6 +53,7 @@ void Processor::loadStartupState()
 
 Processor::~Processor()
 {
+    glitch.reset();
     masterTone.reset();
     effectRack.reset();
 }
@@ -182,6 +184,7 @@ void Processor::setSampleRate (float rate)
 {
     BaseProcessor::setSampleRate (rate);
     buildBandLimitedStep (rate);
+    glitch->setSampleRate (rate);
     effectRack->setSampleRate (rate);
     masterTone->setSampleRate (rate);
 }
@@ -195,6 +198,7 @@ void Processor::setBlockSize (int size)
 void Processor::setTempo (float bpm)
 {
     BaseProcessor::setTempo (bpm);
+    glitch->setTempo (bpm);
     effectRack->setTempo (bpm);
 }
 
@@ -213,23 +217,29 @@ void Processor::transportStarted()
 void Processor::transportStopped()
 {
     BaseProcessor::transportStopped();
+    glitch->reset();
     effectRack->transportStopped();
 }
 
 void Processor::reset()
 {
     BaseProcessor::reset();
+    glitch->reset();
     effectRack->resetForParameter (Param::fxPower);
     masterTone->reset();
 }
 
 void Processor::firstNoteOn()
 {
+    if (! getParameterBool (Param::glitchSync, true)) // "Key"
+        glitch->reset();
 }
 
 void Processor::firstVoiceAfterSilence() noexcept
 {
     effectRack->retrigger();
+    if (getParameterBool (Param::glitchSync, true)) // "Env"
+        glitch->reset();
 }
 
 //==============================================================================
@@ -244,6 +254,23 @@ void Processor::updateBlock (int numSamples)
 
 void Processor::writeGlitchSettings() noexcept
 {
+    // Switches and counts unsmoothed; the step rows smoothed, the repeat and filter rows in
+    // their own units, the others normalised.
+    glitch->on = getParameterBool (Param::glitchPower, true);
+    glitch->numSteps = getParameterInt (Param::glitchNumSteps, false, true);
+    glitch->mix = getNormalisedParameter (Param::glitchMix, true, true);
+    glitch->requestedSpeed = getParameterInt (Param::glitchSpeed, false, true);
+    for (int row = 0; row < kNumGlitchRows; ++row)
+        glitch->rowOn[row] = getParameterBool (Param::glitchRpOn + row, true);
+    for (int s = 0; s < kNumGlitchSteps; ++s)
+    {
+        glitch->repeats[s] = getParameterValue (Param::glitchRpt01 + s, true, true);
+        glitch->lowPass[s] = getParameterValue (Param::glitchLp01 + s, true, true);
+        glitch->highPass[s] = getParameterValue (Param::glitchHp01 + s, true, true);
+        glitch->hold[s] = getNormalisedParameter (Param::glitchSr01 + s, true, true);
+        glitch->crush[s] = getNormalisedParameter (Param::glitchBt01 + s, true, true);
+        glitch->gate[s] = getNormalisedParameter (Param::glitchGt01 + s, true, true);
+    }
 }
 
 void Processor::render (float* left, float* right, int numSamples)
@@ -259,7 +286,15 @@ void Processor::render (float* left, float* right, int numSamples)
 
 void Processor::renderAfterVoices (float* left, float* right, int numSamples) noexcept
 {
+    // "Pre FX" runs the glitch on the dry voices, "Post FX" on the rack's output. It runs in
+    // every sub-block, on or off, so its step clock keeps time.
+    const bool glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
+    if (glitchFirst)
+        glitch->process (left, right, numSamples);
     effectRack->process (left, right, numSamples);
+    if (! glitchFirst)
+        glitch->process (left, right, numSamples);
+
     renderMasterStage (left, right, numSamples);
 }
 

@@ -5,6 +5,7 @@
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectRack.h"
+#include "effects/CGlitch.h"
 #include "effects/CMasterTone.h"
 
 #include <array>
@@ -80,6 +81,9 @@ public:
 
     CEffectRack& getEffectRack() noexcept { return *effectRack; }
     CMasterTone& getMasterTone() noexcept { return *masterTone; }
+    /** The glitch; its display step and on flag may be read from any thread. */
+    CGlitch& getGlitch() noexcept { return *glitch; }
+    const CGlitch& getGlitch() const noexcept { return *glitch; }
 
     /** <data folder>/"Plug-In Presets"/"Default Preset". */
     const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }
@@ -126,6 +130,7 @@ private:
 
     // Made before the parameter table; the rack after the data blocks it reads.
     std::unique_ptr<CMasterTone> masterTone;
+    std::unique_ptr<CGlitch> glitch;
     std::unique_ptr<CEffectRack> effectRack;
 
     juce::File defaultPresetPath;
