@@ -2,12 +2,18 @@
 // effect rack's update per sub-block and the engine's whole post-voice tail. Items are
 // stereo sample frames, so the time per item is the time per frame.
 
+#include "core/DenormalGuard.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterIds.h"
+#include "effects/CDistortion.h"
+#include "effects/CGlitch.h"
+#include "effects/CLoFi.h"
 #include "effects/CMasterTone.h"
 #include "plugin/Processor.h"
 
 #include <juce_events/juce_events.h>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +82,7 @@ static void masterToneStage (benchmark::State& state)
     float phase = 0.0f;
     fillTestSignal (left, right, phase);
 
+    const zarvo::DenormalGuard guard;
     for (auto _ : state)
     {
         stage.prepareBlock (subBlock);
@@ -122,9 +129,56 @@ static void engineTailAfterVoices (benchmark::State& state)
         if (++block % 16 == 0)
             instance.engine->advanceTick();
         instance.engine->updateBlock (subBlock);
+        const zarvo::DenormalGuard guard; // as render holds it
         instance.engine->renderAfterVoices (left.data(), right.data(), subBlock);
         benchmark::DoNotOptimize (left.data());
     }
     state.SetItemsProcessed (state.iterations() * subBlock);
 }
 BENCHMARK (engineTailAfterVoices);
+
+namespace
+{
+/** Heap bytes in use (small blocks and mapped ones). */
+std::size_t heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/** Heap bytes a prepared object of type T holds (the object itself included). */
+template <typename T, typename Prepare>
+double heapBytesOf (Prepare&& prepare)
+{
+    const auto before = heapBytesInUse();
+    auto object = std::make_unique<T>();
+    prepare (*object);
+    return (double) (heapBytesInUse() - before);
+}
+} // namespace
+
+// Memory per instance of what runs after the voices (counters in bytes, prepared at
+// 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in for scale.
+static void memoryAfterVoices (benchmark::State& state)
+{
+    double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, plugin = 0;
+    for (auto _ : state)
+    {
+        masterTone = heapBytesOf<zarvo::CMasterTone> ([] (auto& m) { m.setSampleRate (44100.0f); });
+        glitch = heapBytesOf<zarvo::CGlitch> ([] (auto& g) { g.setSampleRate (44100.0f); });
+        distortion = heapBytesOf<zarvo::CDistortion> ([] (auto& d) { d.setSampleRate (44100.0f); d.setBlockSize (512); });
+        loFi = heapBytesOf<zarvo::CLoFi> ([] (auto& l) { l.setSampleRate (44100.0f); });
+
+        const auto before = heapBytesInUse();
+        {
+            EngineWithEverythingOn instance;
+            plugin = (double) (heapBytesInUse() - before);
+        }
+    }
+    state.counters["masterTone"] = masterTone;
+    state.counters["glitch"] = glitch;
+    state.counters["distortion"] = distortion;
+    state.counters["loFi"] = loFi;
+    state.counters["wholePlugin"] = plugin;
+}
+BENCHMARK (memoryAfterVoices)->Iterations (1)->Unit (benchmark::kMillisecond);

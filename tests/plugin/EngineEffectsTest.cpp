@@ -199,6 +199,33 @@ TEST_F (EngineEffectsTest, GlitchRestartsOnTheTriggersItsSyncChooses)
     }
 }
 
+TEST_F (EngineEffectsTest, AnyAnnouncedBlockSizeTakesAnyHostBlock)
+{
+    // Hosts announce one size and send others; sub-blocks of 32 and shorter rests follow.
+    for (int announced : { 0, 1, 16, 4096 })
+    {
+        plugin->prepareToPlay (48000.0, announced);
+        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower })
+            setPlain (index, 1.0f);
+        setNormalised (Param::distortionFuzz, 1.0f);
+
+        for (int size : { 1, 17, 32, 100, 4096 })
+        {
+            juce::AudioBuffer<float> buffer (2, size);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 3; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < size; ++i)
+                        buffer.setSample (ch, i, 0.8f);
+                plugin->processBlock (buffer, midi);
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i))) << announced << " announced, " << size << " sent";
+            }
+        }
+    }
+}
+
 TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
 {
     for (const double rate : { 22050.0, 32000.0, 44100.0, 96000.0 })
