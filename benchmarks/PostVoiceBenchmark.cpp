@@ -146,14 +146,15 @@ std::size_t heapBytesInUse()
     return info.uordblks + info.hblkhd;
 }
 
-/** Heap bytes a prepared object of type T holds (the object itself included). */
+/** Bytes a prepared object of type T holds: its own size and what it allocates. (Made on
+    the stack: the allocator's per-thread cache would hide a small object's own block.) */
 template <typename T, typename Prepare>
-double heapBytesOf (Prepare&& prepare)
+double bytesHeldBy (Prepare&& prepare)
 {
     const auto before = heapBytesInUse();
-    auto object = std::make_unique<T>();
-    prepare (*object);
-    return (double) (heapBytesInUse() - before);
+    T object;
+    prepare (object);
+    return (double) (sizeof (T) + heapBytesInUse() - before);
 }
 } // namespace
 
@@ -164,10 +165,10 @@ static void memoryAfterVoices (benchmark::State& state)
     double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, plugin = 0;
     for (auto _ : state)
     {
-        masterTone = heapBytesOf<zarvo::CMasterTone> ([] (auto& m) { m.setSampleRate (44100.0f); });
-        glitch = heapBytesOf<zarvo::CGlitch> ([] (auto& g) { g.setSampleRate (44100.0f); });
-        distortion = heapBytesOf<zarvo::CDistortion> ([] (auto& d) { d.setSampleRate (44100.0f); d.setBlockSize (512); });
-        loFi = heapBytesOf<zarvo::CLoFi> ([] (auto& l) { l.setSampleRate (44100.0f); });
+        masterTone = bytesHeldBy<zarvo::CMasterTone> ([] (auto& m) { m.setSampleRate (44100.0f); });
+        glitch = bytesHeldBy<zarvo::CGlitch> ([] (auto& g) { g.setSampleRate (44100.0f); });
+        distortion = bytesHeldBy<zarvo::CDistortion> ([] (auto& d) { d.setSampleRate (44100.0f); d.setBlockSize (512); });
+        loFi = bytesHeldBy<zarvo::CLoFi> ([] (auto& l) { l.setSampleRate (44100.0f); });
 
         const auto before = heapBytesInUse();
         {
