@@ -121,11 +121,12 @@ int CEffectRack::choice (int parameterIndex) const noexcept
 void CEffectRack::readStoredOrder() noexcept
 {
     // One whole copy per sub-block through the block's race-free shared copy: the order
-    // control rewrites the block on the message thread meanwhile. A copy of another size
-    // (none kept yet) leaves the last order in force.
+    // control rewrites the block on the message thread meanwhile. While a write is under
+    // way (the reader never waits for it) the last order stays for this sub-block.
     uint8_t bytes[EffectOrder::numBytes];
-    const auto size = owner.getDataBlock (Block::effectOrder)->readSharedCopy (bytes, sizeof (bytes));
-    storedOrder.read (bytes, size);
+    size_t size = 0;
+    if (owner.getDataBlock (Block::effectOrder)->tryReadSharedCopy (bytes, sizeof (bytes), size))
+        storedOrder.read (bytes, size);
 
     for (size_t k = 0; k < slots.size(); ++k)
         if (slots[k] != nullptr)

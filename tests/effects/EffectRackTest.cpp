@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -43,7 +44,7 @@ protected:
     }
 
     /** Writes the order block as the order control does: nine little-endian int32. */
-    void storeOrder (const Order& order)
+    bool writeOrder (const Order& order)
     {
         uint8_t bytes[36];
         for (size_t k = 0; k < order.size(); ++k)
@@ -52,8 +53,10 @@ protected:
             for (int b = 0; b < 4; ++b)
                 bytes[4 * k + (size_t) b] = (uint8_t) (bits >> (8 * b));
         }
-        ASSERT_TRUE (engine->getDataBlock (Block::effectOrder)->replaceData (bytes, sizeof (bytes)));
+        return engine->getDataBlock (Block::effectOrder)->replaceData (bytes, sizeof (bytes));
     }
+
+    void storeOrder (const Order& order) { ASSERT_TRUE (writeOrder (order)); }
 
     void setSwitch (int index, bool on)
     {
@@ -125,6 +128,34 @@ TEST_F (EffectRackTest, OrderOfAnotherSizeKeepsTheLastOrder)
     EXPECT_FALSE (engine->getDataBlock (Block::effectOrder)->replaceData (shortContent, sizeof (shortContent)));
     rack->updateFromParameters (32);
     EXPECT_EQ (chainKinds(), (std::vector<int> { kCompressor, kEqualizer, kReverb, kDelay, kFlanger, kPhaser, kChorus, kLoFi, kDistortion }));
+}
+
+/*  The order control rewrites the block on the message thread while the audio thread sorts:
+    every sub-block sees one whole order, never half of one and half of the next. */
+TEST_F (EffectRackTest, OrderRewrittenOnAnotherThreadIsSeenWhole)
+{
+    const Order forward { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, backward { 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+    const std::vector<int> forwardChain { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, backwardChain { 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+
+    std::atomic<bool> done { false };
+    std::thread editor ([&]
+    {
+        for (int i = 0; i < 20000; ++i)
+            writeOrder ((i & 1) != 0 ? forward : backward);
+        done = true;
+    });
+
+    int mixed = 0;
+    while (! done.load())
+    {
+        rack->updateFromParameters (32);
+        log.clear();
+        const auto chain = chainKinds();
+        if (chain != forwardChain && chain != backwardChain)
+            ++mixed;
+    }
+    editor.join();
+    EXPECT_EQ (mixed, 0);
 }
 
 TEST_F (EffectRackTest, GroupUndoOfTheEffectsReachesTheChain)
