@@ -32,20 +32,29 @@ void CBitCrusher::process (float* left, float* right, float bitAmount, float hol
 
     if (bits != 0.0f)
     {
-        const float open = 1.0f - bits;
-        const float open3 = open * open * open;
-        const float levels = open3 * open3 * 4094.0f + 2.0f;
-        const float step = 1.0f / levels;
-        *left = quantise (*left, levels, step);
-        *right = quantise (*right, levels, step);
+        if (bits != bitAmountUsed)
+        {
+            const float open = 1.0f - bits;
+            const float open3 = open * open * open;
+            levels = open3 * open3 * 4094.0f + 2.0f;
+            levelStep = 1.0f / levels;
+            bitAmountUsed = bits;
+        }
+        *left = quantise (*left, levels, levelStep);
+        *right = quantise (*right, levels, levelStep);
     }
 
     if (hold != 0.0f)
     {
-        // The counter runs up to lastCount and captures on the sample after: one capture
-        // every lastCount + 1 samples.
-        const float threshold = hold * hold * 256.0f;
-        const float lastCount = threshold < 1.0f ? 1.0f : std::floor (threshold);
+        if (hold != holdAmountUsed)
+        {
+            // The counter runs up to lastCount and captures on the sample after: one
+            // capture every lastCount + 1 samples.
+            const float threshold = hold * hold * 256.0f;
+            lastCount = threshold < 1.0f ? 1.0f : std::floor (threshold);
+            holdWeight = kFadeCurve (hold);
+            holdAmountUsed = hold;
+        }
 
         if (holdCounter < lastCount)
         {
@@ -59,9 +68,8 @@ void CBitCrusher::process (float* left, float* right, float bitAmount, float hol
             holdCounter = 0.0f;
         }
 
-        const float weight = kFadeCurve (hold);
-        *left = (1.0f - weight) * *left + weight * heldLeft;
-        *right = (1.0f - weight) * *right + weight * heldRight;
+        *left = (1.0f - holdWeight) * *left + holdWeight * heldLeft;
+        *right = (1.0f - holdWeight) * *right + holdWeight * heldRight;
     }
 }
 

@@ -34,6 +34,14 @@ private:
     float heldLeft = 0.0f;
     float heldRight = 0.0f;
     float holdCounter = 0.0f;
+
+    // What the last amounts gave: owners pass the same amounts for many samples in a row.
+    float bitAmountUsed = 0.0f;
+    float levels = 4096.0f;
+    float levelStep = 1.0f / 4096.0f;
+    float holdAmountUsed = 0.0f;
+    float lastCount = 1.0f;
+    float holdWeight = 0.0f;
 };
 
 } // namespace zarvo

@@ -21,6 +21,12 @@ constexpr float lowShelfDullDb = -24.0f, lowShelfBrightDb = 8.0f;
 void CLoFiTone::setTone (float tone, int numSamples) noexcept
 {
     const float t = clampUnit (tone, 0.5f);
+    toneRamp.setTarget (t, numSamples > 0 ? numSamples : 1);
+
+    if (t == designedTone && sampleRate == designedRate)
+        return;
+    designedTone = t;
+    designedRate = sampleRate;
 
     float peakDb, highDb, lowDb;
     if (t < 0.5f)
@@ -42,8 +48,6 @@ void CLoFiTone::setTone (float tone, int numSamples) noexcept
     peak.setup (kBiquadPeak, 0, peakHz, peakBandwidth, peakDb, sampleRate);
     highShelf.setup (kBiquadHighShelf, 0, highShelfHz, shelfSlope, highDb, sampleRate);
     lowShelf.setup (kBiquadLowShelf, 0, lowShelfHz, shelfSlope, lowDb, sampleRate);
-
-    toneRamp.setTarget (t, numSamples > 0 ? numSamples : 1);
 }
 
 void CLoFiTone::process (float* left, float* right) noexcept

@@ -47,6 +47,10 @@ private:
     CBiquad highShelf;
     CBiquad lowShelf;
     LinearRamp toneRamp;
+
+    // The tone and rate of the current designs: an unchanged tone is not designed again.
+    float designedTone = -1.0f;
+    float designedRate = 0.0f;
 };
 
 } // namespace zarvo

@@ -1,6 +1,7 @@
 #include "effects/CGlitch.h"
 
 #include "EffectSignals.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,25 @@ TEST (CGlitch, AfterAResetNothingOlderIsReplayed)
     runConstant (*glitch, 1.0f, 40000, &out);
     for (int j = 0; j < 40000; ++j)
         ASSERT_EQ (out[(size_t) j], j + 1 < 11025 ? 1.0f : 0.0f) << j;
+}
+
+// Audio-thread work never allocates, a reset (at every phrase start) included.
+TEST (CGlitch, ProcessAndResetDoNotAllocate)
+{
+    auto glitch = repeatingGlitch (44100.0f, 2.0f);
+    for (bool& rowSwitch : glitch->rowOn)
+        rowSwitch = true;
+    std::vector<float> left = repeatableNoise (32), right = left;
+
+    AllocationCounter counter;
+    for (int block = 0; block < 2000; ++block)
+    {
+        glitch->setTempo (block % 2 == 0 ? 120.0f : 0.0f);
+        glitch->process (left.data(), right.data(), 32);
+        if (block % 100 == 0)
+            glitch->reset();
+    }
+    EXPECT_EQ (counter.count(), 0u);
 }
 
 struct TempoCase
