@@ -44,6 +44,7 @@ void COversampler::allocateBuffers()
     work[0].assign (length, 0.0f);
     work[1].assign (length, 0.0f);
     scratch.assign (length, 0.0f);
+    spare.assign (length, 0.0f);
 }
 
 int COversampler::limit (int n) const noexcept
@@ -54,41 +55,63 @@ int COversampler::limit (int n) const noexcept
 void COversampler::upsample (const float* left, const float* right, int n) noexcept
 {
     n = limit (n);
-    const float* inputs[2] { left, right };
+    std::memcpy (work[0].data(), left, sizeof (float) * (size_t) n);
+    std::memcpy (work[1].data(), right, sizeof (float) * (size_t) n);
 
-    for (int channel = 0; channel < 2; ++channel)
+    // Each stage doubles the length; the interpolators write beside their input, and the
+    // buffers swap roles (a pointer swap, no allocation). Both channels advance together, so
+    // their independent filter chains overlap in the processor.
+    int length = n;
+    for (int stage = 0; stage < stages; ++stage)
     {
-        auto& buffer = work[channel];
-        std::memcpy (buffer.data(), inputs[channel], sizeof (float) * (size_t) n);
+        // Local copies keep the filter states in registers across the loop.
+        auto leftFilter = interpolators[(size_t) (stage * 2)];
+        auto rightFilter = interpolators[(size_t) (stage * 2 + 1)];
+        const float* inLeft = work[0].data();
+        const float* inRight = work[1].data();
+        float* outLeft = scratch.data();
+        float* outRight = spare.data();
 
-        // Each stage doubles the length; the interpolator writes beside its input, and the
-        // buffers swap roles (a pointer swap, no allocation).
-        int length = n;
-        for (int stage = 0; stage < stages; ++stage)
+        for (int i = 0; i < length; ++i)
         {
-            interpolators[(size_t) (stage * 2 + channel)].process (buffer.data(), scratch.data(), length);
-            std::swap (buffer, scratch);
-            length *= 2;
+            leftFilter.process (inLeft[i], outLeft + 2 * i);
+            rightFilter.process (inRight[i], outRight + 2 * i);
         }
+
+        interpolators[(size_t) (stage * 2)] = leftFilter;
+        interpolators[(size_t) (stage * 2 + 1)] = rightFilter;
+        std::swap (work[0], scratch);
+        std::swap (work[1], spare);
+        length *= 2;
     }
 }
 
 void COversampler::downsample (float* left, float* right, int n) noexcept
 {
     n = limit (n);
-    float* outputs[2] { left, right };
+    float* bufferLeft = work[0].data();
+    float* bufferRight = work[1].data();
 
-    for (int channel = 0; channel < 2; ++channel)
+    // In place: output i is written after inputs 2i and 2i + 1 are read.
+    int length = n * factor;
+    for (int stage = stages; --stage >= 0;)
     {
-        float* buffer = work[channel].data();
-        int length = n * factor;
-        for (int stage = stages; --stage >= 0;)
+        length /= 2;
+        auto leftFilter = decimators[(size_t) (stage * 2)];
+        auto rightFilter = decimators[(size_t) (stage * 2 + 1)];
+        for (int i = 0; i < length; ++i)
         {
-            length /= 2;
-            decimators[(size_t) (stage * 2 + channel)].process (buffer, buffer, length);
+            const float l = leftFilter.process (bufferLeft[2 * i], bufferLeft[2 * i + 1]);
+            const float r = rightFilter.process (bufferRight[2 * i], bufferRight[2 * i + 1]);
+            bufferLeft[i] = l;
+            bufferRight[i] = r;
         }
-        std::memcpy (outputs[channel], buffer, sizeof (float) * (size_t) n);
+        decimators[(size_t) (stage * 2)] = leftFilter;
+        decimators[(size_t) (stage * 2 + 1)] = rightFilter;
     }
+
+    std::memcpy (left, bufferLeft, sizeof (float) * (size_t) n);
+    std::memcpy (right, bufferRight, sizeof (float) * (size_t) n);
 }
 
 void COversampler::reset() noexcept

@@ -11,7 +11,7 @@ namespace zarvo
     block through cascaded half-band interpolators, the owner processes the raised buffers in
     place, and downsample() brings them back through the matching decimators.
 
-    Its buffers are allocated by setFactor() and setMaxBlockSize(), never while processing; it
+    Its four buffers are allocated by setFactor() and setMaxBlockSize(), never while processing; it
     is usable right after construction with blocks of minimumBlockSize samples. */
 class COversampler
 {
@@ -53,8 +53,9 @@ private:
     std::vector<CHalfBandInterpolator> interpolators;
     std::vector<CHalfBandDecimator> decimators;
 
+    // The raised left and right signals, and the two buffers each stage writes into.
     std::vector<float> work[2];
-    std::vector<float> scratch;
+    std::vector<float> scratch, spare;
 
     void allocateBuffers();
     int limit (int n) const noexcept;

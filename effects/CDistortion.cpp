@@ -65,6 +65,7 @@ void CDistortion::setSampleRate (float rate)
         softClip[c].setSampleRate (rate);
     }
     toneStage.setSampleRate (rate);
+    lowPassCoefficients = highPassCoefficients = {};
 }
 
 void CDistortion::reset() noexcept
@@ -199,52 +200,99 @@ void CDistortion::applyDrive (float* left, float* right, int n) noexcept
 void CDistortion::applyFuzz (float* left, float* right, int n) noexcept
 {
     oversampler.upsample (left, right, n);
-    float* raisedLeft = oversampler.raisedLeft();
-    float* raisedRight = oversampler.raisedRight();
-
-    for (int i = 0; i < 2 * n; ++i)
-    {
-        const float gain = fuzzGainRamp.next();
-        const float wet = fuzzWetRamp.next();
-        fuzzStage.process (raisedLeft[i], raisedRight[i], gain, wet);
-    }
+    fuzzStage.process (oversampler.raisedLeft(), oversampler.raisedRight(), 2 * n, fuzzGainRamp, fuzzWetRamp);
 
     oversampler.downsample (left, right, n);
 }
 
 void CDistortion::toneMixAndPostFilters (float* left, float* right, int n) noexcept
 {
-    const float rate = sampleRate;
-    const float highestCutoff = highestCutoffPerRate * rate;
-    const float gPerHertz = kPiF / rate;
-    const float wl = postLowPassWeight;
-    const float wh = postHighPassWeight;
+    toneStage.process (left, right, n, toneRamp);
 
     for (int i = 0; i < n; ++i)
     {
-        float l = left[i];
-        float r = right[i];
-
-        toneStage.process (l, r, toneRamp.next());
-
         const float m = mixRamp.next();
-        l = (1.0f - m) * dry[0][(size_t) i] + m * l;
-        r = (1.0f - m) * dry[1][(size_t) i] + m * r;
-
-        const float gl = gPerHertz * std::min (pitchToFrequency (postLowPassRamp.next()), highestCutoff);
-        const float kl = sectionDamping (gl, postLowPassDamping);
-        l = (1.0f - wl) * l + wl * postLowPassSection[0].process (l, gl, kl).low;
-        r = (1.0f - wl) * r + wl * postLowPassSection[1].process (r, gl, kl).low;
-
-        const float gh = gPerHertz * std::min (pitchToFrequency (postHighPassRamp.next()), highestCutoff);
-        const float kh = sectionDamping (gh, postHighPassDamping);
-        const auto highPass = [&] (float x, SvfSection (&sections)[2]) noexcept {
-            const float y = sections[1].process (sections[0].process (x, gh, kh).high, gh, kh).high;
-            return (1.0f - wh) * x + wh * y;
-        };
-        left[i] = highPass (l, postHighPassSections[0]);
-        right[i] = highPass (r, postHighPassSections[1]);
+        left[i] = (1.0f - m) * dry[0][(size_t) i] + m * left[i];
+        right[i] = (1.0f - m) * dry[1][(size_t) i] + m * right[i];
     }
+
+    runPostLowPass (left, right, n);
+    runPostHighPass (left, right, n);
+}
+
+CDistortion::PostFilterCoefficients CDistortion::coefficientsFor (float note, float damping) const noexcept
+{
+    const float hertz = std::min (pitchToFrequency (note), highestCutoffPerRate * sampleRate);
+    const float g = kPiF * hertz / sampleRate;
+    return { note, g, sectionDamping (g, damping) };
+}
+
+void CDistortion::runPostLowPass (float* left, float* right, int n) noexcept
+{
+    const float w = postLowPassWeight;
+
+    // At weight 0 the filter is out of the signal: it rests, cleared, until it fades back in.
+    if (w == 0.0f)
+    {
+        for (auto& section : postLowPassSection)
+            section.reset();
+        for (int i = 0; i < n; ++i)
+            postLowPassRamp.next();
+        return;
+    }
+
+    auto c = lowPassCoefficients;
+    SvfSection l = postLowPassSection[0], r = postLowPassSection[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const float note = postLowPassRamp.next();
+        if (note != c.note)
+            c = coefficientsFor (note, postLowPassDamping);
+
+        left[i] = (1.0f - w) * left[i] + w * l.process (left[i], c.g, c.k).low;
+        right[i] = (1.0f - w) * right[i] + w * r.process (right[i], c.g, c.k).low;
+    }
+    postLowPassSection[0] = l;
+    postLowPassSection[1] = r;
+    lowPassCoefficients = c;
+}
+
+void CDistortion::runPostHighPass (float* left, float* right, int n) noexcept
+{
+    const float w = postHighPassWeight;
+
+    if (w == 0.0f)
+    {
+        for (auto& channel : postHighPassSections)
+            for (auto& section : channel)
+                section.reset();
+        for (int i = 0; i < n; ++i)
+            postHighPassRamp.next();
+        return;
+    }
+
+    auto c = highPassCoefficients;
+    SvfSection l1 = postHighPassSections[0][0], l2 = postHighPassSections[0][1];
+    SvfSection r1 = postHighPassSections[1][0], r2 = postHighPassSections[1][1];
+    const auto highPass = [&c, w] (float x, SvfSection& first, SvfSection& second) noexcept {
+        const float y = second.process (first.process (x, c.g, c.k).high, c.g, c.k).high;
+        return (1.0f - w) * x + w * y;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float note = postHighPassRamp.next();
+        if (note != c.note)
+            c = coefficientsFor (note, postHighPassDamping);
+
+        left[i] = highPass (left[i], l1, l2);
+        right[i] = highPass (right[i], r1, r2);
+    }
+    postHighPassSections[0][0] = l1;
+    postHighPassSections[0][1] = l2;
+    postHighPassSections[1][0] = r1;
+    postHighPassSections[1][1] = r2;
+    highPassCoefficients = c;
 }
 
 void CDistortion::forgetNonFiniteState() noexcept

@@ -8,6 +8,7 @@
 #include "effects/DriveStages.h"
 #include "effects/IEffect.h"
 
+#include <limits>
 #include <vector>
 
 namespace zarvo
@@ -82,6 +83,18 @@ private:
     float postLowPassWeight = 0.0f;
     float postHighPassWeight = 0.0f;
 
+    /** A post filter's section coefficients for the note they were made for; kept while the
+        note ramp rests. (A note that is not a number never matches, so a fresh set is made.) */
+    struct PostFilterCoefficients
+    {
+        float note = std::numeric_limits<float>::quiet_NaN();
+        float g = 0.0f;
+        float k = 0.0f;
+    };
+
+    PostFilterCoefficients lowPassCoefficients, highPassCoefficients;
+    PostFilterCoefficients coefficientsFor (float note, float damping) const noexcept;
+
     void setTargets (int numSamples) noexcept;
     void processPiece (float* left, float* right, int n) noexcept;
     void applyDrive (float* left, float* right, int n) noexcept;
@@ -89,6 +102,8 @@ private:
     void driveWith (float* left, float* right, int n, Curve curve) noexcept;
     void applyFuzz (float* left, float* right, int n) noexcept;
     void toneMixAndPostFilters (float* left, float* right, int n) noexcept;
+    void runPostLowPass (float* left, float* right, int n) noexcept;
+    void runPostHighPass (float* left, float* right, int n) noexcept;
     void forgetNonFiniteState() noexcept;
 };
 

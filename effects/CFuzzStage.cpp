@@ -43,6 +43,21 @@ void CFuzzStage::process (float& left, float& right, float gain, float wet) noex
     right = processChannel (channels[1], right, gain, wet);
 }
 
+void CFuzzStage::process (float* left, float* right, int n, LinearRamp& gain, LinearRamp& wet) noexcept
+{
+    // Local copies keep the states in registers rather than in memory the samples may alias.
+    Channel l = channels[0], r = channels[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = gain.next();
+        const float w = wet.next();
+        left[i] = processChannel (l, left[i], g, w);
+        right[i] = processChannel (r, right[i], g, w);
+    }
+    channels[0] = l;
+    channels[1] = r;
+}
+
 void CFuzzStage::reset() noexcept
 {
     channels[0] = {};

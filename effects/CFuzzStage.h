@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 namespace zarvo
 {
 
@@ -11,6 +13,9 @@ class CFuzzStage
 public:
     /** One sample pair in place. */
     void process (float& left, float& right, float gain, float wet) noexcept;
+
+    /** n sample pairs in place, gain and wet taken from their ramps, one step per pair. */
+    void process (float* left, float* right, int n, LinearRamp& gain, LinearRamp& wet) noexcept;
 
     void reset() noexcept;
 

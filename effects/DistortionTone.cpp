@@ -23,12 +23,6 @@ constexpr BandEdges edges[DistortionTone::numBands] {
 
 // Keeps the one-poles' states away from denormal numbers as they decay.
 constexpr float antiDenormal = 1e-29f;
-
-inline float onePole (float& state, float x, float factor) noexcept
-{
-    state += factor * (x - state) + antiDenormal;
-    return state;
-}
 } // namespace
 
 DistortionTone::DistortionTone()
@@ -47,13 +41,24 @@ void DistortionTone::setSampleRate (float rate) noexcept
     reset();
 }
 
-float DistortionTone::band (Band& b, int index, float x) noexcept
+inline float DistortionTone::processSample (Channel& c, Bands lowFactor, Bands highFactor, float x,
+                                            float lift, float cut) noexcept
 {
-    for (float& state : b.lowPass)
-        x = onePole (state, x, lowPassFactor[index]);
-    for (float& state : b.highPass)
-        x -= onePole (state, x, highPassFactor[index]);
-    return x;
+    Bands band = x - Bands {};
+
+    for (auto& stage : c.lowPass)
+    {
+        stage += lowFactor * (band - stage) + antiDenormal;
+        band = stage;
+    }
+
+    for (auto& stage : c.highPass)
+    {
+        stage += highFactor * (band - stage) + antiDenormal;
+        band -= stage;
+    }
+
+    return x + band[0] * lift + band[1] * cut + band[2] * lift + band[3] * lift;
 }
 
 void DistortionTone::process (float& left, float& right, float t) noexcept
@@ -61,35 +66,47 @@ void DistortionTone::process (float& left, float& right, float t) noexcept
     const float lift = (1.0f + t) * (1.0f + t) - 1.0f;
     const float cut = (1.0f - t) * (1.0f - t) - 1.0f;
     const float outputGain = 8.0f / (1.0f + t);
+    left = processSample (channels[0], lowPassFactor, highPassFactor, left, lift, cut) * outputGain;
+    right = processSample (channels[1], lowPassFactor, highPassFactor, right, lift, cut) * outputGain;
+}
 
-    float* channels[2] { &left, &right };
-    for (int c = 0; c < 2; ++c)
+void DistortionTone::process (float* left, float* right, int n, LinearRamp& tone) noexcept
+{
+    // Local copies, so the states stay in registers rather than being reloaded after every
+    // store through the sample pointers.
+    Channel l = channels[0], r = channels[1];
+    const Bands lowFactor = lowPassFactor, highFactor = highPassFactor;
+
+    for (int i = 0; i < n; ++i)
     {
-        const float x = *channels[c];
-        Band* b = bands[c];
-        const float y = x + band (b[0], 0, x) * lift + band (b[1], 1, x) * cut
-                          + band (b[2], 2, x) * lift + band (b[3], 3, x) * lift;
-        *channels[c] = y * outputGain;
+        const float t = tone.next();
+        const float lift = (1.0f + t) * (1.0f + t) - 1.0f;
+        const float cut = (1.0f - t) * (1.0f - t) - 1.0f;
+        const float outputGain = 8.0f / (1.0f + t);
+        left[i] = processSample (l, lowFactor, highFactor, left[i], lift, cut) * outputGain;
+        right[i] = processSample (r, lowFactor, highFactor, right[i], lift, cut) * outputGain;
     }
+
+    channels[0] = l;
+    channels[1] = r;
 }
 
 void DistortionTone::reset() noexcept
 {
-    for (auto& channel : bands)
-        for (auto& b : channel)
-            b = {};
+    channels[0] = {};
+    channels[1] = {};
 }
 
 void DistortionTone::forgetNonFiniteState() noexcept
 {
-    for (auto& channel : bands)
-        for (auto& b : channel)
-        {
-            for (float& state : b.lowPass)
-                zeroIfNotFinite (state);
-            for (float& state : b.highPass)
-                zeroIfNotFinite (state);
-        }
+    for (auto& c : channels)
+    {
+        for (Bands* stages : { c.lowPass, c.highPass })
+            for (int s = 0; s < 3; ++s)
+                for (int b = 0; b < numBands; ++b)
+                    if (! std::isfinite (stages[s][b]))
+                        stages[s][b] = 0.0f;
+    }
 }
 
 } // namespace zarvo

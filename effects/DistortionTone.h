@@ -1,12 +1,15 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 namespace zarvo
 {
 
 /** The distortion's tone tilt: four overlapping bands (each three one-pole low-passes, then
     three one-pole high-pass steps) taken from the signal and added back with weights set by
     one tone value t in 0..1. Bands 1, 3 and 4 are weighted by (1 + t)^2 - 1 and band 2 by
-    (1 - t)^2 - 1, and the sum is scaled by 8 / (1 + t): flat with a gain of 8 at t = 0. */
+    (1 - t)^2 - 1, and the sum is scaled by 8 / (1 + t): flat with a gain of 8 at t = 0.
+    The four bands run side by side, one lane each. */
 class DistortionTone
 {
 public:
@@ -20,22 +23,28 @@ public:
     /** One sample pair in place with tone value t. */
     void process (float& left, float& right, float t) noexcept;
 
+    /** n sample pairs in place, the tone value taken from the ramp, one step per pair. */
+    void process (float* left, float* right, int n, LinearRamp& tone) noexcept;
+
     void reset() noexcept;
     void forgetNonFiniteState() noexcept;
 
 private:
-    struct Band
+    /** One value per band (the compiler's four-lane vector type). */
+    typedef float Bands __attribute__ ((vector_size (sizeof (float) * numBands)));
+
+    struct Channel
     {
-        float lowPass[3] {};
-        float highPass[3] {};   // the low-pass state each high-pass step subtracts
+        Bands lowPass[3] {};
+        Bands highPass[3] {};   // the low-pass state each high-pass step subtracts
     };
 
     // Per band: the smoothing factors (1 - pole) of the low-pass and high-pass one-poles.
-    float lowPassFactor[numBands] {};
-    float highPassFactor[numBands] {};
-    Band bands[2][numBands];
+    Bands lowPassFactor {};
+    Bands highPassFactor {};
+    Channel channels[2];
 
-    float band (Band& b, int index, float x) noexcept;
+    static float processSample (Channel& c, Bands lowFactor, Bands highFactor, float x, float lift, float cut) noexcept;
 };
 
 } // namespace zarvo
