@@ -1,5 +1,6 @@
 #include "effects/CMasterTone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -46,6 +47,59 @@ void CMasterTone::prepareBlock (int numSamples) noexcept
     const int length = numSamples > 0 ? numSamples : 1;
     lowCutRamp.setTarget (lowCutTarget, length);
     boostRamp.setTarget (boostTarget, length);
+}
+
+void CMasterTone::process (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += chunkLength)
+        processChunk (left + start, right + start, std::min (chunkLength, numSamples - start));
+    clearIfNotFinite();
+}
+
+void CMasterTone::processChunk (float* left, float* right, int n) noexcept
+{
+    colour1.process (left, right, n);
+    colour2.process (left, right, n);
+    colour3.process (left, right, n);
+
+    CBiquad* const lowCutFilters[] = { &lowCut };
+    crossFade (lowCutFilters, lowCutRamp, left, right, n);
+    CBiquad* const boostFilters[] = { &boost1, &boost2, &boost3 };
+    crossFade (boostFilters, boostRamp, left, right, n);
+
+    for (int i = 0; i < n; ++i)
+        health += (left[i] - left[i]) + (right[i] - right[i]);
+}
+
+template <std::size_t numFilters>
+void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* left, float* right, int n) noexcept
+{
+    float weight[chunkLength];
+    for (int i = 0; i < n; ++i)
+        weight[i] = ramp.next();
+
+    // The ramp moves one way, so the samples with a weight above 0 form one run.
+    int first = 0, end = n;
+    while (first < n && ! (weight[first] > 0.0f))
+        ++first;
+    while (end > first && ! (weight[end - 1] > 0.0f))
+        --end;
+    if (first == end)
+        return;
+
+    float wetLeft[chunkLength], wetRight[chunkLength];
+    const int length = end - first;
+    std::copy_n (left + first, length, wetLeft);
+    std::copy_n (right + first, length, wetRight);
+    for (auto* filter : filters)
+        filter->process (wetLeft, wetRight, length);
+
+    for (int i = first; i < end; ++i)
+    {
+        const float w = weight[i];
+        left[i] = w * wetLeft[i - first] + (1.0f - w) * left[i];
+        right[i] = w * wetRight[i - first] + (1.0f - w) * right[i];
+    }
 }
 
 void CMasterTone::reset() noexcept

@@ -3,6 +3,8 @@
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
 
+#include <cstddef>
+
 namespace zarvo
 {
 
@@ -62,14 +64,10 @@ public:
         health += (left - left) + (right - right);
     }
 
-    /** A sub-block in place: every sample pair, then a filter state that went non-finite
-        (a NaN or inf sample, an overflow) is cleared, so it is forgotten within the block. */
-    void process (float* left, float* right, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            process (left[i], right[i]);
-        clearIfNotFinite();
-    }
+    /** A sub-block in place, the same as process for every sample pair in turn (each
+        filter runs over the block at once); then a filter state that went non-finite (a NaN
+        or inf sample, an overflow) is cleared, so it is forgotten within the block. */
+    void process (float* left, float* right, int numSamples) noexcept;
 
     /** Clears the seven filter states; the ramps keep their values. */
     void reset() noexcept;
@@ -78,6 +76,13 @@ public:
     float getLowCutWeight() const noexcept { return lowCutRamp.value; }
 
 private:
+    static constexpr int chunkLength = 32;
+
+    void processChunk (float* left, float* right, int numSamples) noexcept;
+    /** Cross-fades the signal with its copy through the filters by the ramp's weights, one
+        per sample; the filters run only over the samples whose weight is above 0. */
+    template <std::size_t numFilters>
+    static void crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* left, float* right, int numSamples) noexcept;
     void clearIfNotFinite() noexcept;
 
     CBiquad colour1, colour2, colour3;

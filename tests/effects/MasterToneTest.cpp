@@ -195,6 +195,38 @@ TEST (MasterTone, SwitchCrossFadesLinearlyOverOneSubBlockAndFrozenFilterResumes)
     EXPECT_EQ (stage.getBoostWeight(), 0.0f);
 }
 
+TEST (MasterTone, BlockPathGivesTheSamePairsAsTheSamplePath)
+{
+    CMasterTone byBlock, bySample;
+    for (auto* s : { &byBlock, &bySample })
+        s->setSampleRate (44100.0f);
+
+    // Both switches fading in and out at different times, sub-blocks of 32 and shorter.
+    const float boostPerBlock[] = { 1, 0, 0, 1, 1, 0.5f, 0, 1 };
+    const float lowCutPerBlock[] = { 0, 0, 1, 1, 0, 1, 0.25f, 1 };
+    const int lengths[] = { 32, 32, 17, 32, 1, 32, 32, 5 };
+    const auto input = noise (32 * 8);
+    for (size_t block = 0; block < std::size (lengths); ++block)
+    {
+        const int n = lengths[block];
+        std::vector<float> left (input.begin() + 32 * (long) block, input.begin() + 32 * (long) block + n);
+        std::vector<float> right (left.rbegin(), left.rend());
+        auto sampleLeft = left, sampleRight = right;
+
+        for (auto* s : { &byBlock, &bySample })
+        {
+            s->setTargets (boostPerBlock[block], lowCutPerBlock[block]);
+            s->prepareBlock (n);
+        }
+        byBlock.process (left.data(), right.data(), n);
+        for (int i = 0; i < n; ++i)
+            bySample.process (sampleLeft[(size_t) i], sampleRight[(size_t) i]);
+
+        ASSERT_EQ (left, sampleLeft) << "block " << block;
+        ASSERT_EQ (right, sampleRight) << "block " << block;
+    }
+}
+
 TEST (MasterTone, FirstSubBlockTakesTheSwitchesAtOnce)
 {
     CMasterTone stage, colourOnly;
