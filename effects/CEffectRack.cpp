@@ -15,7 +15,6 @@ namespace
     constexpr int firstPowerParameter = Param::distortionPower;
     static_assert (Param::compressorPower - Param::distortionPower == kNumEffectKinds - 1,
                    "one Power parameter per effect kind, in kind order");
-
 }
 
 CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
