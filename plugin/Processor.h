@@ -84,6 +84,7 @@ public:
     /** The glitch; its display step and on flag may be read from any thread. */
     CGlitch& getGlitch() noexcept { return *glitch; }
     const CGlitch& getGlitch() const noexcept { return *glitch; }
+    int getGlitchStep() const noexcept override { return glitch->getDisplayOn() ? glitch->getDisplayStep() : 0; }
 
     /** <data folder>/"Plug-In Presets"/"Default Preset". */
     const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }

@@ -129,6 +129,28 @@ TEST_F (EngineEffectsTest, GlitchSettingsComeFromTheirRowsAndSteps)
     EXPECT_EQ (glitch.gate[0], 1.0f);
 }
 
+TEST_F (EngineEffectsTest, TheWindowSeesTheGlitchStepOnlyWhileTheGlitchIsOn)
+{
+    prepare();
+    std::vector<float> left (32, 0.1f), right (32, 0.1f);
+    EXPECT_EQ (engine->getGlitchStep(), 0);
+
+    setPlain (Param::glitchPower, 1.0f);
+    std::vector<int> seen;
+    for (int i = 0; i < 2000; ++i) // about 1.45 s, several steps at the default speed
+    {
+        runSubBlock (left, right);
+        ASSERT_EQ (engine->getGlitchStep(), engine->getGlitch().getDisplayStep());
+        if (seen.empty() || seen.back() != engine->getGlitchStep())
+            seen.push_back (engine->getGlitchStep());
+    }
+    EXPECT_GT (seen.size(), 2u);
+
+    setPlain (Param::glitchPower, 0.0f);
+    runSubBlock (left, right);
+    EXPECT_EQ (engine->getGlitchStep(), 0);
+}
+
 /*  A rack that adds a constant and a glitch whose high-pass removes it: with the glitch after
     the rack the constant is gone, with the glitch before it the constant stays. */
 TEST_F (EngineEffectsTest, GlitchRunsBeforeOrAfterTheRackAsPrePostSays)
