@@ -1,0 +1,156 @@
+#include "engine/CLfo.h"
+
+#include "dsp/RuntimeRand.h"
+#include "engine/LfoShapeTables.h"
+#include "engine/ModulatorTiming.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+float randomUnit() noexcept
+{
+    return (float) runtimeRand() / (float) kRuntimeRandMax;
+}
+
+/** x reduced to 0..1 by its floor when outside; not finite gives 0. */
+template <typename Float>
+Float wrapUnit (Float x) noexcept
+{
+    if (x >= Float (0) && x <= Float (1))
+        return x;
+    if (! std::isfinite (x))
+        return Float (0);
+    return x - std::floor (x);
+}
+} // namespace
+
+void CLfo::updateIncrement() noexcept
+{
+    const float seconds = modulatorTiming::syncedSeconds (syncIndex, bpm);
+    increment = 1.0f / (seconds * sampleRate);
+    if (shape == randomStep || shape == randomSlide)
+        increment *= 2.0f;
+}
+
+void CLfo::setSync (int index) noexcept
+{
+    syncIndex = modulatorTiming::isSynced (index) ? index : freeIndex;
+    updateIncrement();
+}
+
+void CLfo::setTempo (float newBpm) noexcept
+{
+    bpm = modulatorTiming::usableTempo (newBpm);
+    updateIncrement();
+}
+
+void CLfo::setSampleRate (float rate) noexcept
+{
+    if (modulatorTiming::isUsableRate (rate))
+        sampleRate = rate;
+    updateIncrement();
+}
+
+void CLfo::setShape (int newShape) noexcept
+{
+    shape = newShape >= 0 && newShape < numShapes ? newShape : triangle;
+    updateIncrement();
+}
+
+void CLfo::setPhase (float newPhase) noexcept
+{
+    phase = wrapUnit ((double) newPhase);
+}
+
+void CLfo::drawRandom() noexcept
+{
+    previousRandom = randomUnit();
+    random = randomUnit();
+}
+
+void CLfo::retrigger() noexcept
+{
+    phase = randomPhase ? (double) randomUnit() : 0.0;
+    positionChanged = true;
+    drawRandom();
+}
+
+void CLfo::setSongPosition (float samples) noexcept
+{
+    const float position = std::isfinite (samples) ? samples : 0.0f;
+    // Only a new value sets the mark; the same value sent again (once per host block, then
+    // once per sub-block) must not clear it before a sample has realigned the phase.
+    if (position != songPosition)
+        positionChanged = true;
+    songPosition = position;
+}
+
+void CLfo::copyState (const CLfo& other) noexcept
+{
+    phase = other.phase;
+    songPosition = other.songPosition;
+    positionChanged = other.positionChanged;
+    bpm = other.bpm;
+    output = other.output;
+    updateIncrement();
+}
+
+float CLfo::shapeValue (float p) const noexcept
+{
+    switch (shape)
+    {
+        case sine:        return kLfoSineTable (p);
+        case square:      return kLfoSquareTable (p);
+        case sawUp:       return -kLfoSawTable (p);
+        case sawDown:     return kLfoSawTable (p);
+        case fadeDown:    { const float t = kLfoFadeTable (p); return t * std::abs (t); }
+        case fadeUp:      { const float t = kLfoFadeTable (p); return -t * std::abs (t); }
+        case randomStep:  return 2.0f * random - 1.0f;
+        case randomSlide: return 2.0f * (previousRandom + (random - previousRandom) * p) - 1.0f;
+        case triangle:
+        default:          return kTriangleTable (p);
+    }
+}
+
+float CLfo::process (float freeRate, float phaseOffset) noexcept
+{
+    const bool synced = modulatorTiming::isSynced (syncIndex);
+
+    if (positionChanged && synced && trigger == monoSync)
+    {
+        phase = wrapUnit ((double) songPosition * (double) increment);
+        positionChanged = false;
+    }
+
+    // The offset moves the read position only.
+    const float p = wrapUnit (phaseOffset + (float) phase);
+
+    float value = 0.0f;
+    if (on)
+    {
+        value = shapeValue (p);
+        value = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
+        if (! bipolar)
+            value = (value + 1.0f) * 0.5f;
+    }
+
+    phase += (double) ((synced ? 1.0f : freeRate) * increment);
+    if (! (phase >= 0.0 && phase <= 1.0))
+    {
+        phase = wrapUnit (phase);
+        if (on)
+        {
+            previousRandom = random;
+            random = randomUnit();
+        }
+    }
+
+    output = value;
+    return value;
+}
+
+} // namespace zarvo

@@ -1,0 +1,169 @@
+#include "engine/CStepModulator.h"
+
+#include "engine/ModulatorTiming.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+using modulatorTiming::limited;
+
+CStepModulator::CStepModulator() noexcept
+{
+    ends.fill (-1.0f);
+    levels.fill (0.0f);
+}
+
+void CStepModulator::setSteps (const StepRow& steps) noexcept
+{
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        ends[i] = limited (steps[i].end, -1.0f, (float) kNumStepRecords, -1.0f);
+        levels[i] = limited (steps[i].level, 0.0f, 1.0f, 0.0f);
+    }
+}
+
+void CStepModulator::setNumSteps (int steps) noexcept
+{
+    numSteps = steps < 1 ? 1 : (steps > kNumStepRecords ? kNumStepRecords : steps);
+}
+
+void CStepModulator::setSmooth (float knob) noexcept { smooth = limited (knob, 0.0f, 1.0f, 0.0f); }
+void CStepModulator::setShuffle (float amount) noexcept { shuffle = limited (amount, 0.0f, 1.0f, 0.0f); }
+void CStepModulator::setStepGate (float gate) noexcept { stepGate = limited (gate, 0.0f, 1.0f, 1.0f); }
+
+void CStepModulator::setTempo (float newBpm) noexcept
+{
+    bpm = modulatorTiming::usableTempo (newBpm);
+}
+
+void CStepModulator::setSampleRate (float rate) noexcept
+{
+    if (modulatorTiming::isUsableRate (rate))
+        sampleRate = rate;
+}
+
+void CStepModulator::setSongPosition (float samples) noexcept
+{
+    const float p = std::isfinite (samples) ? samples : 0.0f;
+    // The same value sent again must not clear a mark that no update has used yet.
+    if (p != songPosition)
+        positionChanged = true;
+    songPosition = p;
+}
+
+void CStepModulator::setPosition (float steps) noexcept
+{
+    position = limited (steps, 0.0f, (float) kNumStepRecords, 0.0f);
+}
+
+void CStepModulator::reset() noexcept
+{
+    position = 0.0;
+    target = 0.0f;
+    output = 0.0f;
+    boundary = -1.0f;
+    start = -1.0f;
+}
+
+void CStepModulator::copyState (const CStepModulator& other) noexcept
+{
+    bpm = other.bpm;
+    songPosition = other.songPosition;
+    positionChanged = other.positionChanged;
+    position = other.position;
+    target = other.target;
+    output = other.output;
+}
+
+void CStepModulator::findStep() noexcept
+{
+    const float before = boundary;
+    for (int i = 0; i < kNumStepRecords; ++i)
+    {
+        float d = ends[(size_t) i];
+        // Shuffle pushes an inner step's end at an even whole step (2, 4, ...) later, by up to
+        // 0.99 step, never past the next end and not at all when that is over a step away.
+        // (Ends lie within -1..16, so the whole part converts safely.)
+        if (shuffle > 0.0f && i >= 1 && i <= kNumStepRecords - 2 && ((int) d) % 2 == 0)
+        {
+            float f = d + 0.99f * shuffle;
+            float c = (float) kNumStepRecords;
+            for (int j = i + 1; j < kNumStepRecords; ++j)
+                if (ends[(size_t) j] > f)
+                {
+                    c = ends[(size_t) j];
+                    break;
+                }
+            if (c - d > 1.0f)
+                f = d;
+            d = c < f ? c : (f > -1000.0f ? f : -1000.0f);
+        }
+        if (position < d)
+        {
+            boundary = d;
+            target = levels[(size_t) i];
+            break;
+        }
+    }
+
+    if (boundary != before)
+        start = before;
+    if (start < 0.0f && boundary >= 0.0f)
+        start = 0.0f;
+    if (boundary < start)
+        start = 0.0f;
+}
+
+void CStepModulator::update() noexcept
+{
+    if (! on)
+        return;
+
+    end = (float) numSteps;
+    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, bpm, sampleRate);
+
+    if (positionChanged && sync && trigger == 2)
+    {
+        position = modulatorTiming::loopPosition (end, increment, songPosition);
+        positionChanged = false;
+    }
+
+    findStep();
+    smoothingCoefficient = modulatorTiming::smoothingCoefficient (smooth, sampleRate);
+    gateCoefficient = 1.0f - (std::pow (stepGate, 1.3f) * 0.875f + 0.125f);
+}
+
+float CStepModulator::process() noexcept
+{
+    if (! on)
+        return 0.0f;
+
+    // The gate closes for the last part of the step.
+    const float length = boundary - start;
+    float r = length - std::floor (length);
+    if (r == 0.0f)
+        r = 1.0f;
+    if (position >= boundary - r * gateCoefficient)
+        target = 0.0f;
+
+    if (position >= boundary)
+        findStep();
+
+    if (position >= end)
+    {
+        // The row starts again at step 0 with the overshoot.
+        position -= std::floor (position);
+        findStep();
+    }
+
+    output += (target - output) * smoothingCoefficient;
+    if (! std::isfinite (output))
+        output = 0.0f;
+
+    position += increment;
+    return output;
+}
+
+} // namespace zarvo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "dsp/SyncDivisions.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+/** The tempo and rate guards and the period rule that the LFOs, MSEGs and step modulators
+    share, so a host that sends no usable tempo or a voice started before it knows its rate
+    never puts an infinite or undefined period into a modulator. */
+namespace modulatorTiming
+{
+constexpr float defaultTempo = 120.0f;
+constexpr float defaultSampleRate = 44100.0f;
+constexpr int numSyncDivisions = (int) kSyncDivisionLengths.size();
+
+/** bpm when it is a positive finite number, else 120. */
+inline float usableTempo (float bpm) noexcept
+{
+    return std::isfinite (bpm) && bpm > 0.0f ? bpm : defaultTempo;
+}
+
+/** True for a positive finite sample rate. */
+inline bool isUsableRate (float sampleRate) noexcept
+{
+    return std::isfinite (sampleRate) && sampleRate > 0.0f;
+}
+
+/** True when the index names a note value (0..29); any other index means "free". */
+inline bool isSynced (int syncIndex) noexcept
+{
+    return syncIndex >= 0 && syncIndex < numSyncDivisions;
+}
+
+/** Seconds of one synced period at bpm (guarded), or 1 for a free index: the free rate is
+    applied on top by the caller. */
+inline float syncedSeconds (int syncIndex, float bpm) noexcept
+{
+    return isSynced (syncIndex) ? syncDivisionSeconds (syncIndex, usableTempo (bpm)) : 1.0f;
+}
+
+/** Steps per sample of an MSEG or step row: one step lasts the note value (sync) or speedMs
+    milliseconds. Limited to 0..1: a step shorter than a sample plays as one sample, and a
+    length that is not positive stands still. */
+inline float stepIncrement (bool sync, int syncIndex, float speedMs, float bpm, float sampleRate) noexcept
+{
+    const float seconds = sync ? syncedSeconds (syncIndex, bpm) : speedMs * 0.001f;
+    const float increment = 1.0f / (seconds * sampleRate);
+    return increment >= 0.0f ? (increment < 1.0f ? increment : 1.0f) : 0.0f;
+}
+
+/** The output smoother's coefficient: a time constant of 30 smooth^2 milliseconds, 1 (no
+    smoothing) at smooth 0. */
+inline float smoothingCoefficient (float smooth, float sampleRate) noexcept
+{
+    const float samples = 30.0f * smooth * smooth * 0.001f * sampleRate;
+    return samples > 0.0f ? 1.0f - std::exp (-1.0f / samples) : 1.0f;
+}
+
+/** Where a loop of loopLength steps stands at a host position (samples) when it started at
+    position 0: 0..loopLength, and 0 for a loop without length. */
+inline float loopPosition (float loopLength, float increment, float songPosition) noexcept
+{
+    if (! (loopLength > 0.0f))
+        return 0.0f;
+    const float loops = increment * songPosition / loopLength;
+    if (! std::isfinite (loops))
+        return 0.0f;
+    return loopLength * (loops - std::floor (loops));
+}
+
+/** value limited to low..high; not a number gives fallback. */
+inline float limited (float value, float low, float high, float fallback) noexcept
+{
+    if (! (value == value))
+        return fallback;
+    return value < low ? low : (value > high ? high : value);
+}
+} // namespace modulatorTiming
+
+} // namespace zarvo
