@@ -8,6 +8,7 @@
 #include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicOsc.h"
 #include "engine/HarmonicTable.h"
+#include "engine/LfoShapeTables.h"
 #include "engine/SpectralCurves.h"
 #include "engine/SpectralEffects.h"
 
@@ -100,4 +101,17 @@ TEST (FirstRead, SpectralEffectsFindTheirCurvesReady)
 
     EXPECT_TRUE (std::isfinite (sum));
     EXPECT_GT (curves, 0.881f + 0.975f + 1.0f - 0.01f);
+}
+
+TEST (FirstRead, ModulatorShapesAndTheFadeCurveAreReady)
+{
+    float sum = 0.0f;
+    {
+        const test::AllocationCounter counter;
+        sum = kLfoSineTable (0.25f) + kLfoSawTable (0.5f) + kLfoSquareTable (0.25f) + kLfoFadeTable (1.0f)
+            + kFadeCurve (1.0f);
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    EXPECT_TRUE (std::isfinite (sum));
+    EXPECT_NE (sum, 0.0f);
 }
