@@ -63,6 +63,11 @@ size_t DataBlock::readSharedCopy (void* destination, size_t destinationSize) con
     return sharedCopy != nullptr ? sharedCopy->read (destination, destinationSize) : 0;
 }
 
+bool DataBlock::tryReadSharedCopy (void* destination, size_t destinationSize, size_t& contentSize) const noexcept
+{
+    return sharedCopy != nullptr && sharedCopy->tryRead (destination, destinationSize, contentSize);
+}
+
 void DataBlock::storeAsDefault()
 {
     defaultData = data;

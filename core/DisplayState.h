@@ -13,6 +13,10 @@ class DisplayState
 public:
     static constexpr int numValues = 43;
 
+    /** The compressor's gain reduction, written by the effect rack (0 while the effects
+        are off). */
+    static constexpr int compressorGainReduction = 31;
+
     float get (int index) const noexcept
     {
         return isValid (index) ? values[(size_t) index].load (std::memory_order_relaxed) : 0.0f;

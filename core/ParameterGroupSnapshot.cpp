@@ -55,6 +55,7 @@ void ParameterGroupSnapshot::applyTo (const juce::String& targetPath) const
             continue;
         if (copy.getSize() > 0)
             block->getData().copyFrom (copy.getData(), 0, copy.getSize());
+        block->publishSharedCopy();
         block->triggerAsyncUpdate();
     }
 }

@@ -41,26 +41,32 @@ void SequencedBytes::write (const void* source, size_t newSize)
 
 size_t SequencedBytes::read (void* destination, size_t destinationSize) const noexcept
 {
-    auto* out = static_cast<uint8_t*> (destination);
-    for (int attempt = 0;; ++attempt)
-    {
-        const auto before = sequence.load (std::memory_order_acquire);
-        if ((before & 1) == 0)
-        {
-            // Acquire loads keep the second look at the counter behind them.
-            const size_t contentSize = size.load (std::memory_order_acquire);
-            const size_t toCopy = out != nullptr ? std::min (contentSize, destinationSize) : 0;
-            for (size_t offset = 0; offset < toCopy; offset += sizeof (Word))
-            {
-                const Word word = words[offset / sizeof (Word)].load (std::memory_order_acquire);
-                std::memcpy (out + offset, &word, std::min (sizeof (Word), toCopy - offset));
-            }
-            if (sequence.load (std::memory_order_relaxed) == before)
-                return contentSize;
-        }
+    size_t contentSize = 0;
+    for (int attempt = 0; ! tryRead (destination, destinationSize, contentSize); ++attempt)
         if (attempt >= 16)
             std::this_thread::yield();
+    return contentSize;
+}
+
+bool SequencedBytes::tryRead (void* destination, size_t destinationSize, size_t& contentSize) const noexcept
+{
+    const auto before = sequence.load (std::memory_order_acquire);
+    if ((before & 1) != 0)
+        return false;
+
+    // Acquire loads keep the second look at the counter behind them.
+    auto* out = static_cast<uint8_t*> (destination);
+    const size_t sizeSeen = size.load (std::memory_order_acquire);
+    const size_t toCopy = out != nullptr ? std::min (sizeSeen, destinationSize) : 0;
+    for (size_t offset = 0; offset < toCopy; offset += sizeof (Word))
+    {
+        const Word word = words[offset / sizeof (Word)].load (std::memory_order_acquire);
+        std::memcpy (out + offset, &word, std::min (sizeof (Word), toCopy - offset));
     }
+    if (sequence.load (std::memory_order_relaxed) != before)
+        return false;
+    contentSize = sizeSeen;
+    return true;
 }
 
 } // namespace zarvo

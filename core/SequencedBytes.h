@@ -30,6 +30,10 @@ public:
         never sees a write half done. */
     size_t read (void* destination, size_t destinationSize) const noexcept;
 
+    /** One lock-free attempt that never waits (for the audio thread): true with the content
+        copied and its size stored in contentSize, false while a write is under way. */
+    bool tryRead (void* destination, size_t destinationSize, size_t& contentSize) const noexcept;
+
 private:
     using Word = uint32_t;
 

@@ -147,4 +147,28 @@ void CBiquad::process (float& left, float& right) noexcept
     right = r;
 }
 
+void CBiquad::process (float* left, float* right, int numSamples) noexcept
+{
+    // Left and right side by side: two independent recursions keep the pipeline busy.
+    const int sections = getNumSections();
+    for (int s = 0; s < sections; ++s)
+    {
+        float* st = state[s];
+        float lx1 = st[0], lx2 = st[1], ly1 = st[2], ly2 = st[3];
+        float rx1 = st[4], rx2 = st[5], ry1 = st[6], ry2 = st[7];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float lx = left[i], rx = right[i];
+            const float ly = (b0 * lx + b1 * lx1 + b2 * lx2 - a1 * ly1 - a2 * ly2) * invA0;
+            const float ry = (b0 * rx + b1 * rx1 + b2 * rx2 - a1 * ry1 - a2 * ry2) * invA0;
+            lx2 = lx1;  lx1 = lx;  ly2 = ly1;  ly1 = ly;
+            rx2 = rx1;  rx1 = rx;  ry2 = ry1;  ry1 = ry;
+            left[i] = ly;
+            right[i] = ry;
+        }
+        st[0] = lx1;  st[1] = lx2;  st[2] = ly1;  st[3] = ly2;
+        st[4] = rx1;  st[5] = rx2;  st[6] = ry1;  st[7] = ry2;
+    }
+}
+
 } // namespace zarvo

@@ -40,6 +40,10 @@ public:
 
     void process (float& left, float& right) noexcept;
 
+    /** A block of two separate channel buffers in place: the same as process for each
+        sample pair in turn (section by section, with the states held in registers). */
+    void process (float* left, float* right, int numSamples) noexcept;
+
     /** Clears the states of every section, keeping the design. */
     void reset() noexcept;
 

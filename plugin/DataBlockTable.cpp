@@ -4,6 +4,7 @@
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
 #include "dsp/LittleEndian.h"
+#include "effects/EffectOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,11 +104,6 @@ namespace
         block.copyFrom (bytes, (int) (floatIndex * 4), 4);
     }
 
-    void writeInt (juce::MemoryBlock& block, size_t intIndex, int32_t value)
-    {
-        auto bits = juce::ByteOrder::swapIfBigEndian ((uint32_t) value);
-        block.copyFrom (&bits, (int) (intIndex * 4), 4);
-    }
 }
 
 void Processor::createDataBlocks()
@@ -181,9 +177,9 @@ void Processor::fillDefaultBlock (DataBlock* block)
 
     if (type == Block::effectOrder)
     {
-        // The effect chain in its natural order.
-        for (size_t i = 0; i < data.getSize() / 4; ++i)
-            writeInt (data, i, (int32_t) i);
+        // The effect chain in kind order.
+        if (data.getSize() == EffectOrder::numBytes)
+            EffectOrder().write (data.getData());
         return;
     }
 

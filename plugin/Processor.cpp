@@ -11,11 +11,14 @@
 namespace zarvo
 {
 
-Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
+Processor::Processor (JuceProcessorWrapper& w)
+    : BaseProcessor (w), masterTone (std::make_unique<CMasterTone>()), glitch (std::make_unique<CGlitch>())
 {
     createParameters();
     finishConstruction();
     getDataBlock (Block::mainPresetFile)->keepSharedCopy();
+
+    effectRack = std::make_unique<CEffectRack> (*this);
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
     loadSettings();
@@ -48,7 +51,12 @@ void Processor::loadStartupState()
     loadInitialState();
 }
 
-Processor::~Processor() = default;
+Processor::~Processor()
+{
+    glitch.reset();
+    masterTone.reset();
+    effectRack.reset();
+}
 
 //==============================================================================
 class Processor::LoadScope
@@ -171,10 +179,98 @@ namespace
         { Param::flt1Envelope, Param::flt2Envelope } } };
 }
 
+//==============================================================================
 void Processor::setSampleRate (float rate)
 {
     BaseProcessor::setSampleRate (rate);
     buildBandLimitedStep (rate);
+    glitch->setSampleRate (rate);
+    effectRack->setSampleRate (rate);
+    masterTone->setSampleRate (rate);
+}
+
+void Processor::setBlockSize (int size)
+{
+    BaseProcessor::setBlockSize (size);
+    effectRack->setBlockSize (size);
+}
+
+void Processor::setTempo (float bpm)
+{
+    BaseProcessor::setTempo (bpm);
+    glitch->setTempo (bpm);
+    effectRack->setTempo (bpm);
+}
+
+void Processor::setPositions (float song, float key)
+{
+    BaseProcessor::setPositions (song, key);
+    effectRack->setPosition (song);
+}
+
+void Processor::transportStarted()
+{
+    BaseProcessor::transportStarted();
+    effectRack->transportStarted();
+}
+
+void Processor::transportStopped()
+{
+    BaseProcessor::transportStopped();
+    glitch->reset();
+    effectRack->transportStopped();
+}
+
+void Processor::reset()
+{
+    BaseProcessor::reset();
+    glitch->reset();
+    effectRack->resetForParameter (Param::fxPower);
+    masterTone->reset();
+}
+
+void Processor::firstNoteOn()
+{
+    if (! getParameterBool (Param::glitchSync, true)) // "Key"
+        glitch->reset();
+}
+
+void Processor::firstVoiceAfterSilence() noexcept
+{
+    effectRack->retrigger();
+    if (getParameterBool (Param::glitchSync, true)) // "Env"
+        glitch->reset();
+}
+
+//==============================================================================
+void Processor::updateBlock (int numSamples)
+{
+    BaseProcessor::updateBlock (numSamples);
+
+    const DenormalGuard guard;
+    effectRack->updateFromParameters (numSamples);
+    writeGlitchSettings();
+}
+
+void Processor::writeGlitchSettings() noexcept
+{
+    // Switches and counts unsmoothed; the step rows smoothed, the repeat and filter rows in
+    // their own units, the others normalised.
+    glitch->on = getParameterBool (Param::glitchPower, true);
+    glitch->numSteps = getParameterInt (Param::glitchNumSteps, false, true);
+    glitch->mix = getNormalisedParameter (Param::glitchMix, true, true);
+    glitch->requestedSpeed = getParameterInt (Param::glitchSpeed, false, true);
+    for (int row = 0; row < kNumGlitchRows; ++row)
+        glitch->rowOn[row] = getParameterBool (Param::glitchRpOn + row, true);
+    for (int s = 0; s < kNumGlitchSteps; ++s)
+    {
+        glitch->repeats[s] = getParameterValue (Param::glitchRpt01 + s, true, true);
+        glitch->lowPass[s] = getParameterValue (Param::glitchLp01 + s, true, true);
+        glitch->highPass[s] = getParameterValue (Param::glitchHp01 + s, true, true);
+        glitch->hold[s] = getNormalisedParameter (Param::glitchSr01 + s, true, true);
+        glitch->crush[s] = getNormalisedParameter (Param::glitchBt01 + s, true, true);
+        glitch->gate[s] = getNormalisedParameter (Param::glitchGt01 + s, true, true);
+    }
 }
 
 void Processor::render (float* left, float* right, int numSamples)
@@ -184,6 +280,20 @@ void Processor::render (float* left, float* right, int numSamples)
     // The voices' sum replaces the buffer content: the host's input is discarded.
     juce::FloatVectorOperations::clear (left, numSamples);
     juce::FloatVectorOperations::clear (right, numSamples);
+
+    renderAfterVoices (left, right, numSamples);
+}
+
+void Processor::renderAfterVoices (float* left, float* right, int numSamples) noexcept
+{
+    // "Pre FX" runs the glitch on the dry voices, "Post FX" on the rack's output. It runs in
+    // every sub-block, on or off, so its step clock keeps time.
+    const bool glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
+    if (glitchFirst)
+        glitch->process (left, right, numSamples);
+    effectRack->process (left, right, numSamples);
+    if (! glitchFirst)
+        glitch->process (left, right, numSamples);
 
     renderMasterStage (left, right, numSamples);
 }
@@ -196,11 +306,16 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
     volumeRamp.setTarget (getNormalisedParameter (Param::masterVolume, true, true), 2 * numSamples);
     panRamp.setTarget (getNormalisedParameter (Param::masterPan, true, true), 2 * numSamples);
 
+    masterTone->setTargets (getNormalisedParameter (Param::masterToneBoost, true, true),
+                            getNormalisedParameter (Param::masterLowCut, true, true));
+    masterTone->prepareBlock (numSamples);
+
     for (int i = 0; i < numSamples; ++i)
     {
         left[i] *= preGain;
         right[i] *= preGain;
     }
+    masterTone->process (left, right, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -224,8 +339,17 @@ void Processor::parameterChanged (BaseParameter* parameter)
     if (parameter == nullptr)
         return;
 
+    const int index = parameter->getIndex();
+    if (index == Param::fxPower || (index >= Param::distortionPower && index <= Param::compressorPower))
+    {
+        // The audio thread clears the effects at its next sub-block, never under its feet.
+        if (effectRack != nullptr)
+            effectRack->requestResetForParameter (index);
+        return;
+    }
+
     bool filter1Changed = false, filter2Changed = false, linkChanged = false;
-    switch (parameter->getIndex())
+    switch (index)
     {
         case Param::flt1Cutoff: case Param::flt1Resonance: case Param::flt1Envelope: case Param::flt1Output:
             filter1Changed = true;

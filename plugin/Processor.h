@@ -4,6 +4,9 @@
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
+#include "effects/CEffectRack.h"
+#include "effects/CGlitch.h"
+#include "effects/CMasterTone.h"
 
 #include <array>
 #include <atomic>
@@ -26,15 +29,41 @@ public:
         block's shared copy, so a load rewriting the block meanwhile is no race. */
     juce::String getProgramName() const override;
 
+    /** Rate and block size reach the effects and the master stage (processing suspended). */
     void setSampleRate (float rate) override;
+    void setBlockSize (int size) override;
+    /** Tempo, song position and transport reach the effects every sub-block; a stop
+        restarts the glitch. */
+    void setTempo (float bpm) override;
+    void setPositions (float song, float key) override;
+    void transportStarted() override;
+    void transportStopped() override;
+
+    /** The panic (audio thread, or processing suspended): queued events, the glitch, every
+        insert effect and the master stage's filters. */
+    void reset() override;
+    /** The first key after all keys were released: restarts the glitch under "Key". */
+    void firstNoteOn() override;
+    /** The first voice after silence (the voices call it): retriggers every effect and
+        restarts the glitch under "Env". */
+    void firstVoiceAfterSilence() noexcept;
+
+    /** Once per sub-block: controllers, then the settings of the effects and the glitch. */
+    void updateBlock (int numSamples) override;
     void render (float* left, float* right, int numSamples) override;
 
-    /** Everything after the voices and effects: the fixed pre-gain, master volume and pan
+    /** Everything after the voices, in place on a sub-block: the glitch before or after
+        the effect rack ("Glitch Pre/Post FX"), then the master stage. */
+    void renderAfterVoices (float* left, float* right, int numSamples) noexcept;
+
+    /** The master stage: the fixed pre-gain, the master tone stage, master volume and pan
         ramps (set over twice the sub-block) and the clip to +-0.999 while "Limiter" is on. */
     void renderMasterStage (float* left, float* right, int numSamples) noexcept;
 
     /** The engine's own listener (message thread): keeps filter 2 linked to filter 1 while
-        "FLT Link" is on. Does nothing for the link while a load is under way. */
+        "FLT Link" is on (nothing for the link while a load is under way), and asks for the
+        reset of the effects whose Power switch (or "FX Power") changed, which the audio
+        thread carries out at its next sub-block. */
     void parameterChanged (BaseParameter* parameter) override;
 
     /** Keeps the offsets or moves filter 2, as the link requires after a change. Filter 2
@@ -49,6 +78,12 @@ public:
     bool isFilterLinkOn() const noexcept { return filterLinkOn.load (std::memory_order_relaxed); }
     const LinearRamp& getVolumeRamp() const noexcept { return volumeRamp; }
     const LinearRamp& getPanRamp() const noexcept { return panRamp; }
+
+    CEffectRack& getEffectRack() noexcept { return *effectRack; }
+    CMasterTone& getMasterTone() noexcept { return *masterTone; }
+    /** The glitch; its display step and on flag may be read from any thread. */
+    CGlitch& getGlitch() noexcept { return *glitch; }
+    const CGlitch& getGlitch() const noexcept { return *glitch; }
 
     /** <data folder>/"Plug-In Presets"/"Default Preset". */
     const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }
@@ -89,6 +124,14 @@ private:
     class LoadScope;
     void updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged);
     void restoreFilterLinkLocked();
+
+    /** The glitch's settings for this sub-block, from its parameters. */
+    void writeGlitchSettings() noexcept;
+
+    // Made before the parameter table; the rack after the data blocks it reads.
+    std::unique_ptr<CMasterTone> masterTone;
+    std::unique_ptr<CGlitch> glitch;
+    std::unique_ptr<CEffectRack> effectRack;
 
     juce::File defaultPresetPath;
     LinearRamp volumeRamp, panRamp;

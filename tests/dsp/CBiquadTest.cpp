@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -195,6 +196,33 @@ TEST (CBiquad, ADesignThatIsNotANumberKeepsThePreviousOne)
     const auto after = filter.getCoefficients();
     EXPECT_EQ (before.b1, after.b1);
     EXPECT_EQ (before.invA0, after.invA0);
+}
+
+TEST (CBiquad, BlockPathGivesTheSameSamplesAsTheSamplePath)
+{
+    const auto input = noise (200);
+    for (int type = kBiquadPeak; type <= kBiquadNotch; ++type)
+    {
+        for (int order : { 0, 1, 3 })
+        {
+            CBiquad byBlock, bySample;
+            for (auto* f : { &byBlock, &bySample })
+                f->setup (type, order, 700.0f, 0.6f, 5.0f, rate);
+
+            std::vector<float> left (input), right (input.rbegin(), input.rend());
+            auto sampleLeft = left, sampleRight = right;
+            // Uneven pieces, so the states carry over between calls.
+            for (int start = 0, piece = 1; start < 200; start += piece, piece = piece * 2 + 1)
+            {
+                const int n = std::min (piece, 200 - start);
+                byBlock.process (left.data() + start, right.data() + start, n);
+                for (int i = start; i < start + n; ++i)
+                    bySample.process (sampleLeft[(size_t) i], sampleRight[(size_t) i]);
+            }
+            EXPECT_EQ (left, sampleLeft) << "type " << type << ", order " << order;
+            EXPECT_EQ (right, sampleRight) << "type " << type << ", order " << order;
+        }
+    }
 }
 
 TEST (CSvfStage, OutputsAtTheExtremes)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 using namespace zarvo;
@@ -31,5 +32,22 @@ TEST (LittleEndian, FloatsKeepTheirStoredBytesAtAnyAlignment)
         uint32_t backBits;
         std::memcpy (&backBits, &back, sizeof backBits);
         EXPECT_EQ (backBits, bits);
+    }
+}
+
+TEST (LittleEndian, SignedIntegersKeepTheirStoredBytesAtAnyAlignment)
+{
+    // -2 is 0xfffffffe: least significant byte first.
+    const unsigned char minusTwo[] = { 0xfe, 0xff, 0xff, 0xff };
+    EXPECT_EQ (readLittleEndianInt32 (minusTwo), -2);
+
+    std::array<unsigned char, 6> bytes {};
+    writeLittleEndianInt32 (bytes.data() + 1, 0x12345678);
+    EXPECT_EQ (bytes[1], 0x78);
+    EXPECT_EQ (bytes[4], 0x12);
+    for (int32_t value : { 0, 1, -1, INT32_MAX, INT32_MIN })
+    {
+        writeLittleEndianInt32 (bytes.data() + 2, value);
+        EXPECT_EQ (readLittleEndianInt32 (bytes.data() + 2), value);
     }
 }

@@ -1,0 +1,185 @@
+// Everything after the voices, in 32-sample sub-blocks: the master tone stage alone, the
+// effect rack's update per sub-block and the engine's whole post-voice tail. Items are
+// stereo sample frames, so the time per item is the time per frame.
+
+#include "core/DenormalGuard.h"
+#include "core/JuceProcessorWrapper.h"
+#include "core/ParameterIds.h"
+#include "effects/CDistortion.h"
+#include "effects/CGlitch.h"
+#include "effects/CLoFi.h"
+#include "effects/CMasterTone.h"
+#include "plugin/Processor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <malloc.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+constexpr int subBlock = 32;
+
+/** A prepared plug-in with the effects, the glitch and both master switches on. */
+struct EngineWithEverythingOn
+{
+    EngineWithEverythingOn()
+    {
+        plugin.reset (createPluginFilter());
+        plugin->prepareToPlay (44100.0, 512);
+        engine = dynamic_cast<zarvo::Processor*> (dynamic_cast<zarvo::JuceProcessorWrapper&> (*plugin).getEngine());
+        for (int index : { (int) zarvo::Param::fxPower, (int) zarvo::Param::distortionPower, (int) zarvo::Param::loFiPower,
+                           (int) zarvo::Param::glitchPower, (int) zarvo::Param::masterToneBoost, (int) zarvo::Param::masterLowCut })
+        {
+            auto* p = engine->getParameter (index);
+            p->setValue (p->getMaximum());
+        }
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        engine->advanceTick();
+        engine->updateBlock (subBlock);
+    }
+
+    ~EngineWithEverythingOn()
+    {
+        plugin.reset();
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    zarvo::Processor* engine = nullptr;
+};
+
+/** A test signal: two detuned saws at a voice's level. */
+void fillTestSignal (std::vector<float>& left, std::vector<float>& right, float& phase)
+{
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        phase += 220.0f / 44100.0f;
+        phase -= std::floor (phase);
+        left[i] = 2.0f * phase - 1.0f;
+        right[i] = 1.0f - 2.0f * std::fmod (phase * 1.01f, 1.0f);
+    }
+}
+} // namespace
+
+static void masterToneStage (benchmark::State& state)
+{
+    zarvo::CMasterTone stage;
+    stage.setSampleRate (44100.0f);
+    stage.setTargets (1.0f, 1.0f);
+    std::vector<float> left (subBlock), right (subBlock);
+    float phase = 0.0f;
+    fillTestSignal (left, right, phase);
+
+    const zarvo::DenormalGuard guard;
+    for (auto _ : state)
+    {
+        stage.prepareBlock (subBlock);
+        stage.process (left.data(), right.data(), subBlock);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * subBlock);
+}
+BENCHMARK (masterToneStage);
+
+// The rack's settings, order copy, sort and notifications, once per sub-block.
+static void effectRackUpdate (benchmark::State& state)
+{
+    EngineWithEverythingOn instance;
+    auto& rack = instance.engine->getEffectRack();
+    int block = 0;
+    for (auto _ : state)
+    {
+        if (++block % 16 == 0)
+            instance.engine->advanceTick(); // a new 512-sample host block
+        rack.updateFromParameters (subBlock);
+    }
+    state.SetItemsProcessed (state.iterations() * subBlock);
+}
+BENCHMARK (effectRackUpdate);
+
+// The engine's sub-block update (without voices) and everything after the voices: glitch,
+// rack, pre-gain, master tone, volume, pan and clip.
+static void engineTailAfterVoices (benchmark::State& state)
+{
+    EngineWithEverythingOn instance;
+    // 64 sub-blocks of the test signal, copied in turn into the buffers (as the voices'
+    // sum would be written there).
+    constexpr int numBlocks = 64;
+    std::vector<float> inputLeft (subBlock * numBlocks), inputRight (subBlock * numBlocks), left (subBlock), right (subBlock);
+    float phase = 0.0f;
+    fillTestSignal (inputLeft, inputRight, phase);
+    int block = 0;
+    for (auto _ : state)
+    {
+        const auto offset = (size_t) (block % numBlocks) * subBlock;
+        std::copy_n (inputLeft.data() + offset, subBlock, left.data());
+        std::copy_n (inputRight.data() + offset, subBlock, right.data());
+        if (++block % 16 == 0)
+            instance.engine->advanceTick();
+        instance.engine->updateBlock (subBlock);
+        const zarvo::DenormalGuard guard; // as render holds it
+        instance.engine->renderAfterVoices (left.data(), right.data(), subBlock);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * subBlock);
+}
+BENCHMARK (engineTailAfterVoices);
+
+namespace
+{
+/** Heap bytes in use (small blocks and mapped ones). */
+std::size_t heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/** Bytes a prepared object of type T holds: its own size and what it allocates. (Made on
+    the stack: the allocator's per-thread cache would hide a small object's own block.) */
+template <typename T, typename Prepare>
+double bytesHeldBy (Prepare&& prepare)
+{
+    const auto before = heapBytesInUse();
+    T object;
+    prepare (object);
+    return (double) (sizeof (T) + heapBytesInUse() - before);
+}
+} // namespace
+
+// Memory per instance of what runs after the voices (counters in bytes, prepared at
+// 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in for scale.
+static void memoryAfterVoices (benchmark::State& state)
+{
+    double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, plugin = 0;
+    for (auto _ : state)
+    {
+        masterTone = bytesHeldBy<zarvo::CMasterTone> ([] (auto& m) { m.setSampleRate (44100.0f); });
+        glitch = bytesHeldBy<zarvo::CGlitch> ([] (auto& g) { g.setSampleRate (44100.0f); });
+        distortion = bytesHeldBy<zarvo::CDistortion> ([] (auto& d) { d.setSampleRate (44100.0f); d.setBlockSize (512); });
+        loFi = bytesHeldBy<zarvo::CLoFi> ([] (auto& l) { l.setSampleRate (44100.0f); });
+
+        const auto before = heapBytesInUse();
+        {
+            EngineWithEverythingOn instance;
+            plugin = (double) (heapBytesInUse() - before);
+        }
+    }
+    state.counters["masterTone"] = masterTone;
+    state.counters["glitch"] = glitch;
+    state.counters["distortion"] = distortion;
+    state.counters["loFi"] = loFi;
+    state.counters["wholePlugin"] = plugin;
+}
+BENCHMARK (memoryAfterVoices)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,243 @@
+#include "effects/CEffectRack.h"
+
+#include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
+#include "effects/CDistortion.h"
+#include "effects/CLoFi.h"
+
+namespace zarvo
+{
+
+namespace
+{
+    // Each effect's Power parameter, in kind order.
+    constexpr int firstPowerParameter = Param::distortionPower;
+    static_assert (Param::compressorPower - Param::distortionPower == kNumEffectKinds - 1,
+                   "one Power parameter per effect kind, in kind order");
+}
+
+CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
+{
+    // The audio thread reads the stored order only through the block's shared copy.
+    owner.getDataBlock (Block::effectOrder)->keepSharedCopy();
+
+    // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor: each
+    // kind is made here once the program has it, each off with order 0.
+    slots[(size_t) EffectKind::distortion] = std::make_unique<CDistortion>();
+    slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
+    rebuildChain();
+}
+
+void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effect)
+{
+    slots[(size_t) kind] = std::move (effect);
+    rebuildChain();
+}
+
+void CEffectRack::rebuildChain() noexcept
+{
+    chain.fill (nullptr);
+    chainLength = 0;
+    for (auto& effect : slots)
+        if (effect != nullptr)
+            chain[(size_t) chainLength++] = effect.get();
+
+    distortion = dynamic_cast<CDistortion*> (getEffect (EffectKind::distortion));
+    loFi = dynamic_cast<CLoFi*> (getEffect (EffectKind::loFi));
+}
+
+CEffectRack::~CEffectRack()
+{
+    for (auto k = slots.size(); k-- > 0;)
+        slots[k].reset();
+}
+
+//==============================================================================
+void CEffectRack::updateFromParameters (int numSamples) noexcept
+{
+    resetEffects (requestedResets.exchange (0, std::memory_order_relaxed));
+
+    writeEffectSettings();
+    readStoredOrder();
+    sortChain();
+
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->parametersUpdated (numSamples);
+}
+
+void CEffectRack::writeEffectSettings() noexcept
+{
+    writeDistortionSettings();
+    writeLoFiSettings();
+}
+
+void CEffectRack::writeDistortionSettings() noexcept
+{
+    if (distortion == nullptr)
+        return;
+    distortion->on = switchOn (Param::distortionPower);
+    distortion->mix = normalised (Param::distortionMix);
+    distortion->mode = choice (Param::distortionMode);
+    distortion->drive = normalised (Param::distortionDrive);
+    distortion->fuzz = normalised (Param::distortionFuzz);
+    distortion->tone = normalised (Param::distortionTone);
+    distortion->postHighPass = plain (Param::distortionPostHp);
+    distortion->postLowPass = plain (Param::distortionPostLp);
+}
+
+void CEffectRack::writeLoFiSettings() noexcept
+{
+    if (loFi == nullptr)
+        return;
+    loFi->on = switchOn (Param::loFiPower);
+    loFi->mix = normalised (Param::loFiMix);
+    loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
+    loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
+    loFi->tone = normalised (Param::loFiTone);
+}
+
+float CEffectRack::normalised (int parameterIndex) const noexcept
+{
+    return owner.getNormalisedParameter (parameterIndex, true, true);
+}
+
+float CEffectRack::plain (int parameterIndex) const noexcept
+{
+    return owner.getParameterValue (parameterIndex, true, true);
+}
+
+bool CEffectRack::switchOn (int parameterIndex) const noexcept
+{
+    return plain (parameterIndex) > 0.5f;
+}
+
+int CEffectRack::choice (int parameterIndex) const noexcept
+{
+    return (int) plain (parameterIndex);
+}
+
+void CEffectRack::readStoredOrder() noexcept
+{
+    // One whole copy per sub-block through the block's race-free shared copy: the order
+    // control rewrites the block on the message thread meanwhile. While a write is under
+    // way (the reader never waits for it) the last order stays for this sub-block.
+    uint8_t bytes[EffectOrder::numBytes];
+    size_t size = 0;
+    if (owner.getDataBlock (Block::effectOrder)->tryReadSharedCopy (bytes, sizeof (bytes), size))
+        storedOrder.read (bytes, size);
+
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (slots[k] != nullptr)
+            slots[k]->setOrder (storedOrder.positions[k]);
+}
+
+void CEffectRack::sortChain() noexcept
+{
+    // Insertion sort in place: stable, so equal positions keep the last sub-block's order,
+    // and it never allocates (std::stable_sort may).
+    for (int i = 1; i < chainLength; ++i)
+    {
+        auto* effect = chain[(size_t) i];
+        const int position = effect->getOrder();
+        int j = i;
+        for (; j > 0 && position < chain[(size_t) j - 1]->getOrder(); --j)
+            chain[(size_t) j] = chain[(size_t) j - 1];
+        chain[(size_t) j] = effect;
+    }
+}
+
+void CEffectRack::process (float* left, float* right, int numSamples) noexcept
+{
+    owner.setDisplayValue (DisplayState::compressorGainReduction, 0.0f);
+    if (! switchOn (Param::fxPower))
+        return;
+
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->process (left, right, numSamples);
+
+    owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
+}
+
+float CEffectRack::compressorGainReduction() const noexcept
+{
+    // The compressor's meter, once the program has the effect.
+    return 0.0f;
+}
+
+//==============================================================================
+uint32_t CEffectRack::resetMaskFor (int parameterIndex) noexcept
+{
+    if (parameterIndex == Param::fxPower)
+        return allEffects;
+    const int kind = parameterIndex - firstPowerParameter;
+    return kind >= 0 && kind < kNumEffectKinds ? 1u << kind : 0u;
+}
+
+void CEffectRack::resetForParameter (int parameterIndex) noexcept
+{
+    resetEffects (resetMaskFor (parameterIndex));
+}
+
+void CEffectRack::requestResetForParameter (int parameterIndex) noexcept
+{
+    requestedResets.fetch_or (resetMaskFor (parameterIndex), std::memory_order_relaxed);
+}
+
+void CEffectRack::resetEffects (uint32_t kindMask) noexcept
+{
+    if (kindMask == 0)
+        return;
+    for (int i = 0; i < chainLength; ++i)
+    {
+        auto* effect = chain[(size_t) i];
+        for (size_t k = 0; k < slots.size(); ++k)
+            if (slots[k].get() == effect && (kindMask & (1u << k)) != 0)
+                effect->reset();
+    }
+}
+
+//==============================================================================
+void CEffectRack::setSampleRate (float rate)
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setSampleRate (rate);
+}
+
+void CEffectRack::setBlockSize (int maxSamples)
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setBlockSize (maxSamples);
+}
+
+void CEffectRack::setTempo (float bpm) noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setTempo (bpm);
+}
+
+void CEffectRack::setPosition (float samplePosition) noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->setPosition (samplePosition);
+}
+
+void CEffectRack::transportStarted() noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->transportStarted();
+}
+
+void CEffectRack::transportStopped() noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->transportStopped();
+}
+
+void CEffectRack::retrigger() noexcept
+{
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->retrigger();
+}
+
+} // namespace zarvo

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "effects/EffectOrder.h"
+#include "effects/IEffect.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace zarvo
+{
+
+class BaseProcessor;
+class CDistortion;
+class CLoFi;
+
+/** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
+    stays empty for an effect the program does not have), writes their settings from the
+    parameters once per sub-block, keeps the chain sorted by the stored order (the effect
+    order block) and runs it while "FX Power" is on.
+
+    Resets asked for by other threads (a Power switch changed in the editor) are only
+    marked; the audio thread carries them out at its next sub-block, so no effect is ever
+    cleared while it processes. */
+class CEffectRack
+{
+public:
+    using EffectSlots = std::array<std::unique_ptr<IEffect>, kNumEffectKinds>;
+
+    /** Every effect the program has, in kind order, each off. */
+    explicit CEffectRack (BaseProcessor& owner);
+    /** Deletes the effects in reverse kind order. */
+    ~CEffectRack();
+
+    /** Puts another effect (or none) into a kind slot, while processing is suspended (tests
+        and tools). The chain starts again in kind order until the next update sorts it.
+        Settings are written only to the program's own effect classes. */
+    void replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effect);
+
+    /** Audio thread, once per sub-block before process: carries out requested resets,
+        writes every effect's settings, copies the stored order, re-sorts the chain (ties
+        keep their order of the last sub-block) and tells each effect, in chain order, that
+        its settings are written. Never allocates or waits. */
+    void updateFromParameters (int numSamples) noexcept;
+
+    /** Audio thread: the chain in place, while "FX Power" is on; writes the gain-reduction
+        display value (0 while off). */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    /** Audio thread (or processing suspended): "FX Power" resets every effect in chain
+        order, a Power switch its own effect; any other parameter nothing. */
+    void resetForParameter (int parameterIndex) noexcept;
+
+    /** Any thread: the same reset, carried out at the audio thread's next sub-block. */
+    void requestResetForParameter (int parameterIndex) noexcept;
+
+    // Fan-outs to every effect in chain order.
+    void setSampleRate (float rate);           // processing suspended
+    void setBlockSize (int maxSamples);        // processing suspended
+    void setTempo (float bpm) noexcept;
+    void setPosition (float samplePosition) noexcept;
+    void transportStarted() noexcept;
+    void transportStopped() noexcept;
+    /** The first voice after silence. */
+    void retrigger() noexcept;
+
+    /** The effect in a kind slot, or null when the program has none of that kind. */
+    IEffect* getEffect (EffectKind kind) const noexcept { return slots[(size_t) kind].get(); }
+    /** The chain as last sorted: getChainLength effects, first to last. */
+    int getChainLength() const noexcept { return chainLength; }
+    IEffect* getChainEffect (int position) const noexcept { return chain[(size_t) position]; }
+
+private:
+    static constexpr uint32_t allEffects = (1u << kNumEffectKinds) - 1u;
+    /** The kinds a parameter's change resets, as a mask of kind bits. */
+    static uint32_t resetMaskFor (int parameterIndex) noexcept;
+    void resetEffects (uint32_t kindMask) noexcept;
+    /** The chain in kind order, and the typed views through which settings are written. */
+    void rebuildChain() noexcept;
+
+    void writeEffectSettings() noexcept;
+    void writeDistortionSettings() noexcept;
+    void writeLoFiSettings() noexcept;
+    /** A setting in the rack's read forms: the smoothed normalised value with modulation,
+        as it is (normalised), through the curve (plain), above 0.5 (switch). */
+    float normalised (int parameterIndex) const noexcept;
+    float plain (int parameterIndex) const noexcept;
+    bool switchOn (int parameterIndex) const noexcept;
+    /** A choice: the plain value truncated. */
+    int choice (int parameterIndex) const noexcept;
+
+    void readStoredOrder() noexcept;
+    void sortChain() noexcept;
+    /** The compressor's meter for the display; 0 while the program has no compressor. */
+    float compressorGainReduction() const noexcept;
+
+    BaseProcessor& owner;
+    EffectSlots slots;
+    // Typed views of the slots through which the settings are written (null while a slot
+    // holds no effect of that class).
+    CDistortion* distortion = nullptr;
+    CLoFi* loFi = nullptr;
+    std::array<IEffect*, kNumEffectKinds> chain {};
+    int chainLength = 0;
+    EffectOrder storedOrder;
+    std::atomic<uint32_t> requestedResets { 0 };
+};
+
+} // namespace zarvo

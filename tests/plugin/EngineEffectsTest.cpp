@@ -1,0 +1,365 @@
+// The engine's wiring of everything after the voices: the effect rack, the master tone stage
+// and what the host's timing, transport and panic do to them.
+
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
+#include "effects/CDistortion.h"
+#include "effects/CLoFi.h"
+#include "support/AllocationCounter.h"
+#include "support/PluginFixture.h"
+#include "support/RecordingEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace zarvo;
+using test::kindsThatGot;
+
+class EngineEffectsTest : public test::PluginFixture
+{
+protected:
+    void SetUp() override
+    {
+        PluginFixture::SetUp();
+        test::dispatchPendingMessages();
+    }
+
+    void setNormalised (int index, float x)
+    {
+        auto* p = engine->getParameter (index);
+        p->setValue (p->denormalise (x));
+    }
+
+    /** Recording effects in every slot of the engine's rack, with the start-up resets taken. */
+    void recordEffects()
+    {
+        test::fillWithRecordingEffects (engine->getEffectRack(), log);
+        engine->updateBlock (32);
+        log.clear();
+    }
+
+    void setPlain (int index, float value)
+    {
+        engine->getParameter (index)->setValue (value);
+    }
+
+    /** Prepared at a rate with the host's tempo, parameters read afresh. */
+    void prepare (double rate = 44100.0)
+    {
+        plugin->prepareToPlay (rate, 512);
+        engine->setTempo (120.0f);
+        test::dispatchPendingMessages();
+    }
+
+    /** One sub-block of the engine without voices: update, then the tail on the buffers. */
+    void runSubBlock (std::vector<float>& left, std::vector<float>& right)
+    {
+        engine->advanceTick();
+        engine->updateBlock ((int) left.size());
+        engine->renderAfterVoices (left.data(), right.data(), (int) left.size());
+    }
+
+    std::vector<test::EffectCall> log;
+};
+
+TEST_F (EngineEffectsTest, DistortionSettingsAreWrittenInTheirReadForms)
+{
+    auto* distortion = dynamic_cast<CDistortion*> (engine->getEffectRack().getEffect (EffectKind::distortion));
+    ASSERT_NE (distortion, nullptr);
+
+    setPlain (Param::distortionPower, 1.0f);
+    setPlain (Param::distortionMode, 3.0f); // "Hard"
+    setNormalised (Param::distortionMix, 0.4f);
+    setNormalised (Param::distortionDrive, 0.9f);
+    setNormalised (Param::distortionFuzz, 0.1f);
+    setNormalised (Param::distortionTone, 0.65f);
+    setPlain (Param::distortionPostHp, 60.0f);  // note numbers, in their own units
+    setPlain (Param::distortionPostLp, 100.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (distortion->on);
+    EXPECT_EQ (distortion->mode, 3);
+    EXPECT_FLOAT_EQ (distortion->mix, 0.4f);
+    EXPECT_FLOAT_EQ (distortion->drive, 0.9f);
+    EXPECT_FLOAT_EQ (distortion->fuzz, 0.1f);
+    EXPECT_FLOAT_EQ (distortion->tone, 0.65f);
+    EXPECT_NEAR (distortion->postHighPass, 60.0f, 1e-4f);
+    EXPECT_NEAR (distortion->postLowPass, 100.0f, 1e-4f);
+}
+
+TEST_F (EngineEffectsTest, GlitchSettingsComeFromTheirRowsAndSteps)
+{
+    auto& glitch = engine->getGlitch();
+    setPlain (Param::glitchPower, 1.0f);
+    setPlain (Param::glitchNumSteps, 5.0f);
+    setPlain (Param::glitchSpeed, 9.0f);
+    setNormalised (Param::glitchMix, 0.8f);
+    setPlain (Param::glitchRpOn, 0.0f);
+    setPlain (Param::glitchGtOn, 1.0f);
+    setPlain (Param::glitchRpt01 + 2, 4.0f);      // step 3's repeat
+    setPlain (Param::glitchLp01 + 4, 70.0f);      // step 5's low-pass note
+    setPlain (Param::glitchHp01 + 15, 90.0f);     // step 16's high-pass note
+    setNormalised (Param::glitchSr01 + 1, 0.25f); // step 2's hold
+    setNormalised (Param::glitchBt01 + 7, 0.5f);  // step 8's crush
+    setNormalised (Param::glitchGt01 + 9, 0.125f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (glitch.on);
+    EXPECT_EQ (glitch.numSteps, 5);
+    EXPECT_EQ (glitch.requestedSpeed, 9);
+    EXPECT_FLOAT_EQ (glitch.mix, 0.8f);
+    EXPECT_FALSE (glitch.rowOn[(int) GlitchRow::repeat]);
+    EXPECT_TRUE (glitch.rowOn[(int) GlitchRow::gate]);
+    EXPECT_NEAR (glitch.repeats[2], 4.0f, 1e-5f);
+    EXPECT_NEAR (glitch.lowPass[4], 70.0f, 1e-4f);
+    EXPECT_NEAR (glitch.highPass[15], 90.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (glitch.hold[1], 0.25f);
+    EXPECT_FLOAT_EQ (glitch.crush[7], 0.5f);
+    EXPECT_FLOAT_EQ (glitch.gate[9], 0.125f);
+    // The defaults of the rows the test left alone: no repeat, LP open, HP off, gate open.
+    EXPECT_EQ (glitch.repeats[0], 0.0f);
+    EXPECT_NEAR (glitch.lowPass[0], 136.0f, 1e-4f);
+    EXPECT_NEAR (glitch.highPass[0], 40.0f, 1e-4f);
+    EXPECT_EQ (glitch.gate[0], 1.0f);
+}
+
+/*  A rack that adds a constant and a glitch whose high-pass removes it: with the glitch after
+    the rack the constant is gone, with the glitch before it the constant stays. */
+TEST_F (EngineEffectsTest, GlitchRunsBeforeOrAfterTheRackAsPrePostSays)
+{
+    prepare();
+    recordEffects();
+    setPlain (Param::fxPower, 1.0f);
+    setPlain (Param::glitchPower, 1.0f);
+    setPlain (Param::glitchHpOn, 1.0f);
+    for (int s = 0; s < 16; ++s)
+        setPlain (Param::glitchHp01 + s, 100.0f);
+    setNormalised (Param::glitchMix, 1.0f);
+    setNormalised (Param::masterVolume, 1.0f);
+    setPlain (Param::limiter, 0.0f);
+
+    for (const bool preFx : { false, true })
+    {
+        setPlain (Param::glitchPrePostFx, preFx ? 1.0f : 0.0f);
+        std::vector<float> left (32), right (32);
+        for (int block = 0; block < 2000; ++block)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            runSubBlock (left, right);
+        }
+        if (preFx)
+            EXPECT_GT (std::abs (left.back()), 0.1f) << "the rack's constant after the glitch";
+        else
+            EXPECT_LT (std::abs (left.back()), 1.0e-3f) << "the glitch's high-pass after the rack";
+    }
+}
+
+TEST_F (EngineEffectsTest, GlitchRestartsOnTheTriggersItsSyncChooses)
+{
+    prepare();
+    setPlain (Param::glitchPower, 1.0f);
+
+    struct Case
+    {
+        const char* trigger;
+        bool envSync;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "first key", false, true }, { "first key", true, false },
+        { "first voice", true, true }, { "first voice", false, false },
+        { "transport stop", false, true }, { "transport stop", true, true },
+        { "panic", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (Param::glitchSync, c.envSync ? 1.0f : 0.0f);
+        std::vector<float> left (32), right (32);
+        for (int block = 0; block < 10; ++block)
+            runSubBlock (left, right);
+        ASSERT_GT (engine->getGlitch().getRecordPosition(), 0);
+
+        const std::string trigger = c.trigger;
+        if (trigger == "first key")
+            engine->firstNoteOn();
+        else if (trigger == "first voice")
+            engine->firstVoiceAfterSilence();
+        else if (trigger == "transport stop")
+            engine->transportStopped();
+        else
+            engine->reset();
+        EXPECT_EQ (engine->getGlitch().getRecordPosition() == 0, c.restarts) << c.trigger << (c.envSync ? ", Env" : ", Key");
+    }
+}
+
+TEST_F (EngineEffectsTest, AnyAnnouncedBlockSizeTakesAnyHostBlock)
+{
+    // Hosts announce one size and send others; sub-blocks of 32 and shorter rests follow.
+    for (int announced : { 0, 1, 16, 4096 })
+    {
+        plugin->prepareToPlay (48000.0, announced);
+        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower })
+            setPlain (index, 1.0f);
+        setNormalised (Param::distortionFuzz, 1.0f);
+
+        for (int size : { 1, 17, 32, 100, 4096 })
+        {
+            juce::AudioBuffer<float> buffer (2, size);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 3; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < size; ++i)
+                        buffer.setSample (ch, i, 0.8f);
+                plugin->processBlock (buffer, midi);
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i))) << announced << " announced, " << size << " sent";
+            }
+        }
+    }
+}
+
+TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
+{
+    for (const double rate : { 22050.0, 32000.0, 44100.0, 96000.0 })
+    {
+        prepare (rate);
+        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower,
+                           (int) Param::masterLowCut, (int) Param::glitchLpOn, (int) Param::glitchHpOn })
+            setPlain (index, 1.0f);
+        setNormalised (Param::distortionFuzz, 1.0f);
+        setPlain (Param::limiter, 0.0f);
+
+        std::vector<float> left (32), right (32);
+        for (int block = 0; block < 300; ++block)
+        {
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                left[i] = 20.0f * std::sin (0.05f * (float) (32 * block + (int) i)); // loud
+                right[i] = -left[i];
+            }
+            if (block == 100)
+                left[7] = std::numeric_limits<float>::quiet_NaN();
+            if (block == 200)
+                right[20] = std::numeric_limits<float>::infinity();
+            runSubBlock (left, right);
+
+            if (block == 100 || block == 200)
+                continue;
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i]))
+                    << rate << " Hz, block " << block << ", sample " << i;
+            }
+        }
+    }
+}
+
+TEST_F (EngineEffectsTest, LoFiSettingsAreWrittenNormalisedEverySubBlock)
+{
+    auto* loFi = dynamic_cast<CLoFi*> (engine->getEffectRack().getEffect (EffectKind::loFi));
+    ASSERT_NE (loFi, nullptr);
+
+    setNormalised (Param::loFiPower, 1.0f);
+    setNormalised (Param::loFiMix, 0.75f);
+    setNormalised (Param::loFiSampleRate, 0.3f);
+    setNormalised (Param::loFiBitDepth, 1.0f);
+    setNormalised (Param::loFiTone, 0.2f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_TRUE (loFi->on);
+    EXPECT_FLOAT_EQ (loFi->mix, 0.75f);
+    EXPECT_FLOAT_EQ (loFi->sampleRateAmount, 0.3f);
+    EXPECT_FLOAT_EQ (loFi->bitDepthAmount, 1.0f);
+    EXPECT_FLOAT_EQ (loFi->tone, 0.2f);
+
+    setNormalised (Param::loFiPower, 0.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_FALSE (loFi->on);
+}
+
+TEST_F (EngineEffectsTest, HostTimingAndTransportReachEveryEffect)
+{
+    recordEffects();
+    engine->setSampleRate (96000.0f);
+    engine->setBlockSize (4096);
+    engine->transportStarted();
+    engine->transportStopped();
+    engine->setTempo (87.0f);
+    engine->setPositions (4410.0f, 17.0f);
+
+    for (const char* what : { "sampleRate", "blockSize 4096", "started", "stopped" })
+        EXPECT_EQ (kindsThatGot (log, what).size(), (size_t) kNumEffectKinds) << what;
+    const auto* effect = static_cast<test::RecordingEffect*> (engine->getEffectRack().getEffect (EffectKind::delay));
+    EXPECT_EQ (effect->getTempo(), 87.0f);
+    EXPECT_EQ (effect->getPosition(), 4410.0f); // the song position, not the key position
+}
+
+TEST_F (EngineEffectsTest, PanicClearsEveryEffectAndTheFirstVoiceAfterSilenceRetriggersThem)
+{
+    recordEffects();
+    engine->reset();
+    EXPECT_EQ (kindsThatGot (log, "reset").size(), (size_t) kNumEffectKinds);
+
+    engine->firstVoiceAfterSilence();
+    EXPECT_EQ (kindsThatGot (log, "retrigger").size(), (size_t) kNumEffectKinds);
+}
+
+TEST_F (EngineEffectsTest, PanicClearsTheMasterStageFilters)
+{
+    engine->setSampleRate (44100.0f);
+    std::vector<float> left (32, 0.5f), right (32, 0.5f);
+    engine->renderAfterVoices (left.data(), right.data(), 32);
+
+    // With cleared filters silence stays silent; a remembered state would ring on.
+    engine->reset();
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    engine->renderAfterVoices (left.data(), right.data(), 32);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ (left[i], 0.0f) << i;
+}
+
+TEST_F (EngineEffectsTest, MasterToneSitsBetweenPreGainAndVolume)
+{
+    // A low cut on a constant input: the output decays towards 0 instead of staying at the
+    // 0.1 x 8 x 0.25^2 x 0.5 = 0.025 per unit input of the plain master stage.
+    engine->setSampleRate (44100.0f);
+    setNormalised (Param::masterLowCut, 1.0f);
+    setNormalised (Param::masterToneBoost, 0.0f);
+    std::vector<float> left (32), right (32);
+    for (int block = 0; block < 2000; ++block)
+    {
+        engine->advanceTick();
+        std::fill (left.begin(), left.end(), 1.0f);
+        std::fill (right.begin(), right.end(), 1.0f);
+        engine->renderAfterVoices (left.data(), right.data(), 32);
+    }
+    EXPECT_LT (std::abs (left.back()), 1.0e-4f);
+}
+
+TEST_F (EngineEffectsTest, SubBlockUpdateAndRenderAllocateNothing)
+{
+    plugin->prepareToPlay (44100.0, 512);
+    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower, (int) Param::masterLowCut })
+        setNormalised (index, 1.0f);
+    test::dispatchPendingMessages();
+
+    std::vector<float> left (32), right (32);
+    const test::AllocationCounter counter;
+    for (int block = 0; block < 200; ++block)
+    {
+        engine->advanceTick();
+        engine->updateBlock (32);
+        engine->render (left.data(), right.data(), 32);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
