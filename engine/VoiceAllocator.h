@@ -23,8 +23,7 @@ struct NoteOnSettings
     "Max Voices", mono and legato play with the stack of held keys, the sustain pedal, and
     the kills of a panic or a play-mode change. Audio thread only; nothing allocates.
 
-    Voice needs: getKey(), getVelocity(), isGateOn(), isSustained(), isKilled(),
-    setGate (bool), setSustained (bool), kill(), setSmoothAttack (bool),
+    Voice has the fields key, velocity, gate, sustained, killed and smoothAttack, and kill(),
     start (key, velocity, legato, phaseOffset), copyModulatorState (const Voice&) and
     resetMonoModulators().
 
@@ -59,7 +58,7 @@ public:
         }
 
         if (auto* voice = findGated (key))
-            voice->setGate (false);
+            voice->gate = false;
     }
 
     /** Mono and legato release: the key leaves the stack; when it was the sounding key the
@@ -74,7 +73,7 @@ public:
             return;
 
         if (voice != sounding || sustainDown)
-            voice->setGate (false);
+            voice->gate = false;
         else
             playLastHeldNote (settings);
     }
@@ -83,7 +82,7 @@ public:
     void killAllVoices() noexcept
     {
         for (auto* voice : pool.getActive())
-            if (! voice->isKilled())
+            if (! voice->killed)
                 voice->kill();
         heldNotes.clear();
     }
@@ -111,15 +110,15 @@ public:
         release does not bring the voice back). */
     void applySustain (Voice& voice) const noexcept
     {
-        if (voice.isGateOn() || ! sustainDown)
-            voice.setSustained (sustainDown);
+        if (voice.gate || ! sustainDown)
+            voice.sustained = sustainDown;
     }
 
     int countLive() const noexcept
     {
         int live = 0;
         for (const auto* voice : pool.getActive())
-            live += voice->isKilled() ? 0 : 1;
+            live += voice->killed ? 0 : 1;
         return live;
     }
 
@@ -130,7 +129,7 @@ public:
 private:
     static bool isSounding (const Voice& voice) noexcept
     {
-        return (voice.isGateOn() || voice.isSustained()) && ! voice.isKilled();
+        return (voice.gate || voice.sustained) && ! voice.killed;
     }
 
     Voice* findSoundingVoice() const noexcept
@@ -147,7 +146,7 @@ private:
     Voice* findGated (int key) const noexcept
     {
         for (auto* voice : pool.getActive())
-            if (voice->getKey() == key && voice->isGateOn() && ! voice->isKilled())
+            if (voice->key == key && voice->gate && ! voice->killed)
                 return voice;
         return nullptr;
     }
@@ -158,7 +157,7 @@ private:
             return findSoundingVoice() != nullptr;
 
         for (const auto* voice : pool.getActive())
-            if (voice->isGateOn())
+            if (voice->gate)
                 return true;
         return false;
     }
@@ -167,7 +166,7 @@ private:
     {
         for (auto* voice : pool.getActive())
         {
-            if (voice->isKilled() || (matchKey && voice->getKey() != key))
+            if (voice->killed || (matchKey && voice->key != key))
                 continue;
             voice->kill();
             return;
@@ -192,7 +191,7 @@ private:
     {
         auto* sounding = findSoundingVoice();
         for (auto* voice : pool.getActive())
-            if (voice != sounding && ! voice->isKilled())
+            if (voice != sounding && ! voice->killed)
                 voice->kill();
 
         // A key only the pedal held is not pushed, and nothing is pushed for a note that got
@@ -201,8 +200,8 @@ private:
         if (started == nullptr || sounding == nullptr)
             return;
 
-        if (sounding->isGateOn())
-            heldNotes.push ({ sounding->getKey(), sounding->getVelocity() });
+        if (sounding->gate)
+            heldNotes.push ({ sounding->key, sounding->velocity });
         handOver (*sounding, *started);
     }
 
@@ -213,7 +212,7 @@ private:
         if (heldNotes.isEmpty())
         {
             if (sounding != nullptr)
-                sounding->setGate (false);
+                sounding->gate = false;
             return;
         }
 
@@ -227,7 +226,7 @@ private:
         {
             // The released key must fall silent in mono play too: only the state copy is
             // legato's own.
-            sounding->setGate (false);
+            sounding->gate = false;
             handOver (*sounding, *started);
         }
     }
@@ -238,7 +237,7 @@ private:
             return;
 
         auto* sounding = findSoundingVoice();
-        if (sounding != nullptr && sounding->isGateOn())
+        if (sounding != nullptr && sounding->gate)
             return;
         playLastHeldNote (settings);
     }
@@ -249,7 +248,7 @@ private:
     {
         if (polyMode == PolyMode::legato)
             to.copyModulatorState (from);
-        if (! from.isKilled())
+        if (! from.killed)
             from.kill();
     }
 
@@ -259,7 +258,7 @@ private:
         if (voice == nullptr)
             return nullptr;
 
-        voice->setSmoothAttack (settings.smoothAttack || (polyMode == PolyMode::legato && legato));
+        voice->smoothAttack = settings.smoothAttack || (polyMode == PolyMode::legato && legato);
         // The "Free" phase mode spreads voices by 1 / (n + 1), n counting the new voice.
         const auto activeCount = (float) pool.getActive().size();
         voice->start (key, velocity, legato, 1.0f / (activeCount + 1.0f));

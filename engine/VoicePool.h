@@ -16,7 +16,7 @@ namespace zarvo
     reserve into the free list, so acquiring never allocates or plans an FFT on the audio
     thread. Both lists hold 272 entries' room from the start.
 
-    Voice needs isFinished() and setSampleRate (float). */
+    Voice needs isFinished() and setFilterSampleRate (float). */
 template <class Voice>
 class VoicePool
 {
@@ -78,11 +78,12 @@ public:
         activeList.erase (keep, activeList.end());
     }
 
-    /** Every voice, the reserve too, so a voice moved in later already has the rate. */
+    /** Every voice's filters, the reserve's too, so a voice moved in later already has the
+        rate. Allocates (comb lines): never on the audio thread. */
     void setSampleRate (float rate)
     {
         for (auto& voice : voices)
-            voice->setSampleRate (rate);
+            voice->setFilterSampleRate (rate);
     }
 
     const std::vector<Voice*>& getActive() const noexcept { return activeList; }

@@ -22,17 +22,9 @@ struct FakeVoice
     int copiedFromKey = -1;
     int monoResets = 0;
 
-    int getKey() const noexcept { return key; }
-    float getVelocity() const noexcept { return velocity; }
-    bool isGateOn() const noexcept { return gate; }
-    bool isSustained() const noexcept { return sustained; }
-    bool isKilled() const noexcept { return killed; }
     bool isFinished() const noexcept { return killed; }
-    void setGate (bool on) noexcept { gate = on; }
-    void setSustained (bool on) noexcept { sustained = on; }
-    void setSmoothAttack (bool on) noexcept { smoothAttack = on; }
     void kill() noexcept { killed = true; }
-    void setSampleRate (float) noexcept {}
+    void setFilterSampleRate (float) noexcept {}
     void resetMonoModulators() noexcept { ++monoResets; }
     void copyModulatorState (const FakeVoice& other) noexcept { copiedFromKey = other.key; }
 
