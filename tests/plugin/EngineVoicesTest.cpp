@@ -200,3 +200,30 @@ TEST_P (EngineVoicesHostileInput, StaysFiniteWithoutAllocating)
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, EngineVoicesHostileInput, testing::Values (
     HostileCase { 22050.0, 1 }, HostileCase { 32000.0, 37 }, HostileCase { 44100.0, 512 },
     HostileCase { 48000.0, 8192 }, HostileCase { 96000.0, 256 }, HostileCase { 192000.0, 4096 }));
+
+TEST_F (EngineVoicesTest, OnlyTheFirstVoiceAfterSilenceRestartsTheGlitchUnderEnv)
+{
+    engine->setSampleRate (44100.0f);
+    setPlain (Param::glitchPower, 1.0f);
+    setPlain (Param::glitchSync, 1.0f); // "Env"
+    auto runAWhile = [this]
+    {
+        for (int block = 0; block < 20; ++block)
+            ASSERT_TRUE (subBlock());
+        ASSERT_GT (engine->getGlitch().getRecordPosition(), 0);
+    };
+
+    runAWhile();
+    engine->noteOn (60, 1.0f);
+    EXPECT_EQ (engine->getGlitch().getRecordPosition(), 0) << "first voice after silence";
+
+    runAWhile();
+    engine->noteOff (60, 0.0f); // releasing: still live
+    engine->noteOn (64, 1.0f);
+    EXPECT_GT (engine->getGlitch().getRecordPosition(), 0) << "a voice was still live";
+
+    engine->allNotesOff();
+    runAWhile();
+    engine->noteOn (67, 1.0f);
+    EXPECT_EQ (engine->getGlitch().getRecordPosition(), 0) << "after a kill the next voice is the first again";
+}
