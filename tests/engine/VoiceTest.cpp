@@ -275,6 +275,80 @@ TEST_F (VoiceTest, DriveIsMadeUpAtTheFilterOutputsByType)
 }
 
 //==============================================================================
+// Routing
+
+namespace
+{
+float peakOf (const std::vector<float>& signal)
+{
+    float peak = 0.0f;
+    for (float x : signal)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
+} // namespace
+
+TEST_F (VoiceTest, FilterBusesReachTheOutputThroughTheirOwnGains)
+{
+    // Filter types stay "off" (the buses pass unchanged); each case silences one output gain
+    // and says whether anything is left.
+    struct Case { const char* routing; float sendF1, sendF2, inFromF1, inFromOsc; bool soundWithoutOutput1, soundWithoutOutput2; };
+    const Case cases[] = {
+        { "F1 only",            1.0f, 0.0f, 0.0f, 1.0f, false, true },
+        { "F2 only",            0.0f, 1.0f, 0.0f, 1.0f, true,  false },
+        { "F1 into F2",         1.0f, 0.0f, 1.0f, 0.0f, true,  true },
+        { "F2 sent, input off", 0.0f, 1.0f, 0.0f, 0.0f, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        setValue (Param::osc1SendF1, c.sendF1);
+        setValue (Param::osc1SendF2, c.sendF2);
+        setValue (Param::fltInFromF1, c.inFromF1);
+        setValue (Param::fltInFromOsc, c.inFromOsc);
+        for (int silenced = 0; silenced < 2; ++silenced)
+        {
+            setNormalised (Param::flt1Output, silenced == 0 ? 0.0f : 0.5f);
+            setNormalised (Param::flt2Output, silenced == 1 ? 0.0f : 0.5f);
+            voice->start (60, 1.0f, false, 0.5f);
+            // The gains glide from the last note's over the first sub-block.
+            const auto left = renderLeft (*voice, 2048);
+            const float peak = peakOf ({ left.begin() + subBlock, left.end() });
+            const bool expected = silenced == 0 ? c.soundWithoutOutput1 : c.soundWithoutOutput2;
+            if (expected)
+                EXPECT_GT (peak, 0.01f) << c.routing << ", output " << silenced + 1 << " at 0";
+            else
+                EXPECT_EQ (peak, 0.0f) << c.routing << ", output " << silenced + 1 << " at 0";
+        }
+    }
+}
+
+TEST_F (VoiceTest, ModulationFlowsFromTheThirdOscillatorToTheFirst)
+{
+    for (int k = 0; k < 3; ++k)
+        setValue (Param::osc1PhaseMode + k, 0.0f);     // every start alike
+    // Each run on a new voice: oscillators carry ramps and waves from one note to the next.
+    auto play = [this] (int listener, int modulator, bool modulatorOn)
+    {
+        CVoice fresh (*engine, *matrix);
+        for (int k = 0; k < 3; ++k)
+            setValue (Param::osc1Power + k, k == listener || (k == modulator && modulatorOn) ? 1.0f : 0.0f);
+        setValue (Param::osc1FxType + listener, 9.0f);      // ring modulation by the input
+        setNormalised (Param::osc1Fx + listener, 1.0f);
+        setNormalised (Param::osc1Volume + modulator, 0.0f); // heard only through the listener
+        setNormalised (Param::osc1Volume + listener, 1.0f);
+        fresh.start (48, 1.0f, false, 0.5f);
+        return renderLeft (fresh, 4096);
+    };
+
+    // Oscillator 1 hears oscillator 2, oscillator 2 hears oscillator 3...
+    EXPECT_NE (play (0, 1, true), play (0, 1, false));
+    EXPECT_NE (play (1, 2, true), play (1, 2, false));
+    // ... and never the other way round.
+    EXPECT_EQ (play (2, 1, true), play (2, 1, false));
+    EXPECT_EQ (play (1, 0, true), play (1, 0, false));
+}
+
+//==============================================================================
 // Phases at note start
 
 TEST_F (VoiceTest, PhaseModesSetTheUnisonStartPhases)
