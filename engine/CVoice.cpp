@@ -372,7 +372,9 @@ void CVoice::updateBlock (int numSamples) noexcept
 
         osc.fxMode = integer (Param::osc1FxType + k, false);
         osc.fxAmount = normalised (Param::osc1Fx + k, true);
+        const bool wasOn = osc.power;
         osc.power = isOn (Param::osc1Power + k);
+        oscillatorRunning[(size_t) k] = osc.power || wasOn;
         if (! osc.power)
             continue;
 
@@ -471,22 +473,28 @@ void CVoice::renderSample (float& left, float& right) noexcept
     if (noiseOn)
         noise.render (&noiseLeft, &noiseRight, &noiseMod);
 
-    // From the third oscillator to the first, each modulated by the next one's output.
-    float oscLeft[numOscillators], oscRight[numOscillators];
+    float bus1Left = sends[3] * noiseLeft, bus1Right = sends[3] * noiseRight;
+    float bus2Left = sends[7] * noiseLeft, bus2Right = sends[7] * noiseRight;
+
+    // From the third oscillator to the first, each modulated by the next one's output. An
+    // oscillator switched off for a whole sub-block is silent and its ramps have arrived: it
+    // is not called at all. Each one's sample goes onto the buses at once (scalars: gathering
+    // them in arrays first costs a stall per sample).
     float modIn = noiseMod;
     for (int k = numOscillators - 1; k >= 0; --k)
     {
-        float modOut = 0.0f;
-        oscillators[(size_t) k].render (&oscLeft[k], &oscRight[k], &modOut, modIn);
-        modIn = modOut;
-    }
+        if (! oscillatorRunning[(size_t) k])
+        {
+            modIn = 0.0f;
+            continue;
+        }
 
-    float bus1Left = sends[3] * noiseLeft, bus1Right = sends[3] * noiseRight;
-    float bus2Left = sends[7] * noiseLeft, bus2Right = sends[7] * noiseRight;
-    for (int k = 0; k < numOscillators; ++k)
-    {
-        const float l = oscLeft[k] * volume[k] * (1.0f - pan[k]);
-        const float r = oscRight[k] * volume[k] * pan[k];
+        float oscLeft, oscRight, modOut = 0.0f;
+        oscillators[(size_t) k].render (&oscLeft, &oscRight, &modOut, modIn);
+        modIn = modOut;
+
+        const float l = oscLeft * volume[k] * (1.0f - pan[k]);
+        const float r = oscRight * volume[k] * pan[k];
         bus1Left += sends[(size_t) k] * l;
         bus1Right += sends[(size_t) k] * r;
         bus2Left += sends[(size_t) (4 + k)] * l;

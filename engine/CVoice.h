@@ -194,6 +194,7 @@ private:
     float tempo = 120.0f, songPosition = 0.0f;
 
     bool noiseOn = false;
+    std::array<bool, numOscillators> oscillatorRunning {};   // on now or during the last sub-block
     bool filtersOn = false;
 
     // For inspection: the last targets of the gain ramps.
