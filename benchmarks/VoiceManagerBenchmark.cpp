@@ -1,4 +1,5 @@
 #include "core/JuceProcessorWrapper.h"
+#include "dsp/FftwLibrary.h"
 #include "engine/CVoice.h"
 #include "engine/SharedHarmonicTable.h"
 #include "plugin/Processor.h"
@@ -169,6 +170,13 @@ void voiceMemory (benchmark::State& state)
     }
     state.counters["bytesPerVoice"] = perVoice;
     state.counters["sizeofVoice"] = (double) sizeof (CVoice);
+
+    // Of which the three oscillators' own FFT plans (256-point inverse, with buffers).
+    std::vector<std::unique_ptr<FftPlan>> plans;
+    const auto before = mallinfo2().uordblks;
+    for (int p = 0; p < 48; ++p)
+        plans.push_back (std::make_unique<FftPlan> (256, FftPlan::Direction::inverse));
+    state.counters["fftPlanBytesPerVoice"] = (double) (mallinfo2().uordblks - before) / 16.0;
 }
 BENCHMARK (voiceMemory)->Unit (benchmark::kMillisecond)->Iterations (3);
 
