@@ -501,9 +501,10 @@ void CVoice::renderSample (float& left, float& right) noexcept
         bus2Right += sends[(size_t) (4 + k)] * r;
     }
 
+    // An envelope that is off gives 0 and stands still: no need to call it.
     const float amp = envelopes[ampEnvelope].process (soundingGate);
-    const float env1 = envelopes[envelope1].process (soundingGate);
-    const float env2 = envelopes[envelope2].process (soundingGate);
+    const float env1 = envelopes[envelope1].isOn() ? envelopes[envelope1].process (soundingGate) : 0.0f;
+    const float env2 = envelopes[envelope2].isOn() ? envelopes[envelope2].process (soundingGate) : 0.0f;
 
     renderTempoModulators();
 
@@ -515,14 +516,15 @@ void CVoice::renderSample (float& left, float& right) noexcept
     bus2Left *= g;
     bus2Right *= g;
 
+    // A filter of type "off" passes the sample untouched.
     auto& filter1 = filters[0];
-    if (filter1.isOn())
+    if (filter1.isOn() && filter1.getType() != kFilterOff)
         filter1.process (filterEnvSource[0] > 0 ? env2 : env1, bus1Left, bus1Right);
 
     float in2Left = filterInFromF1 * bus1Left + filterInFromOsc * bus2Left;
     float in2Right = filterInFromF1 * bus1Right + filterInFromOsc * bus2Right;
     auto& filter2 = filters[1];
-    if (filter2.isOn())
+    if (filter2.isOn() && filter2.getType() != kFilterOff)
         filter2.process (filterEnvSource[1] > 0 ? env2 : env1, in2Left, in2Right);
 
     const float mixLeft = in2Left * g2 + bus1Left * g1;
