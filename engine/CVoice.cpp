@@ -4,7 +4,6 @@
 #include "core/ModSourceNames.h"
 #include "core/ModulationTarget.h"
 #include "core/ParameterIds.h"
-#include "dsp/MathConstants.h"
 #include "dsp/RuntimeRand.h"
 #include "engine/ModMatrix.h"
 #include "engine/filters/FilterType.h"
@@ -93,8 +92,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     random = nextRandom();
 
     // The pressure smoother: 25 ms, stepping once per sub-block, as the controller smoothers.
-    const float subBlock = (float) processor.getControlBlockSize();
-    pressureSmoother.setCoefficient (std::exp (-kTwoPiF / (0.025f * sr / subBlock)));
+    pressureSmoother.setCoefficient (onePoleCoefficient (25.0f, processor.getControlBlockSize(), sr));
 
     velocity = newVelocity;
     sustained = killed = false;
@@ -169,10 +167,13 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
 
 void CVoice::resetMonoModulators() noexcept
 {
-    processor.setDisplayValue (1, isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
-    processor.setDisplayValue (2, isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
-    for (int slot = 3; slot <= 6; ++slot)
-        processor.setDisplayValue (slot, 0.0f);
+    processor.setDisplayValue (lfo1PhaseSlot, isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
+    processor.setDisplayValue (lfo2PhaseSlot, isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        processor.setDisplayValue (msegPositionSlot + slot, 0.0f);
+        processor.setDisplayValue (stepPositionSlot + slot, 0.0f);
+    }
 }
 
 void CVoice::kill() noexcept

@@ -482,14 +482,21 @@ TEST_F (VoiceTest, EnvelopeOneStandsStillWhileNothingUsesIt)
 
 TEST_F (VoiceTest, MonoModulatorResetRandomisesOnlyWhatRandomPhaseAsks)
 {
-    for (int slot = 1; slot <= 6; ++slot)
+    const int positions[] = { CVoice::msegPositionSlot, CVoice::msegPositionSlot + 1,
+                              CVoice::stepPositionSlot, CVoice::stepPositionSlot + 1 };
+    for (int slot : positions)
         engine->setDisplayValue (slot, 0.5f);
+    engine->setDisplayValue (CVoice::lfo1PhaseSlot, 0.5f);
+    engine->setDisplayValue (CVoice::lfo2PhaseSlot, 0.5f);
     setValue (Param::lfo2RndPhase, 1.0f);
+
+    // No draw k / 32767 is 0.5: a slot left alone cannot pass.
     voice->resetMonoModulators();
-    EXPECT_EQ (engine->getDisplayValue (1), 0.0f);
-    EXPECT_GE (engine->getDisplayValue (2), 0.0f);
-    EXPECT_LE (engine->getDisplayValue (2), 1.0f);
-    for (int slot = 3; slot <= 6; ++slot)
+    EXPECT_EQ (engine->getDisplayValue (CVoice::lfo1PhaseSlot), 0.0f);
+    EXPECT_NE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 0.5f);
+    EXPECT_GE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 0.0f);
+    EXPECT_LE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 1.0f);
+    for (int slot : positions)
         EXPECT_EQ (engine->getDisplayValue (slot), 0.0f) << slot;
 }
 
