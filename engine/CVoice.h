@@ -85,7 +85,9 @@ public:
         trigger mode start again (LFO phases at random while their "Rnd Phase" is on). */
     void resetMonoModulators() noexcept;
 
+    /** The host tempo the tempo-synced modulators follow (120 when not above 0). */
     void setTempo (float bpm) noexcept;
+    /** The key position in samples, which the tempo modulators realign to. */
     void setSongPosition (float samples) noexcept;
 
     /** The filters' rate (sizes the comb lines: allocates when the rate changes). Message
