@@ -4,7 +4,6 @@
 #include "core/ModSourceNames.h"
 #include "core/ModulationTarget.h"
 #include "core/ParameterIds.h"
-#include "dsp/MathConstants.h"
 #include "dsp/RuntimeRand.h"
 #include "engine/ModMatrix.h"
 #include "engine/filters/FilterType.h"
@@ -93,8 +92,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     random = nextRandom();
 
     // The pressure smoother: 25 ms, stepping once per sub-block, as the controller smoothers.
-    const float subBlock = (float) processor.getControlBlockSize();
-    pressureSmoother.setCoefficient (std::exp (-kTwoPiF / (0.025f * sr / subBlock)));
+    pressureSmoother.setCoefficient (onePoleCoefficient (25.0f, processor.getControlBlockSize(), sr));
 
     velocity = newVelocity;
     sustained = killed = false;
@@ -169,10 +167,13 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
 
 void CVoice::resetMonoModulators() noexcept
 {
-    processor.setDisplayValue (1, isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
-    processor.setDisplayValue (2, isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
-    for (int slot = 3; slot <= 6; ++slot)
-        processor.setDisplayValue (slot, 0.0f);
+    processor.setDisplayValue (lfo1PhaseSlot, isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
+    processor.setDisplayValue (lfo2PhaseSlot, isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        processor.setDisplayValue (msegPositionSlot + slot, 0.0f);
+        processor.setDisplayValue (stepPositionSlot + slot, 0.0f);
+    }
 }
 
 void CVoice::kill() noexcept
@@ -501,9 +502,10 @@ void CVoice::renderSample (float& left, float& right) noexcept
         bus2Right += sends[(size_t) (4 + k)] * r;
     }
 
+    // An envelope that is off gives 0 and stands still: no need to call it.
     const float amp = envelopes[ampEnvelope].process (soundingGate);
-    const float env1 = envelopes[envelope1].process (soundingGate);
-    const float env2 = envelopes[envelope2].process (soundingGate);
+    const float env1 = envelopes[envelope1].isOn() ? envelopes[envelope1].process (soundingGate) : 0.0f;
+    const float env2 = envelopes[envelope2].isOn() ? envelopes[envelope2].process (soundingGate) : 0.0f;
 
     renderTempoModulators();
 
@@ -515,14 +517,15 @@ void CVoice::renderSample (float& left, float& right) noexcept
     bus2Left *= g;
     bus2Right *= g;
 
+    // A filter of type "off" passes the sample untouched.
     auto& filter1 = filters[0];
-    if (filter1.isOn())
+    if (filter1.isOn() && filter1.getType() != kFilterOff)
         filter1.process (filterEnvSource[0] > 0 ? env2 : env1, bus1Left, bus1Right);
 
     float in2Left = filterInFromF1 * bus1Left + filterInFromOsc * bus2Left;
     float in2Right = filterInFromF1 * bus1Right + filterInFromOsc * bus2Right;
     auto& filter2 = filters[1];
-    if (filter2.isOn())
+    if (filter2.isOn() && filter2.getType() != kFilterOff)
         filter2.process (filterEnvSource[1] > 0 ? env2 : env1, in2Left, in2Right);
 
     const float mixLeft = in2Left * g2 + bus1Left * g1;

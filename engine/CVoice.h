@@ -38,8 +38,16 @@ class CVoice
 {
 public:
     static constexpr int numOscillators = 3;
-    /** The display slot of unison voice j of oscillator k is firstPhaseSlot + 8 k + j. */
+    // The display values the voices share (last voice wins): the key of the last note
+    // start; the tempo modulators' positions, which their "Mono" trigger mode reads back
+    // (MSEG and step positions of slot s at msegPositionSlot + s and stepPositionSlot + s);
+    // the unison phases, which the "Free" phase mode reads back (voice j of oscillator k at
+    // firstPhaseSlot + 8 k + j).
     static constexpr int keySlot = 0;
+    static constexpr int lfo1PhaseSlot = 1;
+    static constexpr int lfo2PhaseSlot = 2;
+    static constexpr int msegPositionSlot = 3;
+    static constexpr int stepPositionSlot = 5;
     static constexpr int firstPhaseSlot = 7;
 
     CVoice (BaseProcessor& processor, ModMatrix& modMatrix);
@@ -77,7 +85,9 @@ public:
         trigger mode start again (LFO phases at random while their "Rnd Phase" is on). */
     void resetMonoModulators() noexcept;
 
+    /** The host tempo the tempo-synced modulators follow (120 when not above 0). */
     void setTempo (float bpm) noexcept;
+    /** The key position in samples, which the tempo modulators realign to. */
     void setSongPosition (float samples) noexcept;
 
     /** The filters' rate (sizes the comb lines: allocates when the rate changes). Message

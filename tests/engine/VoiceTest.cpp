@@ -145,6 +145,35 @@ TEST_F (VoiceTest, KeyA4SoundsAnOctaveDownAtTheDefaultMasterTune)
     EXPECT_GT (at220, 0.01);
 }
 
+TEST_F (VoiceTest, OscillatorPitchAddsTranspositionAndVibrato)
+{
+    // Key 60 at "Master Tune" -12 is note 48. The vibrato reaches +-2 semitones at full depth,
+    // scaled by depth^2 and, with "Vibrato VelScale" up, by the velocity squared.
+    struct Case { float depth, velScale, velocity, octave, semitone, expectedPitch, expectedBase; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 1.0f,  0.0f,  0.0f, 48.0f, 48.0f },
+        { 1.0f, 0.0f, 0.5f,  0.0f,  0.0f, 50.0f, 48.0f },
+        { 0.5f, 0.0f, 1.0f,  0.0f,  0.0f, 48.5f, 48.0f },
+        { 1.0f, 1.0f, 0.5f,  0.0f,  0.0f, 48.5f, 48.0f },     // 1 - (1 - 0.25) x 1 = 0.25
+        { 0.0f, 0.0f, 1.0f,  1.0f, -3.0f, 57.0f, 57.0f },
+        { 0.0f, 0.0f, 1.0f, -3.0f,  0.0f, 12.0f, 12.0f },
+        { 1.0f, 0.0f, 1.0f,  3.0f, 12.0f, 98.0f, 96.0f },      // vibrato in the pitch, not the base
+    };
+    setNormalised (Param::vibratoFadeIn, 0.0f);      // fully in after the first sub-block
+    for (const auto& c : cases)
+    {
+        setNormalised (Param::osc1Vibrato, c.depth);
+        setNormalised (Param::vibratoVelScale, c.velScale);
+        setValue (Param::osc1Octave, c.octave);
+        setValue (Param::osc1Semitone, c.semitone);
+        voice->start (60, c.velocity, false, 0.5f);
+        voice->vibrato = 1.0f;
+        updateOnly (*voice, 1);
+        EXPECT_FLOAT_EQ (voice->getOscillator (0).pitch, c.expectedPitch) << c.depth << " " << c.velScale << " " << c.octave;
+        EXPECT_FLOAT_EQ (voice->getOscillator (0).basePitch, c.expectedBase);
+    }
+}
+
 TEST_F (VoiceTest, BeforeAnySampleRateTheVoiceRunsAt44100)
 {
     ASSERT_EQ (engine->getSampleRate(), 0.0f);
@@ -420,11 +449,13 @@ TEST_F (VoiceTest, FadeInSourcesCarryWhatTheTableSaysNotTheirNames)
     ASSERT_EQ (vibratoFade, 1.0f);
     ASSERT_LT (lfo1Fade, lfo2Fade);
 
-    // The next update publishes them as they stood.
+    // The next update publishes them as they stood, and the vibrato through its fade-in.
+    voice->vibrato = -0.5f;
     voice->updateBlock (subBlock);
     EXPECT_EQ (matrix->getValue (ModSource::vibratoEnv), lfo1Fade);
     EXPECT_EQ (matrix->getValue (ModSource::lfo1Env), lfo2Fade);
     EXPECT_EQ (matrix->getValue (ModSource::lfo2Env), vibratoFade);
+    EXPECT_EQ (matrix->getValue (ModSource::vibrato), -0.5f);
 }
 
 TEST_F (VoiceTest, TheVoicePublishesItsKeyVelocityGateAndRandomValue)
@@ -468,6 +499,16 @@ TEST_F (VoiceTest, MatrixUsesTheAmpEnvelopeAlwaysAndTheOthersForAFilterEnvelope)
     EXPECT_FALSE (matrix->isSourceInUse (ModMatrix::numSources));
 }
 
+TEST_F (VoiceTest, AmountControlsScaleByTheSourceOrByOneForNone)
+{
+    matrix->setValue (ModSource::random, 0.25f);
+    matrix->setValue (ModMatrix::numSources, 7.0f);     // ignored
+    EXPECT_EQ (matrix->getControlValue (ModSource::none), 1.0f);
+    EXPECT_EQ (matrix->getControlValue (ModSource::random), 0.25f);
+    for (int outside : { -1, ModMatrix::numSources, 1000 })
+        EXPECT_EQ (matrix->getControlValue (outside), 0.0f) << outside;
+}
+
 TEST_F (VoiceTest, EnvelopeOneStandsStillWhileNothingUsesIt)
 {
     voice->start (60, 1.0f, false, 0.5f);
@@ -482,14 +523,21 @@ TEST_F (VoiceTest, EnvelopeOneStandsStillWhileNothingUsesIt)
 
 TEST_F (VoiceTest, MonoModulatorResetRandomisesOnlyWhatRandomPhaseAsks)
 {
-    for (int slot = 1; slot <= 6; ++slot)
+    const int positions[] = { CVoice::msegPositionSlot, CVoice::msegPositionSlot + 1,
+                              CVoice::stepPositionSlot, CVoice::stepPositionSlot + 1 };
+    for (int slot : positions)
         engine->setDisplayValue (slot, 0.5f);
+    engine->setDisplayValue (CVoice::lfo1PhaseSlot, 0.5f);
+    engine->setDisplayValue (CVoice::lfo2PhaseSlot, 0.5f);
     setValue (Param::lfo2RndPhase, 1.0f);
+
+    // No draw k / 32767 is 0.5: a slot left alone cannot pass.
     voice->resetMonoModulators();
-    EXPECT_EQ (engine->getDisplayValue (1), 0.0f);
-    EXPECT_GE (engine->getDisplayValue (2), 0.0f);
-    EXPECT_LE (engine->getDisplayValue (2), 1.0f);
-    for (int slot = 3; slot <= 6; ++slot)
+    EXPECT_EQ (engine->getDisplayValue (CVoice::lfo1PhaseSlot), 0.0f);
+    EXPECT_NE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 0.5f);
+    EXPECT_GE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 0.0f);
+    EXPECT_LE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 1.0f);
+    for (int slot : positions)
         EXPECT_EQ (engine->getDisplayValue (slot), 0.0f) << slot;
 }
 
