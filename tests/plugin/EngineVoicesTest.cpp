@@ -227,3 +227,39 @@ TEST_F (EngineVoicesTest, OnlyTheFirstVoiceAfterSilenceRestartsTheGlitchUnderEnv
     engine->noteOn (67, 1.0f);
     EXPECT_EQ (engine->getGlitch().getRecordPosition(), 0) << "after a kill the next voice is the first again";
 }
+
+TEST_F (EngineVoicesTest, WavetableEditsReachTheVoicesAndBadContentIsIgnored)
+{
+    engine->setSampleRate (44100.0f);
+    auto* block = engine->getDataBlock (Block::osc1Wavetable);
+    const juce::MemoryBlock original = block->getData();
+    auto voicesPeak = [this]
+    {
+        float p = 0.0f;
+        for (int b = 0; b < 100; ++b) // past the oscillator's first rebuild and fade
+        {
+            engine->updateBlock (32);
+            voices().render (left.data(), right.data(), 32);
+            p = std::max (p, peak());
+        }
+        return p;
+    };
+
+    // An all-zero table (same size) silences oscillator 1, the only one on by default.
+    juce::MemoryBlock silent (original.getSize(), true);
+    ASSERT_TRUE (block->replaceData (silent.getData(), silent.getSize()));
+    voices().blockChanged (block);
+    engine->noteOn (60, 1.0f);
+    EXPECT_EQ (voicesPeak(), 0.0f);
+
+    // Content of the wrong size is not taken up: still silent.
+    const juce::MemoryBlock wrongSize (original.getData(), original.getSize() / 2);
+    block->getData() = wrongSize;
+    voices().blockChanged (block);
+    EXPECT_EQ (voicesPeak(), 0.0f);
+
+    // The original table sounds again in the voice already playing.
+    block->getData() = original;
+    voices().blockChanged (block);
+    EXPECT_GT (voicesPeak(), 0.01f);
+}
