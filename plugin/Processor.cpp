@@ -18,6 +18,8 @@ Processor::Processor (JuceProcessorWrapper& w)
     finishConstruction();
     getDataBlock (Block::mainPresetFile)->keepSharedCopy();
 
+    modMatrix = std::make_unique<ModMatrix> (*this);
+    voiceManager = std::make_unique<CVoiceManager> (*this, *modMatrix, polyphonyStealing);
     effectRack = std::make_unique<CEffectRack> (*this);
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
@@ -53,6 +55,9 @@ void Processor::loadStartupState()
 
 Processor::~Processor()
 {
+    // The voices leave the parameters and blocks they listen to while those still exist.
+    voiceManager.reset();
+    modMatrix.reset();
     glitch.reset();
     masterTone.reset();
     effectRack.reset();
@@ -184,6 +189,7 @@ void Processor::setSampleRate (float rate)
 {
     BaseProcessor::setSampleRate (rate);
     buildBandLimitedStep (rate);
+    voiceManager->setSampleRate (rate);
     glitch->setSampleRate (rate);
     effectRack->setSampleRate (rate);
     masterTone->setSampleRate (rate);
@@ -198,6 +204,7 @@ void Processor::setBlockSize (int size)
 void Processor::setTempo (float bpm)
 {
     BaseProcessor::setTempo (bpm);
+    voiceManager->setTempo (bpm);
     glitch->setTempo (bpm);
     effectRack->setTempo (bpm);
 }
@@ -205,6 +212,7 @@ void Processor::setTempo (float bpm)
 void Processor::setPositions (float song, float key)
 {
     BaseProcessor::setPositions (song, key);
+    voiceManager->setSongPosition (key);
     effectRack->setPosition (song);
 }
 
@@ -224,9 +232,34 @@ void Processor::transportStopped()
 void Processor::reset()
 {
     BaseProcessor::reset();
+    voiceManager->allNotesOff();
     glitch->reset();
     effectRack->resetForParameter (Param::fxPower);
     masterTone->reset();
+}
+
+void Processor::noteOn (int key, float velocity)
+{
+    const int before = voiceManager->getActiveVoiceCount();
+    voiceManager->noteOn (key, velocity);
+    if (before == 0 && voiceManager->getActiveVoiceCount() > 0)
+        firstVoiceAfterSilence();
+}
+
+void Processor::noteOff (int key, float velocity)
+{
+    juce::ignoreUnused (velocity);
+    voiceManager->noteOff (key);
+}
+
+void Processor::aftertouch (int key, float value)
+{
+    voiceManager->setPressure (key, value);
+}
+
+void Processor::allNotesOff()
+{
+    voiceManager->allNotesOff();
 }
 
 void Processor::firstNoteOn()
@@ -248,6 +281,7 @@ void Processor::updateBlock (int numSamples)
     BaseProcessor::updateBlock (numSamples);
 
     const DenormalGuard guard;
+    voiceManager->updateBlock (numSamples);
     effectRack->updateFromParameters (numSamples);
     writeGlitchSettings();
 }
@@ -275,11 +309,13 @@ void Processor::writeGlitchSettings() noexcept
 
 void Processor::render (float* left, float* right, int numSamples)
 {
+    // The routing is rebuilt before anything reads a modulated parameter.
+    modMatrix->update();
+
     const DenormalGuard guard;
 
     // The voices' sum replaces the buffer content: the host's input is discarded.
-    juce::FloatVectorOperations::clear (left, numSamples);
-    juce::FloatVectorOperations::clear (right, numSamples);
+    voiceManager->render (left, right, numSamples);
 
     renderAfterVoices (left, right, numSamples);
 }

@@ -6,6 +6,8 @@
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectRack.h"
 #include "effects/CGlitch.h"
+#include "engine/CVoiceManager.h"
+#include "engine/ModMatrix.h"
 #include "effects/CMasterTone.h"
 
 #include <array>
@@ -39,16 +41,25 @@ public:
     void transportStarted() override;
     void transportStopped() override;
 
-    /** The panic (audio thread, or processing suspended): queued events, the glitch, every
-        insert effect and the master stage's filters. */
+    /** The panic (audio thread, or processing suspended): queued events, every voice, the
+        glitch, every insert effect and the master stage's filters. */
     void reset() override;
+
+    /** Notes reach the voices; the first voice after silence retriggers the effects. */
+    void noteOn (int key, float velocity) override;
+    void noteOff (int key, float velocity) override;
+    /** Pressure for one key, or for every voice when key < 0 (channel pressure). */
+    void aftertouch (int key, float value) override;
+    void allNotesOff() override;
+    int getLiveVoiceCount() const noexcept override { return voiceManager->getActiveVoiceCount(); }
     /** The first key after all keys were released: restarts the glitch under "Key". */
     void firstNoteOn() override;
     /** The first voice after silence (the voices call it): retriggers every effect and
         restarts the glitch under "Env". */
     void firstVoiceAfterSilence() noexcept;
 
-    /** Once per sub-block: controllers, then the settings of the effects and the glitch. */
+    /** Once per sub-block: controllers, the voices, then the settings of the effects and
+        the glitch. */
     void updateBlock (int numSamples) override;
     void render (float* left, float* right, int numSamples) override;
 
@@ -83,6 +94,8 @@ public:
     CMasterTone& getMasterTone() noexcept { return *masterTone; }
     /** The glitch; its display step and on flag may be read from any thread. */
     CGlitch& getGlitch() noexcept { return *glitch; }
+    CVoiceManager& getVoiceManager() noexcept { return *voiceManager; }
+    ModMatrix& getModMatrix() noexcept { return *modMatrix; }
     const CGlitch& getGlitch() const noexcept { return *glitch; }
     int getGlitchStep() const noexcept override { return glitch->getDisplayOn() ? glitch->getDisplayStep() : 0; }
 
@@ -129,7 +142,10 @@ private:
     /** The glitch's settings for this sub-block, from its parameters. */
     void writeGlitchSettings() noexcept;
 
-    // Made before the parameter table; the rack after the data blocks it reads.
+    // Made before the parameter table; the matrix, the voices and the rack after the
+    // parameters and data blocks they read.
+    std::unique_ptr<ModMatrix> modMatrix;
+    std::unique_ptr<CVoiceManager> voiceManager;
     std::unique_ptr<CMasterTone> masterTone;
     std::unique_ptr<CGlitch> glitch;
     std::unique_ptr<CEffectRack> effectRack;

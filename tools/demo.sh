@@ -35,6 +35,11 @@ chords="48@0:1,60@0:1,64@0:1,67@0:1"
 chords+=",45@1:1,57@1:1,60@1:1,64@1:1"
 chords+=",41@2:1,57@2:1,60@2:1,65@2:1"
 chords+=",43@3:1.5,55@3:1.5,59@3:1.5,62@3:1.5"
-"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "$chords" --tail 1 --out out/zarvo-demo.wav
+# "Max Voices" 16 (normalised 1), so each chord's release is not cut by the next chord.
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "$chords" --param "Max Voices=1" --tail 1 --out out/zarvo-demo.wav
+
+# One line in mono with glide ("Poly Mode" 0.5 is Mono): the held A comes back after each key.
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "57@0.05:2,64@0.5:0.5,60@1:0.5,67@1.5:0.5" \
+    --param "Poly Mode=0.5" --param "Glide=0.3" --out out/zarvo-mono.wav
 echo
-echo "demo written to $root/out/zarvo-demo.wav"
+echo "demo written to $root/out/zarvo-demo.wav and $root/out/zarvo-mono.wav"

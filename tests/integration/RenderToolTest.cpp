@@ -91,6 +91,23 @@ TEST (RenderToolTest, SavedStateAndPresetsLoadInALaterRun)
     EXPECT_TRUE (run.output.contains ("preset:")) << run.output;
 }
 
+TEST (RenderToolTest, ParametersSetByNameReachThePlugin)
+{
+    // The saved state holds what --param set: "Poly Mode" 1.0 is Legato (2), "Glide" 0.25 is 25.
+    TempFolder temp;
+    const auto saved = temp["saved.state"];
+    const auto run = runRender ({ "--param", "Poly Mode=1", "--param", "Glide=0.25", "--notes", "60@0:0.1",
+                                  "--save-state", saved.getFullPathName(), "--out", temp["a.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("param:    Poly Mode = Legato")) << run.output;
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (saved.loadFileAsData (state));
+    const std::string text (static_cast<const char*> (state.getData()), state.getSize());
+    // Parameters are stored by identity; this one is "Poly Mode"'s.
+    EXPECT_NE (text.find ("id=\"f823d68062f5469fbb83e5e9c6670a52\" value=\"2\""), std::string::npos);
+}
+
 TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
 {
     TempFolder temp;
@@ -119,6 +136,10 @@ TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
         { { "--out", outPath, "--seconds", "99999" }, "--seconds" },
         { { "--out", outPath, "--seconds", "-1" }, "--seconds" },
         { { "--out", outPath, "--tail", "0" }, "nothing to render" },
+        { { "--out", outPath, "--param", "Poly Mode" }, "NAME=VALUE" },
+        { { "--out", outPath, "--param", "Poly Mode=1.5" }, "NAME=VALUE" },
+        { { "--out", outPath, "--param", "=0.5" }, "NAME=VALUE" },
+        { { "--out", outPath, "--notes", "60@0:0.1", "--param", "No Such Knob=0.5" }, "no parameter named" },
         { { "--out", outPath, "--plugin", temp["absent.vst3"].getFullPathName() }, "no plug-in at" },
         { { "--out", outPath, "--plugin", fakeBundle.getFullPathName() }, "no VST3 plug-in" },
         { { "--out", outPath, "--plugin", garbage.getFullPathName() }, "not a VST3 bundle" },

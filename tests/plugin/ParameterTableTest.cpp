@@ -222,11 +222,20 @@ TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
 
 TEST_F (ParameterTable, EngineListensToEveryParameterOnce)
 {
+    // The voices listen as well to the parameters that rebuild their shared tables.
+    const std::set<int> voiceTableParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape,
+                                               Param::osc1Pos, Param::osc2Pos, Param::osc3Pos,
+                                               Param::harmFilterBalance, Param::harmFilterShape };
+    auto* voices = static_cast<ParameterListener*> (&static_cast<Processor*> (engine)->getVoiceManager());
     for (int i = 0; i < engine->getNumParameters(); ++i)
     {
+        SCOPED_TRACE (i);
         const auto& listeners = engine->getParameter (i)->getListeners();
-        EXPECT_EQ (listeners.size(), 2);
+        const bool voicesListen = voiceTableParameters.count (i) > 0;
+        ASSERT_EQ (listeners.size(), voicesListen ? 3 : 2);
         EXPECT_EQ (listeners[0], engine->getParameter (i));
         EXPECT_EQ (listeners[1], static_cast<ParameterListener*> (engine));
+        if (voicesListen)
+            EXPECT_EQ (listeners[2], voices);
     }
 }

@@ -140,6 +140,18 @@ int run (const juce::StringArray& arguments)
         host.setComponentState (preset);
         std::cout << "preset:   " << options.presetFile.getFullPathName() << " (" << (int) preset.getSize() << " bytes)\n";
     }
+    for (const auto& setting : options.parameters)
+    {
+        juce::AudioProcessorParameter* found = nullptr;
+        for (auto* parameter : host.getPlugin().getParameters())
+            if (parameter->getName (256) == setting.name)
+                found = parameter;
+        if (found == nullptr)
+            return fail ("--param: the plug-in has no parameter named \"" + setting.name + "\"");
+        found->setValue (setting.value);
+        std::cout << "param:    " << setting.name << " = " << found->getCurrentValueAsText()
+                  << " (normalised " << juce::String (found->getValue(), 4) << ")\n";
+    }
     if (options.saveStateFile != juce::File())
     {
         const auto saved = host.getComponentState();

@@ -45,6 +45,8 @@ juce::String RenderOptions::getUsage()
            "  --state FILE       a saved plug-in state to load first\n"
            "  --preset FILE      a .zarvo preset to load first (after --state)\n"
            "  --save-state FILE  save the plug-in's state after loading\n"
+           "  --param NAME=V     set a parameter by its name to a normalised value 0..1 before\n"
+           "                     the notes (repeatable; e.g. --param \"Poly Mode=0.5\")\n"
            "  --rate HZ          sample rate in whole hertz (default 48000)\n"
            "  --block N          host block size in samples (default 512)\n"
            "  --seconds S        total length (default: the notes' length plus the tail)\n"
@@ -88,6 +90,15 @@ juce::String RenderOptions::parse (const juce::StringArray& arguments)
         else if (option == "--preset")         presetFile = toFile (value);
         else if (option == "--save-state")     saveStateFile = toFile (value);
         else if (option == "--out")            outFile = toFile (value);
+        else if (option == "--param")
+        {
+            // The name may hold spaces and '=' never appears in one: split at the last '='.
+            const int split = value.lastIndexOfChar ('=');
+            double normalised = 0.0;
+            if (split <= 0 || ! parseNumber (value.substring (split + 1), 0.0, 1.0, normalised))
+                return "--param must be NAME=VALUE with a value from 0 to 1, not \"" + value + "\"";
+            parameters.push_back ({ value.substring (0, split).trim(), (float) normalised });
+        }
         else if (option == "--rate")
         {
             // Whole hertz: that is all a WAV header can hold.

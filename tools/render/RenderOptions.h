@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace zarvo
 {
 
@@ -22,6 +24,14 @@ struct RenderOptions
     double seconds = -1.0;       // total length; below 0: the input's length plus the tail
     double tailSeconds = 1.0;
     bool showHelp = false;
+
+    /** A parameter set by its host name to a normalised value before the render. */
+    struct ParameterSetting
+    {
+        juce::String name;
+        float value = 0.0f;
+    };
+    std::vector<ParameterSetting> parameters;
 
     /** Reads the arguments (without the program name). Returns an error text, empty on
         success. Relative paths are taken from the working directory. */

@@ -1,0 +1,137 @@
+#include "core/BlockIds.h"
+#include "core/JuceProcessorWrapper.h"
+#include "core/ParameterIds.h"
+#include "engine/CVoice.h"
+#include "engine/ModMatrix.h"
+#include "engine/SharedHarmonicTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// One voice as the engine runs it: the matrix and the voice's control update once per
+// 32-sample sub-block, then its samples; the parameters' tick advances once per 512-sample
+// host block. Per voice-sample, at 44.1 kHz, for the default sound and for the heaviest one
+// (three oscillators of eight unison voices, oversampled, both filters running).
+namespace
+{
+constexpr int subBlock = 32;
+constexpr int hostBlock = 512;
+constexpr float rate = 44100.0f;
+
+struct VoiceRig
+{
+    VoiceRig()
+        : plugin (createPluginFilter()),
+          engine (*dynamic_cast<zarvo::JuceProcessorWrapper&> (*plugin).getEngine())
+    {
+        engine.setSampleRate (rate);
+        matrix = std::make_unique<zarvo::ModMatrix> (engine);
+        voice = std::make_unique<zarvo::CVoice> (engine, *matrix);
+        voice->setFilterSampleRate (rate);
+        for (size_t k = 0; k < 3; ++k)
+        {
+            wavetables[k] = std::make_unique<zarvo::SharedHarmonicTable> (128, 16);
+            const auto& block = engine.getDataBlock (zarvo::Block::osc1Wavetable + (int) k)->getData();
+            wavetables[k]->updateFromBytes (block.getData(), block.getSize(), -1.0f, -1.0f);
+            subTables[k] = std::make_unique<zarvo::SharedHarmonicTable> (128, 16);
+            subTables[k]->loadSubShape (0);
+        }
+    }
+
+    void set (int index, float value) { engine.getParameter (index)->setValue (value); }
+
+    void fullPatch()
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            set (zarvo::Param::osc1Power + k, 1.0f);
+            set (zarvo::Param::osc1Unison + k, 8.0f);
+            set (zarvo::Param::osc1SendF2 + k, 1.0f);
+        }
+        set (zarvo::Param::oscOversampling, 1.0f);
+        set (zarvo::Param::flt1Mode, 4.0f);     // dirty low pass
+        set (zarvo::Param::flt2Mode, 10.0f);    // fat low pass, two passes
+        set (zarvo::Param::fltInFromF1, 1.0f);
+        set (zarvo::Param::fltDrive, 6.0f);
+    }
+
+    /** numSamples of one note, from its start; returns a sum so nothing is optimised away. */
+    float play (int numSamples, bool perSample)
+    {
+        voice->start (60, 0.8f, false, 0.5f);
+        float sum = 0.0f;
+        std::array<float, subBlock> left {}, right {};
+        for (int i = 0; i < numSamples; i += subBlock)
+        {
+            if (i % hostBlock == 0)
+                engine.advanceTick();
+            matrix->update();
+            voice->updateBlock (subBlock);
+            voice->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
+                              { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
+                              nullptr, nullptr);
+            if (perSample)
+            {
+                for (int s = 0; s < subBlock; ++s)
+                    voice->render (&left[(size_t) s], &right[(size_t) s]);
+            }
+            else
+            {
+                left.fill (0.0f);
+                right.fill (0.0f);
+                voice->renderAdding (left.data(), right.data(), subBlock);
+            }
+            sum += left[0] + right[subBlock - 1];
+        }
+        return sum;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    zarvo::BaseProcessor& engine;
+    std::unique_ptr<zarvo::ModMatrix> matrix;
+    std::unique_ptr<zarvo::CVoice> voice;
+    std::array<std::unique_ptr<zarvo::SharedHarmonicTable>, 3> wavetables, subTables;
+};
+} // namespace
+
+// Arguments: patch (0 default, 1 full) and render form (0 a sub-block added at once, 1 one
+// call per sample). Each iteration is one second of a note.
+static void voicePerSample (benchmark::State& state)
+{
+    VoiceRig rig;
+    if (state.range (0) == 1)
+        rig.fullPatch();
+    const bool perSample = state.range (1) == 1;
+    const int samples = (int) rate;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (rig.play (samples, perSample));
+
+    // Seconds per voice-sample (printed with an SI prefix: "22n" is 22 ns).
+    state.counters["time_per_voice_sample"] = benchmark::Counter ((double) state.iterations() * samples,
+                                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (voicePerSample)->ArgNames ({ "full", "perSample" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 })
+    ->Unit (benchmark::kMillisecond);
+
+// Making one voice (its six oscillators with their FFT plans, the filters' comb lines):
+// the time, and the heap it takes.
+static void voiceConstruction (benchmark::State& state)
+{
+    VoiceRig rig;
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        const size_t before = mallinfo2().uordblks;
+        auto voice = std::make_unique<zarvo::CVoice> (rig.engine, *rig.matrix);
+        bytes = mallinfo2().uordblks - before;
+        benchmark::DoNotOptimize (voice.get());
+    }
+    state.counters["bytes_per_voice"] = (double) bytes;
+}
+BENCHMARK (voiceConstruction)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,183 @@
+#include "core/JuceProcessorWrapper.h"
+#include "dsp/FftwLibrary.h"
+#include "engine/CVoice.h"
+#include "engine/SharedHarmonicTable.h"
+#include "plugin/Processor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <malloc.h>
+#include <memory>
+
+namespace
+{
+using namespace zarvo;
+
+constexpr double rate = 44100.0;
+
+struct Instance
+{
+    Instance()
+        : plugin (createPluginFilter()),
+          engine (dynamic_cast<Processor*> (dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine()))
+    {
+        plugin->prepareToPlay (rate, 512);
+    }
+
+    void setPlain (int index, float value) { engine->getParameter (index)->setValue (value); }
+    void setNormalised (int index, float x) { auto* p = engine->getParameter (index); p->setValue (p->denormalise (x)); }
+
+    /** Three oscillators with 8 unison voices each, oversampling, both filters. */
+    void setFullPatch()
+    {
+        for (int o = 0; o < 3; ++o)
+        {
+            setPlain (Param::osc1Power + o, 1.0f);
+            setNormalised (Param::osc1Unison + o, 1.0f);
+        }
+        setPlain (Param::oscOversampling, 1.0f);
+        setPlain (Param::fltPower, 1.0f);
+        setPlain (Param::flt1Mode, 1.0f);
+        setPlain (Param::flt2Mode, 2.0f);
+    }
+
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    Processor* engine;
+};
+
+// The default patch playing an 8-note chord through the whole plug-in ("Max Voices" 16, so
+// nothing is stolen), in 512-sample host blocks.
+void defaultPatchChord (benchmark::State& state)
+{
+    Instance instance;
+    instance.setPlain (Param::maxVoices, 16.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int k = 0; k < 8; ++k)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 3 * k, (juce::uint8) 100), 0);
+    instance.plugin->processBlock (buffer, midi);
+    midi.clear();
+
+    for (auto _ : state)
+    {
+        instance.plugin->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    const double voiceSamples = (double) state.iterations() * 512.0 * 8.0;
+    // The whole plug-in's time (effects and master stage included) over the voices' samples.
+    state.counters["nsPerVoiceSample"] = benchmark::Counter (voiceSamples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Share of one core per voice: seconds per voice-sample x 44100 voice-samples per second.
+    state.counters["corePercentPerVoice"] = benchmark::Counter (voiceSamples / (rate * 100.0),
+                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (defaultPatchChord)->Unit (benchmark::kMicrosecond);
+
+// N voices of the full patch rendered directly, sub-block by sub-block, without the effects.
+void fullPatchVoices (benchmark::State& state)
+{
+    Instance instance;
+    instance.setFullPatch();
+    auto& engine = *instance.engine;
+
+    SharedHarmonicTable wave (128, 16), sub (128, 16), filter (8192, 1);
+    const auto& block = engine.getDataBlock (Block::osc1Wavetable)->getData();
+    wave.updateFromBytes (block.getData(), block.getSize(), -1.0f, -1.0f);
+    sub.loadSubShape (0);
+    const std::array<const HarmonicTable*, 3> waves { &wave.getActive(), &wave.getActive(), &wave.getActive() };
+    const std::array<const HarmonicTable*, 3> subs { &sub.getActive(), &sub.getActive(), &sub.getActive() };
+
+    const int n = (int) state.range (0);
+    std::vector<std::unique_ptr<CVoice>> voices;
+    for (int v = 0; v < n; ++v)
+    {
+        voices.push_back (std::make_unique<CVoice> (engine, engine.getModMatrix()));
+        voices.back()->setFilterSampleRate ((float) rate);
+        voices.back()->setTables (waves, subs, &filter.getActive(), nullptr);
+        voices.back()->start (36 + v % 48, 0.8f, false, 1.0f / (float) (v + 2));
+    }
+
+    std::vector<float> left (32), right (32);
+    for (auto _ : state)
+    {
+        for (int s = 0; s < 512 / 32; ++s)
+        {
+            engine.getModMatrix().update();
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            for (auto& voice : voices)
+            {
+                voice->updateBlock (32);
+                voice->renderAdding (left.data(), right.data(), 32);
+            }
+            benchmark::DoNotOptimize (left.data());
+        }
+    }
+    // How many such voices one core renders in real time.
+    state.counters["realTimeVoices"] = benchmark::Counter ((double) state.iterations() * n * 512.0 / rate,
+                                                           benchmark::Counter::kIsRate);
+}
+BENCHMARK (fullPatchVoices)->Arg (1)->Arg (8)->Arg (32)->Unit (benchmark::kMillisecond);
+
+// 64 note-ons in one 64-sample host block ("Max Voices" 16): the mean and the slowest such
+// block, against a deadline of 64 / 44100 s = 1.45 ms. Arg 1 plays the full patch.
+void noteBurst (benchmark::State& state)
+{
+    Instance instance;
+    instance.setPlain (Param::maxVoices, 16.0f);
+    if (state.range (0) != 0)
+        instance.setFullPatch();
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer burst, none;
+    for (int k = 0; k < 64; ++k)
+        burst.addEvent (juce::MidiMessage::noteOn (1, 30 + k, (juce::uint8) 100), k);
+
+    double slowest = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        instance.plugin->processBlock (buffer, burst);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        slowest = std::max (slowest, took.count());
+        state.SetIterationTime (took.count());
+
+        // Let the 64 voices die away before the next burst (not timed).
+        instance.engine->allNotesOff();
+        for (int b = 0; b < 20; ++b)
+            instance.plugin->processBlock (buffer, none);
+    }
+    state.counters["slowestMs"] = slowest * 1000.0;
+    state.counters["deadlineMs"] = 64.0 / rate * 1000.0;
+}
+BENCHMARK (noteBurst)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// Memory per voice: heap in use for one voice (its oscillators, filters and FFT plans),
+// measured around making 16 of them.
+void voiceMemory (benchmark::State& state)
+{
+    Instance instance;
+    std::vector<std::unique_ptr<CVoice>> voices;
+    voices.reserve (16);
+    double perVoice = 0.0;
+    for (auto _ : state)
+    {
+        voices.clear();
+        const auto before = mallinfo2().uordblks;
+        for (int v = 0; v < 16; ++v)
+            voices.push_back (std::make_unique<CVoice> (*instance.engine, instance.engine->getModMatrix()));
+        perVoice = (double) (mallinfo2().uordblks - before) / 16.0;
+    }
+    state.counters["bytesPerVoice"] = perVoice;
+    state.counters["sizeofVoice"] = (double) sizeof (CVoice);
+
+    // Of which the three oscillators' own FFT plans (256-point inverse, with buffers).
+    std::vector<std::unique_ptr<FftPlan>> plans;
+    const auto before = mallinfo2().uordblks;
+    for (int p = 0; p < 48; ++p)
+        plans.push_back (std::make_unique<FftPlan> (256, FftPlan::Direction::inverse));
+    state.counters["fftPlanBytesPerVoice"] = (double) (mallinfo2().uordblks - before) / 16.0;
+}
+BENCHMARK (voiceMemory)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+} // namespace

@@ -1,0 +1,567 @@
+#include "engine/CVoice.h"
+
+#include "core/BaseProcessor.h"
+#include "core/ModSourceNames.h"
+#include "core/ModulationTarget.h"
+#include "core/ParameterIds.h"
+#include "dsp/RuntimeRand.h"
+#include "engine/ModMatrix.h"
+#include "engine/filters/FilterType.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float defaultSampleRate = 44100.0f;
+
+// The phase modes of "Phase Mode".
+enum PhaseMode { phaseGate = 0, phaseRandom = 1, phaseFree = 2 };
+
+constexpr int polyModeLegato = 2;
+constexpr int msegModeCurve = 1;
+
+float nextRandom() noexcept
+{
+    return (float) runtimeRand() / (float) kRuntimeRandMax;
+}
+
+float clampNote (float n) noexcept
+{
+    // Not-a-number lands on 0.
+    return n > 0.0f ? std::min (n, 127.0f) : 0.0f;
+}
+
+float decibelsToGain (float dB) noexcept
+{
+    return std::pow (10.0f, dB / 20.0f);
+}
+} // namespace
+
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix)
+    : processor (owner), modMatrix (matrix)
+{
+    pressureSmoother.active = true;
+    pressureSmoother.stopWhenSettled = true;
+}
+
+CVoice::~CVoice() = default;
+
+//==============================================================================
+float CVoice::normalised (int32_t index, bool smoothed) const noexcept
+{
+    return processor.getNormalisedParameter (index, smoothed, true);
+}
+
+float CVoice::value (int32_t index, bool smoothed) const noexcept
+{
+    return processor.getParameterValue (index, smoothed, true);
+}
+
+int CVoice::integer (int32_t index, bool smoothed) const noexcept
+{
+    const float v = value (index, smoothed);
+    // Truncated towards zero; a value that is not a number counts as 0.
+    return std::isfinite (v) ? (int) v : 0;
+}
+
+bool CVoice::isOn (int32_t index) const noexcept
+{
+    return value (index, false) > 0.5f;
+}
+
+float CVoice::modulationOf (int32_t index) const noexcept
+{
+    const auto* parameter = processor.getParameter (index);
+    const auto* modulation = parameter != nullptr ? parameter->getModulation() : nullptr;
+    if (modulation == nullptr)
+        return 0.0f;
+    const float sum = modulation->sum();
+    return std::isfinite (sum) ? sum : 0.0f;
+}
+
+//==============================================================================
+void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffset) noexcept
+{
+    // Before the host has named a rate the voice keeps the one it was built with.
+    const float engineRate = processor.getSampleRate();
+    const float sr = engineRate > 0.0f && std::isfinite (engineRate) ? engineRate : defaultSampleRate;
+    random = nextRandom();
+
+    // The pressure smoother: 25 ms, stepping once per sub-block, as the controller smoothers.
+    pressureSmoother.setCoefficient (onePoleCoefficient (25.0f, processor.getControlBlockSize(), sr));
+
+    velocity = newVelocity;
+    sustained = killed = false;
+    gate = true;
+    key = newKey;
+    vibrato = 0.0f;
+
+    // Glide from the key of the previous note start (none before the first note, and in the
+    // legato glide mode none unless the note is played legato).
+    float from = processor.getDisplayValue (keySlot);
+    if (isOn (Param::glideMode) && ! legato)
+        from = -1.0f;
+    sampleRate = sr;
+    if (! (from > 0.0f))
+        from = (float) newKey;
+    startPitch = current = glidePitch = from;
+    target = (float) newKey;
+    blocksLeft = 0;
+    step = 0.0f;
+
+    gateRamp.start (sr, smoothAttack);
+
+    for (auto& f : fadeIns)
+        f.restart();
+
+    static constexpr int32_t keyScaleParameters[] = { Param::ampEnvKeyScale, Param::env1KeyScale, Param::env2KeyScale };
+    for (size_t e = 0; e < envelopes.size(); ++e)
+    {
+        envelopes[e].setSampleRate (sr);
+        envelopes[e].setKeyScale ((float) newKey, normalised (keyScaleParameters[e], true));
+        envelopes[e].reset();
+    }
+
+    startTempoModulators (sr);
+
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        const int unison = std::clamp (integer (Param::osc1Unison + k, false), 1, HarmonicTableOsc::maxUnison);
+        const int mode = integer (Param::osc1PhaseMode + k, false);
+        std::array<float, HarmonicTableOsc::maxUnison> phases {};
+        for (int j = 0; j < unison; ++j)
+        {
+            if (mode == phaseRandom)
+                phases[(size_t) j] = nextRandom();
+            else if (mode == phaseFree)
+            {
+                // Where this unison voice of the last rendered voice stands, moved on by
+                // this voice's share of the cycle.
+                float p = processor.getDisplayValue (firstPhaseSlot + HarmonicTableOsc::maxUnison * k + j)
+                          + phaseOffset + (float) (j + 1) / (float) unison;
+                if (p > 1.0f)
+                    p -= std::floor (p);
+                phases[(size_t) j] = p;
+            }
+        }
+        oscillators[(size_t) k].start (sr, unison, phases.data());
+    }
+
+    noise.setSampleRate (sr);
+    noise.offset = normalised (Param::noiseOscOffset, false);
+    if (! (integer (Param::polyMode, false) == polyModeLegato && legato))
+        noise.start();
+
+    // The filters' rate was set for every voice when the host named it (setFilterSampleRate):
+    // sizing comb lines here would allocate.
+    for (auto& f : filters)
+        f.reset();
+
+    processor.setDisplayValue (keySlot, (float) newKey);
+    pressure = 0.0f;
+}
+
+void CVoice::resetMonoModulators() noexcept
+{
+    processor.setDisplayValue (lfo1PhaseSlot, isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
+    processor.setDisplayValue (lfo2PhaseSlot, isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        processor.setDisplayValue (msegPositionSlot + slot, 0.0f);
+        processor.setDisplayValue (stepPositionSlot + slot, 0.0f);
+    }
+}
+
+void CVoice::kill() noexcept
+{
+    killed = true;
+    gateRamp.kill();
+}
+
+bool CVoice::isFinished() const noexcept
+{
+    return (killed && gateRamp.isClosed()) || envelopes[ampEnvelope].isFinished();
+}
+
+void CVoice::copyModulatorState (const CVoice& other) noexcept
+{
+    velocity = other.velocity;
+    sustained = other.sustained;
+    for (size_t e = 0; e < envelopes.size(); ++e)
+        envelopes[e].copyState (other.envelopes[e]);
+    for (size_t f = 0; f < fadeIns.size(); ++f)
+        fadeIns[f].setLevel (other.fadeIns[f].getLevel());
+    copyTempoModulatorState (other);
+}
+
+void CVoice::setTempo (float bpm) noexcept
+{
+    tempo = bpm > 0.0f ? bpm : 120.0f;
+}
+
+void CVoice::setSongPosition (float samples) noexcept
+{
+    songPosition = samples;
+}
+
+void CVoice::setFilterSampleRate (float rate)
+{
+    for (auto& f : filters)
+        f.setSampleRate (rate);
+}
+
+void CVoice::setTables (const std::array<const HarmonicTable*, numOscillators>& wavetables,
+                        const std::array<const HarmonicTable*, numOscillators>& subTables,
+                        const HarmonicTable* filterTable,
+                        const std::vector<unsigned char>* noiseSample) noexcept
+{
+    for (size_t k = 0; k < oscillators.size(); ++k)
+    {
+        oscillators[k].harmonicTable = wavetables[k];
+        oscillators[k].subOsc.harmonicTable = subTables[k];
+    }
+    harmonicFilter.table = filterTable;
+    noise.sample = noiseSample;
+}
+
+//==============================================================================
+// The tempo modulators are not part of the voice yet: nothing runs, their outputs stay 0.
+void CVoice::startTempoModulators (float) noexcept {}
+void CVoice::updateTempoModulators (int) noexcept {}
+void CVoice::renderTempoModulators() noexcept {}
+void CVoice::copyTempoModulatorState (const CVoice&) noexcept {}
+
+void CVoice::publishModulatorSources (bool arpOn) noexcept
+{
+    // The amount controls read the array as the voice updated before left it.
+    const float control1 = modMatrix.getControlValue (integer (Param::lfo1AmountCtrl, false));
+    const float control2 = modMatrix.getControlValue (integer (Param::lfo2AmountCtrl, false));
+
+    const float scale1 = arpOn ? 1.0f : control1 * fadeIns[lfo1FadeIn].getOutput();
+    const float scale2 = arpOn ? 1.0f : control2 * fadeIns[lfo2FadeIn].getOutput();
+    modMatrix.setValue (ModSource::lfo1, scale1 * lfoOutput[0]);
+    modMatrix.setValue (ModSource::lfo2, scale2 * lfoOutput[1]);
+    modMatrix.setValue (ModSource::vibrato, fadeIns[vibratoFadeIn].getOutput() * vibrato);
+
+    msegMode[0] = integer (Param::mseg1Mode, false);
+    msegMode[1] = integer (Param::mseg2Mode, false);
+    modMatrix.setValue (ModSource::mseg1, msegOutput[0]);
+    modMatrix.setValue (ModSource::mseg2, msegOutput[1]);
+}
+
+//==============================================================================
+void CVoice::updateBlock (int numSamples) noexcept
+{
+    const int n = std::max (numSamples, 1);
+    const float sr = sampleRate;
+
+    const bool arpOn = isOn (Param::arpPower);
+
+    // The sources this voice's parameters are modulated by, before any of them is read.
+    modMatrix.setValue (ModSource::ampEnv, envelopes[ampEnvelope].getOutput());
+    modMatrix.setValue (ModSource::env1, envelopes[envelope1].getOutput());
+    modMatrix.setValue (ModSource::env2, envelopes[envelope2].getOutput());
+    // The fade-in sources' names do not say what they carry (see ModSource).
+    modMatrix.setValue (ModSource::lfo2Env, fadeIns[vibratoFadeIn].getOutput());
+    modMatrix.setValue (ModSource::vibratoEnv, fadeIns[lfo1FadeIn].getOutput());
+    modMatrix.setValue (ModSource::lfo1Env, fadeIns[lfo2FadeIn].getOutput());
+
+    publishModulatorSources (arpOn);
+
+    modMatrix.setValue (ModSource::keyFollow, (float) key / 127.0f);
+    modMatrix.setValue (ModSource::velocity, velocity);
+    modMatrix.setValue (ModSource::gate, gate ? 1.0f : 0.0f);
+    modMatrix.setValue (ModSource::random, random);
+
+    modMatrix.setValue (ModSource::modWheel, processor.getSmoothedController (BaseProcessor::modWheelSmoother));
+    modMatrix.setValue (ModSource::pitchWheel, processor.getSmoothedController (BaseProcessor::pitchBendSmoother));
+    modMatrix.setValue (ModSource::sustain, processor.getSmoothedController (BaseProcessor::sustainSmoother));
+    modMatrix.setValue (ModSource::breath, processor.getSmoothedController (BaseProcessor::breathSmoother));
+    modMatrix.setValue (ModSource::expression, processor.getSmoothedController (BaseProcessor::expressionSmoother));
+
+    modMatrix.setValue (ModSource::aftertouch, pressureSmoother.process (pressure));
+
+    // Pitch.
+    const float tune = (float) integer (Param::masterTune, false);
+    const float fine = normalised (Param::masterFineTune, true) - 0.5f;
+    const float bendWheel = processor.getSmoothedController (BaseProcessor::pitchBendSmoother);
+    const float bend = bendWheel * (float) integer (bendWheel > 0.0f ? Param::pitchBendUp : Param::pitchBendDown, false);
+
+    // Fade-ins and the vibrato's velocity scaling.
+    fadeIns[vibratoFadeIn].setTime (normalised (Param::vibratoFadeIn, true), n, sr);
+    fadeIns[lfo1FadeIn].setTime (normalised (Param::lfo1FadeIn, true), n, sr);
+    fadeIns[lfo2FadeIn].setTime (normalised (Param::lfo2FadeIn, true), n, sr);
+    const float vibratoVelocityScale = 1.0f - (1.0f - velocity * velocity) * normalised (Param::vibratoVelScale, true);
+
+    // Glide: a fresh count every sub-block makes it exponential, with a time constant of
+    // glide^2 seconds.
+    const float glideKnob = normalised (Param::glide, true);
+    blocksLeft = (int32_t) std::floor (glideKnob * glideKnob * sr / (float) n);
+    if (blocksLeft > 0)
+        step = (target - current) / (float) blocksLeft;
+
+    fadeIns[lfo1FadeIn].process();
+    fadeIns[lfo2FadeIn].process();
+    fadeIns[vibratoFadeIn].process();
+
+    if (blocksLeft > 0)
+    {
+        blocksLeft -= 1;
+        current += step;
+        glidePitch = current;
+    }
+    else
+    {
+        glidePitch = target;
+    }
+
+    note = clampNote (tune + fine + glidePitch + bend);
+
+    // Envelopes: the amp envelope always runs; Env 1 and Env 2 only while something uses them.
+    auto& amp = envelopes[ampEnvelope];
+    amp.setCurved (true);
+    amp.setTimes (normalised (Param::ampEnvAttack, true), 0.0f, normalised (Param::ampEnvDecay, true),
+                  normalised (Param::ampEnvSustain, true), normalised (Param::ampEnvRelease, true), velocity,
+                  normalised (Param::ampEnvVelScale, true), n, smoothAttack);
+
+    static constexpr int32_t envelopeBase[] = { Param::env1Attack, Param::env2Attack };
+    static constexpr int32_t envelopeSource[] = { ModSource::env1, ModSource::env2 };
+    for (int e = 0; e < 2; ++e)
+    {
+        auto& env = envelopes[(size_t) (envelope1 + e)];
+        const int32_t base = envelopeBase[e];
+        env.setCurved (false);
+        env.setOn (modMatrix.isSourceInUse (envelopeSource[e]));
+        env.setTimes (normalised (base, true), 0.0f, normalised (base + 1, true), normalised (base + 2, true),
+                      normalised (base + 3, true), velocity, normalised (base + 5, true), n, false);
+    }
+
+    updateTempoModulators (n);
+
+    // Oscillators.
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        auto& osc = oscillators[(size_t) k];
+        const float detune = normalised (Param::osc1Detune + k, true);
+        osc.unison.spread = normalised (Param::osc1Spread + k, true);
+        osc.detune = detune;
+        osc.unison.detuneAmount = 2.0f * detune - 1.0f;
+    }
+
+    harmonicFilter.enabled = normalised (Param::harmFilterPower, true) > 0.5f;
+    harmonicFilter.stretch = normalised (Param::harmFilterShape, true);
+    harmonicFilter.balance = normalised (Param::harmFilterBalance, true);
+    harmonicFilter.makeup = isOn (Param::harmFilterMakeup);
+
+    const bool oversampling = isOn (Param::oscOversampling);
+    const float vibratoDepth = vibratoVelocityScale * vibrato * 2.0f * fadeIns[vibratoFadeIn].getOutput();
+    const float allOscPitch = modulationOf (Param::allOscPitch);
+
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        auto& osc = oscillators[(size_t) k];
+        const float v = normalised (Param::osc1Volume + k, true);
+        volumeTargets[(size_t) k] = 4.0f * v * v;
+        oscVolume[(size_t) k].setTarget (volumeTargets[(size_t) k], n);
+        oscPan[(size_t) k].setTarget (normalised (Param::osc1Pan + k, true), n);
+        sends[(size_t) k] = normalised (Param::osc1SendF1 + k, true);
+        sends[(size_t) (4 + k)] = normalised (Param::osc1SendF2 + k, true);
+
+        osc.fxMode = integer (Param::osc1FxType + k, false);
+        osc.fxAmount = normalised (Param::osc1Fx + k, true);
+        const bool wasOn = osc.power;
+        osc.power = isOn (Param::osc1Power + k);
+        oscillatorRunning[(size_t) k] = osc.power || wasOn;
+        if (! osc.power)
+            continue;
+
+        // These hidden parameters act only through their modulation.
+        const float pitchModulation = modulationOf (Param::osc1Pitch + k) + allOscPitch;
+        const float transpose = (float) (12 * integer (Param::osc1Octave + k, true) + integer (Param::osc1Semitone + k, true));
+        const float depth = normalised (Param::osc1Vibrato + k, true);
+
+        osc.pitch = clampNote (depth * depth * vibratoDepth + note + transpose + 96.0f * pitchModulation);
+        osc.basePitch = (float) key + tune + fine + transpose;
+        osc.positionTarget = normalised (Param::osc1Pos + k, true);
+        osc.phaseTarget = normalised (Param::osc1Phase + k, true);
+
+        const int32_t subIndex = Param::osc1SubOsc + k;
+        osc.subLevelTarget = normalised (subIndex, true);
+        const auto* subParameter = processor.getParameter (subIndex);
+        osc.subEnabled = (subParameter != nullptr && subParameter->getModulation() != nullptr) || osc.subLevelTarget > 0.0f;
+
+        osc.oversampling = oversampling;
+        osc.harmonicFilter = &harmonicFilter;
+        osc.updateBlock (n);
+    }
+
+    // Noise.
+    sends[3] = normalised (Param::noiseOscSendF1, true);
+    sends[7] = normalised (Param::noiseOscSendF2, true);
+    noiseOn = integer (Param::noiseOscPower, false) > 0;
+    noise.volume = normalised (Param::noiseOscVolume, true);
+    noise.pan = normalised (Param::noiseOscPan, true);
+    noise.semitones = value (Param::noiseOscPitch, true);
+    noise.loop = integer (Param::noiseOscLoop, false) > 0;
+    noise.keyTrack = isOn (Param::noiseOscKeyTrack);
+    noise.offset = normalised (Param::noiseOscOffset, false);
+    noise.key = (float) key;
+    noise.updateBlock (n);
+
+    // Filters.
+    filtersOn = isOn (Param::fltPower);
+    const int type1 = integer (Param::flt1Mode, false);
+    const int type2 = integer (Param::flt2Mode, false);
+    filters[0].setOn (filtersOn);
+    filters[1].setOn (filtersOn);
+    float drive = 0.0f;
+    if (filtersOn)
+    {
+        const float cutoffModulation = modulationOf (Param::allFltCutoff);
+        const float keyTrack = normalised (Param::fltKeyTrack, true);
+        const float velocityTrack = value (Param::fltVelTrack, true) * 0.01f;
+
+        filterEnvSource[0] = integer (Param::flt1EnvSrc, false);
+        filters[0].setTracking (note, velocity, keyTrack, velocityTrack, cutoffModulation);
+        filters[0].setParameters (value (Param::flt1Cutoff, true), normalised (Param::flt1Resonance, true),
+                                  value (Param::flt1Envelope, true) * 0.01f, type1, n);
+
+        filterEnvSource[1] = integer (Param::flt2Src, false);
+        filters[1].setTracking (note, velocity, keyTrack, velocityTrack, cutoffModulation);
+        filters[1].setParameters (value (Param::flt2Cutoff, true), normalised (Param::flt2Resonance, true),
+                                  value (Param::flt2Envelope, true) * 0.01f, type2, n);
+
+        drive = value (Param::fltDrive, true);
+    }
+
+    // Drive into the filters, made up at their outputs by a share that suits each model.
+    preFilterGainTarget = decibelsToGain (drive);
+    preFilterGain.setTarget (preFilterGainTarget, n);
+
+    const float outputs[] = { normalised (Param::flt1Output, true), normalised (Param::flt2Output, true) };
+    const int types[] = { type1, type2 };
+    LinearRamp* gains[] = { &filter1Gain, &filter2Gain };
+    for (int f = 0; f < 2; ++f)
+    {
+        const int type = types[f];
+        const float share = (type == kFilterBandPass || type == kFilterHyperComb) ? 0.85f : 0.15f;
+        const bool ladderOrSvf = type >= kFilterCleanLowPass && type <= kFilterDirtyHighPass;
+        const float correction = ladderOrSvf ? std::pow (10.0f, -drive / 80.0f) : 1.0f;
+        filterGainTargets[(size_t) f] = decibelsToGain (-share * drive) * correction * 4.0f * outputs[f] * outputs[f];
+        gains[f]->setTarget (filterGainTargets[(size_t) f], n);
+    }
+
+    filterInFromF1 = normalised (Param::fltInFromF1, true);
+    filterInFromOsc = normalised (Param::fltInFromOsc, true);
+}
+
+//==============================================================================
+void CVoice::renderSample (float& left, float& right) noexcept
+{
+    const bool soundingGate = sustained || gate;
+
+    float volume[numOscillators], pan[numOscillators];
+    for (int k = 0; k < numOscillators; ++k)
+        volume[k] = oscVolume[(size_t) k].next();
+    for (int k = 0; k < numOscillators; ++k)
+        pan[k] = oscPan[(size_t) k].next();
+
+    float noiseLeft = 0.0f, noiseRight = 0.0f, noiseMod = 0.0f;
+    if (noiseOn)
+        noise.render (&noiseLeft, &noiseRight, &noiseMod);
+
+    float bus1Left = sends[3] * noiseLeft, bus1Right = sends[3] * noiseRight;
+    float bus2Left = sends[7] * noiseLeft, bus2Right = sends[7] * noiseRight;
+
+    // From the third oscillator to the first, each modulated by the next one's output. An
+    // oscillator switched off for a whole sub-block is silent and its ramps have arrived: it
+    // is not called at all. Each one's sample goes onto the buses at once (scalars: gathering
+    // them in arrays first costs a stall per sample).
+    float modIn = noiseMod;
+    for (int k = numOscillators - 1; k >= 0; --k)
+    {
+        if (! oscillatorRunning[(size_t) k])
+        {
+            modIn = 0.0f;
+            continue;
+        }
+
+        float oscLeft, oscRight, modOut = 0.0f;
+        oscillators[(size_t) k].render (&oscLeft, &oscRight, &modOut, modIn);
+        modIn = modOut;
+
+        const float l = oscLeft * volume[k] * (1.0f - pan[k]);
+        const float r = oscRight * volume[k] * pan[k];
+        bus1Left += sends[(size_t) k] * l;
+        bus1Right += sends[(size_t) k] * r;
+        bus2Left += sends[(size_t) (4 + k)] * l;
+        bus2Right += sends[(size_t) (4 + k)] * r;
+    }
+
+    // An envelope that is off gives 0 and stands still: no need to call it.
+    const float amp = envelopes[ampEnvelope].process (soundingGate);
+    const float env1 = envelopes[envelope1].isOn() ? envelopes[envelope1].process (soundingGate) : 0.0f;
+    const float env2 = envelopes[envelope2].isOn() ? envelopes[envelope2].process (soundingGate) : 0.0f;
+
+    renderTempoModulators();
+
+    const float g = preFilterGain.next();
+    const float g1 = filter1Gain.next();
+    const float g2 = filter2Gain.next();
+    bus1Left *= g;
+    bus1Right *= g;
+    bus2Left *= g;
+    bus2Right *= g;
+
+    // A filter of type "off" passes the sample untouched.
+    auto& filter1 = filters[0];
+    if (filter1.isOn() && filter1.getType() != kFilterOff)
+        filter1.process (filterEnvSource[0] > 0 ? env2 : env1, bus1Left, bus1Right);
+
+    float in2Left = filterInFromF1 * bus1Left + filterInFromOsc * bus2Left;
+    float in2Right = filterInFromF1 * bus1Right + filterInFromOsc * bus2Right;
+    auto& filter2 = filters[1];
+    if (filter2.isOn() && filter2.getType() != kFilterOff)
+        filter2.process (filterEnvSource[1] > 0 ? env2 : env1, in2Left, in2Right);
+
+    const float mixLeft = in2Left * g2 + bus1Left * g1;
+    const float mixRight = in2Right * g2 + bus1Right * g1;
+
+    const float level = gateRamp.process() * amp;
+    left = level * mixLeft;
+    right = level * mixRight;
+}
+
+void CVoice::writeDisplayValues() noexcept
+{
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        const auto& phases = oscillators[(size_t) k].unisonPhase;
+        for (int j = 0; j < HarmonicTableOsc::maxUnison; ++j)
+            processor.setDisplayValue (firstPhaseSlot + HarmonicTableOsc::maxUnison * k + j, phases[(size_t) j]);
+    }
+}
+
+void CVoice::render (float* left, float* right) noexcept
+{
+    renderSample (*left, *right);
+    writeDisplayValues();
+}
+
+void CVoice::renderAdding (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l, r;
+        renderSample (l, r);
+        left[i] += l;
+        right[i] += r;
+    }
+    writeDisplayValues();
+}
+
+} // namespace zarvo

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "dsp/LinearRamp.h"
+#include "dsp/OnePoleSmoother.h"
+#include "engine/CEnvelope.h"
+#include "engine/CFadeIn.h"
+#include "engine/CGateRamp.h"
+#include "engine/CHarmonicFilter.h"
+#include "engine/CVoiceFilter.h"
+#include "engine/HarmonicTableOsc.h"
+#include "engine/NoiseSampleOsc.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zarvo
+{
+
+class BaseProcessor;
+class HarmonicTable;
+class ModMatrix;
+
+/** One note of the synthesizer: three wavetable oscillators and the noise oscillator, the
+    harmonic filter they share, two voice filters, three envelopes, three fade-ins and the
+    click-free gate, plus the ramps that carry levels, pans and filter gains across each
+    sub-block.
+
+    The voice manager starts it, sets its sustained flag and vibrato value, calls updateBlock
+    once per sub-block (which publishes the voice's modulation sources and then reads every
+    parameter with that modulation) and renders it sample by sample until isFinished.
+
+    Everything is built at construction (oscillators with their FFT plans, the filters' comb
+    lines at 44.1 kHz); the filters' rate changes only through setFilterSampleRate, off the
+    audio thread. start, updateBlock, render and the rest run on the audio thread and never
+    allocate, lock or wait. */
+class CVoice
+{
+public:
+    static constexpr int numOscillators = 3;
+    // The display values the voices share (last voice wins): the key of the last note
+    // start; the tempo modulators' positions, which their "Mono" trigger mode reads back
+    // (MSEG and step positions of slot s at msegPositionSlot + s and stepPositionSlot + s);
+    // the unison phases, which the "Free" phase mode reads back (voice j of oscillator k at
+    // firstPhaseSlot + 8 k + j).
+    static constexpr int keySlot = 0;
+    static constexpr int lfo1PhaseSlot = 1;
+    static constexpr int lfo2PhaseSlot = 2;
+    static constexpr int msegPositionSlot = 3;
+    static constexpr int stepPositionSlot = 5;
+    static constexpr int firstPhaseSlot = 7;
+
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix);
+    ~CVoice();
+
+    //==============================================================================
+    /** Note start: glide from the previous note's key, gate ramp, envelopes and fade-ins
+        from 0 with their key scaling, oscillators at the phases of their phase modes, the
+        noise oscillator restarted (kept running in a legato handover), filters cleared.
+        phaseOffset (1 / (voices + 1)) spreads voices in the "Free" phase mode. */
+    void start (int key, float velocity, bool legato, float phaseOffset) noexcept;
+
+    /** Once per sub-block of numSamples: publishes the modulation sources, then reads the
+        parameters into the oscillators, filters, envelopes, fade-ins and ramps. */
+    void updateBlock (int numSamples) noexcept;
+
+    /** One stereo sample, written to *left and *right; also writes the display values. */
+    void render (float* left, float* right) noexcept;
+
+    /** numSamples samples added onto left and right: the same samples as render, with the
+        display values written once at the end (nothing reads them within a sub-block). */
+    void renderAdding (float* left, float* right, int numSamples) noexcept;
+
+    /** Stolen or released for good: fades out over 10 ms. */
+    void kill() noexcept;
+
+    /** Killed and faded out, or the amp envelope has ended. */
+    bool isFinished() const noexcept;
+
+    /** Legato handover: continues other's velocity, sustain, envelopes, fade-ins and tempo
+        modulators instead of restarting them. */
+    void copyModulatorState (const CVoice& other) noexcept;
+
+    /** A phrase starts from silence: the shared positions of the modulators in the "Mono"
+        trigger mode start again (LFO phases at random while their "Rnd Phase" is on). */
+    void resetMonoModulators() noexcept;
+
+    /** The host tempo the tempo-synced modulators follow (120 when not above 0). */
+    void setTempo (float bpm) noexcept;
+    /** The key position in samples, which the tempo modulators realign to. */
+    void setSongPosition (float samples) noexcept;
+
+    /** The filters' rate (sizes the comb lines: allocates when the rate changes). Message
+        thread, or while processing is suspended. */
+    void setFilterSampleRate (float rate);
+
+    /** The active copies of the shared tables, once per sub-block before rendering: the
+        wavetables and sub shapes of the three oscillators, the harmonic filter's table and
+        the noise sample (any may be null). */
+    void setTables (const std::array<const HarmonicTable*, numOscillators>& wavetables,
+                    const std::array<const HarmonicTable*, numOscillators>& subTables,
+                    const HarmonicTable* filterTable,
+                    const std::vector<unsigned char>* noiseSample) noexcept;
+
+    //==============================================================================
+    // The note's state, read and written by the voice manager.
+    int32_t key = 0;
+    float velocity = 0.0f;
+    bool gate = true;           // the key is down
+    bool sustained = false;     // held by the sustain pedal
+    bool killed = false;        // stolen or released for good
+    bool smoothAttack = false;  // a 5 ms gate attack instead of an instant one
+    float vibrato = 0.0f;       // the shared vibrato's value this sub-block
+    float pressure = 0.0f;      // the last aftertouch for this key
+
+    const CGateRamp& getGateRamp() const noexcept { return gateRamp; }
+    const CEnvelope& getEnvelope (int index) const noexcept { return envelopes[(size_t) index]; }
+    const CFadeIn& getFadeIn (int index) const noexcept { return fadeIns[(size_t) index]; }
+    const HarmonicTableOsc& getOscillator (int k) const noexcept { return oscillators[(size_t) k]; }
+    const CVoiceFilter& getFilter (int index) const noexcept { return filters[(size_t) index]; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getRandom() const noexcept { return random; }
+
+    /** The glide: the pitch before tuning and bend, and how far it still has to go. */
+    float getGlidePitch() const noexcept { return glidePitch; }
+    float getGlideTarget() const noexcept { return target; }
+    int getGlideBlocksLeft() const noexcept { return blocksLeft; }
+
+    /** The note number the oscillators play around: tuning, glide and bend, 0..127. */
+    float getNote() const noexcept { return note; }
+
+    /** The ramps' targets as the last update set them. */
+    float getOscillatorVolumeTarget (int k) const noexcept { return volumeTargets[(size_t) k]; }
+    float getPreFilterGainTarget() const noexcept { return preFilterGainTarget; }
+    float getFilterGainTarget (int index) const noexcept { return filterGainTargets[(size_t) index]; }
+
+    enum FadeInIndex { vibratoFadeIn = 0, lfo1FadeIn = 1, lfo2FadeIn = 2 };
+    enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };
+
+private:
+    //==============================================================================
+    // The tempo modulators (two LFOs, two MSEG slots): each call below is the voice's
+    // whole contact with them. Until they exist their outputs stay 0.
+    /** Note start: rate, increments and restart. */
+    void startTempoModulators (float rate) noexcept;
+    /** Sub-block: settings from the parameters and the matrix's in-use flags. */
+    void updateTempoModulators (int numSamples) noexcept;
+    /** One sample of each running modulator into lfoOutput and msegOutput. */
+    void renderTempoModulators() noexcept;
+    /** Legato handover of their positions and outputs. */
+    void copyTempoModulatorState (const CVoice& other) noexcept;
+
+    /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
+    void publishModulatorSources (bool arpOn) noexcept;
+
+    /** One sample of the signal path (render steps 1 to 14). */
+    void renderSample (float& left, float& right) noexcept;
+    void writeDisplayValues() noexcept;
+
+    // Parameter reads, each in its own mode; every one includes the modulation sum.
+    float normalised (int32_t index, bool smoothed) const noexcept;
+    float value (int32_t index, bool smoothed) const noexcept;
+    int integer (int32_t index, bool smoothed) const noexcept;
+    bool isOn (int32_t index) const noexcept;
+    /** The modulation sum of a parameter that acts only through it; 0 when none or not
+        finite. */
+    float modulationOf (int32_t index) const noexcept;
+
+    BaseProcessor& processor;
+    ModMatrix& modMatrix;
+
+    float sampleRate = 44100.0f;
+
+    // Glide, as note numbers.
+    float startPitch = 0.0f, target = 0.0f, current = 0.0f;
+    int32_t blocksLeft = 0;
+    float step = 0.0f;
+    float glidePitch = 0.0f;
+    float note = 0.0f;
+
+    std::array<CFadeIn, 3> fadeIns {};          // vibrato, LFO 1, LFO 2
+    CGateRamp gateRamp;
+    std::array<CEnvelope, 3> envelopes {};      // amp, Env 1, Env 2
+
+    std::array<HarmonicTableOsc, numOscillators> oscillators;
+    NoiseSampleOsc noise;
+    CHarmonicFilter harmonicFilter;
+    std::array<CVoiceFilter, 2> filters;
+
+    std::array<float, 2> lfoFreeRate {};
+    float random = 0.0f;
+    OnePoleSmoother pressureSmoother;
+
+    LinearRamp preFilterGain, filter1Gain, filter2Gain;
+    std::array<LinearRamp, numOscillators> oscVolume {}, oscPan {};
+    std::array<float, 8> sends {};              // F1 of OSC 1-3, noise; then F2 likewise
+    std::array<LinearRamp, 2> lfoPhaseOffset {};
+    std::array<int32_t, 2> filterEnvSource {};  // 0 Env 1, 1 Env 2
+    float filterInFromOsc = 0.0f, filterInFromF1 = 0.0f;
+    std::array<int32_t, 2> msegMode {};         // 0 steps, 1 curve
+
+    // The tempo modulators' last outputs (0 until they exist), and what they are told.
+    std::array<float, 2> lfoOutput {}, msegOutput {};
+    float tempo = 120.0f, songPosition = 0.0f;
+
+    bool noiseOn = false;
+    std::array<bool, numOscillators> oscillatorRunning {};   // on now or during the last sub-block
+    bool filtersOn = false;
+
+    // For inspection: the last targets of the gain ramps.
+    std::array<float, numOscillators> volumeTargets {};
+    float preFilterGainTarget = 1.0f;
+    std::array<float, 2> filterGainTargets {};
+
+    CVoice (const CVoice&) = delete;
+    CVoice& operator= (const CVoice&) = delete;
+};
+
+} // namespace zarvo

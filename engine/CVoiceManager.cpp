@@ -1,0 +1,248 @@
+#include "engine/CVoiceManager.h"
+
+#include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
+#include "engine/ModMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+    constexpr int wavetableValues = 128, wavetableFrames = 16;
+    constexpr int filterTableValues = 8192;
+    constexpr float fallbackSampleRate = 44100.0f;
+
+    constexpr std::array<int, 3> wavetableBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable };
+    constexpr std::array<int, 3> positionParameters { Param::osc1Pos, Param::osc2Pos, Param::osc3Pos };
+    constexpr std::array<int, 3> subShapeParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape };
+    constexpr std::array<int, 5> listenedBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable,
+                                                  Block::harmonicFilterCurve, Block::noiseSample };
+    constexpr std::array<int, 8> listenedParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape,
+                                                      Param::osc1Pos, Param::osc2Pos, Param::osc3Pos,
+                                                      Param::harmFilterBalance, Param::harmFilterShape };
+
+    template <size_t n>
+    int indexOf (const std::array<int, n>& list, int value) noexcept
+    {
+        const auto found = std::find (list.begin(), list.end(), value);
+        return found == list.end() ? -1 : (int) (found - list.begin());
+    }
+}
+
+CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::atomic<bool>& stealingSwitch)
+    : processor (p),
+      modMatrix (matrix),
+      stealing (stealingSwitch),
+      pool ([&p, &matrix] { return std::make_unique<CVoice> (p, matrix); }),
+      wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
+                   SharedHarmonicTable (wavetableValues, wavetableFrames),
+                   SharedHarmonicTable (wavetableValues, wavetableFrames) },
+      subTables { SharedHarmonicTable (wavetableValues, wavetableFrames),
+                  SharedHarmonicTable (wavetableValues, wavetableFrames),
+                  SharedHarmonicTable (wavetableValues, wavetableFrames) },
+      filterTable (filterTableValues, 1)
+{
+    for (const int block : listenedBlocks)
+    {
+        processor.getDataBlock (block)->addListener (this);
+        blockChanged (processor.getDataBlock (block));
+    }
+    for (const int index : listenedParameters)
+    {
+        processor.getParameter (index)->addListener (this);
+        parameterChanged (processor.getParameter (index));
+    }
+}
+
+CVoiceManager::~CVoiceManager()
+{
+    for (const int block : listenedBlocks)
+        processor.getDataBlock (block)->removeListener (this);
+    for (const int index : listenedParameters)
+        processor.getParameter (index)->removeListener (this);
+}
+
+//==============================================================================
+NoteOnSettings CVoiceManager::readNoteOnSettings() const noexcept
+{
+    NoteOnSettings settings;
+    settings.maxVoices = processor.getParameterInt (Param::maxVoices, false, true);
+    settings.smoothAttack = processor.getParameterValue (Param::smoothAttack, false, true) > 0.5f;
+    settings.stealing = stealing.load (std::memory_order_relaxed);
+    return settings;
+}
+
+void CVoiceManager::publishLiveCount() noexcept
+{
+    liveVoices.store (allocator.countLive(), std::memory_order_relaxed);
+}
+
+void CVoiceManager::noteOn (int key, float velocity) noexcept
+{
+    allocator.noteOn (key, velocity, readNoteOnSettings());
+    publishLiveCount();
+}
+
+void CVoiceManager::noteOff (int key) noexcept
+{
+    allocator.noteOff (key, readNoteOnSettings());
+    publishLiveCount();
+}
+
+void CVoiceManager::noteOffMono (int key) noexcept
+{
+    allocator.noteOffMono (key, readNoteOnSettings());
+    publishLiveCount();
+}
+
+void CVoiceManager::allNotesOff() noexcept
+{
+    killAllVoices();
+    vibrato.setPhase (0.0f);
+}
+
+void CVoiceManager::killAllVoices() noexcept
+{
+    allocator.killAllVoices();
+    publishLiveCount();
+}
+
+void CVoiceManager::setPressure (int key, float value) noexcept
+{
+    for (auto* voice : pool.getActive())
+        if (key < 0 || voice->key == key)
+            voice->pressure = value;
+}
+
+void CVoiceManager::setTempo (float bpm) noexcept
+{
+    for (auto* voice : pool.getActive())
+        voice->setTempo (bpm);
+}
+
+void CVoiceManager::setSongPosition (float samples) noexcept
+{
+    for (auto* voice : pool.getActive())
+        voice->setSongPosition (samples);
+}
+
+void CVoiceManager::setSampleRate (float rate)
+{
+    pool.setSampleRate (rate);
+}
+
+//==============================================================================
+void CVoiceManager::updateBlock (int numSamples) noexcept
+{
+    const int mode = processor.getParameterInt (Param::polyMode, false, true);
+    allocator.setPolyMode (mode == 1 ? PolyMode::mono : (mode == 2 ? PolyMode::legato : PolyMode::poly));
+
+    pool.removeFinished();
+
+    allocator.setSustainPedal (processor.getSustainPedal() > 0.5f, readNoteOnSettings());
+
+    updateVibrato (numSamples);
+
+    for (auto* voice : pool.getActive())
+    {
+        allocator.applySustain (*voice);
+        voice->vibrato = vibratoValue;
+        voice->updateBlock (numSamples);
+    }
+    publishLiveCount();
+}
+
+void CVoiceManager::updateVibrato (int numSamples) noexcept
+{
+    // 0.01 Hz to 50.01 Hz, stepped once per sub-block.
+    const float t = std::clamp (processor.getNormalisedParameter (Param::vibratoRate, true, true), 0.0f, 1.0f);
+    const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : fallbackSampleRate;
+    vibrato.setRate (rate / (float) std::max (1, numSamples), 50.0f * t * t + 0.01f);
+
+    const int control = processor.getParameterInt (Param::vibratoAmountCtrl, false, true);
+    const float amount = modMatrix.getControlValue (control);
+    vibratoValue = vibrato.next() * amount;
+}
+
+void CVoiceManager::render (float* left, float* right, int numSamples) noexcept
+{
+    std::fill (left, left + numSamples, 0.0f);
+    std::fill (right, right + numSamples, 0.0f);
+
+    const auto& active = pool.getActive();
+    if (active.empty())
+        return;
+
+    // One reader takes up each table once per sub-block and hands the same copies to every
+    // voice.
+    const std::array<const HarmonicTable*, 3> waves { &wavetables[0].getActive(), &wavetables[1].getActive(), &wavetables[2].getActive() };
+    const std::array<const HarmonicTable*, 3> subs { &subTables[0].getActive(), &subTables[1].getActive(), &subTables[2].getActive() };
+    const HarmonicTable* filter = &filterTable.getActive();
+    const std::vector<unsigned char>* sample = &noiseSample.getActive();
+
+    // Each voice adds its samples in list order: the same sums as adding voice by voice per
+    // sample.
+    for (auto* voice : active)
+    {
+        voice->setTables (waves, subs, filter, sample);
+        voice->renderAdding (left, right, numSamples);
+    }
+}
+
+//==============================================================================
+void CVoiceManager::blockChanged (DataBlock* block)
+{
+    if (block == nullptr)
+        return;
+
+    const auto& data = block->getData();
+    const int type = block->getType();
+
+    if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
+    {
+        const float position = processor.getNormalisedParameter (positionParameters[(size_t) osc], false, false);
+        wavetables[(size_t) osc].updateFromBytes (data.getData(), data.getSize(), position, -1.0f);
+    }
+    else if (type == Block::harmonicFilterCurve)
+    {
+        const float balance = std::clamp (processor.getNormalisedParameter (Param::harmFilterBalance, false, false), 0.0f, 1.0f);
+        const float shape = std::clamp (processor.getNormalisedParameter (Param::harmFilterShape, false, false), 0.0f, 1.0f);
+        filterTable.updateFromBytes (data.getData(), data.getSize(), balance, shape);
+    }
+    else if (type == Block::noiseSample)
+    {
+        const auto* bytes = static_cast<const unsigned char*> (data.getData());
+        noiseBytes.assign (bytes, bytes + data.getSize());
+        noiseSample.copyFrom (noiseBytes);
+    }
+}
+
+void CVoiceManager::parameterChanged (BaseParameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+
+    const int index = parameter->getIndex();
+    if (const int osc = indexOf (positionParameters, index); osc >= 0)
+    {
+        wavetables[(size_t) osc].renderWaveform (processor.getNormalisedParameter (index, false, false));
+    }
+    else if (const int sub = indexOf (subShapeParameters, index); sub >= 0)
+    {
+        // Shapes 0 to 2; anything else is ignored.
+        subTables[(size_t) sub].loadSubShape ((int) processor.getParameterValue (index, false, false));
+    }
+    else if (index == Param::harmFilterBalance || index == Param::harmFilterShape)
+    {
+        const float balance = std::clamp (processor.getNormalisedParameter (Param::harmFilterBalance, false, false), 0.0f, 1.0f);
+        const float shape = std::clamp (processor.getNormalisedParameter (Param::harmFilterShape, false, false), 0.0f, 1.0f);
+        filterTable.renderFilterResponse (balance, shape);
+    }
+}
+
+} // namespace zarvo

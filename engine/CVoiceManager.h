@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/BlockListener.h"
+#include "core/ParameterListener.h"
+#include "dsp/TriangleLfo.h"
+#include "engine/CVoice.h"
+#include "engine/SharedHarmonicTable.h"
+#include "engine/VoiceAllocator.h"
+#include "engine/VoicePool.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace zarvo
+{
+
+class BaseProcessor;
+class ModMatrix;
+
+/** Turns the engine's notes into voices and sums the voices into the engine's output.
+
+    It owns the voices (all made at construction), the allocator that picks, steals and
+    hands over voices, the vibrato all voices share, and the tables every voice reads: the
+    three wavetables, the three sub-oscillator shapes, the harmonic-filter table and the
+    noise sample. Edits of those reach the audio thread through the tables' own hand-over
+    (the message thread writes a spare copy and publishes it), never through a lock.
+
+    Notes, controllers, updateBlock and render run on the audio thread and never allocate.
+    The listener calls run on the message thread. getActiveVoiceCount may be read from any
+    thread. */
+class CVoiceManager : public BlockListener,
+                      public ParameterListener
+{
+public:
+    using Pool = VoicePool<CVoice>;
+
+    /** stealing is the instance's voice-stealing switch, read at every note on. */
+    CVoiceManager (BaseProcessor& processor, ModMatrix& modMatrix, const std::atomic<bool>& stealing);
+    ~CVoiceManager() override;
+
+    //==============================================================================
+    // Audio thread
+    void noteOn (int key, float velocity) noexcept;
+    /** In mono and legato play this is noteOffMono; in poly play it releases one voice. */
+    void noteOff (int key) noexcept;
+    void noteOffMono (int key) noexcept;
+    /** Kills every voice, forgets the held keys and restarts the vibrato. */
+    void allNotesOff() noexcept;
+    /** Kills every voice and forgets the held keys. */
+    void killAllVoices() noexcept;
+    /** The pressure of every active voice of this key, or of every active voice when key < 0. */
+    void setPressure (int key, float value) noexcept;
+    void setTempo (float bpm) noexcept;
+    void setSongPosition (float samples) noexcept;
+
+    /** Once per sub-block before render: play mode, finished voices, pedal, vibrato, and
+        each voice's own update. */
+    void updateBlock (int numSamples) noexcept;
+    /** Writes (does not add) the sum of all active voices. */
+    void render (float* left, float* right, int numSamples) noexcept;
+
+    /** Voices not killed, as of the last note or sub-block: any thread. */
+    int getActiveVoiceCount() const noexcept { return liveVoices.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    /** Both filters of every voice. Allocates: call while processing is suspended. */
+    void setSampleRate (float rate);
+
+    /** The display waveform of wavetable 0, 1 or 2 (message thread). */
+    const std::vector<float>& getWaveformBuffer (int osc) const noexcept { return wavetables[(size_t) osc].getWaveform(); }
+    /** The harmonic filter's display response (message thread). */
+    const std::vector<float>& getFilterResponse() const noexcept { return filterTable.getResponse(); }
+
+    void blockChanged (DataBlock* block) override;
+    void parameterChanged (BaseParameter* parameter) override;
+
+    //==============================================================================
+    // For inspection
+    const Pool& getPool() const noexcept { return pool; }
+    const VoiceAllocator<CVoice>& getAllocator() const noexcept { return allocator; }
+    const TriangleLfo& getVibrato() const noexcept { return vibrato; }
+
+private:
+    NoteOnSettings readNoteOnSettings() const noexcept;
+    void publishLiveCount() noexcept;
+    void updateVibrato (int numSamples) noexcept;
+
+    BaseProcessor& processor;
+    ModMatrix& modMatrix;
+    const std::atomic<bool>& stealing;
+
+    Pool pool;
+    VoiceAllocator<CVoice> allocator { pool };
+    TriangleLfo vibrato;
+    float vibratoValue = 0.0f;
+    std::atomic<int> liveVoices { 0 };
+
+    std::array<SharedHarmonicTable, 3> wavetables;
+    std::array<SharedHarmonicTable, 3> subTables;
+    SharedHarmonicTable filterTable;
+    SharedSampleBuffer noiseSample;
+    std::vector<unsigned char> noiseBytes; // message thread: the block's bytes on their way
+
+    CVoiceManager (const CVoiceManager&) = delete;
+    CVoiceManager& operator= (const CVoiceManager&) = delete;
+};
+
+} // namespace zarvo

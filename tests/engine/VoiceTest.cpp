@@ -1,0 +1,682 @@
+#include "core/BlockIds.h"
+#include "core/ModulationTarget.h"
+#include "core/ParameterIds.h"
+#include "dsp/MathConstants.h"
+#include "dsp/PitchTable.h"
+#include "engine/CVoice.h"
+#include "engine/ModMatrix.h"
+#include "engine/SharedHarmonicTable.h"
+
+#include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
+#include "support/PluginFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+constexpr int subBlock = 32;
+
+/** A voice on a real engine's parameters, with the engine's default tables, driven the way
+    the voice manager drives it. The engine is not prepared unless a test does it, so
+    smoothed reads give the value itself. */
+class VoiceTest : public test::PluginFixture
+{
+protected:
+    void SetUp() override
+    {
+        PluginFixture::SetUp();
+        test::dispatchPendingMessages();
+        matrix = std::make_unique<ModMatrix> (*engine);
+        voice = std::make_unique<CVoice> (*engine, *matrix);
+        other = std::make_unique<CVoice> (*engine, *matrix);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            wavetables[(size_t) k] = std::make_unique<SharedHarmonicTable> (128, 16);
+            const auto& block = engine->getDataBlock (Block::osc1Wavetable + k)->getData();
+            wavetables[(size_t) k]->updateFromBytes (block.getData(), block.getSize(), -1.0f, -1.0f);
+            subTables[(size_t) k] = std::make_unique<SharedHarmonicTable> (128, 16);
+            subTables[(size_t) k]->loadSubShape (0);
+        }
+    }
+
+    void TearDown() override
+    {
+        voice.reset();
+        other.reset();
+        matrix.reset();
+        PluginFixture::TearDown();
+    }
+
+    void setNormalised (int index, float x)
+    {
+        auto* p = engine->getParameter (index);
+        p->setValue (p->denormalise (x));
+        engine->advanceTick();
+    }
+
+    void setValue (int index, float v)
+    {
+        engine->getParameter (index)->setValue (v);
+        engine->advanceTick();
+    }
+
+    void prepare (float rate)
+    {
+        engine->setSampleRate (rate);
+        voice->setFilterSampleRate (rate);
+        other->setFilterSampleRate (rate);
+    }
+
+    /** One sub-block as the engine runs it: matrix, update, tables, render. */
+    void runBlock (CVoice& v, float* left, float* right, int n = subBlock)
+    {
+        matrix->update();
+        v.updateBlock (n);
+        v.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
+                     { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
+                     nullptr, nullptr);
+        for (int i = 0; i < n; ++i)
+            v.render (&left[i], &right[i]);
+    }
+
+    /** numSamples of the voice's output (left channel), rendered in sub-blocks. */
+    std::vector<float> renderLeft (CVoice& v, int numSamples)
+    {
+        std::vector<float> left ((size_t) numSamples), right ((size_t) numSamples);
+        for (int i = 0; i < numSamples; i += subBlock)
+            runBlock (v, left.data() + i, right.data() + i, std::min (subBlock, numSamples - i));
+        return left;
+    }
+
+    void updateOnly (CVoice& v, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            matrix->update();
+            v.updateBlock (subBlock);
+        }
+    }
+
+    std::unique_ptr<ModMatrix> matrix;
+    std::unique_ptr<CVoice> voice, other;
+    std::array<std::unique_ptr<SharedHarmonicTable>, 3> wavetables, subTables;
+};
+
+/** The magnitude of one frequency in a signal (a single DFT bin). */
+double magnitudeAt (const std::vector<float>& signal, double hertz, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const double w = 2.0 * kPi * hertz * (double) i / rate;
+        re += signal[i] * std::cos (w);
+        im += signal[i] * std::sin (w);
+    }
+    return std::sqrt (re * re + im * im) / (double) signal.size();
+}
+} // namespace
+
+//==============================================================================
+// Pitch
+
+TEST_F (VoiceTest, KeyA4SoundsAnOctaveDownAtTheDefaultMasterTune)
+{
+    // "Master Tune" defaults to -12 semitones: key 69 plays 220 Hz.
+    voice->start (69, 1.0f, false, 0.5f);
+    const auto left = renderLeft (*voice, 44100);
+    EXPECT_FLOAT_EQ (voice->getNote(), 57.0f);
+    EXPECT_NEAR (voice->getOscillator (0).unisonStep[0] * 44100.0f, 220.0f, 0.01f);
+
+    // The sound itself: its strongest component near the fundamental is at 220 Hz, and there
+    // is nothing at 110 Hz.
+    const std::vector<float> lastHalf (left.begin() + 22050, left.end());
+    const double at220 = magnitudeAt (lastHalf, 220.0, 44100.0);
+    for (double f : { 214.0, 218.0, 222.0, 226.0, 110.0 })
+        EXPECT_LT (magnitudeAt (lastHalf, f, 44100.0), 0.2 * at220) << f;
+    EXPECT_GT (at220, 0.01);
+}
+
+TEST_F (VoiceTest, OscillatorPitchAddsTranspositionAndVibrato)
+{
+    // Key 60 at "Master Tune" -12 is note 48. The vibrato reaches +-2 semitones at full depth,
+    // scaled by depth^2 and, with "Vibrato VelScale" up, by the velocity squared.
+    struct Case { float depth, velScale, velocity, octave, semitone, expectedPitch, expectedBase; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 1.0f,  0.0f,  0.0f, 48.0f, 48.0f },
+        { 1.0f, 0.0f, 0.5f,  0.0f,  0.0f, 50.0f, 48.0f },
+        { 0.5f, 0.0f, 1.0f,  0.0f,  0.0f, 48.5f, 48.0f },
+        { 1.0f, 1.0f, 0.5f,  0.0f,  0.0f, 48.5f, 48.0f },     // 1 - (1 - 0.25) x 1 = 0.25
+        { 0.0f, 0.0f, 1.0f,  1.0f, -3.0f, 57.0f, 57.0f },
+        { 0.0f, 0.0f, 1.0f, -3.0f,  0.0f, 12.0f, 12.0f },
+        { 1.0f, 0.0f, 1.0f,  3.0f, 12.0f, 98.0f, 96.0f },      // vibrato in the pitch, not the base
+    };
+    setNormalised (Param::vibratoFadeIn, 0.0f);      // fully in after the first sub-block
+    for (const auto& c : cases)
+    {
+        setNormalised (Param::osc1Vibrato, c.depth);
+        setNormalised (Param::vibratoVelScale, c.velScale);
+        setValue (Param::osc1Octave, c.octave);
+        setValue (Param::osc1Semitone, c.semitone);
+        voice->start (60, c.velocity, false, 0.5f);
+        voice->vibrato = 1.0f;
+        updateOnly (*voice, 1);
+        EXPECT_FLOAT_EQ (voice->getOscillator (0).pitch, c.expectedPitch) << c.depth << " " << c.velScale << " " << c.octave;
+        EXPECT_FLOAT_EQ (voice->getOscillator (0).basePitch, c.expectedBase);
+    }
+}
+
+TEST_F (VoiceTest, BeforeAnySampleRateTheVoiceRunsAt44100)
+{
+    ASSERT_EQ (engine->getSampleRate(), 0.0f);
+    voice->start (60, 0.8f, false, 0.5f);
+    EXPECT_EQ (voice->getSampleRate(), 44100.0f);
+    const auto left = renderLeft (*voice, 4096);
+    float peak = 0.0f;
+    for (float x : left)
+    {
+        ASSERT_TRUE (std::isfinite (x));
+        peak = std::max (peak, std::abs (x));
+    }
+    EXPECT_GT (peak, 0.01f);
+}
+
+TEST_F (VoiceTest, GlideMovesExponentiallyWithATimeConstantOfTheKnobSquared)
+{
+    setNormalised (Param::glide, 0.5f);      // 0.25 s
+    voice->start (60, 1.0f, false, 0.5f);    // the first note has nothing to glide from
+    updateOnly (*voice, 1);
+    EXPECT_FLOAT_EQ (voice->getGlidePitch(), 60.0f);
+
+    other->start (72, 1.0f, false, 0.5f);    // glides from the previous note's key
+    const int blocksPerTimeConstant = (int) std::lround (0.25 * 44100.0 / subBlock);
+    updateOnly (*other, blocksPerTimeConstant);
+    const float remaining = 72.0f - other->getGlidePitch();
+    EXPECT_NEAR (remaining, 12.0f / (float) std::exp (1.0), 0.05f);
+
+    updateOnly (*other, 4 * blocksPerTimeConstant);
+    EXPECT_NEAR (72.0f - other->getGlidePitch(), 12.0f * (float) std::exp (-5.0), 0.01f);
+}
+
+TEST_F (VoiceTest, GlideOffOrLegatoModeWithoutLegatoJumpsToTheKey)
+{
+    struct Case { float glide; float glideMode; bool legato; float expected; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, false, 72.0f },    // "Glide" 0: at once, no division by a zero count
+        { 0.5f, 1.0f, false, 72.0f },    // "Legato" glide mode, the note not played legato
+    };
+    for (const auto& c : cases)
+    {
+        setNormalised (Param::glide, c.glide);
+        setValue (Param::glideMode, c.glideMode);
+        voice->start (60, 1.0f, false, 0.5f);
+        updateOnly (*voice, 1);
+        other->start (72, 1.0f, c.legato, 0.5f);
+        updateOnly (*other, 1);
+        EXPECT_FLOAT_EQ (other->getGlidePitch(), c.expected) << c.glide << " " << c.glideMode;
+        EXPECT_TRUE (std::isfinite (other->getOscillator (0).pitch));
+    }
+
+    // Played legato in that mode, it glides.
+    voice->start (60, 1.0f, false, 0.5f);
+    other->start (72, 1.0f, true, 0.5f);
+    updateOnly (*other, 1);
+    EXPECT_LT (other->getGlidePitch(), 71.9f);
+    EXPECT_GT (other->getGlidePitch(), 60.0f);
+}
+
+TEST_F (VoiceTest, PitchModulationThatIsNotANumberCountsAsNone)
+{
+    float bad = std::numeric_limits<float>::quiet_NaN();
+    ModulationTarget target;
+    target.entries[0].source = &bad;
+    static const float one = 1.0f;
+    target.entries[0].control = &one;
+    target.entries[0].amount = 1.0f;
+    target.count = 1;
+
+    for (int index : { (int) Param::osc1Pitch, (int) Param::allOscPitch, (int) Param::allFltCutoff })
+        engine->getParameter (index)->setModulation (&target);
+    setValue (Param::flt1Mode, 1.0f);
+
+    voice->start (69, 1.0f, false, 0.5f);
+    const auto left = renderLeft (*voice, 2048);
+    EXPECT_FLOAT_EQ (voice->getOscillator (0).pitch, 57.0f);
+    for (float x : left)
+        ASSERT_TRUE (std::isfinite (x));
+
+    for (int index : { (int) Param::osc1Pitch, (int) Param::allOscPitch, (int) Param::allFltCutoff })
+        engine->getParameter (index)->setModulation (nullptr);
+}
+
+//==============================================================================
+// Levels and gains
+
+TEST_F (VoiceTest, OscillatorVolumeIsFourTimesTheKnobSquared)
+{
+    struct Case { float knob, gain; };
+    for (const Case c : { Case { 0.0f, 0.0f }, Case { 0.25f, 0.25f }, Case { 0.5f, 1.0f }, Case { 1.0f, 4.0f } })
+    {
+        setNormalised (Param::osc2Volume, c.knob);
+        voice->start (60, 1.0f, false, 0.5f);
+        updateOnly (*voice, 1);
+        EXPECT_FLOAT_EQ (voice->getOscillatorVolumeTarget (1), c.gain) << c.knob;
+    }
+}
+
+TEST_F (VoiceTest, DriveIsMadeUpAtTheFilterOutputsByType)
+{
+    // At 12 dB of drive: ladders and SVFs (types 1-6) give back 0.15 x 12 + 3 = 4.8 dB, the
+    // band pass and comb (15, 16) 0.85 x 12 = 10.2 dB, every other type 1.8 dB. The outputs
+    // at their centre add nothing.
+    struct Case { int type; float dB; };
+    const Case cases[] = { { 0, -1.8f }, { 1, -4.8f }, { 3, -4.8f }, { 4, -4.8f }, { 6, -4.8f },
+                           { 7, -1.8f }, { 12, -1.8f }, { 13, -1.8f }, { 14, -1.8f },
+                           { 15, -10.2f }, { 16, -10.2f } };
+    setValue (Param::fltDrive, 12.0f);
+    setNormalised (Param::flt1Output, 0.5f);
+    setNormalised (Param::flt2Output, 0.5f);
+    for (const auto& c : cases)
+    {
+        setValue (Param::flt1Mode, (float) c.type);
+        setValue (Param::flt2Mode, (float) c.type);
+        voice->start (60, 1.0f, false, 0.5f);
+        updateOnly (*voice, 1);
+        const float expected = std::pow (10.0f, c.dB / 20.0f);
+        EXPECT_NEAR (voice->getFilterGainTarget (0), expected, 1e-5f) << c.type;
+        EXPECT_NEAR (voice->getFilterGainTarget (1), expected, 1e-5f) << c.type;
+        EXPECT_NEAR (voice->getPreFilterGainTarget(), std::pow (10.0f, 12.0f / 20.0f), 1e-4f);
+    }
+
+    // With "FLT Power" off there is no drive, whatever the knob says.
+    setValue (Param::fltPower, 0.0f);
+    updateOnly (*voice, 1);
+    EXPECT_FLOAT_EQ (voice->getPreFilterGainTarget(), 1.0f);
+    EXPECT_FLOAT_EQ (voice->getFilterGainTarget (0), 1.0f);
+}
+
+//==============================================================================
+// Routing
+
+namespace
+{
+float peakOf (const std::vector<float>& signal)
+{
+    float peak = 0.0f;
+    for (float x : signal)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
+} // namespace
+
+TEST_F (VoiceTest, FilterBusesReachTheOutputThroughTheirOwnGains)
+{
+    // Filter types stay "off" (the buses pass unchanged); each case silences one output gain
+    // and says whether anything is left.
+    struct Case { const char* routing; float sendF1, sendF2, inFromF1, inFromOsc; bool soundWithoutOutput1, soundWithoutOutput2; };
+    const Case cases[] = {
+        { "F1 only",            1.0f, 0.0f, 0.0f, 1.0f, false, true },
+        { "F2 only",            0.0f, 1.0f, 0.0f, 1.0f, true,  false },
+        { "F1 into F2",         1.0f, 0.0f, 1.0f, 0.0f, true,  true },
+        { "F2 sent, input off", 0.0f, 1.0f, 0.0f, 0.0f, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        setValue (Param::osc1SendF1, c.sendF1);
+        setValue (Param::osc1SendF2, c.sendF2);
+        setValue (Param::fltInFromF1, c.inFromF1);
+        setValue (Param::fltInFromOsc, c.inFromOsc);
+        for (int silenced = 0; silenced < 2; ++silenced)
+        {
+            setNormalised (Param::flt1Output, silenced == 0 ? 0.0f : 0.5f);
+            setNormalised (Param::flt2Output, silenced == 1 ? 0.0f : 0.5f);
+            voice->start (60, 1.0f, false, 0.5f);
+            // The gains glide from the last note's over the first sub-block.
+            const auto left = renderLeft (*voice, 2048);
+            const float peak = peakOf ({ left.begin() + subBlock, left.end() });
+            const bool expected = silenced == 0 ? c.soundWithoutOutput1 : c.soundWithoutOutput2;
+            if (expected)
+                EXPECT_GT (peak, 0.01f) << c.routing << ", output " << silenced + 1 << " at 0";
+            else
+                EXPECT_EQ (peak, 0.0f) << c.routing << ", output " << silenced + 1 << " at 0";
+        }
+    }
+}
+
+TEST_F (VoiceTest, ModulationFlowsFromTheThirdOscillatorToTheFirst)
+{
+    for (int k = 0; k < 3; ++k)
+        setValue (Param::osc1PhaseMode + k, 0.0f);     // every start alike
+    // Each run on a new voice: oscillators carry ramps and waves from one note to the next.
+    auto play = [this] (int listener, int modulator, bool modulatorOn)
+    {
+        CVoice fresh (*engine, *matrix);
+        for (int k = 0; k < 3; ++k)
+            setValue (Param::osc1Power + k, k == listener || (k == modulator && modulatorOn) ? 1.0f : 0.0f);
+        setValue (Param::osc1FxType + listener, 9.0f);      // ring modulation by the input
+        setNormalised (Param::osc1Fx + listener, 1.0f);
+        setNormalised (Param::osc1Volume + modulator, 0.0f); // heard only through the listener
+        setNormalised (Param::osc1Volume + listener, 1.0f);
+        fresh.start (48, 1.0f, false, 0.5f);
+        return renderLeft (fresh, 4096);
+    };
+
+    // Oscillator 1 hears oscillator 2, oscillator 2 hears oscillator 3...
+    EXPECT_NE (play (0, 1, true), play (0, 1, false));
+    EXPECT_NE (play (1, 2, true), play (1, 2, false));
+    // ... and never the other way round.
+    EXPECT_EQ (play (2, 1, true), play (2, 1, false));
+    EXPECT_EQ (play (1, 0, true), play (1, 0, false));
+}
+
+//==============================================================================
+// Phases at note start
+
+TEST_F (VoiceTest, PhaseModesSetTheUnisonStartPhases)
+{
+    setValue (Param::osc1Unison, 4.0f);
+    const float shared[] = { 0.1f, 0.6f, 0.3f, 0.95f };
+    for (int j = 0; j < 4; ++j)
+        engine->setDisplayValue (CVoice::firstPhaseSlot + j, shared[j]);
+
+    // Free: each unison voice goes on from the last voice's phase, moved by the offset and
+    // its share of the cycle, wrapped.
+    setValue (Param::osc1PhaseMode, 2.0f);
+    voice->start (60, 1.0f, false, 0.25f);
+    const float expected[] = { 0.1f + 0.25f + 0.25f, 0.6f + 0.25f + 0.5f - 1.0f,
+                               0.3f + 0.25f + 0.75f - 1.0f, 0.95f + 0.25f + 1.0f - 2.0f };
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NEAR (voice->getOscillator (0).unisonPhase[(size_t) j], expected[j], 1e-6f) << j;
+
+    // Gate: all at 0.
+    setValue (Param::osc1PhaseMode, 0.0f);
+    voice->start (60, 1.0f, false, 0.25f);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ (voice->getOscillator (0).unisonPhase[(size_t) j], 0.0f) << j;
+
+    // Rnd: anywhere in the cycle, and not all the same.
+    setValue (Param::osc1PhaseMode, 1.0f);
+    voice->start (60, 1.0f, false, 0.25f);
+    const auto& phases = voice->getOscillator (0).unisonPhase;
+    for (int j = 0; j < 4; ++j)
+    {
+        EXPECT_GE (phases[(size_t) j], 0.0f);
+        EXPECT_LT (phases[(size_t) j], 1.0f);
+    }
+    EXPECT_FALSE (phases[0] == phases[1] && phases[1] == phases[2] && phases[2] == phases[3]);
+}
+
+TEST_F (VoiceTest, FreePhaseWithOneVoiceGoesOnFromTheSharedPhasePlusTheOffset)
+{
+    setValue (Param::osc1PhaseMode, 2.0f);
+    engine->setDisplayValue (CVoice::firstPhaseSlot, 0.4f);
+    voice->start (60, 1.0f, false, 1.0f / 3.0f);
+    EXPECT_NEAR (voice->getOscillator (0).unisonPhase[0], 0.4f + 1.0f / 3.0f, 1e-6f);
+}
+
+TEST_F (VoiceTest, RenderingPublishesTheUnisonPhasesAndStartPublishesTheKey)
+{
+    setValue (Param::osc1Unison, 3.0f);
+    voice->start (64, 1.0f, false, 0.5f);
+    EXPECT_EQ (engine->getDisplayValue (CVoice::keySlot), 64.0f);
+    renderLeft (*voice, 100);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ (engine->getDisplayValue (CVoice::firstPhaseSlot + j), voice->getOscillator (0).unisonPhase[(size_t) j]);
+}
+
+//==============================================================================
+// Modulation sources
+
+TEST_F (VoiceTest, FadeInSourcesCarryWhatTheTableSaysNotTheirNames)
+{
+    setNormalised (Param::vibratoFadeIn, 0.0f);    // done within the first sub-block
+    setNormalised (Param::lfo1FadeIn, 1.0f);       // 7 s
+    setNormalised (Param::lfo2FadeIn, 0.2f);       // 0.28 s
+
+    voice->start (60, 1.0f, false, 0.5f);
+    updateOnly (*voice, 1);
+    const float vibratoFade = voice->getFadeIn (CVoice::vibratoFadeIn).getOutput();
+    const float lfo1Fade = voice->getFadeIn (CVoice::lfo1FadeIn).getOutput();
+    const float lfo2Fade = voice->getFadeIn (CVoice::lfo2FadeIn).getOutput();
+    ASSERT_EQ (vibratoFade, 1.0f);
+    ASSERT_LT (lfo1Fade, lfo2Fade);
+
+    // The next update publishes them as they stood, and the vibrato through its fade-in.
+    voice->vibrato = -0.5f;
+    voice->updateBlock (subBlock);
+    EXPECT_EQ (matrix->getValue (ModSource::vibratoEnv), lfo1Fade);
+    EXPECT_EQ (matrix->getValue (ModSource::lfo1Env), lfo2Fade);
+    EXPECT_EQ (matrix->getValue (ModSource::lfo2Env), vibratoFade);
+    EXPECT_EQ (matrix->getValue (ModSource::vibrato), -0.5f);
+}
+
+TEST_F (VoiceTest, TheVoicePublishesItsKeyVelocityGateAndRandomValue)
+{
+    voice->start (127, 0.75f, false, 0.5f);
+    voice->updateBlock (subBlock);
+    EXPECT_FLOAT_EQ (matrix->getValue (ModSource::keyFollow), 1.0f);
+    EXPECT_FLOAT_EQ (matrix->getValue (ModSource::velocity), 0.75f);
+    EXPECT_FLOAT_EQ (matrix->getValue (ModSource::gate), 1.0f);
+    EXPECT_FLOAT_EQ (matrix->getValue (ModSource::random), voice->getRandom());
+    EXPECT_GE (voice->getRandom(), 0.0f);
+    EXPECT_LE (voice->getRandom(), 1.0f);
+    // No LFO or MSEG runs yet.
+    for (int s : { (int) ModSource::lfo1, (int) ModSource::lfo2, (int) ModSource::mseg1, (int) ModSource::mseg2 })
+        EXPECT_EQ (matrix->getValue (s), 0.0f) << s;
+
+    voice->gate = false;
+    voice->updateBlock (subBlock);
+    EXPECT_EQ (matrix->getValue (ModSource::gate), 0.0f);
+}
+
+TEST_F (VoiceTest, MatrixUsesTheAmpEnvelopeAlwaysAndTheOthersForAFilterEnvelope)
+{
+    matrix->update();
+    EXPECT_TRUE (matrix->isSourceInUse (ModSource::ampEnv));
+    EXPECT_FALSE (matrix->isSourceInUse (ModSource::env1));
+    EXPECT_FALSE (matrix->isSourceInUse (ModSource::env2));
+
+    // Either filter's envelope knob off centre runs both envelopes.
+    setNormalised (Param::flt2Envelope, 0.3f);
+    matrix->update();
+    EXPECT_TRUE (matrix->isSourceInUse (ModSource::env1));
+    EXPECT_TRUE (matrix->isSourceInUse (ModSource::env2));
+
+    // With the matrix off nothing is in use, not even the amp envelope.
+    setValue (Param::modMtxPower, 0.0f);
+    matrix->update();
+    for (int s = 0; s < ModMatrix::numSources; ++s)
+        EXPECT_FALSE (matrix->isSourceInUse (s)) << s;
+    EXPECT_FALSE (matrix->isSourceInUse (-1));
+    EXPECT_FALSE (matrix->isSourceInUse (ModMatrix::numSources));
+}
+
+TEST_F (VoiceTest, AmountControlsScaleByTheSourceOrByOneForNone)
+{
+    matrix->setValue (ModSource::random, 0.25f);
+    matrix->setValue (ModMatrix::numSources, 7.0f);     // ignored
+    EXPECT_EQ (matrix->getControlValue (ModSource::none), 1.0f);
+    EXPECT_EQ (matrix->getControlValue (ModSource::random), 0.25f);
+    for (int outside : { -1, ModMatrix::numSources, 1000 })
+        EXPECT_EQ (matrix->getControlValue (outside), 0.0f) << outside;
+}
+
+TEST_F (VoiceTest, EnvelopeOneStandsStillWhileNothingUsesIt)
+{
+    voice->start (60, 1.0f, false, 0.5f);
+    renderLeft (*voice, 2048);
+    EXPECT_EQ (voice->getEnvelope (CVoice::envelope1).getOutput(), 0.0f);
+    EXPECT_GT (voice->getEnvelope (CVoice::ampEnvelope).getOutput(), 0.0f);
+
+    setNormalised (Param::flt1Envelope, 0.8f);
+    renderLeft (*voice, 2048);
+    EXPECT_GT (voice->getEnvelope (CVoice::envelope1).getOutput(), 0.0f);
+}
+
+TEST_F (VoiceTest, MonoModulatorResetRandomisesOnlyWhatRandomPhaseAsks)
+{
+    const int positions[] = { CVoice::msegPositionSlot, CVoice::msegPositionSlot + 1,
+                              CVoice::stepPositionSlot, CVoice::stepPositionSlot + 1 };
+    for (int slot : positions)
+        engine->setDisplayValue (slot, 0.5f);
+    engine->setDisplayValue (CVoice::lfo1PhaseSlot, 0.5f);
+    engine->setDisplayValue (CVoice::lfo2PhaseSlot, 0.5f);
+    setValue (Param::lfo2RndPhase, 1.0f);
+
+    // No draw k / 32767 is 0.5: a slot left alone cannot pass.
+    voice->resetMonoModulators();
+    EXPECT_EQ (engine->getDisplayValue (CVoice::lfo1PhaseSlot), 0.0f);
+    EXPECT_NE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 0.5f);
+    EXPECT_GE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 0.0f);
+    EXPECT_LE (engine->getDisplayValue (CVoice::lfo2PhaseSlot), 1.0f);
+    for (int slot : positions)
+        EXPECT_EQ (engine->getDisplayValue (slot), 0.0f) << slot;
+}
+
+//==============================================================================
+// Life cycle
+
+TEST_F (VoiceTest, AKilledVoiceIsSilentAfterTenMilliseconds)
+{
+    voice->start (60, 1.0f, false, 0.5f);
+    renderLeft (*voice, 4096);
+    ASSERT_FALSE (voice->isFinished());
+    voice->kill();
+    auto left = renderLeft (*voice, 441 + 32);
+    EXPECT_NE (left[400], 0.0f);
+    EXPECT_TRUE (voice->isFinished());
+    for (size_t i = 441; i < left.size(); ++i)
+        ASSERT_EQ (left[i], 0.0f) << i;
+}
+
+TEST_F (VoiceTest, AReleasedVoiceFinishesWhenItsAmpEnvelopeEnds)
+{
+    setNormalised (Param::ampEnvRelease, 0.0f);   // 1 ms time constant
+    voice->start (60, 1.0f, false, 0.5f);
+    renderLeft (*voice, 2048);
+    voice->gate = false;
+    renderLeft (*voice, 44100 / 4);
+    EXPECT_TRUE (voice->isFinished());
+    EXPECT_FALSE (voice->killed);
+}
+
+TEST_F (VoiceTest, SustainKeepsTheEnvelopesGated)
+{
+    voice->start (60, 1.0f, false, 0.5f);
+    renderLeft (*voice, 2048);
+    voice->gate = false;
+    voice->sustained = true;
+    renderLeft (*voice, 2048);
+    EXPECT_NE (voice->getEnvelope (CVoice::ampEnvelope).getState(), CEnvelope::release);
+}
+
+TEST_F (VoiceTest, LegatoHandoverContinuesEnvelopesAndFadeIns)
+{
+    setNormalised (Param::flt1Envelope, 0.8f);     // Env 1 and Env 2 run
+    voice->start (60, 0.6f, false, 0.5f);
+    renderLeft (*voice, 3000);
+    voice->sustained = true;
+
+    other->start (64, 1.0f, true, 0.5f);
+    other->copyModulatorState (*voice);
+    EXPECT_EQ (other->velocity, 0.6f);
+    EXPECT_TRUE (other->sustained);
+    EXPECT_EQ (other->key, 64);
+    for (int e = 0; e < 3; ++e)
+    {
+        EXPECT_EQ (other->getEnvelope (e).getState(), voice->getEnvelope (e).getState()) << e;
+        EXPECT_EQ (other->getEnvelope (e).getOutput(), voice->getEnvelope (e).getOutput()) << e;
+    }
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ (other->getFadeIn (f).getLevel(), voice->getFadeIn (f).getLevel()) << f;
+}
+
+//==============================================================================
+// Every rate, the full patch
+
+class VoiceRateTest : public VoiceTest,
+                      public ::testing::WithParamInterface<float>
+{
+};
+
+TEST_P (VoiceRateTest, TheFullPatchStaysFiniteWithEveryFilterType)
+{
+    const float rate = GetParam();
+    prepare (rate);
+    for (int k = 0; k < 3; ++k)
+    {
+        setValue (Param::osc1Power + k, 1.0f);
+        setValue (Param::osc1Unison + k, 8.0f);
+        setNormalised (Param::osc1SubOsc + k, 0.5f);
+        setValue (Param::osc1SendF2 + k, 1.0f);
+    }
+    setValue (Param::osc1FxType, 8.0f);           // FM from oscillator 2
+    setNormalised (Param::osc1Fx, 0.7f);
+    setValue (Param::oscOversampling, 1.0f);
+    setValue (Param::noiseOscPower, 1.0f);
+    setValue (Param::noiseOscSendF1, 1.0f);
+    setValue (Param::fltDrive, 24.0f);
+    setNormalised (Param::flt1Resonance, 1.0f);
+    setNormalised (Param::flt2Resonance, 1.0f);
+    setNormalised (Param::flt1Envelope, 1.0f);
+    setValue (Param::fltInFromF1, 1.0f);
+
+    for (int type = 0; type <= 16; ++type)
+    {
+        setValue (Param::flt1Mode, (float) type);
+        setValue (Param::flt2Mode, (float) (16 - type));
+        voice->start (type % 2 == 0 ? 24 : 108, 1.0f, false, 0.5f);
+        const auto left = renderLeft (*voice, (int) (rate * 0.05f));
+        EXPECT_EQ (voice->getSampleRate(), rate);
+        float peak = 0.0f;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (left[i])) << "type " << type << " sample " << i;
+            peak = std::max (peak, std::abs (left[i]));
+        }
+        EXPECT_GT (peak, 1e-4f) << "type " << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, VoiceRateTest, ::testing::Values (22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f));
+
+//==============================================================================
+// Real-time safety
+
+TEST_F (VoiceTest, StartUpdateAndRenderNeverAllocate)
+{
+    prepare (48000.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        setValue (Param::osc1Power + k, 1.0f);
+        setValue (Param::osc1Unison + k, 8.0f);
+    }
+    setValue (Param::oscOversampling, 1.0f);
+    setValue (Param::noiseOscPower, 1.0f);
+    setValue (Param::flt1Mode, 16.0f);
+    setValue (Param::flt2Mode, 15.0f);
+    std::vector<float> left (subBlock), right (subBlock);
+
+    // The tables every voice shares are made on their first read, once per process.
+    voice->start (60, 1.0f, false, 0.5f);
+    runBlock (*voice, left.data(), right.data());
+
+    const test::AllocationCounter counter;
+    for (int note = 0; note < 40; ++note)
+    {
+        voice->start (30 + note, 0.5f, note % 2 == 1, 0.5f);
+        for (int b = 0; b < 80; ++b)
+            runBlock (*voice, left.data(), right.data());
+        voice->kill();
+        runBlock (*voice, left.data(), right.data());
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
