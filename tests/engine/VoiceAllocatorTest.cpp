@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P (VoiceAllocator, VoiceSequence, testing::Values (
     SequenceCase { "ModeChangeKillsAndForgets", mono, 4, true, "on57 on59 poly", "57+x 59+x", "" },
     SequenceCase { "SameModeChangesNothing", mono, 4, true, "on57 on59 mono", "57+x 59+", "57" },
     SequenceCase { "KillAllKillsAndForgets", legato, 4, true, "on57 on59 kill", "57+x 59+x", "" }),
-    [] (const testing::TestParamInfo<SequenceCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<SequenceCase>& testCase) { return std::string (testCase.param.name); });
 
 TEST (VoiceAllocator, LegatoContinuesTheOldVoiceAndMonoRestarts)
 {

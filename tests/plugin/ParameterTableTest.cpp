@@ -236,6 +236,8 @@ TEST_F (ParameterTable, EngineListensToEveryParameterOnce)
         EXPECT_EQ (listeners[0], engine->getParameter (i));
         EXPECT_EQ (listeners[1], static_cast<ParameterListener*> (engine));
         if (voicesListen)
+        {
             EXPECT_EQ (listeners[2], voices);
+        }
     }
 }
