@@ -41,5 +41,14 @@ chords+=",43@3:1.5,55@3:1.5,59@3:1.5,62@3:1.5"
 # One line in mono with glide ("Poly Mode" 0.5 is Mono): the held A comes back after each key.
 "$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "57@0.05:2,64@0.5:0.5,60@1:0.5,67@1.5:0.5" \
     --param "Poly Mode=0.5" --param "Glide=0.3" --out out/zarvo-mono.wav
+# A held fifth under a melody through distortion, lo-fi and the glitch at 1/8 steps: step 3
+# plays its first quarter four times, step 7 its first half twice, steps 2 and 6 are gated.
+# "Glitch Sync" Env restarts the steps only after silence, not at every new key.
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" \
+    --notes "48@0:4,55@0:4,60@0:0.5,64@0.5:0.5,67@1:0.5,72@1.5:0.5,67@2:0.5,64@2.5:0.5,60@3:1" \
+    --param "Max Voices=1" --param "Distortion Power=1" --param "Distortion Drive=0.6" \
+    --param "LoFi Power=1" --param "Glitch Power=1" --param "Glitch Sync=1" --param "Glitch Mix=1" \
+    --param "Glitch RPT 03=0.6" --param "Glitch RPT 07=1" --param "Glitch GT 02=0.5" --param "Glitch GT 06=0.25" \
+    --tail 0.5 --out out/zarvo-fx.wav
 echo
-echo "demo written to $root/out/zarvo-demo.wav and $root/out/zarvo-mono.wav"
+echo "demo written to $root/out/zarvo-demo.wav, $root/out/zarvo-mono.wav and $root/out/zarvo-fx.wav"
