@@ -3,6 +3,7 @@
 #include "core/BlockFileRef.h"
 #include "core/DataFolder.h"
 #include "core/DenormalGuard.h"
+#include "core/JuceProcessorWrapper.h"
 #include "core/NumberText.h"
 #include "editor/Editor.h"
 #include "dsp/PitchTable.h"
@@ -16,6 +17,9 @@ Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
     createParameters();
     finishConstruction();
     getDataBlock (Block::mainPresetFile)->keepSharedCopy();
+
+    arpeggiator = std::make_unique<CArpEffect> (*this);
+    getWrapper().getMidiQueue().setEffect (arpeggiator.get());
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
     loadSettings();

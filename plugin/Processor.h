@@ -4,6 +4,7 @@
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
+#include "engine/CArpEffect.h"
 
 #include <array>
 #include <atomic>
@@ -72,6 +73,10 @@ public:
     bool getPolyphonyStealing() const noexcept { return polyphonyStealing.load (std::memory_order_relaxed); }
     void setPolyphonyStealing (bool on) noexcept { polyphonyStealing.store (on, std::memory_order_relaxed); }
 
+    /** Any thread: the arpeggiator's current step while it is on, else 0. */
+    int getArpStep() const noexcept override { return arpeggiator->getShownStep(); }
+    const CArpEffect& getArpEffect() const noexcept { return *arpeggiator; }
+
 private:
     /** Registers the settings with their defaults, reads the settings file and applies the
         reference tuning it holds. */
@@ -89,6 +94,9 @@ private:
     class LoadScope;
     void updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged);
     void restoreFilterLinkLocked();
+
+    // Installed in the wrapper's MIDI queue for the engine's whole life.
+    std::unique_ptr<CArpEffect> arpeggiator;
 
     juce::File defaultPresetPath;
     LinearRamp volumeRamp, panRamp;
