@@ -210,8 +210,6 @@ void Arpeggiator::advance (int numSamples) noexcept
     }
 
     const Clock clock = readClock();
-    if (step >= clock.numSteps)
-        setStep (step % clock.numSteps);
     auto timing = readStep (step, clock);
 
     for (int i = 0; i < numSamples; ++i)
@@ -290,10 +288,10 @@ void Arpeggiator::releaseSounding (bool tie) noexcept
     for (int k = 0; k < numSounding; ++k)
     {
         const int note = sounding[(size_t) k];
-        if (! tie)
-            append (MidiEventType::NoteOff, note, 0.0f);
-        else if (numHeldBackOffs < maxKeys)
+        if (tie && numHeldBackOffs < maxKeys)
             heldBackOffs[(size_t) numHeldBackOffs++] = note;
+        else
+            append (MidiEventType::NoteOff, note, 0.0f);
     }
     numSounding = 0;
 }

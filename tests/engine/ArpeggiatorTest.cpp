@@ -437,7 +437,8 @@ TEST_F (ArpeggiatorTest, TinyTempoKeepsTheStepWithinRange)
 }
 
 //==============================================================================
-// With constant parameters the host's block size changes nothing: the same absolute times.
+// With constant parameters the host's block size (1 to 8192 samples) changes nothing: the
+// same absolute times.
 TEST_F (ArpeggiatorTest, HostBlockSizeDoesNotMoveAnyEvent)
 {
     set ({ { Param::arpNumSteps, 5.0f }, { Param::arpShuffle, 60.0f }, { Param::arpGate, 30.0f },
@@ -448,7 +449,7 @@ TEST_F (ArpeggiatorTest, HostBlockSizeDoesNotMoveAnyEvent)
     constexpr int total = 120000;
 
     std::vector<std::vector<Ev>> runs;
-    for (const int block : { 32, 100, 512, 4096 })
+    for (const int block : { 32, 1, 100, 512, 4096, 8192 })
     {
         arp = std::make_unique<CArpEffect> (*engine);
         switchOn();
