@@ -16,10 +16,9 @@ Processor::Processor (JuceProcessorWrapper& w) : BaseProcessor (w)
 {
     createParameters();
     finishConstruction();
-    getDataBlock (Block::mainPresetFile)->keepSharedCopy();
-
     arpeggiator = std::make_unique<CArpEffect> (*this);
     getWrapper().getMidiQueue().setEffect (arpeggiator.get());
+    getDataBlock (Block::mainPresetFile)->keepSharedCopy();
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
     loadSettings();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/BaseProcessor.h"
+#include "engine/CArpEffect.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
-#include "engine/CArpEffect.h"
 
 #include <array>
 #include <atomic>
@@ -95,9 +95,6 @@ private:
     void updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged);
     void restoreFilterLinkLocked();
 
-    // Installed in the wrapper's MIDI queue for the engine's whole life.
-    std::unique_ptr<CArpEffect> arpeggiator;
-
     juce::File defaultPresetPath;
     LinearRamp volumeRamp, panRamp;
     const float preGain = 0.1f;
@@ -111,6 +108,9 @@ private:
     std::array<float, 4> filterLinkAnchors {}; // filter 1's values when the offsets were taken
 
     std::atomic<bool> polyphonyStealing { true };
+
+    // Installed in the wrapper's MIDI queue for the engine's whole life.
+    std::unique_ptr<CArpEffect> arpeggiator;
 };
 
 } // namespace zarvo
