@@ -231,6 +231,13 @@ void JuceProcessorWrapper::takeReservedMidiStorage (juce::MidiBuffer& hostBuffer
         hostBuffer.swapWith (reservedMidiOut);
 }
 
+namespace
+{
+    // The arpeggiator may play notes above the MIDI range: the engine plays them, but MIDI
+    // has no key for them, so they are not sent out (masked, they would be another key).
+    bool isMidiKey (int key) noexcept { return key >= 0 && key <= 127; }
+}
+
 void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, int outputChannel,
                                           juce::MidiBuffer& midiOut)
 {
@@ -241,11 +248,13 @@ void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, in
             break;
         case MidiEventType::NoteOn:
             engine->noteOn (event.data, event.value);
-            midiOut.addEvent (juce::MidiMessage::noteOn (outputChannel, event.data & 0x7F, event.value), outPos);
+            if (isMidiKey (event.data))
+                midiOut.addEvent (juce::MidiMessage::noteOn (outputChannel, event.data, event.value), outPos);
             break;
         case MidiEventType::NoteOff:
             engine->noteOff (event.data, event.value);
-            midiOut.addEvent (juce::MidiMessage::noteOff (outputChannel, event.data & 0x7F, event.value), outPos);
+            if (isMidiKey (event.data))
+                midiOut.addEvent (juce::MidiMessage::noteOff (outputChannel, event.data, event.value), outPos);
             break;
         case MidiEventType::AllNotesOff:
             engine->allNotesOff();

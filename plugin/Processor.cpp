@@ -3,6 +3,7 @@
 #include "core/BlockFileRef.h"
 #include "core/DataFolder.h"
 #include "core/DenormalGuard.h"
+#include "core/JuceProcessorWrapper.h"
 #include "core/NumberText.h"
 #include "editor/Editor.h"
 #include "dsp/PitchTable.h"
@@ -16,6 +17,8 @@ Processor::Processor (JuceProcessorWrapper& w)
 {
     createParameters();
     finishConstruction();
+    arpeggiator = std::make_unique<CArpEffect> (*this);
+    getWrapper().getMidiQueue().setEffect (arpeggiator.get());
     getDataBlock (Block::mainPresetFile)->keepSharedCopy();
 
     modMatrix = std::make_unique<ModMatrix> (*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseProcessor.h"
+#include "engine/CArpEffect.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
@@ -121,6 +122,10 @@ public:
     bool getPolyphonyStealing() const noexcept { return polyphonyStealing.load (std::memory_order_relaxed); }
     void setPolyphonyStealing (bool on) noexcept { polyphonyStealing.store (on, std::memory_order_relaxed); }
 
+    /** Any thread: the arpeggiator's current step while it is on, else 0. */
+    int getArpStep() const noexcept override { return arpeggiator->getShownStep(); }
+    const CArpEffect& getArpEffect() const noexcept { return *arpeggiator; }
+
 private:
     /** Registers the settings with their defaults, reads the settings file and applies the
         reference tuning it holds. */
@@ -163,6 +168,9 @@ private:
     std::array<float, 4> filterLinkAnchors {}; // filter 1's values when the offsets were taken
 
     std::atomic<bool> polyphonyStealing { true };
+
+    // Installed in the wrapper's MIDI queue for the engine's whole life.
+    std::unique_ptr<CArpEffect> arpeggiator;
 };
 
 } // namespace zarvo

@@ -248,6 +248,34 @@ TEST_F (WrapperTest, AllNotesOffEventGoesToEngineAndOut)
     EXPECT_EQ (out[0].position, 31);
 }
 
+// The arpeggiator can play notes above 127: the engine gets them, the MIDI out has no key
+// for them (masked they would sound as another key).
+TEST_F (WrapperTest, NotesOutsideTheMidiRangeReachTheEngineButNotTheMidiOut)
+{
+    prepare();
+    auto& own = wrapper.getMidiQueue().getOwnEvents();
+    own.push_back ({ MidiEventType::NoteOn, 0, 144, 1.0f });
+    own.push_back ({ MidiEventType::NoteOn, 1, 127, 1.0f });
+    own.push_back ({ MidiEventType::NoteOff, 2, 144, 0.0f });
+    own.push_back ({ MidiEventType::NoteOff, 3, 128, 0.0f });
+    own.push_back ({ MidiEventType::NoteOff, 4, 127, 0.0f });
+
+    const auto out = messagesOf (process (32));
+    const auto ons = callsNamed ("noteOn");
+    const auto offs = callsNamed ("noteOff");
+    ASSERT_EQ (ons.size(), 2u);
+    EXPECT_EQ (ons[0].a, 144);
+    ASSERT_EQ (offs.size(), 3u);
+    EXPECT_EQ (offs[0].a, 144);
+    EXPECT_EQ (offs[1].a, 128);
+
+    ASSERT_EQ (out.size(), 2u);
+    EXPECT_TRUE (out[0].message.isNoteOn());
+    EXPECT_EQ (out[0].message.getNoteNumber(), 127);
+    EXPECT_TRUE (out[1].message.isNoteOff());
+    EXPECT_EQ (out[1].message.getNoteNumber(), 127);
+}
+
 TEST_F (WrapperTest, PendingEventsLightTheMidiActivity)
 {
     prepare();
