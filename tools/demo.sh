@@ -39,7 +39,7 @@ chords+=",43@3:1.5,55@3:1.5,59@3:1.5,62@3:1.5"
 "$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "$chords" --param "Max Voices=1" --tail 1 --out out/zarvo-demo.wav
 
 # One line in mono with glide ("Poly Mode" 0.5 is Mono): the held A comes back after each key.
-"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "57@0.05:2,64@0.5:0.5,60@1:0.5,67@1.5:0.5" \
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --notes "57@0:2,64@0.5:0.5,60@1:0.5,67@1.5:0.5" \
     --param "Poly Mode=0.5" --param "Glide=0.3" --out out/zarvo-mono.wav
 # A held fifth under a melody through distortion, lo-fi and the glitch at 1/8 steps: step 3
 # plays its first quarter four times, step 7 its first half twice, steps 2 and 6 are gated.

@@ -162,6 +162,9 @@ int run (const juce::StringArray& arguments)
         std::cout << "saved:    " << options.saveStateFile.getFullPathName() << " (" << (int) saved.getSize() << " bytes)\n";
     }
 
+    if (! options.parameters.empty())
+        host.settle();
+
     // The WAV file is written beside the target and only moved over it once complete.
     juce::TemporaryFile temporary (options.outFile);
     zarvo::RenderReport report;

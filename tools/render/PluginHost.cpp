@@ -71,6 +71,20 @@ juce::String PluginHost::load (const juce::File& bundle, double rate, int block)
     return {};
 }
 
+void PluginHost::settle()
+{
+    jassert (plugin != nullptr);
+    // Two blocks, so that a change the plug-in hands from one block to the next is done too.
+    for (int i = 0; i < 2; ++i)
+    {
+        blockBuffer.setSize (blockBuffer.getNumChannels(), blockSize, false, false, true);
+        blockBuffer.clear();
+        blockMidi.clear();
+        plugin->processBlock (blockBuffer, blockMidi);
+    }
+    blockMidi.clear();
+}
+
 bool PluginHost::render (const juce::MidiBuffer& input, juce::int64 numSamples, const AudioSink& sink,
                          RenderReport& report)
 {

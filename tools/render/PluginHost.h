@@ -47,6 +47,11 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
 
+    /** Runs the plug-in for a moment of silence with no MIDI and throws the output away, as a
+        DAW runs before its transport starts: settings made before the render (a play mode, the
+        arpeggiator switched on) have taken effect when the first note arrives. */
+    void settle();
+
     /** Receives every rendered block (its first numSamples samples); returning false stops
         the render, e.g. after a failed write. */
     using AudioSink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
