@@ -108,6 +108,19 @@ TEST (RenderToolTest, ParametersSetByNameReachThePlugin)
     EXPECT_NE (text.find ("id=\"f823d68062f5469fbb83e5e9c6670a52\" value=\"2\""), std::string::npos);
 }
 
+TEST (RenderToolTest, SettingsHoldFromTheFirstNote)
+{
+    // A chord at time 0 with the arpeggiator switched on by --param: the switch has taken
+    // effect before the chord, so its steps come back as MIDI out from the start.
+    TempFolder temp;
+    const auto run = runRender ({ "--param", "Arp Power=1", "--notes", "60@0:1,64@0:1,67@0:1",
+                                  "--out", temp["arp.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Note on C3")) << run.output;
+    EXPECT_TRUE (run.output.contains ("Note on E3")) << run.output;
+    EXPECT_FALSE (run.output.contains ("silent")) << run.output;
+}
+
 TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
 {
     TempFolder temp;
