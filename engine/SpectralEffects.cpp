@@ -111,6 +111,7 @@ void CSEPhasor::prepare()
     gain = 1.0f + a;
     depth = kLogCurve (a);
     positionScale = 1.0f / (1.5f - 1.46f * depth);
+    gains.setKey (a, step);
 }
 
 CSEPhasor::CSEPhasor()
@@ -118,7 +119,7 @@ CSEPhasor::CSEPhasor()
     phaserPositions();                              // built here, never on the audio thread
 }
 
-void CSEPhasor::process (int k, float* magnitude, float*)
+float CSEPhasor::gainAt (int k) const noexcept
 {
     float b;
     if (k >= 0 && k < 128 && step == 1.0f / 128.0f)
@@ -135,7 +136,15 @@ void CSEPhasor::process (int k, float* magnitude, float*)
         u = spectral::fractionOf (u);
     const float s = kSineTable (u);
     const float g = ((s + 1.0f) * 0.5f) * depth + (1.0f - depth);
-    *magnitude *= kPowerCurve (g);
+    return kPowerCurve (g);
+}
+
+void CSEPhasor::process (int k, float* magnitude, float*)
+{
+    if (k >= 0 && k < 128)
+        *magnitude *= gains.get (k, [&] (float* v) { v[0] = gainAt (k); })[0];
+    else
+        *magnitude *= gainAt (k);
 }
 
 //==============================================================================
@@ -145,19 +154,33 @@ void CSEScream::prepare()
     gain = 1.0f + 0.5f * std::sqrt (a);
     intensity = std::sqrt (a);
     positionScale = 1.0f / (1.5f - 1.46f * std::sqrt (kLogCurve (1.0f - 0.63f * a)));
+    shapes.setKey (a, step);
 }
 
 void CSEScream::process (int k, float* magnitude, float* phase)
 {
-    const float c = intensity;
-    const float x = (float) k * step;
-    float f = x * positionScale;
-    if (f > 1.0f)
-        f = spectral::fractionOf (f);
-    const float h = (std::abs (kScreamCurve (f)) * 0.5f + 0.5f) * c + (1.0f - c);
-    const float l = kPowerCurve (h);
-    *magnitude = (c * 0.0125f * (1.0f - x) + *magnitude) * (l * l);
-    *phase += c * kNoiseTable (x);
+    auto shape = [&] (float* v) {
+        const float c = intensity;
+        const float x = (float) k * step;
+        float f = x * positionScale;
+        if (f > 1.0f)
+            f = spectral::fractionOf (f);
+        const float h = (std::abs (kScreamCurve (f)) * 0.5f + 0.5f) * c + (1.0f - c);
+        const float l = kPowerCurve (h);
+        v[0] = c * 0.0125f * (1.0f - x);
+        v[1] = l * l;
+        v[2] = c * kNoiseTable (x);
+    };
+
+    float computed[3];
+    const float* v = computed;
+    if (k >= 0 && k < 128)
+        v = shapes.get (k, shape);
+    else
+        shape (computed);
+
+    *magnitude = (v[0] + *magnitude) * v[1];
+    *phase += v[2];
 }
 
 //==============================================================================
@@ -246,6 +269,7 @@ void CSEHoover::prepare()
     gain = 1.0f + a;
     level = kLogCurve (a);
     spacing = 1.0f - 0.05f * a * a;
+    weights.setKey (a, 0.0f);
 }
 
 void CSEHoover::process (int k, float* magnitude, float*)
@@ -255,18 +279,21 @@ void CSEHoover::process (int k, float* magnitude, float*)
 
     inputMagnitudes[(size_t) k] = *magnitude;
 
-    const int h = k + 1;
-    const float w = spacing * (float) (2 * k);
-
     // Octave i below: harmonic h / 2^(i + 1), when h is a multiple of 2^(i + 1).
+    const int h = k + 1;
+    const float* weight = weights.get (k, [&] (float* v) {
+        const float w = spacing * (float) (2 * k);
+        for (int i = 0; i < 8 && h % (2 << i) == 0; ++i)
+        {
+            float g = (float) (i + 1) * w;
+            if (g > 1.0f)
+                g = spectral::fractionOf (g);
+            v[i] = kSineTable (g) * (level / (float) (1 << i));
+        }
+    });
+
     for (int i = 0; i < 8 && h % (2 << i) == 0; ++i)
-    {
-        float g = (float) (i + 1) * w;
-        if (g > 1.0f)
-            g = spectral::fractionOf (g);
-        const float weight = level / (float) (1 << i);
-        *magnitude += kSineTable (g) * weight * inputMagnitudes[(size_t) (h / (2 << i) - 1)];
-    }
+        *magnitude += weight[i] * inputMagnitudes[(size_t) (h / (2 << i) - 1)];
 }
 
 //==============================================================================

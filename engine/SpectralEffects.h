@@ -10,6 +10,44 @@
 namespace zarvo
 {
 
+/** What an effect works out per harmonic from its amount alone, kept between rebuilds: while
+    the amount and the step hold, a rebuild reuses the values worked out before (the very
+    same numbers) and skips the curve reads. width values per harmonic index 0..127. */
+template <std::size_t width>
+class HarmonicCache
+{
+public:
+    /** Called in prepare: forgets every value when the amount or the step changed. */
+    void setKey (float amount, float step) noexcept
+    {
+        if (! (amount == keyAmount && step == keyStep))       // a NaN key never matches
+        {
+            keyAmount = amount;
+            keyStep = step;
+            filled.fill (false);
+        }
+    }
+
+    /** The values of harmonic index k (0..127), worked out by compute (float* into) on first use. */
+    template <typename Compute>
+    const float* get (int k, Compute&& compute) noexcept
+    {
+        float* v = values[(size_t) k].data();
+        if (! filled[(size_t) k])
+        {
+            compute (v);
+            filled[(size_t) k] = true;
+        }
+        return v;
+    }
+
+private:
+    std::array<std::array<float, width>, 128> values {};
+    std::array<bool, 128> filled {};
+    float keyAmount = std::numeric_limits<float>::quiet_NaN();
+    float keyStep = std::numeric_limits<float>::quiet_NaN();
+};
+
 /*  The oscillator FX that reshape the spectrum while a wave is rebuilt. Each is prepared
     once per rebuild (where it reads amount) and then called per harmonic, in ascending
     order, with the pitch of the oscillator set. Amounts outside 0..1 are limited to it, and
@@ -28,8 +66,11 @@ public:
     void process (int harmonicIndex, float* magnitude, float* phase) override;
 
 private:
+    float gainAt (int k) const noexcept;
+
     float depth = 0.0f;                 // kLogCurve (amount)
     float positionScale = 1.0f / 1.5f;  // 1 / (1.5 - 1.46 depth)
+    HarmonicCache<1> gains;
 };
 
 /** "Screamer": a resonance curve over the spectrum, a lifted floor and noisy phases. */
@@ -42,6 +83,7 @@ public:
 private:
     float intensity = 0.0f;             // sqrt (amount)
     float positionScale = 1.0f / 1.5f;
+    HarmonicCache<3> shapes;            // floor added, level factor, phase added
 };
 
 /** "Wah": a resonant band-pass gain curve laid over the harmonics' frequencies, its width
@@ -114,6 +156,7 @@ private:
     std::array<float, 128> inputMagnitudes {};
     float level = 0.0f;                 // kLogCurve (amount)
     float spacing = 2.0f;               // (1 - 0.05 amount^2) * 2
+    HarmonicCache<8> weights;           // per octave below, sine times level
 };
 
 /** "Primes": keeps only the harmonics r times 1 or a prime, crossfading from r to r + 1 as

@@ -297,3 +297,29 @@ TEST (SpectralEffects, EveryPitchIsHeardFromTheFirstRebuild)
         EXPECT_EQ (runEffect (fresh, 0.5f, pitch).magnitudes, expected.magnitudes) << pitch;
     }
 }
+
+TEST (SpectralEffects, ARebuildFollowsTheAmountOfThatRebuild)
+{
+    // Effects that shape the spectrum by amount alone keep their per-harmonic shapes between
+    // rebuilds: after rebuilds at other amounts (and one not a number, read as 0) a rebuild
+    // gives what a fresh effect gives at its amount.
+    auto check = [] (auto& used, auto& fresh, const char* name) {
+        for (const float earlier : { 0.6f, std::nanf (""), 1.0f })
+            runEffect (used, earlier, 48.0f);
+        for (const float amount : { 0.25f, 0.6f, 0.0f })
+        {
+            const Spectrum a = runEffect (used, amount, 48.0f);
+            const Spectrum b = runEffect (fresh, amount, 48.0f);
+            EXPECT_EQ (a.magnitudes, b.magnitudes) << name << " " << amount;
+            EXPECT_EQ (a.phases, b.phases) << name << " " << amount;
+            fresh = std::remove_reference_t<decltype (fresh)>();
+        }
+    };
+
+    CSEPhasor phaser, freshPhaser;
+    check (phaser, freshPhaser, "Phaser");
+    CSEScream screamer, freshScreamer;
+    check (screamer, freshScreamer, "Screamer");
+    CSEHoover octaves, freshOctaves;
+    check (octaves, freshOctaves, "Octaves");
+}
