@@ -220,12 +220,12 @@ HarmonicTableOsc::SampleFx HarmonicTableOsc::sampleFx (float o, float modIn) con
     return fx;
 }
 
-template <int mode>
-inline float HarmonicTableOsc::readVoice (int voice, float e, const SampleFx& fx) noexcept
+template <int mode, typename Read>
+inline float HarmonicTableOsc::readVoice (float& phase, int voice, float e, const SampleFx& fx, Read&& read) const noexcept
 {
     constexpr bool syncs = mode == (int) OscFxMode::sync || mode == (int) OscFxMode::windowedSync;
 
-    float u = e + unisonPhase[(size_t) voice];
+    float u = e + phase;
     float amplitude = fx.amplitude;
 
     if constexpr (mode == (int) OscFxMode::fm)
@@ -259,44 +259,85 @@ inline float HarmonicTableOsc::readVoice (int voice, float e, const SampleFx& fx
         // the reads there drive the clocks, so any voice's read may be the one that
         // rebuilds).
         const float squeezed = fx.width * u;
-        sample = squeezed <= 1.0f ? readSample (squeezed, voice) : 0.0f;
-    }
-    else if (voice == 0)
-    {
-        sample = readSample (u, 0) * amplitude;
+        sample = squeezed <= 1.0f ? read (squeezed) : 0.0f;
     }
     else
     {
-        // Voice 0 has read this sample already and rebuilt when due: the others only read.
-        sample = readCurrentWave (u) * amplitude;
+        sample = read (u) * amplitude;
     }
 
-    unisonPhase[(size_t) voice] = wrapPhase (unisonPhase[(size_t) voice] + unisonStep[(size_t) voice]);
+    phase = wrapPhase (phase + unisonStep[(size_t) voice]);
     return sample;
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept
+{
+    // Voice outer, pass inner: voice 0 drives the clocks with both its reads before the
+    // other voices read the same wave. The sums stay in registers (a sum kept in memory
+    // makes every voice wait for the store of the one before).
+    const float gain = unisonGain * 2.0f;
+    float l[(size_t) passes] = {}, r[(size_t) passes] = {};
+
+    auto addVoice = [&] (int j, auto&& read) {
+        const float pan = unison.pan[(size_t) j];
+        float phase = unisonPhase[(size_t) j];
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const float sample = readVoice<mode> (phase, j, e, fx, read);
+            if (j == 0 && pass == 0)
+                *modOut = sample;
+
+            const float g = gain * sample;
+            l[pass] += (1.0f - pan) * g;
+            r[pass] += pan * g;
+        }
+        unisonPhase[(size_t) j] = phase;
+    };
+
+    if constexpr (mode == (int) OscFxMode::pwm)
+    {
+        // Any voice's read may drive the clocks here.
+        for (int j = 0; j < unisonCount; ++j)
+            addVoice (j, [this, j] (float u) { return readSample (u, j); });
+    }
+    else
+    {
+        addVoice (0, [this] (float u) { return readSample (u, 0); });
+
+        // Voice 0 has read this sample already and rebuilt when due: the others read the
+        // wave and fade it settled on.
+        const float* wave = getTable();
+        const float* previous = getPreviousTable();
+        const float fade = getCrossfade();
+        if (fade >= 1.0f)
+        {
+            for (int j = 1; j < unisonCount; ++j)
+                addVoice (j, [wave] (float u) { return readTable (wave, u); });
+        }
+        else
+        {
+            for (int j = 1; j < unisonCount; ++j)
+                addVoice (j, [wave, previous, fade] (float u) {
+                    return readTable (previous, u) * (1.0f - fade) + readTable (wave, u) * fade;
+                });
+        }
+    }
+
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        sumLeft[pass] = l[pass];
+        sumRight[pass] = r[pass];
+    }
 }
 
 template <int mode>
 void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept
 {
-    // Voice outer, pass inner: voice 0 drives the clocks with both its reads before the
-    // other voices read the same wave.
-    const int passes = oversampling ? 2 : 1;
-    const float gain = unisonGain * 2.0f;
-
-    for (int j = 0; j < unisonCount; ++j)
-    {
-        const float pan = unison.pan[(size_t) j];
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            const float sample = readVoice<mode> (j, e, fx);
-            if (j == 0 && pass == 0)
-                *modOut = sample;
-
-            const float g = gain * sample;
-            sumLeft[pass] += (1.0f - pan) * g;
-            sumRight[pass] += pan * g;
-        }
-    }
+    if (oversampling)
+        sumVoices<mode, 2> (e, fx, modOut, sumLeft, sumRight);
+    else
+        sumVoices<mode, 1> (e, fx, modOut, sumLeft, sumRight);
 }
 
 void HarmonicTableOsc::render (float* left, float* right, float* modOut, float modIn) noexcept

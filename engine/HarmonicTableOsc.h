@@ -107,10 +107,14 @@ private:
 
     SampleFx sampleFx (float fxAmountValue, float modIn) const noexcept;
 
-    // One read of one unison voice, and the sum of all voices into the passes; compiled
-    // once per per-sample FX mode (-1 for none), so no read decides its mode.
-    template <int mode>
-    float readVoice (int voice, float phaseOffsetValue, const SampleFx& fx) noexcept;
+    // One read of one unison voice (advancing its phase; read gives the wave at a phase), and
+    // the sum of all voices into the passes; compiled once per per-sample FX mode (-1 for
+    // none) and pass count, so no read decides its mode.
+    template <int mode, typename Read>
+    float readVoice (float& phase, int voice, float phaseOffsetValue, const SampleFx& fx, Read&& read) const noexcept;
+
+    template <int mode, int passes>
+    void sumVoices (float phaseOffsetValue, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept;
 
     template <int mode>
     void sumVoices (float phaseOffsetValue, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept;
