@@ -18,7 +18,7 @@ class HarmonicTable;
 
     The voice writes the public fields every sub-block (table: the active filter table, or
     null). Audio thread only; nothing allocates. */
-class CHarmonicFilter : public ISpectralEffect
+class CHarmonicFilter final : public SpectralEffectLoop<CHarmonicFilter>
 {
 public:
     CHarmonicFilter();

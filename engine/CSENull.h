@@ -11,6 +11,7 @@ class CSENull : public ISpectralEffect
 public:
     void prepare() override {}
     void process (int, float*, float*) override {}
+    void processRange (int, float*, float*) override {}
 };
 
 } // namespace zarvo

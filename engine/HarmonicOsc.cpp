@@ -114,8 +114,16 @@ void HarmonicOsc::renderTable() noexcept
         }
     }
 
+    // Each effect runs over the harmonics in turn (each sees every harmonic in ascending
+    // order, after the effects before it, as one harmonic at a time through all would).
     // Harmonic numbers 1 .. N + 1 take part; the sigma factor is 0 at N and slightly
     // negative at N + 1.
+    std::array<float, maxHarmonics> magnitudes = harmonicMagnitudes, phases = harmonicPhases;
+    const int taking = std::min (N + 1, maxHarmonics);
+    for (int e = 0; e < numEffects; ++e)
+        if (auto* effect = effects[(size_t) e])
+            effect->processRange (taking, magnitudes.data(), phases.data());
+
     const auto& sigma = sigmaFactors().values[(size_t) N];
 
     // Harmonic 128 sits at half the table size and keeps its complex value.
@@ -123,14 +131,8 @@ void HarmonicOsc::renderTable() noexcept
         if (k > N)
             return;
 
-        m = harmonicMagnitudes[(size_t) k];
-        p = harmonicPhases[(size_t) k];
-
-        for (int e = 0; e < numEffects; ++e)
-            if (auto* effect = effects[(size_t) e])
-                effect->process (k, &m, &p);
-
-        m *= sigma[(size_t) k + 1];
+        m = magnitudes[(size_t) k] * sigma[(size_t) k + 1];
+        p = phases[(size_t) k];
 
         // One broken harmonic must not silence (or poison) the whole wave.
         if (! std::isfinite (m))

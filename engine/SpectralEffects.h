@@ -58,7 +58,7 @@ constexpr std::array<int, 32> kPrimeNumbers { 1,  2,  3,  5,  7,  11, 13, 17, 19
                                               53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127 };
 
 /** "Phaser": a sine-shaped comb of dips along the spectrum that tightens with the amount. */
-class CSEPhasor : public ISpectralEffect
+class CSEPhasor final : public SpectralEffectLoop<CSEPhasor>
 {
 public:
     CSEPhasor();
@@ -74,7 +74,7 @@ private:
 };
 
 /** "Screamer": a resonance curve over the spectrum, a lifted floor and noisy phases. */
-class CSEScream : public ISpectralEffect
+class CSEScream final : public SpectralEffectLoop<CSEScream>
 {
 public:
     void prepare() override;
@@ -88,7 +88,7 @@ private:
 
 /** "Wah": a resonant band-pass gain curve laid over the harmonics' frequencies, its width
     per bin set by the amount. Harmonics beyond the curve take a glide towards silence. */
-class CSEWah : public ISpectralEffect
+class CSEWah final : public SpectralEffectLoop<CSEWah>
 {
 public:
     CSEWah();
@@ -102,7 +102,7 @@ private:
 };
 
 /** "Notch": a notch gain curve over the harmonics' frequencies, mixed in by the amount. */
-class CSENotch : public ISpectralEffect
+class CSENotch final : public SpectralEffectLoop<CSENotch>
 {
 public:
     CSENotch();
@@ -118,7 +118,7 @@ private:
 
 /** "Shift": moves the spectrum up by 0..24 harmonics, blending neighbours for fractional
     shifts; the lowest harmonics become empty. */
-class CSEShift : public ISpectralEffect
+class CSEShift final : public SpectralEffectLoop<CSEShift>
 {
 public:
     void prepare() override;
@@ -132,7 +132,7 @@ private:
 
 /** "Comb": silences the harmonics that fall late in each period of a comb whose spacing
     (466..2637 Hz) and duty rise with the amount. */
-class CSEComb : public ISpectralEffect
+class CSEComb final : public SpectralEffectLoop<CSEComb>
 {
 public:
     void prepare() override;
@@ -146,7 +146,7 @@ private:
 
 /** "Octaves": adds to each harmonic copies of the harmonics one to eight octaves below it,
     weighted by sines whose positions move with the amount. */
-class CSEHoover : public ISpectralEffect
+class CSEHoover final : public SpectralEffectLoop<CSEHoover>
 {
 public:
     void prepare() override;
@@ -161,7 +161,7 @@ private:
 
 /** "Primes": keeps only the harmonics r times 1 or a prime, crossfading from r to r + 1 as
     the amount rises (r from 1 to 11). */
-class CSEPrimes : public ISpectralEffect
+class CSEPrimes final : public SpectralEffectLoop<CSEPrimes>
 {
 public:
     void prepare() override;
