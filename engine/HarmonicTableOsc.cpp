@@ -274,8 +274,8 @@ template <int mode, int passes>
 void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept
 {
     // Voice outer, pass inner: voice 0 drives the clocks with both its reads before the
-    // other voices read the same wave. The sums stay in registers (a sum kept in memory
-    // makes every voice wait for the store of the one before).
+    // other voices read the same wave. The sums are locals of this call, not the caller's
+    // arrays, so the compiler need not store them after every voice.
     const float gain = unisonGain * 2.0f;
     float l[(size_t) passes] = {}, r[(size_t) passes] = {};
 
