@@ -3,7 +3,9 @@
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CCompressor.h"
 #include "effects/CDistortion.h"
+#include "effects/CEqualizer.h"
 #include "effects/CLoFi.h"
 
 namespace zarvo
@@ -26,6 +28,8 @@ CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
     // kind is made here once the program has it, each off with order 0.
     slots[(size_t) EffectKind::distortion] = std::make_unique<CDistortion>();
     slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
+    slots[(size_t) EffectKind::equalizer] = std::make_unique<CEqualizer>();
+    slots[(size_t) EffectKind::compressor] = std::make_unique<CCompressor>();
     rebuildChain();
 }
 
@@ -45,6 +49,8 @@ void CEffectRack::rebuildChain() noexcept
 
     distortion = dynamic_cast<CDistortion*> (getEffect (EffectKind::distortion));
     loFi = dynamic_cast<CLoFi*> (getEffect (EffectKind::loFi));
+    equalizer = dynamic_cast<CEqualizer*> (getEffect (EffectKind::equalizer));
+    compressor = dynamic_cast<CCompressor*> (getEffect (EffectKind::compressor));
 }
 
 CEffectRack::~CEffectRack()
@@ -70,6 +76,8 @@ void CEffectRack::writeEffectSettings() noexcept
 {
     writeDistortionSettings();
     writeLoFiSettings();
+    writeEqualizerSettings();
+    writeCompressorSettings();
 }
 
 void CEffectRack::writeDistortionSettings() noexcept
@@ -95,6 +103,33 @@ void CEffectRack::writeLoFiSettings() noexcept
     loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
     loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
     loFi->tone = normalised (Param::loFiTone);
+}
+
+void CEffectRack::writeEqualizerSettings() noexcept
+{
+    if (equalizer == nullptr)
+        return;
+    equalizer->on = switchOn (Param::eqPower);
+    equalizer->mix = normalised (Param::eqMix);
+    equalizer->bassFreq = normalised (Param::eqBassFreq);
+    equalizer->bassGain = normalised (Param::eqBassGain);
+    equalizer->midFreq = normalised (Param::eqMidFreq);
+    equalizer->midGain = normalised (Param::eqMidGain);
+    equalizer->highFreq = normalised (Param::eqHighFreq);
+    equalizer->highGain = normalised (Param::eqHighGain);
+}
+
+void CEffectRack::writeCompressorSettings() noexcept
+{
+    if (compressor == nullptr)
+        return;
+    compressor->on = switchOn (Param::compressorPower);
+    compressor->mix = normalised (Param::compMix);
+    compressor->threshold = normalised (Param::compThreshold);
+    compressor->ratio = normalised (Param::compRatio);
+    compressor->attackMs = plain (Param::compAttack);
+    compressor->releaseMs = plain (Param::compRelease);
+    compressor->outputDb = plain (Param::compOutput);
 }
 
 float CEffectRack::normalised (int parameterIndex) const noexcept
@@ -161,8 +196,7 @@ void CEffectRack::process (float* left, float* right, int numSamples) noexcept
 
 float CEffectRack::compressorGainReduction() const noexcept
 {
-    // The compressor's meter, once the program has the effect.
-    return 0.0f;
+    return compressor != nullptr ? compressor->getMeter() : 0.0f;
 }
 
 //==============================================================================

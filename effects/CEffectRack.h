@@ -12,7 +12,9 @@ namespace zarvo
 {
 
 class BaseProcessor;
+class CCompressor;
 class CDistortion;
+class CEqualizer;
 class CLoFi;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
@@ -82,6 +84,8 @@ private:
     void writeEffectSettings() noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
+    void writeEqualizerSettings() noexcept;
+    void writeCompressorSettings() noexcept;
     /** A setting in the rack's read forms: the smoothed normalised value with modulation,
         as it is (normalised), through the curve (plain), above 0.5 (switch). */
     float normalised (int parameterIndex) const noexcept;
@@ -101,6 +105,8 @@ private:
     // holds no effect of that class).
     CDistortion* distortion = nullptr;
     CLoFi* loFi = nullptr;
+    CEqualizer* equalizer = nullptr;
+    CCompressor* compressor = nullptr;
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;
     EffectOrder storedOrder;

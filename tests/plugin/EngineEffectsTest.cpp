@@ -3,7 +3,9 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CCompressor.h"
 #include "effects/CDistortion.h"
+#include "effects/CEqualizer.h"
 #include "effects/CLoFi.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -253,10 +257,14 @@ TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
     for (const double rate : { 22050.0, 32000.0, 44100.0, 96000.0 })
     {
         prepare (rate);
-        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower,
-                           (int) Param::masterLowCut, (int) Param::glitchLpOn, (int) Param::glitchHpOn })
+        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::eqPower,
+                           (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::masterLowCut,
+                           (int) Param::glitchLpOn, (int) Param::glitchHpOn })
             setPlain (index, 1.0f);
         setNormalised (Param::distortionFuzz, 1.0f);
+        setNormalised (Param::eqBassGain, 1.0f);
+        setNormalised (Param::eqHighGain, 1.0f);
+        setNormalised (Param::compThreshold, 1.0f);
         setPlain (Param::limiter, 0.0f);
 
         std::vector<float> left (32), right (32);
@@ -306,6 +314,110 @@ TEST_F (EngineEffectsTest, LoFiSettingsAreWrittenNormalisedEverySubBlock)
     engine->advanceTick();
     engine->updateBlock (32);
     EXPECT_FALSE (loFi->on);
+}
+
+TEST_F (EngineEffectsTest, EqualizerAndCompressorSettingsAreWrittenInTheirReadForms)
+{
+    auto& rack = engine->getEffectRack();
+    auto* eq = dynamic_cast<CEqualizer*> (rack.getEffect (EffectKind::equalizer));
+    auto* comp = dynamic_cast<CCompressor*> (rack.getEffect (EffectKind::compressor));
+    ASSERT_NE (eq, nullptr);
+    ASSERT_NE (comp, nullptr);
+
+    setPlain (Param::eqPower, 1.0f);
+    const int eqSettings[] = { Param::eqMix, Param::eqBassFreq, Param::eqBassGain, Param::eqMidFreq,
+                               Param::eqMidGain, Param::eqHighFreq, Param::eqHighGain };
+    for (size_t k = 0; k < std::size (eqSettings); ++k)
+        setNormalised (eqSettings[k], 0.1f * (float) (k + 1));
+    setPlain (Param::compressorPower, 1.0f);
+    setNormalised (Param::compMix, 0.25f);
+    setNormalised (Param::compThreshold, 0.6f); // normalised: -18 dB
+    setNormalised (Param::compRatio, 0.35f);
+    setPlain (Param::compAttack, 20.0f);         // milliseconds, decibels: their own units
+    setPlain (Param::compRelease, 300.0f);
+    setPlain (Param::compOutput, -6.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (eq->on);
+    const float eqValues[] = { eq->mix, eq->bassFreq, eq->bassGain, eq->midFreq, eq->midGain, eq->highFreq, eq->highGain };
+    for (size_t k = 0; k < std::size (eqValues); ++k)
+        EXPECT_NEAR (eqValues[k], 0.1f * (float) (k + 1), 1e-6) << "setting " << k;
+    EXPECT_TRUE (comp->on);
+    EXPECT_NEAR (comp->mix, 0.25f, 1e-6);
+    EXPECT_NEAR (comp->threshold, 0.6f, 1e-6);
+    EXPECT_NEAR (comp->ratio, 0.35f, 1e-6);
+    EXPECT_NEAR (comp->attackMs, 20.0f, 1e-3);
+    EXPECT_NEAR (comp->releaseMs, 300.0f, 1e-2);
+    EXPECT_NEAR (comp->outputDb, -6.0f, 1e-4);
+}
+
+TEST_F (EngineEffectsTest, GainReductionDisplayFollowsTheCompressorMeterAndDecaysWhileItIsOff)
+{
+    prepare (44100.0);
+    setPlain (Param::fxPower, 1.0f);
+    setPlain (Param::compressorPower, 1.0f);
+    setNormalised (Param::compThreshold, 1.0f);
+    setNormalised (Param::compRatio, 1.0f);
+    std::vector<float> left (32), right (32);
+    for (int block = 0; block < 50; ++block)
+    {
+        std::fill (left.begin(), left.end(), 1.0f);
+        std::fill (right.begin(), right.end(), 1.0f);
+        runSubBlock (left, right);
+    }
+    const float shown = engine->getDisplayValue (DisplayState::compressorGainReduction);
+    EXPECT_GT (shown, 0.5f);
+
+    // Switched off (the switch does not reach the rack's reset in this test): the display
+    // falls by 10^(-64/44100) per sub-block.
+    auto* comp = dynamic_cast<CCompressor*> (engine->getEffectRack().getEffect (EffectKind::compressor));
+    ASSERT_NE (comp, nullptr);
+    comp->on = false;
+    engine->getEffectRack().process (left.data(), right.data(), 32);
+    engine->getEffectRack().process (left.data(), right.data(), 32);
+    EXPECT_NEAR (engine->getDisplayValue (DisplayState::compressorGainReduction),
+                 shown * std::pow (10.0, -128.0 / 44100.0), 1e-5);
+}
+
+TEST_F (EngineEffectsTest, OnePowerSwitchClearsOnlyItsOwnEffect)
+{
+    // The equaliser's ringing state and the compressor's meter: switching the equaliser
+    // clears the first only, switching the compressor the second only.
+    prepare (44100.0);
+    setPlain (Param::fxPower, 1.0f);
+    setPlain (Param::eqPower, 1.0f);
+    setPlain (Param::compressorPower, 1.0f);
+    setNormalised (Param::eqMidGain, 1.0f);
+    setNormalised (Param::compThreshold, 1.0f);
+    auto& rack = engine->getEffectRack();
+    std::vector<float> left (32), right (32);
+    const auto loud = [&] {
+        for (int block = 0; block < 20; ++block)
+        {
+            std::fill (left.begin(), left.end(), 1.0f);
+            std::fill (right.begin(), right.end(), -1.0f);
+            runSubBlock (left, right);
+        }
+    };
+    const auto silentOutputIsZero = [&] {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        rack.process (left.data(), right.data(), 32);
+        return std::all_of (left.begin(), left.end(), [] (float v) { return v == 0.0f; });
+    };
+    auto* comp = dynamic_cast<CCompressor*> (rack.getEffect (EffectKind::compressor));
+    ASSERT_NE (comp, nullptr);
+
+    loud();
+    rack.resetForParameter (Param::eqPower);
+    EXPECT_GT (comp->getMeter(), 0.1f);
+    EXPECT_TRUE (silentOutputIsZero());
+
+    loud();
+    rack.resetForParameter (Param::compressorPower);
+    EXPECT_EQ (comp->getMeter(), 0.0f);
+    EXPECT_FALSE (silentOutputIsZero()); // the equaliser rings on
 }
 
 TEST_F (EngineEffectsTest, HostTimingAndTransportReachEveryEffect)
