@@ -4,9 +4,11 @@
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "effects/CCompressor.h"
+#include "effects/CDelay.h"
 #include "effects/CDistortion.h"
 #include "effects/CEqualizer.h"
 #include "effects/CLoFi.h"
+#include "effects/ReverbSelector.h"
 
 namespace zarvo
 {
@@ -28,6 +30,8 @@ CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
     // kind is made here once the program has it, each off with order 0.
     slots[(size_t) EffectKind::distortion] = std::make_unique<CDistortion>();
     slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
+    slots[(size_t) EffectKind::delay] = std::make_unique<CDelay>();
+    slots[(size_t) EffectKind::reverb] = std::make_unique<ReverbSelector>();
     slots[(size_t) EffectKind::equalizer] = std::make_unique<CEqualizer>();
     slots[(size_t) EffectKind::compressor] = std::make_unique<CCompressor>();
     rebuildChain();
@@ -49,6 +53,8 @@ void CEffectRack::rebuildChain() noexcept
 
     distortion = dynamic_cast<CDistortion*> (getEffect (EffectKind::distortion));
     loFi = dynamic_cast<CLoFi*> (getEffect (EffectKind::loFi));
+    delay = dynamic_cast<CDelay*> (getEffect (EffectKind::delay));
+    reverb = dynamic_cast<ReverbSelector*> (getEffect (EffectKind::reverb));
     equalizer = dynamic_cast<CEqualizer*> (getEffect (EffectKind::equalizer));
     compressor = dynamic_cast<CCompressor*> (getEffect (EffectKind::compressor));
 }
@@ -76,6 +82,8 @@ void CEffectRack::writeEffectSettings() noexcept
 {
     writeDistortionSettings();
     writeLoFiSettings();
+    writeDelaySettings();
+    writeReverbSettings();
     writeEqualizerSettings();
     writeCompressorSettings();
 }
@@ -103,6 +111,34 @@ void CEffectRack::writeLoFiSettings() noexcept
     loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
     loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
     loFi->tone = normalised (Param::loFiTone);
+}
+
+void CEffectRack::writeDelaySettings() noexcept
+{
+    if (delay == nullptr)
+        return;
+    delay->on = switchOn (Param::delayPower);
+    delay->mix = normalised (Param::delayMix);
+    delay->leftIndex = choice (Param::delayLeft);
+    delay->rightIndex = choice (Param::delayRight);
+    delay->feedback = normalised (Param::delayFeedback);
+    delay->width = normalised (Param::delayWidth);
+    delay->lowPass = normalised (Param::delayLp);
+    delay->highPass = normalised (Param::delayHp);
+}
+
+void CEffectRack::writeReverbSettings() noexcept
+{
+    if (reverb == nullptr)
+        return;
+    reverb->mode = switchOn (Param::reverbMode);
+    reverb->on = switchOn (Param::reverbPower);
+    reverb->mix = normalised (Param::reverbMix);
+    reverb->size = normalised (Param::reverbSize);
+    reverb->preDelay = plain (Param::reverbPreDelay);
+    reverb->damp = normalised (Param::reverbDamp);
+    reverb->bass = normalised (Param::reverbBass);
+    reverb->treble = normalised (Param::reverbTreble);
 }
 
 void CEffectRack::writeEqualizerSettings() noexcept

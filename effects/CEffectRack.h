@@ -13,9 +13,11 @@ namespace zarvo
 
 class BaseProcessor;
 class CCompressor;
+class CDelay;
 class CDistortion;
 class CEqualizer;
 class CLoFi;
+class ReverbSelector;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
     stays empty for an effect the program does not have), writes their settings from the
@@ -84,6 +86,8 @@ private:
     void writeEffectSettings() noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
+    void writeDelaySettings() noexcept;
+    void writeReverbSettings() noexcept;
     void writeEqualizerSettings() noexcept;
     void writeCompressorSettings() noexcept;
     /** A setting in the rack's read forms: the smoothed normalised value with modulation,
@@ -105,6 +109,8 @@ private:
     // holds no effect of that class).
     CDistortion* distortion = nullptr;
     CLoFi* loFi = nullptr;
+    CDelay* delay = nullptr;
+    ReverbSelector* reverb = nullptr;
     CEqualizer* equalizer = nullptr;
     CCompressor* compressor = nullptr;
     std::array<IEffect*, kNumEffectKinds> chain {};

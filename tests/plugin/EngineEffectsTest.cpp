@@ -4,9 +4,11 @@
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "effects/CCompressor.h"
+#include "effects/CDelay.h"
 #include "effects/CDistortion.h"
 #include "effects/CEqualizer.h"
 #include "effects/CLoFi.h"
+#include "effects/ReverbSelector.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
 #include "support/RecordingEffect.h"
@@ -254,17 +256,26 @@ TEST_F (EngineEffectsTest, AnyAnnouncedBlockSizeTakesAnyHostBlock)
 
 TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
 {
+    for (const float reverbMode : { 0.0f, 1.0f })
     for (const double rate : { 22050.0, 32000.0, 44100.0, 96000.0 })
     {
         prepare (rate);
+        setPlain (Param::reverbMode, reverbMode);
         for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::eqPower,
-                           (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::masterLowCut,
-                           (int) Param::glitchLpOn, (int) Param::glitchHpOn })
+                           (int) Param::compressorPower, (int) Param::delayPower, (int) Param::reverbPower,
+                           (int) Param::glitchPower, (int) Param::masterLowCut, (int) Param::glitchLpOn,
+                           (int) Param::glitchHpOn })
             setPlain (index, 1.0f);
         setNormalised (Param::distortionFuzz, 1.0f);
         setNormalised (Param::eqBassGain, 1.0f);
         setNormalised (Param::eqHighGain, 1.0f);
         setNormalised (Param::compThreshold, 1.0f);
+        setNormalised (Param::delayFeedback, 1.0f);
+        setPlain (Param::delayLeft, 6.0f);      // the shortest echoes return within the run
+        setPlain (Param::delayRight, 7.0f);
+        setNormalised (Param::reverbMix, 1.0f);
+        setNormalised (Param::reverbSize, 1.0f);
+        setNormalised (Param::reverbDamp, 1.0f);
         setPlain (Param::limiter, 0.0f);
 
         std::vector<float> left (32), right (32);
@@ -286,7 +297,7 @@ TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
             for (size_t i = 0; i < left.size(); ++i)
             {
                 ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i]))
-                    << rate << " Hz, block " << block << ", sample " << i;
+                    << rate << " Hz, reverb mode " << reverbMode << ", block " << block << ", sample " << i;
             }
         }
     }
@@ -382,42 +393,99 @@ TEST_F (EngineEffectsTest, GainReductionDisplayFollowsTheCompressorMeterAndDecay
 
 TEST_F (EngineEffectsTest, OnePowerSwitchClearsOnlyItsOwnEffect)
 {
-    // The equaliser's ringing state and the compressor's meter: switching the equaliser
-    // clears the first only, switching the compressor the second only.
+    // After a loud stretch every effect with memory holds a tail (the compressor its meter).
+    // A Power switch's reset clears its own effect's tail only: a second of silence through
+    // each effect alone stays silent exactly for the switched one.
     prepare (44100.0);
-    setPlain (Param::fxPower, 1.0f);
-    setPlain (Param::eqPower, 1.0f);
-    setPlain (Param::compressorPower, 1.0f);
+    for (int index : { (int) Param::fxPower, (int) Param::delayPower, (int) Param::reverbPower,
+                       (int) Param::eqPower, (int) Param::compressorPower })
+        setPlain (index, 1.0f);
     setNormalised (Param::eqMidGain, 1.0f);
     setNormalised (Param::compThreshold, 1.0f);
+    setNormalised (Param::reverbMix, 0.5f);
     auto& rack = engine->getEffectRack();
-    std::vector<float> left (32), right (32);
-    const auto loud = [&] {
-        for (int block = 0; block < 20; ++block)
-        {
-            std::fill (left.begin(), left.end(), 1.0f);
-            std::fill (right.begin(), right.end(), -1.0f);
-            runSubBlock (left, right);
-        }
-    };
-    const auto silentOutputIsZero = [&] {
-        std::fill (left.begin(), left.end(), 0.0f);
-        std::fill (right.begin(), right.end(), 0.0f);
-        rack.process (left.data(), right.data(), 32);
-        return std::all_of (left.begin(), left.end(), [] (float v) { return v == 0.0f; });
-    };
     auto* comp = dynamic_cast<CCompressor*> (rack.getEffect (EffectKind::compressor));
     ASSERT_NE (comp, nullptr);
 
-    loud();
-    rack.resetForParameter (Param::eqPower);
-    EXPECT_GT (comp->getMeter(), 0.1f);
-    EXPECT_TRUE (silentOutputIsZero());
+    const EffectKind withTails[] = { EffectKind::delay, EffectKind::reverb, EffectKind::equalizer };
+    for (const int power : { (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower,
+                             (int) Param::compressorPower })
+    {
+        std::vector<float> left (32), right (32);
+        for (int block = 0; block < 200; ++block)
+        {
+            for (size_t i = 0; i < left.size(); ++i)
+                left[i] = right[i] = (i % 16 < 8 ? 1.0f : -1.0f);
+            runSubBlock (left, right);
+        }
+        rack.resetForParameter (power);
+        const int clearedKind = power - Param::distortionPower;
 
-    loud();
-    rack.resetForParameter (Param::compressorPower);
-    EXPECT_EQ (comp->getMeter(), 0.0f);
-    EXPECT_FALSE (silentOutputIsZero()); // the equaliser rings on
+        EXPECT_EQ (comp->getMeter() == 0.0f, clearedKind == (int) EffectKind::compressor) << power;
+        for (const auto kind : withTails)
+        {
+            double energy = 0.0;
+            for (int block = 0; block < 1400; ++block)
+            {
+                std::fill (left.begin(), left.end(), 0.0f);
+                std::fill (right.begin(), right.end(), 0.0f);
+                rack.getEffect (kind)->process (left.data(), right.data(), 32);
+                for (size_t i = 0; i < left.size(); ++i)
+                    energy += (double) left[i] * left[i] + (double) right[i] * right[i];
+            }
+            EXPECT_EQ (energy == 0.0, (int) kind == clearedKind) << "switch " << power << ", effect " << (int) kind;
+        }
+    }
+}
+
+TEST_F (EngineEffectsTest, DelayAndReverbSettingsAreWrittenInTheirReadForms)
+{
+    auto& rack = engine->getEffectRack();
+    auto* delay = dynamic_cast<CDelay*> (rack.getEffect (EffectKind::delay));
+    auto* reverb = dynamic_cast<ReverbSelector*> (rack.getEffect (EffectKind::reverb));
+    ASSERT_NE (delay, nullptr);
+    ASSERT_NE (reverb, nullptr);
+
+    setPlain (Param::delayPower, 1.0f);
+    setNormalised (Param::delayMix, 0.3f);
+    setPlain (Param::delayLeft, 9.0f);          // tempo-sync indices
+    setPlain (Param::delayRight, 24.0f);
+    setNormalised (Param::delayFeedback, 0.7f);
+    setNormalised (Param::delayWidth, 0.45f);
+    setNormalised (Param::delayLp, 0.15f);
+    setNormalised (Param::delayHp, 0.85f);
+    setPlain (Param::reverbPower, 1.0f);
+    setPlain (Param::reverbMode, 0.0f);         // "Plate"
+    setNormalised (Param::reverbMix, 0.6f);
+    setNormalised (Param::reverbSize, 0.2f);
+    setPlain (Param::reverbPreDelay, 250.0f);   // milliseconds
+    setNormalised (Param::reverbDamp, 0.35f);
+    setNormalised (Param::reverbBass, 0.55f);
+    setNormalised (Param::reverbTreble, 0.95f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (delay->on);
+    EXPECT_NEAR (delay->mix, 0.3f, 1e-6);
+    EXPECT_EQ (delay->leftIndex, 9);
+    EXPECT_EQ (delay->rightIndex, 24);
+    EXPECT_NEAR (delay->feedback, 0.7f, 1e-6);
+    EXPECT_NEAR (delay->width, 0.45f, 1e-6);
+    EXPECT_NEAR (delay->lowPass, 0.15f, 1e-6);
+    EXPECT_NEAR (delay->highPass, 0.85f, 1e-6);
+    EXPECT_TRUE (reverb->on);
+    EXPECT_FALSE (reverb->mode);
+    EXPECT_NEAR (reverb->mix, 0.6f, 1e-6);
+    EXPECT_NEAR (reverb->size, 0.2f, 1e-6);
+    EXPECT_NEAR (reverb->preDelay, 250.0f, 0.01f);
+    EXPECT_NEAR (reverb->damp, 0.35f, 1e-6);
+    EXPECT_NEAR (reverb->bass, 0.55f, 1e-6);
+    EXPECT_NEAR (reverb->treble, 0.95f, 1e-6);
+
+    setPlain (Param::reverbMode, 1.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_TRUE (reverb->mode);                 // "Space"
 }
 
 TEST_F (EngineEffectsTest, HostTimingAndTransportReachEveryEffect)
@@ -483,7 +551,8 @@ TEST_F (EngineEffectsTest, MasterToneSitsBetweenPreGainAndVolume)
 TEST_F (EngineEffectsTest, SubBlockUpdateAndRenderAllocateNothing)
 {
     plugin->prepareToPlay (44100.0, 512);
-    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower, (int) Param::masterLowCut })
+    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::delayPower, (int) Param::reverbPower,
+                       (int) Param::eqPower, (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::masterLowCut })
         setNormalised (index, 1.0f);
     test::dispatchPendingMessages();
 
