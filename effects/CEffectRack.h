@@ -12,11 +12,14 @@ namespace zarvo
 {
 
 class BaseProcessor;
+class CChorus;
 class CCompressor;
 class CDelay;
 class CDistortion;
 class CEqualizer;
+class CFlanger;
 class CLoFi;
+class CPhaser;
 class ReverbSelector;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
@@ -86,6 +89,9 @@ private:
     void writeEffectSettings() noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
+    void writeChorusSettings() noexcept;
+    void writePhaserSettings() noexcept;
+    void writeFlangerSettings() noexcept;
     void writeDelaySettings() noexcept;
     void writeReverbSettings() noexcept;
     void writeEqualizerSettings() noexcept;
@@ -109,6 +115,9 @@ private:
     // holds no effect of that class).
     CDistortion* distortion = nullptr;
     CLoFi* loFi = nullptr;
+    CChorus* chorus = nullptr;
+    CPhaser* phaser = nullptr;
+    CFlanger* flanger = nullptr;
     CDelay* delay = nullptr;
     ReverbSelector* reverb = nullptr;
     CEqualizer* equalizer = nullptr;

@@ -3,11 +3,14 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CChorus.h"
 #include "effects/CCompressor.h"
 #include "effects/CDelay.h"
 #include "effects/CDistortion.h"
 #include "effects/CEqualizer.h"
+#include "effects/CFlanger.h"
 #include "effects/CLoFi.h"
+#include "effects/CPhaser.h"
 #include "effects/ReverbSelector.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
@@ -263,6 +266,7 @@ TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
         setPlain (Param::reverbMode, reverbMode);
         for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::eqPower,
                            (int) Param::compressorPower, (int) Param::delayPower, (int) Param::reverbPower,
+                           (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
                            (int) Param::glitchPower, (int) Param::masterLowCut, (int) Param::glitchLpOn,
                            (int) Param::glitchHpOn })
             setPlain (index, 1.0f);
@@ -271,6 +275,9 @@ TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
         setNormalised (Param::eqHighGain, 1.0f);
         setNormalised (Param::compThreshold, 1.0f);
         setNormalised (Param::delayFeedback, 1.0f);
+        setNormalised (Param::phaserFeedback, 1.0f);
+        setNormalised (Param::flangerFeedback, 1.0f);
+        setNormalised (Param::flangerDelay, 0.0f);  // the shortest sweep
         setPlain (Param::delayLeft, 6.0f);      // the shortest echoes return within the run
         setPlain (Param::delayRight, 7.0f);
         setNormalised (Param::reverbMix, 1.0f);
@@ -397,8 +404,8 @@ TEST_F (EngineEffectsTest, OnePowerSwitchClearsOnlyItsOwnEffect)
     // A Power switch's reset clears its own effect's tail only: a second of silence through
     // each effect alone stays silent exactly for the switched one.
     prepare (44100.0);
-    for (int index : { (int) Param::fxPower, (int) Param::delayPower, (int) Param::reverbPower,
-                       (int) Param::eqPower, (int) Param::compressorPower })
+    for (int index : { (int) Param::fxPower, (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                       (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower, (int) Param::compressorPower })
         setPlain (index, 1.0f);
     setNormalised (Param::eqMidGain, 1.0f);
     setNormalised (Param::compThreshold, 1.0f);
@@ -407,8 +414,10 @@ TEST_F (EngineEffectsTest, OnePowerSwitchClearsOnlyItsOwnEffect)
     auto* comp = dynamic_cast<CCompressor*> (rack.getEffect (EffectKind::compressor));
     ASSERT_NE (comp, nullptr);
 
-    const EffectKind withTails[] = { EffectKind::delay, EffectKind::reverb, EffectKind::equalizer };
-    for (const int power : { (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower,
+    const EffectKind withTails[] = { EffectKind::chorus, EffectKind::phaser, EffectKind::flanger, EffectKind::delay,
+                                     EffectKind::reverb, EffectKind::equalizer };
+    for (const int power : { (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                             (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower,
                              (int) Param::compressorPower })
     {
         std::vector<float> left (32), right (32);
@@ -436,6 +445,63 @@ TEST_F (EngineEffectsTest, OnePowerSwitchClearsOnlyItsOwnEffect)
             EXPECT_EQ (energy == 0.0, (int) kind == clearedKind) << "switch " << power << ", effect " << (int) kind;
         }
     }
+}
+
+TEST_F (EngineEffectsTest, ChorusPhaserAndFlangerSettingsAreWrittenInTheirReadForms)
+{
+    auto& rack = engine->getEffectRack();
+    auto* chorus = dynamic_cast<CChorus*> (rack.getEffect (EffectKind::chorus));
+    auto* phaser = dynamic_cast<CPhaser*> (rack.getEffect (EffectKind::phaser));
+    auto* flanger = dynamic_cast<CFlanger*> (rack.getEffect (EffectKind::flanger));
+    ASSERT_NE (chorus, nullptr);
+    ASSERT_NE (phaser, nullptr);
+    ASSERT_NE (flanger, nullptr);
+
+    for (int index : { (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                       (int) Param::chorusSync, (int) Param::flangerSync })
+        setPlain (index, 1.0f);
+    setPlain (Param::phaserSync, 0.0f);
+    setPlain (Param::chorusSpeed, 12.0f);       // tempo-sync indices
+    setPlain (Param::phaserSpeed, 20.0f);
+    setPlain (Param::flangerSpeed, 29.0f);
+    setPlain (Param::chorusSpeedMs, 400.0f);    // milliseconds
+    setPlain (Param::phaserSpeedMs, 2500.0f);
+    setPlain (Param::flangerSpeedMs, 60.0f);
+    setPlain (Param::phaserMode, 3.0f);         // "Wide 4X"
+    struct Normalised
+    {
+        int parameter;
+        float* setting;
+        float value;
+    };
+    const Normalised normalisedSettings[] = {
+        { Param::chorusMix, &chorus->mix, 0.11f },           { Param::chorusDepth, &chorus->depth, 0.22f },
+        { Param::chorusWidth, &chorus->width, 0.33f },       { Param::phaserMix, &phaser->mix, 0.44f },
+        { Param::phaserDepth, &phaser->depth, 0.55f },       { Param::phaserWidth, &phaser->width, 0.66f },
+        { Param::phaserFeedback, &phaser->feedback, 0.77f }, { Param::phaserCenter, &phaser->center, 0.88f },
+        { Param::phaserLfoPhase, &phaser->lfoPhase, 0.99f }, { Param::flangerMix, &flanger->mix, 0.12f },
+        { Param::flangerDepth, &flanger->depth, 0.23f },     { Param::flangerWidth, &flanger->width, 0.34f },
+        { Param::flangerFeedback, &flanger->feedback, 0.45f }, { Param::flangerDelay, &flanger->delay, 0.56f },
+        { Param::flangerLfoPhase, &flanger->lfoPhase, 0.67f },
+    };
+    for (const auto& n : normalisedSettings)
+        setNormalised (n.parameter, n.value);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (chorus->on && phaser->on && flanger->on);
+    EXPECT_TRUE (chorus->sync);
+    EXPECT_FALSE (phaser->sync);
+    EXPECT_TRUE (flanger->sync);
+    EXPECT_EQ (chorus->speedIndex, 12);
+    EXPECT_EQ (phaser->speedIndex, 20);
+    EXPECT_EQ (flanger->speedIndex, 29);
+    EXPECT_NEAR (chorus->speedMs, 400.0f, 0.05f);
+    EXPECT_NEAR (phaser->speedMs, 2500.0f, 0.5f);
+    EXPECT_NEAR (flanger->speedMs, 60.0f, 0.01f);
+    EXPECT_EQ (phaser->mode, 3);
+    for (const auto& n : normalisedSettings)
+        EXPECT_NEAR (*n.setting, n.value, 1e-6) << "parameter " << n.parameter;
 }
 
 TEST_F (EngineEffectsTest, DelayAndReverbSettingsAreWrittenInTheirReadForms)
@@ -551,8 +617,8 @@ TEST_F (EngineEffectsTest, MasterToneSitsBetweenPreGainAndVolume)
 TEST_F (EngineEffectsTest, SubBlockUpdateAndRenderAllocateNothing)
 {
     plugin->prepareToPlay (44100.0, 512);
-    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::delayPower, (int) Param::reverbPower,
-                       (int) Param::eqPower, (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::masterLowCut })
+    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::chorusPower, (int) Param::phaserPower,
+                       (int) Param::flangerPower, (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower, (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::masterLowCut })
         setNormalised (index, 1.0f);
     test::dispatchPendingMessages();
 
