@@ -92,6 +92,18 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
     const double lfoStep = kLfoHertz / (double) rate;
     const float depth = kLfoDepthSeconds * rate;
 
+    // The shelves' gains usually hold still for the whole call: then their coefficients are
+    // designed once here instead of at every sample (the same values either way).
+    const bool shelvesSteady = bassCutRamp.step == 0.0f && trebleCutRamp.step == 0.0f;
+    const auto designChainShelf = [inverseRate] (float cb, float ct) noexcept {
+        return ToneShelfCoefficients::design (1.0f - kShelfCut * cb, 1.0f - kShelfCut * ct, inverseRate);
+    };
+    const auto designOuterShelf = [inverseRate] (float cb, float ct) noexcept {
+        return ToneShelfCoefficients::design (1.0f - kShelfCut * cb, 1.1f - 0.5f * ct, inverseRate);
+    };
+    ToneShelfCoefficients chainShelf = designChainShelf (bassCutRamp.value, trebleCutRamp.value);
+    ToneShelfCoefficients outerShelfCoefficients = designOuterShelf (bassCutRamp.value, trebleCutRamp.value);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float m = mixRamp.next();
@@ -120,9 +132,11 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         if (lfoPhase >= 1.0)
             lfoPhase -= 1.0;
 
-        const float ga = 1.0f - kShelfCut * cb;
-        const float gt = 1.0f - kShelfCut * ct;
-        const auto chainShelf = ToneShelfCoefficients::design (ga, gt, inverseRate);
+        if (! shelvesSteady)
+        {
+            chainShelf = designChainShelf (cb, ct);
+            outerShelfCoefficients = designOuterShelf (cb, ct);
+        }
 
         float u = pl + feedbackRight;
         float w = pr + feedbackLeft;
@@ -140,7 +154,7 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         feedbackLeft = finiteOrZero (el * k);
         feedbackRight = finiteOrZero (er * k);
 
-        outerShelf.process (el, er, ToneShelfCoefficients::design (ga, 1.1f - 0.5f * ct, inverseRate));
+        outerShelf.process (el, er, outerShelfCoefficients);
 
         const float yl = dcPole * dcOutputLeft + el - dcInputLeft;
         const float yr = dcPole * dcOutputRight + er - dcInputRight;
