@@ -80,7 +80,7 @@ TEST_P (CPhaserMode, SectionFrequenciesMoveOnlyBetweenSubBlocks)
     for (int n = 0; n + 5 < 32; ++n)
         ASSERT_EQ (fromFive[(size_t) n + 5], fromStart[(size_t) n]) << n;
 
-    // Across the boundary the shifted responses part.
+    // Across the boundary the shifted responses differ.
     bool differs = false;
     for (int n = 32 - 5; n + 5 < 64; ++n)
         differs = differs || fromFive[(size_t) n + 5] != fromStart[(size_t) n];

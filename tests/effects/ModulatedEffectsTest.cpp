@@ -81,7 +81,7 @@ class ModulatedEffects : public ::testing::TestWithParam<ModulatedEffect> {};
 } // namespace
 
 // Width 0 puts both channels on the same LFO phase: the same input gives the same output on
-// both sides. At full width they part.
+// both sides. At full width they differ.
 TEST_P (ModulatedEffects, WidthZeroGivesIdenticalChannels)
 {
     for (float width : { 0.0f, 1.0f })
@@ -129,10 +129,13 @@ TEST_P (ModulatedEffects, LfoFollowsTheHostPositionAndTransport)
 }
 
 // Built for 44.1 kHz: an effect used before its first setSampleRate sounds as one prepared
-// for 44.1 kHz, and processing never allocates.
+// for 44.1 kHz (a rate that is no positive number changes nothing), and processing never
+// allocates.
 TEST_P (ModulatedEffects, UsableBeforePreparingAndNeverAllocates)
 {
     auto unprepared = GetParam().make();
+    for (float badRate : { 0.0f, -44100.0f, std::nanf (""), inf })
+        unprepared->setSampleRate (badRate);
     auto prepared = GetParam().make();
     prepared->setSampleRate (44100.0f);
     for (auto* e : { unprepared.get(), prepared.get() })
