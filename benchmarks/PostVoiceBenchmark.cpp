@@ -5,7 +5,9 @@
 #include "core/DenormalGuard.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterIds.h"
+#include "effects/CCompressor.h"
 #include "effects/CDistortion.h"
+#include "effects/CEqualizer.h"
 #include "effects/CGlitch.h"
 #include "effects/CLoFi.h"
 #include "effects/CMasterTone.h"
@@ -31,7 +33,7 @@ namespace
 {
 constexpr int subBlock = 32;
 
-/** A prepared plug-in with the effects, the glitch and both master switches on. */
+/** A prepared plug-in with every effect, the glitch (all rows) and both master switches on. */
 struct EngineWithEverythingOn
 {
     EngineWithEverythingOn()
@@ -39,8 +41,15 @@ struct EngineWithEverythingOn
         plugin.reset (createPluginFilter());
         plugin->prepareToPlay (44100.0, 512);
         engine = dynamic_cast<zarvo::Processor*> (dynamic_cast<zarvo::JuceProcessorWrapper&> (*plugin).getEngine());
-        for (int index : { (int) zarvo::Param::fxPower, (int) zarvo::Param::distortionPower, (int) zarvo::Param::loFiPower,
-                           (int) zarvo::Param::glitchPower, (int) zarvo::Param::masterToneBoost, (int) zarvo::Param::masterLowCut })
+        namespace Param = zarvo::Param;
+        // Every insert effect, the glitch with all six rows and both master switches.
+        for (int index : { (int) Param::fxPower, (int) Param::distortionPower, (int) Param::loFiPower,
+                           (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                           (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower,
+                           (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::glitchRpOn,
+                           (int) Param::glitchLpOn, (int) Param::glitchHpOn, (int) Param::glitchSrOn,
+                           (int) Param::glitchBtOn, (int) Param::glitchGtOn, (int) Param::masterToneBoost,
+                           (int) Param::masterLowCut })
         {
             auto* p = engine->getParameter (index);
             p->setValue (p->getMaximum());
@@ -162,13 +171,15 @@ double bytesHeldBy (Prepare&& prepare)
 // 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in for scale.
 static void memoryAfterVoices (benchmark::State& state)
 {
-    double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, plugin = 0;
+    double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, equalizer = 0, compressor = 0, plugin = 0;
     for (auto _ : state)
     {
         masterTone = bytesHeldBy<zarvo::CMasterTone> ([] (auto& m) { m.setSampleRate (44100.0f); });
         glitch = bytesHeldBy<zarvo::CGlitch> ([] (auto& g) { g.setSampleRate (44100.0f); });
         distortion = bytesHeldBy<zarvo::CDistortion> ([] (auto& d) { d.setSampleRate (44100.0f); d.setBlockSize (512); });
         loFi = bytesHeldBy<zarvo::CLoFi> ([] (auto& l) { l.setSampleRate (44100.0f); });
+        equalizer = bytesHeldBy<zarvo::CEqualizer> ([] (auto& e) { e.setSampleRate (44100.0f); });
+        compressor = bytesHeldBy<zarvo::CCompressor> ([] (auto& c) { c.setSampleRate (44100.0f); });
 
         const auto before = heapBytesInUse();
         {
@@ -180,6 +191,8 @@ static void memoryAfterVoices (benchmark::State& state)
     state.counters["glitch"] = glitch;
     state.counters["distortion"] = distortion;
     state.counters["loFi"] = loFi;
+    state.counters["equalizer"] = equalizer;
+    state.counters["compressor"] = compressor;
     state.counters["wholePlugin"] = plugin;
 }
 BENCHMARK (memoryAfterVoices)->Iterations (1)->Unit (benchmark::kMillisecond);

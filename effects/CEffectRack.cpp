@@ -3,8 +3,15 @@
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CChorus.h"
+#include "effects/CCompressor.h"
+#include "effects/CDelay.h"
 #include "effects/CDistortion.h"
+#include "effects/CEqualizer.h"
+#include "effects/CFlanger.h"
 #include "effects/CLoFi.h"
+#include "effects/CPhaser.h"
+#include "effects/ReverbSelector.h"
 
 namespace zarvo
 {
@@ -26,6 +33,13 @@ CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
     // kind is made here once the program has it, each off with order 0.
     slots[(size_t) EffectKind::distortion] = std::make_unique<CDistortion>();
     slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
+    slots[(size_t) EffectKind::chorus] = std::make_unique<CChorus>();
+    slots[(size_t) EffectKind::phaser] = std::make_unique<CPhaser>();
+    slots[(size_t) EffectKind::flanger] = std::make_unique<CFlanger>();
+    slots[(size_t) EffectKind::delay] = std::make_unique<CDelay>();
+    slots[(size_t) EffectKind::reverb] = std::make_unique<ReverbSelector>();
+    slots[(size_t) EffectKind::equalizer] = std::make_unique<CEqualizer>();
+    slots[(size_t) EffectKind::compressor] = std::make_unique<CCompressor>();
     rebuildChain();
 }
 
@@ -45,6 +59,13 @@ void CEffectRack::rebuildChain() noexcept
 
     distortion = dynamic_cast<CDistortion*> (getEffect (EffectKind::distortion));
     loFi = dynamic_cast<CLoFi*> (getEffect (EffectKind::loFi));
+    chorus = dynamic_cast<CChorus*> (getEffect (EffectKind::chorus));
+    phaser = dynamic_cast<CPhaser*> (getEffect (EffectKind::phaser));
+    flanger = dynamic_cast<CFlanger*> (getEffect (EffectKind::flanger));
+    delay = dynamic_cast<CDelay*> (getEffect (EffectKind::delay));
+    reverb = dynamic_cast<ReverbSelector*> (getEffect (EffectKind::reverb));
+    equalizer = dynamic_cast<CEqualizer*> (getEffect (EffectKind::equalizer));
+    compressor = dynamic_cast<CCompressor*> (getEffect (EffectKind::compressor));
 }
 
 CEffectRack::~CEffectRack()
@@ -70,6 +91,13 @@ void CEffectRack::writeEffectSettings() noexcept
 {
     writeDistortionSettings();
     writeLoFiSettings();
+    writeChorusSettings();
+    writePhaserSettings();
+    writeFlangerSettings();
+    writeDelaySettings();
+    writeReverbSettings();
+    writeEqualizerSettings();
+    writeCompressorSettings();
 }
 
 void CEffectRack::writeDistortionSettings() noexcept
@@ -95,6 +123,107 @@ void CEffectRack::writeLoFiSettings() noexcept
     loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
     loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
     loFi->tone = normalised (Param::loFiTone);
+}
+
+void CEffectRack::writeChorusSettings() noexcept
+{
+    if (chorus == nullptr)
+        return;
+    chorus->on = switchOn (Param::chorusPower);
+    chorus->mix = normalised (Param::chorusMix);
+    chorus->sync = switchOn (Param::chorusSync);
+    chorus->speedIndex = choice (Param::chorusSpeed);
+    chorus->speedMs = plain (Param::chorusSpeedMs);
+    chorus->depth = normalised (Param::chorusDepth);
+    chorus->width = normalised (Param::chorusWidth);
+}
+
+void CEffectRack::writePhaserSettings() noexcept
+{
+    if (phaser == nullptr)
+        return;
+    phaser->on = switchOn (Param::phaserPower);
+    phaser->mix = normalised (Param::phaserMix);
+    phaser->mode = choice (Param::phaserMode);
+    phaser->sync = switchOn (Param::phaserSync);
+    phaser->speedIndex = choice (Param::phaserSpeed);
+    phaser->speedMs = plain (Param::phaserSpeedMs);
+    phaser->depth = normalised (Param::phaserDepth);
+    phaser->width = normalised (Param::phaserWidth);
+    phaser->feedback = normalised (Param::phaserFeedback);
+    phaser->center = normalised (Param::phaserCenter);
+    phaser->lfoPhase = normalised (Param::phaserLfoPhase);
+}
+
+void CEffectRack::writeFlangerSettings() noexcept
+{
+    if (flanger == nullptr)
+        return;
+    flanger->on = switchOn (Param::flangerPower);
+    flanger->mix = normalised (Param::flangerMix);
+    flanger->sync = switchOn (Param::flangerSync);
+    flanger->speedIndex = choice (Param::flangerSpeed);
+    flanger->speedMs = plain (Param::flangerSpeedMs);
+    flanger->depth = normalised (Param::flangerDepth);
+    flanger->width = normalised (Param::flangerWidth);
+    flanger->feedback = normalised (Param::flangerFeedback);
+    flanger->delay = normalised (Param::flangerDelay);
+    flanger->lfoPhase = normalised (Param::flangerLfoPhase);
+}
+
+void CEffectRack::writeDelaySettings() noexcept
+{
+    if (delay == nullptr)
+        return;
+    delay->on = switchOn (Param::delayPower);
+    delay->mix = normalised (Param::delayMix);
+    delay->leftIndex = choice (Param::delayLeft);
+    delay->rightIndex = choice (Param::delayRight);
+    delay->feedback = normalised (Param::delayFeedback);
+    delay->width = normalised (Param::delayWidth);
+    delay->lowPass = normalised (Param::delayLp);
+    delay->highPass = normalised (Param::delayHp);
+}
+
+void CEffectRack::writeReverbSettings() noexcept
+{
+    if (reverb == nullptr)
+        return;
+    reverb->mode = switchOn (Param::reverbMode);
+    reverb->on = switchOn (Param::reverbPower);
+    reverb->mix = normalised (Param::reverbMix);
+    reverb->size = normalised (Param::reverbSize);
+    reverb->preDelay = plain (Param::reverbPreDelay);
+    reverb->damp = normalised (Param::reverbDamp);
+    reverb->bass = normalised (Param::reverbBass);
+    reverb->treble = normalised (Param::reverbTreble);
+}
+
+void CEffectRack::writeEqualizerSettings() noexcept
+{
+    if (equalizer == nullptr)
+        return;
+    equalizer->on = switchOn (Param::eqPower);
+    equalizer->mix = normalised (Param::eqMix);
+    equalizer->bassFreq = normalised (Param::eqBassFreq);
+    equalizer->bassGain = normalised (Param::eqBassGain);
+    equalizer->midFreq = normalised (Param::eqMidFreq);
+    equalizer->midGain = normalised (Param::eqMidGain);
+    equalizer->highFreq = normalised (Param::eqHighFreq);
+    equalizer->highGain = normalised (Param::eqHighGain);
+}
+
+void CEffectRack::writeCompressorSettings() noexcept
+{
+    if (compressor == nullptr)
+        return;
+    compressor->on = switchOn (Param::compressorPower);
+    compressor->mix = normalised (Param::compMix);
+    compressor->threshold = normalised (Param::compThreshold);
+    compressor->ratio = normalised (Param::compRatio);
+    compressor->attackMs = plain (Param::compAttack);
+    compressor->releaseMs = plain (Param::compRelease);
+    compressor->outputDb = plain (Param::compOutput);
 }
 
 float CEffectRack::normalised (int parameterIndex) const noexcept
@@ -161,8 +290,7 @@ void CEffectRack::process (float* left, float* right, int numSamples) noexcept
 
 float CEffectRack::compressorGainReduction() const noexcept
 {
-    // The compressor's meter, once the program has the effect.
-    return 0.0f;
+    return compressor != nullptr ? compressor->getMeter() : 0.0f;
 }
 
 //==============================================================================

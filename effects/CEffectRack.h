@@ -12,8 +12,15 @@ namespace zarvo
 {
 
 class BaseProcessor;
+class CChorus;
+class CCompressor;
+class CDelay;
 class CDistortion;
+class CEqualizer;
+class CFlanger;
 class CLoFi;
+class CPhaser;
+class ReverbSelector;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
     stays empty for an effect the program does not have), writes their settings from the
@@ -82,6 +89,13 @@ private:
     void writeEffectSettings() noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
+    void writeChorusSettings() noexcept;
+    void writePhaserSettings() noexcept;
+    void writeFlangerSettings() noexcept;
+    void writeDelaySettings() noexcept;
+    void writeReverbSettings() noexcept;
+    void writeEqualizerSettings() noexcept;
+    void writeCompressorSettings() noexcept;
     /** A setting in the rack's read forms: the smoothed normalised value with modulation,
         as it is (normalised), through the curve (plain), above 0.5 (switch). */
     float normalised (int parameterIndex) const noexcept;
@@ -101,6 +115,13 @@ private:
     // holds no effect of that class).
     CDistortion* distortion = nullptr;
     CLoFi* loFi = nullptr;
+    CChorus* chorus = nullptr;
+    CPhaser* phaser = nullptr;
+    CFlanger* flanger = nullptr;
+    CDelay* delay = nullptr;
+    ReverbSelector* reverb = nullptr;
+    CEqualizer* equalizer = nullptr;
+    CCompressor* compressor = nullptr;
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;
     EffectOrder storedOrder;

@@ -50,5 +50,14 @@ chords+=",43@3:1.5,55@3:1.5,59@3:1.5,62@3:1.5"
     --param "LoFi Power=1" --param "Glitch Power=1" --param "Glitch Sync=1" --param "Glitch Mix=1" \
     --param "Glitch RPT 03=0.6" --param "Glitch RPT 07=1" --param "Glitch GT 02=0.5" --param "Glitch GT 06=0.25" \
     --tail 0.5 --out out/zarvo-fx.wav
+# Short notes through chorus, delay (1/4 and 3/8 echoes at 120 bpm) and reverb: the echoes and
+# the reverb ring on for seconds after the last note. "FX Power=0" renders the dry sound.
+echoes=(--notes "60@0:0.25,64@0.5:0.25,67@1:0.25,72@1.5:0.5" --param "Max Voices=1"
+    --param "Chorus Power=1" --param "Chorus Mix=0.6"
+    --param "Delay Power=1" --param "Delay Mix=0.4" --param "Delay Feedback=0.5"
+    --param "Reverb Power=1" --param "Reverb Mix=0.4" --param "Reverb Size=0.8" --tail 3)
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" "${echoes[@]}" --out out/zarvo-echoes.wav
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" "${echoes[@]}" --param "FX Power=0" --out out/zarvo-echoes-dry.wav
 echo
-echo "demo written to $root/out/zarvo-demo.wav, $root/out/zarvo-mono.wav and $root/out/zarvo-fx.wav"
+echo "demo written to $root/out/zarvo-demo.wav, $root/out/zarvo-mono.wav, $root/out/zarvo-fx.wav,"
+echo "$root/out/zarvo-echoes.wav and (the same notes dry) $root/out/zarvo-echoes-dry.wav"

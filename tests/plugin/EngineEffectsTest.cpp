@@ -3,15 +3,24 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "effects/CChorus.h"
+#include "effects/CCompressor.h"
+#include "effects/CDelay.h"
 #include "effects/CDistortion.h"
+#include "effects/CEqualizer.h"
+#include "effects/CFlanger.h"
 #include "effects/CLoFi.h"
+#include "effects/CPhaser.h"
+#include "effects/ReverbSelector.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
 #include "support/RecordingEffect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -250,13 +259,30 @@ TEST_F (EngineEffectsTest, AnyAnnouncedBlockSizeTakesAnyHostBlock)
 
 TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
 {
+    for (const float reverbMode : { 0.0f, 1.0f })
     for (const double rate : { 22050.0, 32000.0, 44100.0, 96000.0 })
     {
         prepare (rate);
-        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower,
-                           (int) Param::masterLowCut, (int) Param::glitchLpOn, (int) Param::glitchHpOn })
+        setPlain (Param::reverbMode, reverbMode);
+        for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::eqPower,
+                           (int) Param::compressorPower, (int) Param::delayPower, (int) Param::reverbPower,
+                           (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                           (int) Param::glitchPower, (int) Param::masterLowCut, (int) Param::glitchLpOn,
+                           (int) Param::glitchHpOn })
             setPlain (index, 1.0f);
         setNormalised (Param::distortionFuzz, 1.0f);
+        setNormalised (Param::eqBassGain, 1.0f);
+        setNormalised (Param::eqHighGain, 1.0f);
+        setNormalised (Param::compThreshold, 1.0f);
+        setNormalised (Param::delayFeedback, 1.0f);
+        setNormalised (Param::phaserFeedback, 1.0f);
+        setNormalised (Param::flangerFeedback, 1.0f);
+        setNormalised (Param::flangerDelay, 0.0f);  // the shortest sweep
+        setPlain (Param::delayLeft, 6.0f);      // the shortest echoes return within the run
+        setPlain (Param::delayRight, 7.0f);
+        setNormalised (Param::reverbMix, 1.0f);
+        setNormalised (Param::reverbSize, 1.0f);
+        setNormalised (Param::reverbDamp, 1.0f);
         setPlain (Param::limiter, 0.0f);
 
         std::vector<float> left (32), right (32);
@@ -278,7 +304,7 @@ TEST_F (EngineEffectsTest, TailStaysFiniteAfterBadSamplesAtEveryRate)
             for (size_t i = 0; i < left.size(); ++i)
             {
                 ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i]))
-                    << rate << " Hz, block " << block << ", sample " << i;
+                    << rate << " Hz, reverb mode " << reverbMode << ", block " << block << ", sample " << i;
             }
         }
     }
@@ -306,6 +332,226 @@ TEST_F (EngineEffectsTest, LoFiSettingsAreWrittenNormalisedEverySubBlock)
     engine->advanceTick();
     engine->updateBlock (32);
     EXPECT_FALSE (loFi->on);
+}
+
+TEST_F (EngineEffectsTest, EqualizerAndCompressorSettingsAreWrittenInTheirReadForms)
+{
+    auto& rack = engine->getEffectRack();
+    auto* eq = dynamic_cast<CEqualizer*> (rack.getEffect (EffectKind::equalizer));
+    auto* comp = dynamic_cast<CCompressor*> (rack.getEffect (EffectKind::compressor));
+    ASSERT_NE (eq, nullptr);
+    ASSERT_NE (comp, nullptr);
+
+    setPlain (Param::eqPower, 1.0f);
+    const int eqSettings[] = { Param::eqMix, Param::eqBassFreq, Param::eqBassGain, Param::eqMidFreq,
+                               Param::eqMidGain, Param::eqHighFreq, Param::eqHighGain };
+    for (size_t k = 0; k < std::size (eqSettings); ++k)
+        setNormalised (eqSettings[k], 0.1f * (float) (k + 1));
+    setPlain (Param::compressorPower, 1.0f);
+    setNormalised (Param::compMix, 0.25f);
+    setNormalised (Param::compThreshold, 0.6f); // normalised: -18 dB
+    setNormalised (Param::compRatio, 0.35f);
+    setPlain (Param::compAttack, 20.0f);         // milliseconds, decibels: their own units
+    setPlain (Param::compRelease, 300.0f);
+    setPlain (Param::compOutput, -6.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (eq->on);
+    const float eqValues[] = { eq->mix, eq->bassFreq, eq->bassGain, eq->midFreq, eq->midGain, eq->highFreq, eq->highGain };
+    for (size_t k = 0; k < std::size (eqValues); ++k)
+        EXPECT_NEAR (eqValues[k], 0.1f * (float) (k + 1), 1e-6) << "setting " << k;
+    EXPECT_TRUE (comp->on);
+    EXPECT_NEAR (comp->mix, 0.25f, 1e-6);
+    EXPECT_NEAR (comp->threshold, 0.6f, 1e-6);
+    EXPECT_NEAR (comp->ratio, 0.35f, 1e-6);
+    EXPECT_NEAR (comp->attackMs, 20.0f, 1e-3);
+    EXPECT_NEAR (comp->releaseMs, 300.0f, 1e-2);
+    EXPECT_NEAR (comp->outputDb, -6.0f, 1e-4);
+}
+
+TEST_F (EngineEffectsTest, GainReductionDisplayFollowsTheCompressorMeterAndDecaysWhileItIsOff)
+{
+    prepare (44100.0);
+    setPlain (Param::fxPower, 1.0f);
+    setPlain (Param::compressorPower, 1.0f);
+    setNormalised (Param::compThreshold, 1.0f);
+    setNormalised (Param::compRatio, 1.0f);
+    std::vector<float> left (32), right (32);
+    for (int block = 0; block < 50; ++block)
+    {
+        std::fill (left.begin(), left.end(), 1.0f);
+        std::fill (right.begin(), right.end(), 1.0f);
+        runSubBlock (left, right);
+    }
+    const float shown = engine->getDisplayValue (DisplayState::compressorGainReduction);
+    EXPECT_GT (shown, 0.5f);
+
+    // Switched off (the switch does not reach the rack's reset in this test): the display
+    // falls by 10^(-64/44100) per sub-block.
+    auto* comp = dynamic_cast<CCompressor*> (engine->getEffectRack().getEffect (EffectKind::compressor));
+    ASSERT_NE (comp, nullptr);
+    comp->on = false;
+    engine->getEffectRack().process (left.data(), right.data(), 32);
+    engine->getEffectRack().process (left.data(), right.data(), 32);
+    EXPECT_NEAR (engine->getDisplayValue (DisplayState::compressorGainReduction),
+                 shown * std::pow (10.0, -128.0 / 44100.0), 1e-5);
+}
+
+TEST_F (EngineEffectsTest, OnePowerSwitchClearsOnlyItsOwnEffect)
+{
+    // After a loud stretch every effect with memory holds a tail (the compressor its meter).
+    // A Power switch's reset clears its own effect's tail only: a second of silence through
+    // each effect alone stays silent exactly for the switched one.
+    prepare (44100.0);
+    for (int index : { (int) Param::fxPower, (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                       (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower, (int) Param::compressorPower })
+        setPlain (index, 1.0f);
+    setNormalised (Param::eqMidGain, 1.0f);
+    setNormalised (Param::compThreshold, 1.0f);
+    setNormalised (Param::reverbMix, 0.5f);
+    auto& rack = engine->getEffectRack();
+    auto* comp = dynamic_cast<CCompressor*> (rack.getEffect (EffectKind::compressor));
+    ASSERT_NE (comp, nullptr);
+
+    const EffectKind withTails[] = { EffectKind::chorus, EffectKind::phaser, EffectKind::flanger, EffectKind::delay,
+                                     EffectKind::reverb, EffectKind::equalizer };
+    for (const int power : { (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                             (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower,
+                             (int) Param::compressorPower })
+    {
+        std::vector<float> left (32), right (32);
+        for (int block = 0; block < 200; ++block)
+        {
+            for (size_t i = 0; i < left.size(); ++i)
+                left[i] = right[i] = (i % 16 < 8 ? 1.0f : -1.0f);
+            runSubBlock (left, right);
+        }
+        rack.resetForParameter (power);
+        const int clearedKind = power - Param::distortionPower;
+
+        EXPECT_EQ (comp->getMeter() == 0.0f, clearedKind == (int) EffectKind::compressor) << power;
+        for (const auto kind : withTails)
+        {
+            double energy = 0.0;
+            for (int block = 0; block < 1400; ++block)
+            {
+                std::fill (left.begin(), left.end(), 0.0f);
+                std::fill (right.begin(), right.end(), 0.0f);
+                rack.getEffect (kind)->process (left.data(), right.data(), 32);
+                for (size_t i = 0; i < left.size(); ++i)
+                    energy += (double) left[i] * left[i] + (double) right[i] * right[i];
+            }
+            EXPECT_EQ (energy == 0.0, (int) kind == clearedKind) << "switch " << power << ", effect " << (int) kind;
+        }
+    }
+}
+
+TEST_F (EngineEffectsTest, ChorusPhaserAndFlangerSettingsAreWrittenInTheirReadForms)
+{
+    auto& rack = engine->getEffectRack();
+    auto* chorus = dynamic_cast<CChorus*> (rack.getEffect (EffectKind::chorus));
+    auto* phaser = dynamic_cast<CPhaser*> (rack.getEffect (EffectKind::phaser));
+    auto* flanger = dynamic_cast<CFlanger*> (rack.getEffect (EffectKind::flanger));
+    ASSERT_NE (chorus, nullptr);
+    ASSERT_NE (phaser, nullptr);
+    ASSERT_NE (flanger, nullptr);
+
+    for (int index : { (int) Param::chorusPower, (int) Param::phaserPower, (int) Param::flangerPower,
+                       (int) Param::chorusSync, (int) Param::flangerSync })
+        setPlain (index, 1.0f);
+    setPlain (Param::phaserSync, 0.0f);
+    setPlain (Param::chorusSpeed, 12.0f);       // tempo-sync indices
+    setPlain (Param::phaserSpeed, 20.0f);
+    setPlain (Param::flangerSpeed, 29.0f);
+    setPlain (Param::chorusSpeedMs, 400.0f);    // milliseconds
+    setPlain (Param::phaserSpeedMs, 2500.0f);
+    setPlain (Param::flangerSpeedMs, 60.0f);
+    setPlain (Param::phaserMode, 3.0f);         // "Wide 4X"
+    struct Normalised
+    {
+        int parameter;
+        float* setting;
+        float value;
+    };
+    const Normalised normalisedSettings[] = {
+        { Param::chorusMix, &chorus->mix, 0.11f },           { Param::chorusDepth, &chorus->depth, 0.22f },
+        { Param::chorusWidth, &chorus->width, 0.33f },       { Param::phaserMix, &phaser->mix, 0.44f },
+        { Param::phaserDepth, &phaser->depth, 0.55f },       { Param::phaserWidth, &phaser->width, 0.66f },
+        { Param::phaserFeedback, &phaser->feedback, 0.77f }, { Param::phaserCenter, &phaser->center, 0.88f },
+        { Param::phaserLfoPhase, &phaser->lfoPhase, 0.99f }, { Param::flangerMix, &flanger->mix, 0.12f },
+        { Param::flangerDepth, &flanger->depth, 0.23f },     { Param::flangerWidth, &flanger->width, 0.34f },
+        { Param::flangerFeedback, &flanger->feedback, 0.45f }, { Param::flangerDelay, &flanger->delay, 0.56f },
+        { Param::flangerLfoPhase, &flanger->lfoPhase, 0.67f },
+    };
+    for (const auto& n : normalisedSettings)
+        setNormalised (n.parameter, n.value);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (chorus->on && phaser->on && flanger->on);
+    EXPECT_TRUE (chorus->sync);
+    EXPECT_FALSE (phaser->sync);
+    EXPECT_TRUE (flanger->sync);
+    EXPECT_EQ (chorus->speedIndex, 12);
+    EXPECT_EQ (phaser->speedIndex, 20);
+    EXPECT_EQ (flanger->speedIndex, 29);
+    EXPECT_NEAR (chorus->speedMs, 400.0f, 0.05f);
+    EXPECT_NEAR (phaser->speedMs, 2500.0f, 0.5f);
+    EXPECT_NEAR (flanger->speedMs, 60.0f, 0.01f);
+    EXPECT_EQ (phaser->mode, 3);
+    for (const auto& n : normalisedSettings)
+        EXPECT_NEAR (*n.setting, n.value, 1e-6) << "parameter " << n.parameter;
+}
+
+TEST_F (EngineEffectsTest, DelayAndReverbSettingsAreWrittenInTheirReadForms)
+{
+    auto& rack = engine->getEffectRack();
+    auto* delay = dynamic_cast<CDelay*> (rack.getEffect (EffectKind::delay));
+    auto* reverb = dynamic_cast<ReverbSelector*> (rack.getEffect (EffectKind::reverb));
+    ASSERT_NE (delay, nullptr);
+    ASSERT_NE (reverb, nullptr);
+
+    setPlain (Param::delayPower, 1.0f);
+    setNormalised (Param::delayMix, 0.3f);
+    setPlain (Param::delayLeft, 9.0f);          // tempo-sync indices
+    setPlain (Param::delayRight, 24.0f);
+    setNormalised (Param::delayFeedback, 0.7f);
+    setNormalised (Param::delayWidth, 0.45f);
+    setNormalised (Param::delayLp, 0.15f);
+    setNormalised (Param::delayHp, 0.85f);
+    setPlain (Param::reverbPower, 1.0f);
+    setPlain (Param::reverbMode, 0.0f);         // "Plate"
+    setNormalised (Param::reverbMix, 0.6f);
+    setNormalised (Param::reverbSize, 0.2f);
+    setPlain (Param::reverbPreDelay, 250.0f);   // milliseconds
+    setNormalised (Param::reverbDamp, 0.35f);
+    setNormalised (Param::reverbBass, 0.55f);
+    setNormalised (Param::reverbTreble, 0.95f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+
+    EXPECT_TRUE (delay->on);
+    EXPECT_NEAR (delay->mix, 0.3f, 1e-6);
+    EXPECT_EQ (delay->leftIndex, 9);
+    EXPECT_EQ (delay->rightIndex, 24);
+    EXPECT_NEAR (delay->feedback, 0.7f, 1e-6);
+    EXPECT_NEAR (delay->width, 0.45f, 1e-6);
+    EXPECT_NEAR (delay->lowPass, 0.15f, 1e-6);
+    EXPECT_NEAR (delay->highPass, 0.85f, 1e-6);
+    EXPECT_TRUE (reverb->on);
+    EXPECT_FALSE (reverb->mode);
+    EXPECT_NEAR (reverb->mix, 0.6f, 1e-6);
+    EXPECT_NEAR (reverb->size, 0.2f, 1e-6);
+    EXPECT_NEAR (reverb->preDelay, 250.0f, 0.01f);
+    EXPECT_NEAR (reverb->damp, 0.35f, 1e-6);
+    EXPECT_NEAR (reverb->bass, 0.55f, 1e-6);
+    EXPECT_NEAR (reverb->treble, 0.95f, 1e-6);
+
+    setPlain (Param::reverbMode, 1.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_TRUE (reverb->mode);                 // "Space"
 }
 
 TEST_F (EngineEffectsTest, HostTimingAndTransportReachEveryEffect)
@@ -371,7 +617,8 @@ TEST_F (EngineEffectsTest, MasterToneSitsBetweenPreGainAndVolume)
 TEST_F (EngineEffectsTest, SubBlockUpdateAndRenderAllocateNothing)
 {
     plugin->prepareToPlay (44100.0, 512);
-    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::glitchPower, (int) Param::masterLowCut })
+    for (int index : { (int) Param::distortionPower, (int) Param::loFiPower, (int) Param::chorusPower, (int) Param::phaserPower,
+                       (int) Param::flangerPower, (int) Param::delayPower, (int) Param::reverbPower, (int) Param::eqPower, (int) Param::compressorPower, (int) Param::glitchPower, (int) Param::masterLowCut })
         setNormalised (index, 1.0f);
     test::dispatchPendingMessages();
 

@@ -1,0 +1,119 @@
+#include "effects/CDelay.h"
+
+#include "dsp/LookupTables.h"
+#include "dsp/MathConstants.h"
+#include "dsp/PitchTable.h"
+#include "dsp/SyncDivisions.h"
+#include "effects/FiniteSamples.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float kDefaultRate = 44100.0f;
+constexpr float kLineSeconds = 10.0f;
+constexpr float kLoopScale = 0.05f;     // wet level inside the loop
+constexpr float kOutputScale = 20.0f;   // back to the output level
+constexpr float kFeedbackLimit = 0.999f;
+} // namespace
+
+CDelay::CDelay()
+{
+    CDelay::setSampleRate (kDefaultRate);
+}
+
+void CDelay::setSampleRate (float rate)
+{
+    if (! (std::isfinite (rate) && rate > 0.0f))
+        rate = kDefaultRate;
+
+    IEffect::setSampleRate (rate);
+    smoothing = std::exp (-kTwoPi / (0.6 * (double) rate));
+    const int samples = (int) (kLineSeconds * rate);
+    leftLine.setSize (samples);
+    rightLine.setSize (samples);
+}
+
+void CDelay::reset() noexcept
+{
+    leftLine.clear();
+    rightLine.clear();
+    leftFeedback = rightFeedback = 0.0f;
+    lowPassFilter.reset();
+    highPassFilter.reset();
+}
+
+double CDelay::targetSamples (int index) const noexcept
+{
+    const int i = std::max (index, 0);
+    const double seconds = i < (int) kSyncDivisionLengths.size()
+                               ? (double) kSyncDivisionLengths[(size_t) i] * 240.0 / (double) tempo
+                               : 1.0;
+    return (double) sampleRate * seconds;
+}
+
+void CDelay::process (float* left, float* right, int numSamples) noexcept
+{
+    if (! on || numSamples <= 0)
+        return;
+
+    const double targetLeft = targetSamples (leftIndex);
+    const double targetRight = targetSamples (rightIndex);
+    const bool glideLeft = std::isfinite (targetLeft) && targetLeft >= 0.0;
+    const bool glideRight = std::isfinite (targetRight) && targetRight >= 0.0;
+
+    feedbackRamp.setTarget (kFeedbackLimit * clampUnit (feedback), numSamples);
+    mixRamp.setTarget (clampUnit (mix), numSamples);
+    widthRamp.setTarget (clampUnit (width), numSamples);
+
+    const float hp = clampUnit (highPass);
+    const float lp = clampUnit (lowPass);
+    highPassFilter.setup (kBiquadHighPass, 0, pitchToFrequency (110.0f * std::sqrt (hp)),
+                          0.55f * kLogCurve (hp), 0.0f, sampleRate);
+    lowPassFilter.setup (kBiquadLowPass, 0, pitchToFrequency (40.0f + 96.0f * lp),
+                         0.55f * kLogCurve (lp), 0.0f, sampleRate);
+
+    const double c = smoothing;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float k = feedbackRamp.next();
+        const float m = mixRamp.next();
+        const float w = widthRamp.next();
+
+        if (glideLeft)
+            leftTime = c * leftTime + (1.0 - c) * targetLeft;
+        if (glideRight)
+            rightTime = c * rightTime + (1.0 - c) * targetRight;
+
+        const float xl = left[i], xr = right[i];
+        float yl = leftLine.process (kLoopScale * xl + k * leftFeedback, leftTime);
+        float yr = rightLine.process (kLoopScale * xr + k * rightFeedback, rightTime);
+
+        lowPassFilter.process (yl, yr);
+        highPassFilter.process (yl, yr);
+        if (! bothFinite (yl, yr))
+        {
+            // A filter state that went bad is cleared so the loop forgets it at once.
+            lowPassFilter.reset();
+            highPassFilter.reset();
+            yl = finiteOrZero (yl);
+            yr = finiteOrZero (yr);
+        }
+
+        yl = std::clamp (yl, -kFeedbackLimit, kFeedbackLimit);
+        yr = std::clamp (yr, -kFeedbackLimit, kFeedbackLimit);
+        leftFeedback = yl;
+        rightFeedback = yr;
+
+        const float mid = (yl + yr) * 0.5f;
+        const float side = (yl - yr) * w * 0.5f;
+        left[i] = kOutputScale * (kLoopScale * xl * (1.0f - m) + (mid + side) * m);
+        right[i] = kOutputScale * ((mid - side) * m + kLoopScale * xr * (1.0f - m));
+    }
+}
+
+} // namespace zarvo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+namespace zarvo
+{
+
+/** One channel of the echo: a buffer of up to ten seconds whose ring length follows the
+    delay. The ring is ceil(d) slots long, so when the delay glides the ring grows or shrinks
+    at once and the samples it holds are read in their new positions (the echo slides in pitch
+    instead of jumping). A whole delay d returns the input of d - 1 calls ago; between whole
+    delays the read is Hermite-interpolated.
+
+    setSize allocates (never on the audio thread); clear and process do not. */
+class CEchoLine
+{
+public:
+    CEchoLine() = default;
+
+    /** A zeroed buffer of `samples` slots (at least 4); writing restarts at slot 0. */
+    void setSize (int samples);
+    int getSize() const noexcept { return size; }
+
+    /** Zeroes the buffer and restarts writing at slot 0. */
+    void clear() noexcept;
+
+    /** One input sample in, one echo out. Delays of size or more read as size - 1, delays
+        below 1 sample are lengthened by one sample, and a delay that is negative or not a
+        number reads as 1. Non-finite values are never stored and never returned. */
+    float process (float input, double delaySamples) noexcept;
+
+private:
+    std::vector<float> buffer;
+    int size = 0;
+    int writeIndex = 0;
+};
+
+} // namespace zarvo

@@ -1,0 +1,65 @@
+#include "effects/CEffectLfo.h"
+
+#include "dsp/LookupTables.h"
+#include "dsp/SyncDivisions.h"
+
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float fallbackTempo = 120.0f;
+constexpr int lastSyncIndex = (int) kSyncDivisionLengths.size() - 1;
+
+/** Seconds of one cycle. */
+float periodSeconds (bool sync, int speedIndex, float speedMs, float tempo) noexcept
+{
+    if (! sync)
+        return speedMs * 0.001f;
+    if (speedIndex > lastSyncIndex)
+        return 1.0f;
+    const float bpm = std::isfinite (tempo) && tempo > 0.0f ? tempo : fallbackTempo;
+    return syncDivisionSeconds (speedIndex < 0 ? 0 : speedIndex, bpm);
+}
+} // namespace
+
+float CEffectLfo::valueAt (float p) noexcept
+{
+    return (kSineTable (p) + 1.0f) * 0.5f;
+}
+
+float CEffectLfo::stereoOffset (float width) noexcept
+{
+    return 0.5f * kPowerCurve (width);
+}
+
+void CEffectLfo::setPosition (float samplePosition) noexcept
+{
+    // NaN differs from everything, itself included.
+    resync = ! (samplePosition == songPosition);
+    songPosition = samplePosition;
+}
+
+void CEffectLfo::beginCall (bool sync, int speedIndex, float speedMs, float tempo, float sampleRate) noexcept
+{
+    const float step = 1.0f / (sampleRate * periodSeconds (sync, speedIndex, speedMs, tempo));
+    // A cycle shorter than a sample means nothing; one that makes no step stands still.
+    increment = step > 0.0f ? (step < 1.0f ? step : 1.0f) : 0.0f;
+
+    if (resync && sync)
+    {
+        resync = false;
+        // In double: positions run to millions of samples, and a float product would lose
+        // the fraction that is the phase. Negative positions (pre-roll) still give 0..1.
+        const double cycles = (double) increment * (double) songPosition;
+        if (std::isfinite (cycles))
+        {
+            const float p = (float) (cycles - std::floor (cycles));
+            phase = p < 1.0f ? p : 0.0f;
+        }
+    }
+}
+
+} // namespace zarvo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "dsp/CBiquad.h"
+#include "dsp/LinearRamp.h"
+#include "effects/CEffectLfo.h"
+#include "effects/IEffect.h"
+
+namespace zarvo
+{
+
+/** The phaser's section layouts, in the order of the mode setting. */
+enum class PhaserMode
+{
+    classic2x,
+    classic4x,
+    wide2x,
+    wide4x
+};
+
+constexpr int kNumPhaserModes = 4;
+
+/** Insert effect 3: per channel a cascade of four or eight first-order all-pass sections
+    around a centre note swept by the effect LFO, with feedback, added to the dry input. A
+    high shelf and a level that follow the centre even out the wet signal across the sweep.
+    The section frequencies move once per call, from where the LFO stood at the end of the
+    previous call.
+
+    The rack writes the settings below once per sub-block. Normalised settings outside 0..1
+    are limited (a value that is not a number counts as 0); a mode outside the four is
+    limited to them. Audio thread only, apart from setSampleRate. */
+class CPhaser : public IEffect
+{
+public:
+    static constexpr int maximumSections = 8;
+
+    // Settings (written by the rack).
+    bool on = false;
+    float mix = 0.0f;           ///< 0..1
+    int mode = (int) PhaserMode::wide2x;
+    bool sync = false;          ///< rate from speedIndex at the host tempo, else speedMs
+    int speedIndex = 0;         ///< tempo-sync note value (6..29)
+    float speedMs = 0.0f;       ///< period in milliseconds (25..10000)
+    float depth = 0.0f;         ///< 0..1, how far the sweep climbs above the centre
+    float width = 0.0f;         ///< 0..1, the right channel's LFO offset
+    float feedback = 0.0f;      ///< 0..1
+    float center = 0.0f;        ///< 0..1, the lowest note of the sweep
+    float lfoPhase = 0.0f;      ///< 0..1, added to both channels' LFO phase (1 a whole cycle)
+
+    CPhaser();
+
+    /** Stores the rate; a rate that is not a positive number is ignored. */
+    void setSampleRate (float rate) override;
+    void setPosition (float samplePosition) noexcept override;
+    void transportStarted() noexcept override;
+
+    void reset() noexcept override;
+    void parametersUpdated (int) noexcept override {}
+    void processSample (float*, float*) noexcept override {}
+
+    /** In place; returns at once, leaving the signal untouched, while off. */
+    void process (float* left, float* right, int numSamples) noexcept override;
+
+    const CEffectLfo& getLfo() const noexcept { return lfo; }
+
+private:
+    /** One channel's sections, feedback and shelf (direct form I, its own coefficients). */
+    struct Channel
+    {
+        float coefficient[maximumSections] {};
+        float state[maximumSections] {};
+        float feedbackMemory = 0.0f;
+        float lfoValue = 0.0f;          // at the last sample of the previous call
+        float wetGain = 0.0f;
+
+        CBiquad::Coefficients shelf { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f };
+        float shelfNote = -1.0f;        // the note the shelf was designed for
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+
+        template <int numSections>
+        float runSections (float x, float k) noexcept;
+        float runShelf (float x) noexcept;
+        void clearSections() noexcept;
+        void forgetNonFiniteState() noexcept;
+    };
+
+    Channel channels[2];
+    CBiquad shelfDesigner;
+    CEffectLfo lfo;
+    LinearRamp mixRamp, feedbackRamp, offsetRamp;
+
+    void setSections (Channel& channel, PhaserMode layout, float note) noexcept;
+    template <int numSections>
+    void processWith (float* left, float* right, int numSamples) noexcept;
+};
+
+} // namespace zarvo

@@ -1,0 +1,173 @@
+#include "effects/CReverb.h"
+
+#include "core/DenormalGuard.h"
+#include "dsp/LookupTables.h"
+#include "dsp/MathConstants.h"
+#include "effects/FiniteSamples.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvo
+{
+
+namespace
+{
+constexpr float kDefaultRate = 44100.0f;
+constexpr float kLineSeconds = 0.27f;
+constexpr double kLfoHertz = 0.405;
+constexpr float kLfoDepthSeconds = 0.000405f;
+constexpr float kShelfCut = 0.29f;
+constexpr float kDcCornerHertz = 25.0f;
+
+inline float unit (float x) noexcept { return clampUnit (x); }
+} // namespace
+
+CReverb::CReverb()
+{
+    CReverb::setSampleRate (kDefaultRate);
+}
+
+void CReverb::setSampleRate (float rate)
+{
+    if (! (std::isfinite (rate) && rate > 0.0f))
+        rate = kDefaultRate;
+
+    IEffect::setSampleRate (rate);
+    const int oneSecond = (int) std::ceil (rate) + 1;
+    preDelayLeft.setSize (oneSecond);
+    preDelayRight.setSize (oneSecond);
+
+    const int lineSize = (int) std::ceil (kLineSeconds * rate);
+    for (auto& line : allpass)
+        line.setSize (lineSize);
+    outputLeft.setSize (lineSize);
+    outputRight.setSize (lineSize);
+
+    dcPole = 1.0f - kTwoPiF * kDcCornerHertz / rate;
+}
+
+void CReverb::reset() noexcept
+{
+    preDelayLeft.clear();
+    preDelayRight.clear();
+    for (auto& line : allpass)
+        line.clear();
+    outputLeft.clear();
+    outputRight.clear();
+    // The chain shelves too: an infinite value left in them would never drain.
+    innerShelf.reset();
+    outerShelf.reset();
+    feedbackLeft = feedbackRight = 0.0f;
+    dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
+}
+
+void CReverb::forgetNonFiniteState() noexcept
+{
+    for (auto& line : allpass)
+        line.forgetNonFiniteState();
+    innerShelf.forgetNonFiniteState();
+    outerShelf.forgetNonFiniteState();
+    if (! bothFinite (dcInputLeft, dcOutputLeft) || ! bothFinite (dcInputRight, dcOutputRight))
+        dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
+}
+
+void CReverb::process (float* left, float* right, int numSamples) noexcept
+{
+    if (! on || numSamples <= 0)
+        return;
+
+    const DenormalGuard noDenormals;
+
+    const float s0 = unit (size);
+    mixRamp.setTarget (unit (mix), numSamples);
+    sizeRamp.setTarget (s0 * s0, numSamples);
+    dampRamp.setTarget (unit (damp), numSamples);
+    bassCutRamp.setTarget (1.0f - unit (bass), numSamples);
+    trebleCutRamp.setTarget (1.0f - unit (treble), numSamples);
+    preDelayRamp.setTarget (std::isnan (preDelay) ? 0.0f : std::clamp (preDelay, 0.0f, 1000.0f), numSamples);
+
+    const float rate = sampleRate;
+    const float inverseRate = 1.0f / rate;
+    const double lfoStep = kLfoHertz / (double) rate;
+    const float depth = kLfoDepthSeconds * rate;
+
+    // The shelves' gains usually hold still for the whole call: then their coefficients are
+    // designed once here instead of at every sample (the same values either way).
+    const bool shelvesSteady = bassCutRamp.step == 0.0f && trebleCutRamp.step == 0.0f;
+    const auto designChainShelf = [inverseRate] (float cb, float ct) noexcept {
+        return ToneShelfCoefficients::design (1.0f - kShelfCut * cb, 1.0f - kShelfCut * ct, inverseRate);
+    };
+    const auto designOuterShelf = [inverseRate] (float cb, float ct) noexcept {
+        return ToneShelfCoefficients::design (1.0f - kShelfCut * cb, 1.1f - 0.5f * ct, inverseRate);
+    };
+    ToneShelfCoefficients chainShelf = designChainShelf (bassCutRamp.value, trebleCutRamp.value);
+    ToneShelfCoefficients outerShelfCoefficients = designOuterShelf (bassCutRamp.value, trebleCutRamp.value);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float m = mixRamp.next();
+        const float s = sizeRamp.next();
+        const float k = dampRamp.next();
+        const float cb = bassCutRamp.next();
+        const float ct = trebleCutRamp.next();
+        const float d = preDelayRamp.next();
+
+        const float xl = left[i], xr = right[i];
+        const float p = std::clamp (d * rate / 1000.0f, 0.0f, rate);
+        const float pl = preDelayLeft.process (xl, p);
+        const float pr = preDelayRight.process (xr, p);
+
+        const float h = rate * (0.015f + 0.135f * s);
+        const float a = rate * (0.003f + 0.012f * s);
+        const float lengths[3] = { h - 3.0f * a, h - 2.0f * a, h - a };
+
+        float lfo[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            const double x = lfoPhase + j / 8.0;
+            lfo[j] = kSineTable ((float) (x - std::floor (x)));
+        }
+        lfoPhase += lfoStep;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+
+        if (! shelvesSteady)
+        {
+            chainShelf = designChainShelf (cb, ct);
+            outerShelfCoefficients = designOuterShelf (cb, ct);
+        }
+
+        float u = pl + feedbackRight;
+        float w = pr + feedbackLeft;
+        for (int j = 0; j < 3; ++j)
+        {
+            const float sweep = depth * lfo[j];
+            u = allpass[(size_t) j].process (u, lengths[j] + sweep, chainShelf);
+            w = allpass[(size_t) j + 3].process (w, lengths[j] - sweep, chainShelf);
+        }
+
+        innerShelf.process (u, w, chainShelf);
+
+        float el = outputLeft.process (u, h + depth * lfo[3]);
+        float er = outputRight.process (w, h - depth * lfo[3]);
+        feedbackLeft = finiteOrZero (el * k);
+        feedbackRight = finiteOrZero (er * k);
+
+        outerShelf.process (el, er, outerShelfCoefficients);
+
+        const float yl = dcPole * dcOutputLeft + el - dcInputLeft;
+        const float yr = dcPole * dcOutputRight + er - dcInputRight;
+        dcInputLeft = el;
+        dcOutputLeft = yl;
+        dcInputRight = er;
+        dcOutputRight = yr;
+
+        left[i] = m * yl + (1.0f - m) * xl;
+        right[i] = m * yr + (1.0f - m) * xr;
+    }
+
+    forgetNonFiniteState();
+}
+
+} // namespace zarvo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/CDelayLine.h"
+#include "dsp/LinearRamp.h"
+#include "effects/IEffect.h"
+#include "effects/ReverbAllpassLine.h"
+#include "effects/ToneShelf.h"
+
+#include <array>
+
+namespace zarvo
+{
+
+/** The "Space" reverb: two chains of three modulated all-pass lines, each chain ending in an
+    output line whose end feeds the other chain's input scaled by damp, with tone shelves
+    inside the lines, on the chains' outputs and on the outputs, then DC blockers.
+
+    Size sets the line lengths (15 to 150 ms for the output lines), damp the cross-feedback
+    (0: each input passes the network once and the channels never mix), bass and treble the
+    shelves' cuts. A slow LFO sweeps the line lengths in opposite directions per channel.
+
+    Settings are normalised 0..1 (a value outside is limited, one that is not a number counts
+    as 0) apart from preDelay in milliseconds (limited to 0..1000). Audio thread only, apart
+    from setSampleRate (which allocates) while playback is prepared. */
+class CReverb : public IEffect
+{
+public:
+    CReverb();
+
+    // Settings, written by the owner.
+    bool on = false;
+    float mix = 0.0f;
+    float size = 0.0f;
+    float preDelay = 0.0f;  ///< milliseconds
+    float damp = 0.0f;
+    float bass = 0.0f;
+    float treble = 0.0f;
+
+    void setSampleRate (float rate) override;
+    /** Clears every line, shelf, feedback and DC state; the LFO phase and write positions stay. */
+    void reset() noexcept override;
+    void parametersUpdated (int) noexcept override {}
+    void processSample (float*, float*) noexcept override {}
+    void process (float* left, float* right, int numSamples) noexcept override;
+
+    /** The buffer length of each all-pass and output line. */
+    int getLineSize() const noexcept { return allpass[0].getSize(); }
+
+private:
+    void forgetNonFiniteState() noexcept;
+
+    CDelayLine preDelayLeft, preDelayRight;
+    std::array<ReverbAllpassLine, 6> allpass;  // 0..2 the left chain, 3..5 the right
+    CDelayLine outputLeft, outputRight;
+    CStereoToneShelf innerShelf, outerShelf;
+    double lfoPhase = 0.0;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+    float dcPole = 0.0f;
+    float dcInputLeft = 0.0f, dcOutputLeft = 0.0f, dcInputRight = 0.0f, dcOutputRight = 0.0f;
+    LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp, preDelayRamp;
+};
+
+} // namespace zarvo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cmath>
+
+namespace zarvo
+{
+
+/** The rates the modulated effects accept for their lines: a positive finite rate up to
+    768 kHz (a line holds one second, so a wild rate would ask for gigabytes). */
+inline bool isUsableLineRate (float rate) noexcept
+{
+    return std::isfinite (rate) && rate > 0.0f && rate <= 768000.0f;
+}
+
+/** The rate every effect is built for, so it works before the host prepares it. */
+constexpr float kInitialEffectRate = 44100.0f;
+
+} // namespace zarvo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "effects/CReverb.h"
+#include "effects/IEffect.h"
+#include "effects/SpringReverb.h"
+
+namespace zarvo
+{
+
+/** The reverb slot of the rack: holds the "Plate" (SpringReverb) and "Space" (CReverb)
+    reverbs and runs the one the mode selects. Switching the mode resets neither, so the
+    other reverb keeps its frozen tail and resumes it when selected again.
+
+    The rack writes the settings once per sub-block; parametersUpdated hands them to both
+    reverbs. Audio thread only, apart from setSampleRate while playback is prepared. */
+class ReverbSelector : public IEffect
+{
+public:
+    ReverbSelector();
+
+    // Settings, written by the rack.
+    bool mode = false;      ///< false "Plate", true "Space"
+    bool on = false;
+    float mix = 0.0f;
+    float size = 0.0f;
+    float preDelay = 0.0f;  ///< milliseconds, 0..1000
+    float damp = 0.0f;
+    float bass = 0.0f;
+    float treble = 0.0f;
+
+    void setSampleRate (float rate) override;
+    void reset() noexcept override;
+    void parametersUpdated (int numSamples) noexcept override;
+    void processSample (float*, float*) noexcept override {}
+    void process (float* left, float* right, int numSamples) noexcept override;
+
+    CReverb& getSpace() noexcept { return space; }
+    SpringReverb& getPlate() noexcept { return plate; }
+
+private:
+    CReverb space;
+    SpringReverb plate;
+};
+
+} // namespace zarvo

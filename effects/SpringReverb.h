@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dsp/CDelayLine.h"
+#include "dsp/LinearRamp.h"
+#include "effects/IEffect.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace zarvo
+{
+
+/** The "Plate" reverb: a pre-delay, the framework's comb and all-pass reverb, and DC
+    blockers. Size sets the room size (squared) and treble the damping (1 - treble); damp and
+    bass are carried for the owner but change nothing here.
+
+    The framework reverb allocates in its constructor and when its rate is set, so both
+    happen only while the effect is built or playback is prepared. It glides every parameter
+    change over 10 ms, and its reset does not stop a glide under way. It is only ever given
+    finite samples: a non-finite one would latch its combs.
+
+    Settings as in CReverb. Audio thread only, apart from setSampleRate. */
+class SpringReverb : public IEffect
+{
+public:
+    SpringReverb();
+
+    // Settings, written by the owner.
+    bool on = false;
+    float mix = 0.0f;
+    float size = 0.0f;
+    float preDelay = 0.0f;  ///< milliseconds
+    float damp = 0.0f;
+    float bass = 0.0f;
+    float treble = 0.0f;
+
+    void setSampleRate (float rate) override;
+    void reset() noexcept override;
+    void parametersUpdated (int) noexcept override {}
+    void processSample (float*, float*) noexcept override {}
+    void process (float* left, float* right, int numSamples) noexcept override;
+
+private:
+    static constexpr int chunkLength = 64;
+
+    CDelayLine preDelayLeft, preDelayRight;
+    juce::Reverb reverb;
+    float dcPole = 0.0f;
+    float dcInputLeft = 0.0f, dcOutputLeft = 0.0f, dcInputRight = 0.0f, dcOutputRight = 0.0f;
+    LinearRamp mixRamp, preDelayRamp;
+    float wetLeft[chunkLength] {};
+    float wetRight[chunkLength] {};
+};
+
+} // namespace zarvo
