@@ -77,7 +77,7 @@ CEffectRack::~CEffectRack()
 //==============================================================================
 void CEffectRack::updateFromParameters (int numSamples) noexcept
 {
-    resetEffects (requestedResets.exchange (0, std::memory_order_relaxed));
+    resetEffects (requestedResets.exchange (0, std::memory_order_relaxed) | switchedPowerResets());
 
     writeEffectSettings();
     readStoredOrder();
@@ -294,6 +294,19 @@ float CEffectRack::compressorGainReduction() const noexcept
 }
 
 //==============================================================================
+uint32_t CEffectRack::switchedPowerResets() noexcept
+{
+    uint32_t switches = switchOn (Param::fxPower) ? fxPowerBit : 0u;
+    for (int kind = 0; kind < kNumEffectKinds; ++kind)
+        if (switchOn (firstPowerParameter + kind))
+            switches |= 1u << kind;
+
+    const uint32_t changed = powerSwitchesKnown ? switches ^ lastPowerSwitches : 0u;
+    lastPowerSwitches = switches;
+    powerSwitchesKnown = true;
+    return (changed & fxPowerBit) != 0 ? allEffects : changed;
+}
+
 uint32_t CEffectRack::resetMaskFor (int parameterIndex) noexcept
 {
     if (parameterIndex == Param::fxPower)

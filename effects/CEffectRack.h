@@ -82,6 +82,11 @@ private:
     static constexpr uint32_t allEffects = (1u << kNumEffectKinds) - 1u;
     /** The kinds a parameter's change resets, as a mask of kind bits. */
     static uint32_t resetMaskFor (int parameterIndex) noexcept;
+    /** The effects whose Power switch (or "FX Power", then all) changed since the last
+        sub-block: cleared in the very sub-block the switch takes effect, so a tail never
+        starts before a late clear cuts it. */
+    uint32_t switchedPowerResets() noexcept;
+    static constexpr uint32_t fxPowerBit = 1u << kNumEffectKinds;
     void resetEffects (uint32_t kindMask) noexcept;
     /** The chain in kind order, and the typed views through which settings are written. */
     void rebuildChain() noexcept;
@@ -126,6 +131,8 @@ private:
     int chainLength = 0;
     EffectOrder storedOrder;
     std::atomic<uint32_t> requestedResets { 0 };
+    uint32_t lastPowerSwitches = 0;
+    bool powerSwitchesKnown = false;
 };
 
 } // namespace zarvo

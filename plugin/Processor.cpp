@@ -379,13 +379,10 @@ void Processor::parameterChanged (BaseParameter* parameter)
         return;
 
     const int index = parameter->getIndex();
+    // The rack clears an effect itself in the sub-block its Power switch (or "FX Power")
+    // changes, on the audio thread: nothing to hand over from here.
     if (index == Param::fxPower || (index >= Param::distortionPower && index <= Param::compressorPower))
-    {
-        // The audio thread clears the effects at its next sub-block, never under its feet.
-        if (effectRack != nullptr)
-            effectRack->requestResetForParameter (index);
         return;
-    }
 
     bool filter1Changed = false, filter2Changed = false, linkChanged = false;
     switch (index)

@@ -280,8 +280,8 @@ TEST_F (EffectRackTest, FanOutsReachEveryEffectInChainOrder)
 
 TEST_F (EffectRackTest, PowerChangedOnAnotherThreadResetsOnlyThatEffectAtTheNextSubBlock)
 {
-    // A host thread switches the reverb on; its notification reaches the engine's listener
-    // on the message thread, which only asks for the reset.
+    // A host thread switches the reverb on; the audio thread's next sub-block sees the
+    // switch and clears the reverb there, whatever the message thread does meanwhile.
     std::thread host ([this] { setSwitch (Param::reverbPower, true); });
     host.join();
     test::dispatchPendingMessages();
@@ -300,4 +300,22 @@ TEST_F (EffectRackTest, PowerChangedOnAnotherThreadResetsOnlyThatEffectAtTheNext
     test::dispatchPendingMessages();
     rack->updateFromParameters (32);
     EXPECT_EQ (kindsThatGot (log, "reset").size(), (size_t) kNumEffectKinds);
+}
+
+TEST_F (EffectRackTest, ASwitchClearsItsEffectInTheSubBlockItTakesEffectAndALateNotificationDoesNothing)
+{
+    // The message thread is busy: no notification is delivered while the host switches the
+    // delay on and the audio thread runs on.
+    setSwitch (Param::delayPower, true);
+    rack->updateFromParameters (32);
+    EXPECT_EQ (kindsThatGot (log, "reset"), std::vector<int> { kDelay });
+    log.clear();
+    for (int i = 0; i < 4; ++i)
+        rack->updateFromParameters (32);
+
+    // Its notification arrives late, while the delay's echoes ring: they are left alone.
+    test::dispatchPendingMessages();
+    for (int i = 0; i < 4; ++i)
+        rack->updateFromParameters (32);
+    EXPECT_TRUE (kindsThatGot (log, "reset").empty());
 }
