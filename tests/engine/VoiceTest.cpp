@@ -235,10 +235,10 @@ TEST_F (VoiceTest, GlideOffOrLegatoModeWithoutLegatoJumpsToTheKey)
 
 TEST_F (VoiceTest, PitchModulationThatIsNotANumberCountsAsNone)
 {
-    float bad = std::numeric_limits<float>::quiet_NaN();
+    std::atomic<float> bad { std::numeric_limits<float>::quiet_NaN() };
     ModulationTarget target;
     target.entries[0].source = &bad;
-    static const float one = 1.0f;
+    static const std::atomic<float> one { 1.0f };
     target.entries[0].control = &one;
     target.entries[0].amount = 1.0f;
     target.count = 1;
