@@ -12,7 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
 # Paths relative to the checkout, so every clone and work tree shares one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$(nproc)" --target Zarvo_VST3 zarvo-render
+cmake --build build --parallel "$(nproc)" --target Zarvo_VST3 zarvo-render zarvo-matrix-preset
 
 bundle="$root/build/Zarvo_artefacts/Release/VST3/Zarvo.vst3"
 render="$root/build/tools/render/zarvo-render_artefacts/Release/zarvo-render"
@@ -50,5 +50,9 @@ chords+=",43@3:1.5,55@3:1.5,59@3:1.5,62@3:1.5"
     --param "LoFi Power=1" --param "Glitch Power=1" --param "Glitch Sync=1" --param "Glitch Mix=1" \
     --param "Glitch RPT 03=0.6" --param "Glitch RPT 07=1" --param "Glitch GT 02=0.5" --param "Glitch GT 06=0.25" \
     --tail 0.5 --out out/zarvo-fx.wav
+# A preset whose matrix aims LFO 1 at the first oscillator's pitch: the held A wobbles about
+# three semitones each way, once a second.
+"$root/build/tools/matrix-preset/zarvo-matrix-preset" --out out/zarvo-wobble.zarvo
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --preset out/zarvo-wobble.zarvo --notes "57@0:3" --out out/zarvo-wobble.wav
 echo
-echo "demo written to $root/out/zarvo-demo.wav, $root/out/zarvo-mono.wav and $root/out/zarvo-fx.wav"
+echo "demo written to $root/out/zarvo-demo.wav, $root/out/zarvo-mono.wav, $root/out/zarvo-fx.wav and $root/out/zarvo-wobble.wav"
