@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace zarvo;
 
@@ -163,4 +165,56 @@ TEST_F (ModulationTest, APresetWithAnLfoOnTheOscillatorPitchWobbles)
         else
             EXPECT_LT (spread, 0.1f);
     }
+}
+
+/*  The editor reads modulated values, source values and the matrix's sums on the message
+    thread while the audio thread rebuilds the targets and the voices write their sources,
+    and a preset load rewrites the slots' target and curve blocks meanwhile. Every read is a
+    usable number; under ThreadSanitizer (tools/tsan.sh) no data race shows. */
+TEST_F (ModulationTest, TheEditorReadsModulationWhileTheAudioThreadRebuildsIt)
+{
+    auto& matrix = engine->getModMatrix();
+    matrix.addModulation (Param::osc1Pitch, ModSource::lfo1);
+    matrix.addModulation (Param::flt1Cutoff, ModSource::mseg1);
+    matrix.addModulation (Param::flt1Cutoff, ModSource::velocity);
+    const auto presetWithSlots = juce::File::createTempFile (".zarvo");
+    ASSERT_TRUE (engine->savePresetFile (presetWithSlots));
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer midi;
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            if (b % 40 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 24, (juce::uint8) 90), 0);
+            if (b % 40 == 30)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            playHead.timeInSamples += blockSize;
+            process (midi);
+        }
+    });
+
+    for (int i = 0; i < 300; ++i)
+    {
+        for (int index : { (int) Param::osc1Pitch, (int) Param::flt1Cutoff })
+        {
+            const float n = engine->getParameter (index)->getNormalisedValue (false, true);
+            ASSERT_TRUE (n >= 0.0f && n <= 1.0f);
+            if (const auto* target = engine->findModulationTarget (index); target != nullptr)
+            {
+                ASSERT_TRUE (std::isfinite (target->sum()));
+            }
+        }
+        for (int s = 0; s < ModMatrix::numSources; ++s)
+            ASSERT_TRUE (std::isfinite (matrix.getValue (s)));
+        ModSlotIterator slots (*engine, matrix, Param::flt1Cutoff);
+        while (slots.next() >= 0) {}
+        if (i % 60 == 0)
+            engine->loadPresetFile (presetWithSlots);
+        test::dispatchPendingMessages();
+    }
+    stop.store (true);
+    audio.join();
+    presetWithSlots.deleteFile();
 }
