@@ -4,6 +4,7 @@
 #include "core/ParameterIds.h"
 #include "engine/CVoice.h"
 #include "plugin/Processor.h"
+#include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/PluginFixture.h"
 
@@ -217,4 +218,50 @@ TEST_F (ModulationTest, TheEditorReadsModulationWhileTheAudioThreadRebuildsIt)
     stop.store (true);
     audio.join();
     presetWithSlots.deleteFile();
+}
+
+/*  Every slot powered and aimed where it does most harm: the play mode, the arpeggiator
+    switch, the matrix's own settings and one parameter that takes all the rest, with every
+    modulator running, through host blocks of 1 to 8192 samples: the output stays finite and
+    nothing allocates. */
+TEST_F (ModulationTest, HostileSlotsThroughAnyHostBlockStayFiniteWithoutAllocating)
+{
+    const int32_t aims[] = { Param::polyMode, Param::arpPower, Param::modMtxPower, Param::modMtx01Source,
+                             Param::modMtx05Depth, Param::modMtx06Power, Param::modMtx07Control };
+    for (int slot = 0; slot < ModMatrix::numSlots; ++slot)
+    {
+        setPlain (Param::modMtx01Source + slot, (float) (1 + slot % 21));
+        setPlain (Param::modMtx01Control + slot, (float) ((slot * 5) % 22));
+        setPlain (Param::modMtx01Depth + slot, slot % 2 == 0 ? 100.0f : -100.0f);
+        const auto& uuid = engine->getParameter (slot < 7 ? aims[slot] : (int32_t) Param::osc1Pitch)->getUuid();
+        engine->getDataBlock (Block::modMtx01Target + slot)->replaceData (uuid.data(), uuid.size());
+    }
+    setPlain (Param::mseg2Mode, 1.0f);
+    setPlain (Param::lfo1Trigger, 2.0f);
+
+    for (const int size : { 1, 7, 100, 8192 })
+    {
+        SCOPED_TRACE (size);
+        plugin->prepareToPlay (rate, size);
+        juce::AudioBuffer<float> buffer (2, size);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        const int numBlocks = std::max (3, 8192 / size);
+
+        const test::AllocationCounter allocations;
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            if (b % 50 == 0)
+                for (int key = 40; key < 48; ++key)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, key + (b / 50) % 5, (juce::uint8) 100), 0);
+            playHead.timeInSamples = (juce::int64) (b % 7 == 0 ? 0 : b * size);
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            midi.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "block " << b << " sample " << i;
+        }
+        EXPECT_EQ (allocations.count(), 0u);
+    }
 }
