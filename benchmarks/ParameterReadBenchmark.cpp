@@ -18,7 +18,7 @@ static void readAllParameters (benchmark::State& state)
     const int n = engine->getNumParameters();
 
     // Some parameters moving and some modulated, so smoothers and sums do real work.
-    float source = 0.3f, control = 1.0f;
+    std::atomic<float> source { 0.3f }, control { 1.0f };
     zarvo::ModulationTarget target;
     target.count = 3;
     for (int e = 0; e < 3; ++e)

@@ -1,4 +1,5 @@
 #include "core/BlockIds.h"
+#include "core/ModSourceNames.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterIds.h"
 #include "engine/CVoice.h"
@@ -60,6 +61,33 @@ struct VoiceRig
         set (zarvo::Param::fltDrive, 6.0f);
     }
 
+    /** Matrix slot aimed at a parameter, as a state holds it. */
+    void aim (int slot, int parameter, int source, int control)
+    {
+        set (zarvo::Param::modMtx01Source + slot, (float) source);
+        set (zarvo::Param::modMtx01Control + slot, (float) control);
+        set (zarvo::Param::modMtx01Depth + slot, 5.0f);
+        set (zarvo::Param::modMtx01Power + slot, 1.0f);
+        const auto& uuid = engine.getParameter (parameter)->getUuid();
+        engine.getDataBlock (zarvo::Block::modMtx01Target + slot)->replaceData (uuid.data(), uuid.size());
+    }
+
+    /** The default sound with both LFOs and both MSEG slots running (slot 1 a curve, slot 2
+        a step row), aimed at the first oscillator's pitch and position. */
+    void modulatorPatch()
+    {
+        aim (0, zarvo::Param::osc1Pitch, zarvo::ModSource::lfo1, zarvo::ModSource::lfo2);
+        aim (1, zarvo::Param::osc1Pos, zarvo::ModSource::mseg1, zarvo::ModSource::mseg2);
+        set (zarvo::Param::mseg1Mode, 1.0f);
+    }
+
+    /** Every slot powered and aimed at a parameter of its own. */
+    void allSlots()
+    {
+        for (int slot = 0; slot < zarvo::ModMatrix::numSlots; ++slot)
+            aim (slot, zarvo::Param::flt1Cutoff + slot, 1 + slot % 21, (slot * 5) % 22);
+    }
+
     /** numSamples of one note, from its start; returns a sum so nothing is optimised away. */
     float play (int numSamples, bool perSample)
     {
@@ -99,13 +127,16 @@ struct VoiceRig
 };
 } // namespace
 
-// Arguments: patch (0 default, 1 full) and render form (0 a sub-block added at once, 1 one
+// Arguments: patch (0 default, 1 full, 2 default with both LFOs and both MSEG slots running)
+// and render form (0 a sub-block added at once, 1 one
 // call per sample). Each iteration is one second of a note.
 static void voicePerSample (benchmark::State& state)
 {
     VoiceRig rig;
     if (state.range (0) == 1)
         rig.fullPatch();
+    if (state.range (0) == 2)
+        rig.modulatorPatch();
     const bool perSample = state.range (1) == 1;
     const int samples = (int) rate;
 
@@ -116,7 +147,8 @@ static void voicePerSample (benchmark::State& state)
     state.counters["time_per_voice_sample"] = benchmark::Counter ((double) state.iterations() * samples,
                                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (voicePerSample)->ArgNames ({ "full", "perSample" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 })
+BENCHMARK (voicePerSample)->ArgNames ({ "full", "perSample" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 })
+    ->Args ({ 2, 1 })
     ->Unit (benchmark::kMillisecond);
 
 // Making one voice (its six oscillators with their FFT plans, the filters' comb lines):
@@ -135,3 +167,22 @@ static void voiceConstruction (benchmark::State& state)
     state.counters["bytes_per_voice"] = (double) bytes;
 }
 BENCHMARK (voiceConstruction)->Unit (benchmark::kMicrosecond);
+
+// The matrix's rebuild of every sub-block, with no slot powered and with all 27 aimed at
+// parameters of their own.
+static void modMatrixUpdate (benchmark::State& state)
+{
+    VoiceRig rig;
+    if (state.range (0) == 27)
+        rig.allSlots();
+    else
+        for (int slot = 0; slot < zarvo::ModMatrix::numSlots; ++slot)
+            rig.set (zarvo::Param::modMtx01Power + slot, 0.0f);
+    rig.engine.advanceTick();
+    for (auto _ : state)
+    {
+        rig.matrix->update();
+        benchmark::DoNotOptimize (rig.matrix->isSourceInUse (1));
+    }
+}
+BENCHMARK (modMatrixUpdate)->ArgName ("poweredSlots")->Arg (0)->Arg (27)->Unit (benchmark::kNanosecond);

@@ -16,7 +16,8 @@ namespace
 {
 constexpr const char* libraryName = "libsfftw.so.2";
 
-#if defined (__SANITIZE_ADDRESS__)
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+// Both sanitizers' runtimes refuse RTLD_DEEPBIND.
 constexpr bool deepBindAllowed = false;
 #elif defined (__has_feature)
  #if __has_feature (address_sanitizer)

@@ -5,6 +5,7 @@
 #include "core/ModulationTarget.h"
 #include "core/ParameterIds.h"
 #include "dsp/RuntimeRand.h"
+#include "core/BlockIds.h"
 #include "engine/ModMatrix.h"
 #include "engine/filters/FilterType.h"
 
@@ -46,6 +47,14 @@ CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix)
 {
     pressureSmoother.active = true;
     pressureSmoother.stopWhenSettled = true;
+
+    // The curve and step blocks are read on the audio thread while the message thread may
+    // rewrite them: through their shared copies.
+    for (int32_t type : { Block::mseg1Points, Block::mseg2Points, Block::mseg1Steps, Block::mseg2Steps })
+        if (type < processor.getNumDataBlocks())
+            processor.getDataBlock (type)->keepSharedCopy();
+    msegPoints.fill (defaultMsegPoints());
+    stepRows.fill (defaultStepRow());
 }
 
 CVoice::~CVoice() = default;
@@ -200,12 +209,24 @@ void CVoice::copyModulatorState (const CVoice& other) noexcept
 
 void CVoice::setTempo (float bpm) noexcept
 {
-    tempo = bpm > 0.0f ? bpm : 120.0f;
+    tempo = std::isfinite (bpm) && bpm > 0.0f ? bpm : 120.0f;
+    for (auto& lfo : lfos)
+        lfo.setTempo (tempo);
+    for (auto& mseg : msegs)
+        mseg.setTempo (tempo);
+    for (auto& steps : stepModulators)
+        steps.setTempo (tempo);
 }
 
 void CVoice::setSongPosition (float samples) noexcept
 {
     songPosition = samples;
+    for (auto& lfo : lfos)
+        lfo.setSongPosition (samples);
+    for (auto& mseg : msegs)
+        mseg.setSongPosition (samples);
+    for (auto& steps : stepModulators)
+        steps.setSongPosition (samples);
 }
 
 void CVoice::setFilterSampleRate (float rate)
@@ -229,11 +250,131 @@ void CVoice::setTables (const std::array<const HarmonicTable*, numOscillators>& 
 }
 
 //==============================================================================
-// The tempo modulators are not part of the voice yet: nothing runs, their outputs stay 0.
-void CVoice::startTempoModulators (float) noexcept {}
-void CVoice::updateTempoModulators (int) noexcept {}
-void CVoice::renderTempoModulators() noexcept {}
-void CVoice::copyTempoModulatorState (const CVoice&) noexcept {}
+void CVoice::startTempoModulators (float rate) noexcept
+{
+    static constexpr int32_t randomPhase[] = { Param::lfo1RndPhase, Param::lfo2RndPhase };
+    for (size_t k = 0; k < lfos.size(); ++k)
+    {
+        lfos[k].setSampleRate (rate);
+        lfos[k].setRandomPhase (isOn (randomPhase[k]));
+        lfos[k].retrigger();
+    }
+    for (size_t s = 0; s < msegs.size(); ++s)
+    {
+        msegs[s].setSampleRate (rate);
+        msegs[s].reset();
+        stepModulators[s].setSampleRate (rate);
+        stepModulators[s].reset();
+    }
+}
+
+void CVoice::readMsegBlocks (int slot) noexcept
+{
+    // A read that meets a write under way keeps the copy of the last read: the next
+    // sub-block tries again, and the audio thread never waits.
+    unsigned char bytes[msegBlockLayout::pointBlockSize];
+    size_t size = 0;
+    if (auto* block = processor.getDataBlock (Block::mseg1Points + slot);
+        block != nullptr && block->tryReadSharedCopy (bytes, sizeof (bytes), size))
+        readMsegPoints (bytes, size, msegPoints[(size_t) slot]);
+    if (auto* block = processor.getDataBlock (Block::mseg1Steps + slot);
+        block != nullptr && block->tryReadSharedCopy (bytes, sizeof (bytes), size))
+        readStepRow (bytes, size, stepRows[(size_t) slot]);
+}
+
+void CVoice::updateTempoModulators (int n) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        auto& lfo = lfos[(size_t) k];
+        const bool sync = isOn (Param::lfo1Sync + k);
+        const int index = sync ? integer (Param::lfo1Speed + k, false) : CLfo::freeIndex;
+        const float ms = value (Param::lfo1SpeedMs + k, true);
+        lfoFreeRate[(size_t) k] = sync ? 1.0f : (ms > 0.0f ? 1000.0f / ms : 0.0f);
+        lfoPhaseOffset[(size_t) k].setTarget (normalised (Param::lfo1Phase + k, true), n);
+
+        lfo.setOn (modMatrix.isSourceInUse (ModSource::lfo1 + k));
+        lfo.setShape (integer (Param::lfo1Shape + k, false));
+        lfo.setTrigger (integer (Param::lfo1Trigger + k, false));
+        if (lfo.getTrigger() == CLfo::mono)
+            lfo.setPhase (processor.getDisplayValue (lfo1PhaseSlot + k));
+        lfo.setBipolar (isOn (Param::lfo1Polarity + k));
+        lfo.setSync (index);
+    }
+
+    for (int s = 0; s < 2; ++s)
+    {
+        auto& mseg = msegs[(size_t) s];
+        auto& steps = stepModulators[(size_t) s];
+        if (steps.getTrigger() == CLfo::mono)
+            steps.setPosition (processor.getDisplayValue (stepPositionSlot + s));
+        if (mseg.getTrigger() == CLfo::mono)
+            mseg.setPosition (processor.getDisplayValue (msegPositionSlot + s));
+
+        const bool on = modMatrix.isSourceInUse (ModSource::mseg1 + s);
+        mseg.setOn (on);
+        steps.setOn (on);
+        if (! on)
+            continue;
+
+        readMsegBlocks (s);
+        mseg.setPoints (msegPoints[(size_t) s]);
+        steps.setSteps (stepRows[(size_t) s]);
+
+        const int trigger = integer (Param::mseg1Trigger + s, false);
+        const float smooth = normalised (Param::mseg1Smooth + s, true);
+        const float shuffle = normalised (Param::mseg1Shuffle + s, true);
+        const float speedMs = value (Param::mseg1SpeedMs + s, true);
+        const int syncIndex = integer (Param::mseg1Speed + s, false);
+        const bool sync = isOn (Param::mseg1Sync + s);
+
+        mseg.setTrigger (trigger);
+        mseg.setSpeedMs (speedMs);
+        mseg.setSyncIndex (syncIndex);
+        mseg.setSync (sync);
+        mseg.setSmooth (smooth);
+        mseg.setShuffle (shuffle);
+        mseg.setTension (CMseg::tensionFromKnob (normalised (Param::mseg1Tension + s, true)));
+        mseg.setJumpHoldMs (CMseg::defaultJumpHoldMs);
+
+        steps.setTrigger (trigger);
+        steps.setSpeedMs (speedMs);
+        steps.setSyncIndex (syncIndex);
+        steps.setSync (sync);
+        steps.setSmooth (smooth);
+        steps.setShuffle (shuffle);
+        steps.setNumSteps (integer (Param::mseg1NumSteps + s, false));
+        steps.setStepGate (normalised (Param::mseg1StepGate + s, true));
+    }
+
+    for (size_t s = 0; s < 2; ++s)
+    {
+        if (msegMode[s] == msegModeCurve)
+            msegs[s].update();
+        else
+            stepModulators[s].update();
+    }
+}
+
+void CVoice::renderTempoModulators() noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+        lfoOutput[k] = lfos[k].process (lfoFreeRate[k], lfoPhaseOffset[k].next());
+    for (size_t s = 0; s < 2; ++s)
+        msegOutput[s] = msegMode[s] == msegModeCurve ? msegs[s].process() : stepModulators[s].process();
+}
+
+void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+    {
+        lfos[k].copyState (other.lfos[k]);
+        lfoOutput[k] = other.lfoOutput[k];
+        msegs[k].copyState (other.msegs[k]);
+        stepModulators[k].copyState (other.stepModulators[k]);
+        msegOutput[k] = other.msegOutput[k];
+    }
+}
 
 void CVoice::publishModulatorSources (bool arpOn) noexcept
 {
@@ -538,6 +679,12 @@ void CVoice::renderSample (float& left, float& right) noexcept
 
 void CVoice::writeDisplayValues() noexcept
 {
+    for (int k = 0; k < 2; ++k)
+    {
+        processor.setDisplayValue (lfo1PhaseSlot + k, lfos[(size_t) k].getPhase());
+        processor.setDisplayValue (msegPositionSlot + k, msegs[(size_t) k].getPosition());
+        processor.setDisplayValue (stepPositionSlot + k, stepModulators[(size_t) k].getPosition());
+    }
     for (int k = 0; k < numOscillators; ++k)
     {
         const auto& phases = oscillators[(size_t) k].unisonPhase;

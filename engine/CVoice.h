@@ -6,6 +6,9 @@
 #include "engine/CFadeIn.h"
 #include "engine/CGateRamp.h"
 #include "engine/CHarmonicFilter.h"
+#include "engine/CLfo.h"
+#include "engine/CMseg.h"
+#include "engine/CStepModulator.h"
 #include "engine/CVoiceFilter.h"
 #include "engine/HarmonicTableOsc.h"
 #include "engine/NoiseSampleOsc.h"
@@ -118,6 +121,12 @@ public:
     const CFadeIn& getFadeIn (int index) const noexcept { return fadeIns[(size_t) index]; }
     const HarmonicTableOsc& getOscillator (int k) const noexcept { return oscillators[(size_t) k]; }
     const CVoiceFilter& getFilter (int index) const noexcept { return filters[(size_t) index]; }
+    const CLfo& getLfo (int index) const noexcept { return lfos[(size_t) index]; }
+    const CMseg& getMseg (int slot) const noexcept { return msegs[(size_t) slot]; }
+    const CStepModulator& getStepModulator (int slot) const noexcept { return stepModulators[(size_t) slot]; }
+    /** The tempo modulators' outputs of the last rendered sample: LFO 1, 2; MSEG slot 1, 2. */
+    float getLfoOutput (int index) const noexcept { return lfoOutput[(size_t) index]; }
+    float getMsegOutput (int slot) const noexcept { return msegOutput[(size_t) slot]; }
     float getSampleRate() const noexcept { return sampleRate; }
     float getRandom() const noexcept { return random; }
 
@@ -140,7 +149,7 @@ public:
 private:
     //==============================================================================
     // The tempo modulators (two LFOs, two MSEG slots): each call below is the voice's
-    // whole contact with them. Until they exist their outputs stay 0.
+    // whole contact with them.
     /** Note start: rate, increments and restart. */
     void startTempoModulators (float rate) noexcept;
     /** Sub-block: settings from the parameters and the matrix's in-use flags. */
@@ -149,6 +158,10 @@ private:
     void renderTempoModulators() noexcept;
     /** Legato handover of their positions and outputs. */
     void copyTempoModulatorState (const CVoice& other) noexcept;
+
+    /** Slot s's curve and step row from their blocks, when a read succeeds without waiting
+        (else the copies of the last read stay). */
+    void readMsegBlocks (int slot) noexcept;
 
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
     void publishModulatorSources (bool arpOn) noexcept;
@@ -199,7 +212,14 @@ private:
     float filterInFromOsc = 0.0f, filterInFromF1 = 0.0f;
     std::array<int32_t, 2> msegMode {};         // 0 steps, 1 curve
 
-    // The tempo modulators' last outputs (0 until they exist), and what they are told.
+    std::array<CLfo, 2> lfos {};
+    std::array<CMseg, 2> msegs {};
+    std::array<CStepModulator, 2> stepModulators {};
+    // The last curve and step row read from the blocks (kept while a block is being written).
+    std::array<MsegPoints, 2> msegPoints {};
+    std::array<StepRow, 2> stepRows {};
+
+    // The tempo modulators' last outputs, and what they are told.
     std::array<float, 2> lfoOutput {}, msegOutput {};
     float tempo = 120.0f, songPosition = 0.0f;
 

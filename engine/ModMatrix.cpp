@@ -1,34 +1,320 @@
 #include "engine/ModMatrix.h"
 
+#include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
+#include "core/GroupUndoItem.h"
 #include "core/ParameterIds.h"
-#include "core/ParameterManager.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace zarvo
 {
 
-ModMatrix::ModMatrix (ParameterManager& parameterManager)
-    : parameters (parameterManager)
+namespace
 {
+constexpr auto relaxed = std::memory_order_relaxed;
+const juce::String matrixGroup { "Matrix" };
+
+// What source 0 and control 0 stand for in an entry.
+const std::atomic<float> constantOne { 1.0f };
+
+bool isZero (const ParameterUuid& uuid) noexcept
+{
+    for (auto b : uuid)
+        if (b != 0)
+            return false;
+    return true;
+}
+
+int32_t powerOf (int slot) noexcept { return Param::modMtx01Power + slot; }
+int32_t depthOf (int slot) noexcept { return Param::modMtx01Depth + slot; }
+int32_t sourceOf (int slot) noexcept { return Param::modMtx01Source + slot; }
+int32_t controlOf (int slot) noexcept { return Param::modMtx01Control + slot; }
+int32_t blockOf (int slot) noexcept { return Block::modMtx01Target + slot; }
+
+/** The slot's setting in its own units, raw, with modulation, truncated. */
+int slotInteger (BaseProcessor& p, int32_t index) noexcept
+{
+    const float v = p.getParameterValue (index, false, true);
+    return std::isfinite (v) ? (int) v : 0;
+}
+} // namespace
+
+ModMatrix::ModMatrix (BaseProcessor& owner)
+    : processor (owner)
+{
+    for (auto& v : values)
+        v.store (0.0f, relaxed);
+    for (auto& f : inUse)
+        f.store (false, relaxed);
+    for (int i = 0; i < numSlots; ++i)
+        if (blockOf (i) < processor.getNumDataBlocks())
+            processor.getDataBlock (blockOf (i))->keepSharedCopy();
+}
+
+ModMatrix::~ModMatrix()
+{
+    // No parameter may keep pointing at a target that is gone.
+    for (auto& t : targets)
+        if (auto* p = processor.getParameter (t.parameterIndex.load (relaxed)); p != nullptr && p->getModulation() == &t)
+            p->setModulation (nullptr);
+}
+
+void ModMatrix::readSlotTargets() noexcept
+{
+    for (int i = 0; i < numSlots && blockOf (i) < processor.getNumDataBlocks(); ++i)
+    {
+        ParameterUuid uuid;
+        size_t size = 0;
+        // A block being written keeps the target of the last read until the next sub-block.
+        if (auto* block = processor.getDataBlock (blockOf (i));
+            block != nullptr && block->tryReadSharedCopy (uuid.data(), uuid.size(), size))
+        {
+            if (size == uuid.size())
+                slotTargets[(size_t) i] = uuid;
+            else
+                slotTargets[(size_t) i] = {};
+        }
+    }
+}
+
+void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter) noexcept
+{
+    const int32_t index = parameter.getIndex();
+    ModulationTarget* target = nullptr;
+    for (auto& t : targets)
+        if (t.parameterIndex.load (relaxed) == index)
+        {
+            target = &t;
+            break;
+        }
+    if (target == nullptr)
+        for (auto& t : targets)
+            if (t.parameterIndex.load (relaxed) < 0)
+            {
+                target = &t;
+                break;
+            }
+    if (target == nullptr)
+        return;
+
+    const int n = target->count.load (relaxed);
+    if (n >= ModulationTarget::maxEntries)
+        return;
+
+    const float depth = processor.getNormalisedParameter (depthOf (slot), true, true);
+    target->entries[n].set (s < 1 ? &constantOne : &values[(size_t) s],
+                            c < 1 ? &constantOne : &values[(size_t) c],
+                            2.0f * depth - 1.0f, s, c, slot);
+    target->count.store (n + 1, relaxed);
+
+    if (target->parameterIndex.load (relaxed) != index)
+    {
+        target->parameterIndex.store (index, relaxed);
+        processor.getParameter (index)->setModulation (target);
+    }
+
+    if (s > 0)
+        inUse[(size_t) s].store (true, relaxed);
+    if (c > 0)
+        inUse[(size_t) c].store (true, relaxed);
 }
 
 void ModMatrix::update() noexcept
 {
-    inUse.fill (false);
-    if (! parameters.getParameterBool (Param::modMtxPower, true))
+    const bool power = processor.getParameterBool (Param::modMtxPower, true);
+
+    for (auto& t : targets)
+    {
+        const int32_t index = t.parameterIndex.load (relaxed);
+        if (auto* p = processor.getParameter (index); p != nullptr && p->getModulation() == &t)
+            p->setModulation (nullptr);
+        t.count.store (0, relaxed);
+        t.parameterIndex.store (-1, relaxed);
+    }
+
+    for (auto& f : inUse)
+        f.store (false, relaxed);
+    if (! power)
         return;
 
-    inUse[ModSource::ampEnv] = true;
+    readSlotTargets();
+    for (int i = 0; i < numSlots; ++i)
+    {
+        if (! processor.getParameterBool (powerOf (i), true))
+            continue;
+
+        const int s = slotInteger (processor, sourceOf (i));
+        const int c = slotInteger (processor, controlOf (i));
+        if (s >= numSources || c >= numSources || (s < 1 && c < 1))
+            continue;
+
+        const auto& uuid = slotTargets[(size_t) i];
+        if (isZero (uuid))
+            continue;
+        if (const auto* parameter = processor.findParameterById (uuid))
+            addSlot (i, s, c, *parameter);
+    }
+
+    inUse[ModSource::ampEnv].store (true, relaxed);
 
     // A filter envelope knob away from its centre needs both envelopes: either filter may
     // take either one as its source.
     const bool filterEnvelopeUsed =
-        parameters.getNormalisedParameter (Param::flt1Envelope, false, true) != 0.5f
-        || parameters.getNormalisedParameter (Param::flt2Envelope, false, true) != 0.5f;
+        processor.getNormalisedParameter (Param::flt1Envelope, false, true) != 0.5f
+        || processor.getNormalisedParameter (Param::flt2Envelope, false, true) != 0.5f;
+    for (int e : { (int) ModSource::env1, (int) ModSource::env2 })
+        if (! inUse[(size_t) e].load (relaxed))
+            inUse[(size_t) e].store (filterEnvelopeUsed, relaxed);
+}
 
-    if (! inUse[ModSource::env1])
-        inUse[ModSource::env1] = filterEnvelopeUsed;
-    if (! inUse[ModSource::env2])
-        inUse[ModSource::env2] = filterEnvelopeUsed;
+const ModulationTarget* ModMatrix::findSlotByTarget (int parameterIndex) const noexcept
+{
+    if (parameterIndex < 0)
+        return nullptr;
+    for (auto& t : targets)
+        if (t.parameterIndex.load (relaxed) == parameterIndex)
+            return &t;
+    return nullptr;
+}
+
+//==============================================================================
+ParameterUuid ModMatrix::readBlockTarget (int slot) const
+{
+    ParameterUuid uuid {};
+    if (blockOf (slot) >= processor.getNumDataBlocks())
+        return uuid;
+    if (auto* block = processor.getDataBlock (blockOf (slot)))
+    {
+        const auto& data = block->getData();
+        if (data.getSize() == uuid.size())
+            std::memcpy (uuid.data(), data.getData(), uuid.size());
+    }
+    return uuid;
+}
+
+void ModMatrix::writeBlockTarget (int slot, const ParameterUuid& uuid)
+{
+    if (blockOf (slot) >= processor.getNumDataBlocks())
+        return;
+    if (auto* block = processor.getDataBlock (blockOf (slot)))
+    {
+        block->replaceData (uuid.data(), uuid.size());
+        block->triggerAsyncUpdate();
+    }
+}
+
+void ModMatrix::pushUndoStep()
+{
+    if (auto* undo = processor.getUndoStack())
+        undo->add (std::make_unique<GroupUndoItem> (processor, matrixGroup));
+}
+
+void ModMatrix::addModulation (int parameterIndex, int source)
+{
+    auto* target = processor.getParameter (parameterIndex);
+    if (target == nullptr)
+        return;
+
+    int slot = -1;
+    for (int i = 0; i < numSlots && slot < 0; ++i)
+    {
+        const bool hasSource = slotInteger (processor, sourceOf (i)) > 0 || slotInteger (processor, controlOf (i)) > 0;
+        if (! (hasSource && ! isZero (readBlockTarget (i))))
+            slot = i;
+    }
+    if (slot < 0)
+        return;
+
+    pushUndoStep();
+    processor.getParameter (sourceOf (slot))->setValue ((float) source);
+    writeBlockTarget (slot, target->getUuid());
+
+    // The first depth moves the parameter away from where it stands, downwards when up would
+    // pass the top; a switch gets the whole range.
+    const float v = target->getNormalisedValue (false, false);
+    const bool isSwitch = target->getCurve() == ParameterCurve::Stepped && target->getMaximum() <= 1.0f;
+    const float d = isSwitch ? 1.0f : 0.15f;
+    const float amount = v + d > 1.0f ? -d : d;
+    auto* depth = processor.getParameter (depthOf (slot));
+    const float percent = amount * 100.0f;
+    if (depth->getValue (false, false) != percent)
+        depth->setValue (percent);
+}
+
+void ModMatrix::clearModulations (int parameterIndex)
+{
+    auto* target = processor.getParameter (parameterIndex);
+    pushUndoStep();
+    if (target == nullptr)
+        return;
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        if (readBlockTarget (i) != target->getUuid())
+            continue;
+        for (int32_t index : { sourceOf (i), controlOf (i) })
+        {
+            auto* p = processor.getParameter (index);
+            if (p->getValue (false, false) != 0.0f)
+                p->setValue (0.0f);
+        }
+        auto* depth = processor.getParameter (depthOf (i));
+        depth->setValue (depth->denormalise (0.5f));
+        auto* power = processor.getParameter (powerOf (i));
+        power->setValue (power->denormalise (1.0f));
+        writeBlockTarget (i, ParameterUuid {});
+    }
+}
+
+void ModMatrix::setModulationsEnabled (int parameterIndex, bool enable)
+{
+    auto* target = processor.getParameter (parameterIndex);
+    pushUndoStep();
+    if (target == nullptr)
+        return;
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const bool hasSource = slotInteger (processor, sourceOf (i)) > 0 || slotInteger (processor, controlOf (i)) > 0;
+        if (hasSource && readBlockTarget (i) == target->getUuid())
+            processor.getParameter (powerOf (i))->setValue (enable ? 1.0f : 0.0f);
+    }
+}
+
+//==============================================================================
+ModSlotIterator::ModSlotIterator (BaseProcessor& p, ModMatrix& m, int index)
+    : processor (p), matrix (m), parameterIndex (index)
+{
+    if (auto* parameter = processor.getParameter (index))
+        uuid = parameter->getUuid();
+}
+
+int ModSlotIterator::next()
+{
+    if (isZero (uuid))
+    {
+        position = ModMatrix::numSlots;
+        return -1;
+    }
+
+    while (position < ModMatrix::numSlots)
+    {
+        const int slot = position++;
+        const float s = processor.getParameterValue (sourceOf (slot), false, false);
+        const float c = processor.getParameterValue (controlOf (slot), false, false);
+        if (! (s < (float) ModMatrix::numSources && c < (float) ModMatrix::numSources && (s > 0.0f || c > 0.0f)))
+            continue;
+
+        ParameterUuid target {};
+        if (blockOf (slot) < processor.getNumDataBlocks())
+            if (auto* block = processor.getDataBlock (blockOf (slot)); block != nullptr && block->getData().getSize() == target.size())
+                std::memcpy (target.data(), block->getData().getData(), target.size());
+        if (! isZero (target) && target == uuid)
+            return slot;
+    }
+    return -1;
 }
 
 } // namespace zarvo

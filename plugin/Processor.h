@@ -97,6 +97,11 @@ public:
     CGlitch& getGlitch() noexcept { return *glitch; }
     CVoiceManager& getVoiceManager() noexcept { return *voiceManager; }
     ModMatrix& getModMatrix() noexcept { return *modMatrix; }
+    /** The modulation the matrix aims at the parameter this sub-block, or null. */
+    const ModulationTarget* findModulationTarget (int parameterIndex) const noexcept
+    {
+        return modMatrix != nullptr ? modMatrix->findSlotByTarget (parameterIndex) : nullptr;
+    }
     const CGlitch& getGlitch() const noexcept { return *glitch; }
     int getGlitchStep() const noexcept override { return glitch->getDisplayOn() ? glitch->getDisplayStep() : 0; }
 

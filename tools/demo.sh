@@ -12,7 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
 # Paths relative to the checkout, so every clone and work tree shares one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$(nproc)" --target Zarvo_VST3 zarvo-render
+cmake --build build --parallel "$(nproc)" --target Zarvo_VST3 zarvo-render zarvo-matrix-preset
 
 bundle="$root/build/Zarvo_artefacts/Release/VST3/Zarvo.vst3"
 render="$root/build/tools/render/zarvo-render_artefacts/Release/zarvo-render"
@@ -58,6 +58,11 @@ echoes=(--notes "60@0:0.25,64@0.5:0.25,67@1:0.25,72@1.5:0.5" --param "Max Voices
     --param "Reverb Power=1" --param "Reverb Mix=0.4" --param "Reverb Size=0.8" --tail 3)
 "$render" --plugin "$HOME/.vst3/Zarvo.vst3" "${echoes[@]}" --out out/zarvo-echoes.wav
 "$render" --plugin "$HOME/.vst3/Zarvo.vst3" "${echoes[@]}" --param "FX Power=0" --out out/zarvo-echoes-dry.wav
+# A preset whose matrix aims LFO 1 at the first oscillator's pitch: the held A wobbles about
+# three semitones each way, once a second.
+"$root/build/tools/matrix-preset/zarvo-matrix-preset" --out out/zarvo-wobble.zarvo
+"$render" --plugin "$HOME/.vst3/Zarvo.vst3" --preset out/zarvo-wobble.zarvo --notes "57@0:3" --out out/zarvo-wobble.wav
 echo
 echo "demo written to $root/out/zarvo-demo.wav, $root/out/zarvo-mono.wav, $root/out/zarvo-fx.wav,"
-echo "$root/out/zarvo-echoes.wav and (the same notes dry) $root/out/zarvo-echoes-dry.wav"
+echo "$root/out/zarvo-echoes.wav and (the same notes dry) $root/out/zarvo-echoes-dry.wav,"
+echo "and $root/out/zarvo-wobble.wav"

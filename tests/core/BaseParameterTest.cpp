@@ -202,7 +202,7 @@ TEST (ParameterValue, ReadsNeverLeaveTheUnitRange)
 {
     TestManager m;
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 50);
-    float source = 1.0f, control = 1.0f;
+    std::atomic<float> source { 1.0f }, control { 1.0f };
     ModulationTarget target;
     target.count = 2;
     target.entries[0] = { &source, &control, 0.9f, 1, 0, 0 };
@@ -397,7 +397,7 @@ TEST (ParameterNotification, SettingAndReadingAllocateNothing)
 {
     TestManager m;
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
-    float source = 0.5f, control = 1.0f;
+    std::atomic<float> source { 0.5f }, control { 1.0f };
     ModulationTarget target;
     target.count = 1;
     target.entries[0] = { &source, &control, 0.25f, 1, 0, 0 };

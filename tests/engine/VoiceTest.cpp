@@ -235,10 +235,10 @@ TEST_F (VoiceTest, GlideOffOrLegatoModeWithoutLegatoJumpsToTheKey)
 
 TEST_F (VoiceTest, PitchModulationThatIsNotANumberCountsAsNone)
 {
-    float bad = std::numeric_limits<float>::quiet_NaN();
+    std::atomic<float> bad { std::numeric_limits<float>::quiet_NaN() };
     ModulationTarget target;
     target.entries[0].source = &bad;
-    static const float one = 1.0f;
+    static const std::atomic<float> one { 1.0f };
     target.entries[0].control = &one;
     target.entries[0].amount = 1.0f;
     target.count = 1;
@@ -677,6 +677,190 @@ TEST_F (VoiceTest, StartUpdateAndRenderNeverAllocate)
             runBlock (*voice, left.data(), right.data());
         voice->kill();
         runBlock (*voice, left.data(), right.data());
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+//==============================================================================
+namespace
+{
+/** Matrix slot aimed at a parameter, as a state would hold it. */
+void aimSlot (Processor& engine, int slot, int32_t parameter, int source, int control, float depthPercent)
+{
+    engine.getParameter (Param::modMtx01Source + slot)->setValue ((float) source);
+    engine.getParameter (Param::modMtx01Control + slot)->setValue ((float) control);
+    engine.getParameter (Param::modMtx01Depth + slot)->setValue (depthPercent);
+    engine.getParameter (Param::modMtx01Power + slot)->setValue (1.0f);
+    const auto& uuid = engine.getParameter (parameter)->getUuid();
+    engine.getDataBlock (Block::modMtx01Target + slot)->replaceData (uuid.data(), uuid.size());
+    engine.advanceTick();
+}
+} // namespace
+
+TEST_F (VoiceTest, AnLfoSoundsOnlyWhileASlotUsesItAndBendsThePitchItIsAimedAt)
+{
+    // Not prepared: the smoothed speed is the set one at once.
+    setValue (Param::lfo1Sync, 0.0f);
+    setValue (Param::lfo1SpeedMs, 250.0f);   // 4 cycles a second
+    setValue (Param::lfo1RndPhase, 0.0f);
+    setValue (Param::lfo1FadeIn, 0.0f);
+
+    voice->start (69, 1.0f, false, 0.5f);
+    updateOnly (*voice, 1);
+    const float unmodulatedPitch = voice->getOscillator (0).pitch;
+    renderLeft (*voice, 2208);
+    EXPECT_FALSE (voice->getLfo (0).isOn());   // its phase moves on, its output stays 0
+    EXPECT_EQ (voice->getLfoOutput (0), 0.0f);
+    EXPECT_EQ (matrix->getValue (ModSource::lfo1), 0.0f);
+
+    aimSlot (*engine, 0, Param::osc1Pitch, ModSource::lfo1, 0, 10.0f);
+    voice->start (69, 1.0f, false, 0.5f);
+    renderLeft (*voice, 2208);
+    EXPECT_NEAR (voice->getLfo (0).getPhase(), 2208.0f * 4.0f / 44100.0f, 1e-4f);
+    EXPECT_FALSE (voice->getLfo (1).isOn());
+
+    // The next update publishes the last output (fade-in complete, no amount control) and
+    // the pitch moves by 96 semitones times the sum.
+    const float output = voice->getLfoOutput (0);
+    ASSERT_NE (output, 0.0f);
+    matrix->update();
+    voice->updateBlock (subBlock);
+    EXPECT_NEAR (matrix->getValue (ModSource::lfo1), output, 1e-6f);
+    EXPECT_NEAR (voice->getOscillator (0).pitch, unmodulatedPitch + 96.0f * 0.1f * output, 1e-3f);
+}
+
+TEST_F (VoiceTest, ArpPowerTakesTheLfoOutputWithoutFadeInOrAmountControl)
+{
+    prepare (44100.0f);
+    setValue (Param::lfo1Sync, 0.0f);
+    setValue (Param::lfo1SpeedMs, 100.0f);
+    setValue (Param::lfo1FadeIn, 100.0f);                         // seven seconds
+    setValue (Param::lfo1AmountCtrl, (float) ModSource::modWheel); // the wheel is down
+    aimSlot (*engine, 0, Param::flt1Resonance, ModSource::lfo1, 0, 10.0f);
+
+    for (const bool arp : { false, true })
+    {
+        SCOPED_TRACE (arp);
+        setValue (Param::arpPower, arp ? 1.0f : 0.0f);
+        matrix->setValue (ModSource::modWheel, 0.0f);
+        voice->start (60, 1.0f, false, 0.5f);
+        renderLeft (*voice, 1024);
+        const float output = voice->getLfoOutput (0);
+        ASSERT_NE (output, 0.0f);
+        matrix->update();
+        voice->updateBlock (subBlock);
+        EXPECT_EQ (matrix->getValue (ModSource::lfo1), arp ? output : 0.0f);
+    }
+}
+
+TEST_F (VoiceTest, MonoTriggerFollowsTheSharedPositionsAndRenderingSharesThem)
+{
+    setValue (Param::lfo1Trigger, 1.0f);
+    setValue (Param::mseg1Trigger, 1.0f);
+    setValue (Param::mseg1Mode, 1.0f);   // curve
+    aimSlot (*engine, 0, Param::flt1Resonance, ModSource::lfo1, ModSource::mseg1, 10.0f);
+
+    voice->start (60, 1.0f, false, 0.5f);
+    updateOnly (*voice, 2);   // the curve takes its trigger from the first update
+    engine->setDisplayValue (CVoice::lfo1PhaseSlot, 0.25f);
+    engine->setDisplayValue (CVoice::msegPositionSlot, 0.5f);
+    matrix->update();
+    voice->updateBlock (subBlock);
+    EXPECT_NEAR (voice->getLfo (0).getPhase(), 0.25f, 1e-6f);
+    EXPECT_NEAR (voice->getMseg (0).getPosition(), 0.5f, 1e-6f);
+
+    std::vector<float> left (subBlock), right (subBlock);
+    runBlock (*voice, left.data(), right.data());
+    EXPECT_EQ (engine->getDisplayValue (CVoice::lfo1PhaseSlot), voice->getLfo (0).getPhase());
+    EXPECT_EQ (engine->getDisplayValue (CVoice::msegPositionSlot), voice->getMseg (0).getPosition());
+    EXPECT_GT (voice->getMseg (0).getPosition(), 0.5f);
+}
+
+TEST_F (VoiceTest, AnMsegSlotRunsTheModulatorOfItsModeOnly)
+{
+    aimSlot (*engine, 0, Param::flt1Resonance, ModSource::mseg1, 0, 10.0f);
+    for (const int mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode);
+        setValue (Param::mseg1Mode, (float) mode);
+        voice->start (60, 1.0f, false, 0.5f);
+        renderLeft (*voice, 2048);
+        const bool curve = mode == 1;
+        EXPECT_EQ (voice->getMseg (0).getPosition() > 0.0f, curve);
+        EXPECT_EQ (voice->getStepModulator (0).getPosition() > 0.0f, ! curve);
+        EXPECT_EQ (voice->getMseg (1).getPosition(), 0.0f);   // slot 2 unused
+
+        const float output = voice->getMsegOutput (0);
+        EXPECT_GT (output, 0.0f);
+        matrix->update();
+        voice->updateBlock (subBlock);
+        EXPECT_EQ (matrix->getValue (ModSource::mseg1), output);
+    }
+}
+
+TEST_F (VoiceTest, LegatoHandoverContinuesTheTempoModulators)
+{
+    aimSlot (*engine, 0, Param::flt1Resonance, ModSource::lfo1, ModSource::lfo2, 10.0f);
+    aimSlot (*engine, 1, Param::flt2Resonance, ModSource::mseg1, ModSource::mseg2, 10.0f);
+    setValue (Param::mseg2Mode, 1.0f);
+    voice->setTempo (97.0f);
+    voice->start (60, 1.0f, false, 0.5f);
+    renderLeft (*voice, 3000);
+
+    other->start (64, 1.0f, true, 0.5f);
+    other->copyModulatorState (*voice);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ (other->getLfo (k).getPhase(), voice->getLfo (k).getPhase());
+        EXPECT_EQ (other->getLfo (k).getBpm(), 97.0f);
+        EXPECT_EQ (other->getLfoOutput (k), voice->getLfoOutput (k));
+        EXPECT_EQ (other->getMseg (k).getPosition(), voice->getMseg (k).getPosition());
+        EXPECT_EQ (other->getStepModulator (k).getPosition(), voice->getStepModulator (k).getPosition());
+        EXPECT_EQ (other->getMsegOutput (k), voice->getMsegOutput (k));
+    }
+    EXPECT_GT (other->getLfo (0).getPhase(), 0.0f);
+    EXPECT_GT (other->getStepModulator (0).getPosition(), 0.0f);
+    EXPECT_GT (other->getMseg (1).getPosition(), 0.0f);
+}
+
+TEST_F (VoiceTest, TemposThatAreNotPositiveNumbersCountAs120)
+{
+    for (const float bpm : { 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        voice->setTempo (bpm);
+        EXPECT_EQ (voice->getLfo (0).getBpm(), 120.0f) << bpm;
+        EXPECT_EQ (voice->getLfo (1).getBpm(), 120.0f) << bpm;
+    }
+    voice->setTempo (60.0f);
+    EXPECT_EQ (voice->getLfo (1).getBpm(), 60.0f);
+}
+
+TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
+{
+    prepare (48000.0f);
+    aimSlot (*engine, 0, Param::osc1Pitch, ModSource::lfo1, ModSource::lfo2, 10.0f);
+    aimSlot (*engine, 1, Param::flt1Cutoff, ModSource::mseg1, ModSource::mseg2, 10.0f);
+    setValue (Param::mseg1Mode, 1.0f);
+    std::vector<float> left (subBlock), right (subBlock);
+    voice->start (60, 1.0f, false, 0.5f);
+    runBlock (*voice, left.data(), right.data());
+
+    MsegPoints points = defaultMsegPoints();
+    unsigned char bytes[msegBlockLayout::pointBlockSize];
+    const test::AllocationCounter counter;
+    for (int b = 0; b < 400; ++b)
+    {
+        if (b % 50 == 0)
+        {
+            // A block rewritten in place by its owner, as the curve editor does.
+            points[1].level = (float) (b % 100) / 100.0f;
+            writeMsegPoints (points, bytes);
+            auto* block = engine->getDataBlock (Block::mseg1Points);
+            block->getData().copyFrom (bytes, 0, sizeof (bytes));
+            block->publishSharedCopy();
+        }
+        runBlock (*voice, left.data(), right.data());
+        ASSERT_TRUE (std::isfinite (left[0]));
     }
     EXPECT_EQ (counter.count(), 0u);
 }
