@@ -61,22 +61,16 @@ ModMatrix::~ModMatrix()
             p->setModulation (nullptr);
 }
 
-void ModMatrix::readSlotTargets() noexcept
+void ModMatrix::readSlotTarget (int slot) noexcept
 {
-    for (int i = 0; i < numSlots && blockOf (i) < processor.getNumDataBlocks(); ++i)
-    {
-        ParameterUuid uuid;
-        size_t size = 0;
-        // A block being written keeps the target of the last read until the next sub-block.
-        if (auto* block = processor.getDataBlock (blockOf (i));
-            block != nullptr && block->tryReadSharedCopy (uuid.data(), uuid.size(), size))
-        {
-            if (size == uuid.size())
-                slotTargets[(size_t) i] = uuid;
-            else
-                slotTargets[(size_t) i] = {};
-        }
-    }
+    if (blockOf (slot) >= processor.getNumDataBlocks())
+        return;
+    ParameterUuid uuid;
+    size_t size = 0;
+    // A block being written keeps the target of the last read until the next sub-block.
+    if (auto* block = processor.getDataBlock (blockOf (slot));
+        block != nullptr && block->tryReadSharedCopy (uuid.data(), uuid.size(), size))
+        slotTargets[(size_t) slot] = size == uuid.size() ? uuid : ParameterUuid {};
 }
 
 void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter) noexcept
@@ -139,7 +133,6 @@ void ModMatrix::update() noexcept
     if (! power)
         return;
 
-    readSlotTargets();
     for (int i = 0; i < numSlots; ++i)
     {
         if (! processor.getParameterBool (powerOf (i), true))
@@ -149,6 +142,9 @@ void ModMatrix::update() noexcept
         const int c = slotInteger (processor, controlOf (i));
         if (s >= numSources || c >= numSources || (s < 1 && c < 1))
             continue;
+
+        // Only a slot that can modulate needs its target: the others cost no block read.
+        readSlotTarget (i);
 
         const auto& uuid = slotTargets[(size_t) i];
         if (isZero (uuid))

@@ -91,7 +91,7 @@ public:
 private:
     static bool isSource (int source) noexcept { return source >= 0 && source < numSources; }
 
-    void readSlotTargets() noexcept;
+    void readSlotTarget (int slot) noexcept;
     void addSlot (int slot, int source, int control, const BaseParameter& target) noexcept;
     /** Message thread: the slot's block as it stands now (all zero when unreadable). */
     ParameterUuid readBlockTarget (int slot) const;
