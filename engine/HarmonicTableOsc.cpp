@@ -1,5 +1,6 @@
 #include "engine/HarmonicTableOsc.h"
 
+#include "dsp/NonFinite.h"
 #include "dsp/LookupTables.h"
 #include "dsp/PitchTable.h"
 #include "dsp/SyncStepTable.h"
@@ -14,12 +15,6 @@ namespace zarvo
 
 namespace
 {
-/** Limited to 0..1; not-a-number counts as 0. */
-float unitValue (float x) noexcept
-{
-    return x > 0.0f ? std::min (x, 1.0f) : 0.0f;
-}
-
 /** Phases in cycles brought into 0..1 (1 itself stays), as u - floor (u). Without SSE4.1
     floor is a library call; an oscillator wraps up to 32 phases per output sample, so the
     usual range is done by truncation. */

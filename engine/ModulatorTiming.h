@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/NonFinite.h"
 #include "dsp/SyncDivisions.h"
 
 #include <cmath>
@@ -71,13 +72,7 @@ inline float loopPosition (float loopLength, float increment, float songPosition
     return loopLength * (loops - std::floor (loops));
 }
 
-/** value limited to low..high; not a number gives fallback. */
-inline float limited (float value, float low, float high, float fallback) noexcept
-{
-    if (! (value == value))
-        return fallback;
-    return value < low ? low : (value > high ? high : value);
-}
+using ::zarvo::limited;
 } // namespace modulatorTiming
 
 } // namespace zarvo

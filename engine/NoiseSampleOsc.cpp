@@ -1,5 +1,6 @@
 #include "engine/NoiseSampleOsc.h"
 
+#include "dsp/NonFinite.h"
 #include "dsp/LittleEndian.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
@@ -10,19 +11,6 @@
 
 namespace zarvo
 {
-
-namespace
-{
-float unitValue (float x) noexcept
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
-
-float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
-} // namespace
 
 void NoiseSampleOsc::setSampleRate (float rate) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/NonFinite.h"
 #include "dsp/OnePoleSmoother.h"
 #include "engine/ISpectralEffect.h"
 
@@ -174,11 +175,7 @@ private:
 
 namespace spectral
 {
-/** A normalised value limited to 0..1, not-a-number read as 0. */
-inline float unitValue (float x) noexcept
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
+using ::zarvo::unitValue;
 
 /** A frequency folded into 0..20000 Hz: 20000 is added while it is below 0 and taken away
     while it is above 20000 (so 20000 itself and its multiples read 20000). A frequency that
