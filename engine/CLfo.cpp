@@ -30,8 +30,8 @@ Float wrapUnit (Float x) noexcept
 
 void CLfo::updateIncrement() noexcept
 {
-    const float seconds = modulatorTiming::syncedSeconds (syncIndex, bpm);
-    increment = 1.0f / (seconds * sampleRate);
+    const float seconds = modulatorTiming::syncedSeconds (syncIndex, clock.bpm);
+    increment = 1.0f / (seconds * clock.sampleRate);
     if (shape == randomStep || shape == randomSlide)
         increment *= 2.0f;
 }
@@ -44,14 +44,13 @@ void CLfo::setSync (int index) noexcept
 
 void CLfo::setTempo (float newBpm) noexcept
 {
-    bpm = modulatorTiming::usableTempo (newBpm);
+    clock.setTempo (newBpm);
     updateIncrement();
 }
 
 void CLfo::setSampleRate (float rate) noexcept
 {
-    if (modulatorTiming::isUsableRate (rate))
-        sampleRate = rate;
+    clock.setSampleRate (rate);
     updateIncrement();
 }
 
@@ -75,26 +74,19 @@ void CLfo::drawRandom() noexcept
 void CLfo::retrigger() noexcept
 {
     phase = randomPhase ? (double) randomUnit() : 0.0;
-    positionChanged = true;
+    clock.positionChanged = true;
     drawRandom();
 }
 
 void CLfo::setSongPosition (float samples) noexcept
 {
-    const float position = std::isfinite (samples) ? samples : 0.0f;
-    // Only a new value sets the mark; the same value sent again (once per host block, then
-    // once per sub-block) must not clear it before a sample has realigned the phase.
-    if (position != songPosition)
-        positionChanged = true;
-    songPosition = position;
+    clock.setSongPosition (samples);
 }
 
 void CLfo::copyState (const CLfo& other) noexcept
 {
     phase = other.phase;
-    songPosition = other.songPosition;
-    positionChanged = other.positionChanged;
-    bpm = other.bpm;
+    clock.followTimingOf (other.clock);
     output = other.output;
     updateIncrement();
 }
@@ -120,10 +112,10 @@ float CLfo::process (float freeRate, float phaseOffset) noexcept
 {
     const bool synced = modulatorTiming::isSynced (syncIndex);
 
-    if (positionChanged && synced && trigger == monoSync)
+    if (clock.positionChanged && synced && trigger == monoSync)
     {
-        phase = wrapUnit ((double) songPosition * (double) increment);
-        positionChanged = false;
+        phase = wrapUnit ((double) clock.songPosition * (double) increment);
+        clock.positionChanged = false;
     }
 
     // The offset moves the read position only.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModulatorTiming.h"
+
 namespace zarvo
 {
 
@@ -67,8 +69,8 @@ public:
     float getOutput() const noexcept { return output; }
     /** Phase advance per sample before the free-rate factor. */
     float getIncrement() const noexcept { return increment; }
-    float getBpm() const noexcept { return bpm; }
-    bool isRealignmentPending() const noexcept { return positionChanged; }
+    float getBpm() const noexcept { return clock.bpm; }
+    bool isRealignmentPending() const noexcept { return clock.positionChanged; }
 
 private:
     void updateIncrement() noexcept;
@@ -81,15 +83,12 @@ private:
     int trigger = poly;
     bool randomPhase = false;
     bool bipolar = false;
-    float sampleRate = 44100.0f;
-    float bpm = 120.0f;
     float increment = 1.0f / 44100.0f;
     // Kept in double: a float phase adding 1/117600 per sample would run a synced period
     // 0.1 % short.
     double phase = 0.0;
     float output = 0.0f;
-    float songPosition = 0.0f;
-    bool positionChanged = false;
+    modulatorTiming::ModulatorClock clock;
     float random = 0.0f;
     float previousRandom = 0.0f;
 };

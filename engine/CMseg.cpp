@@ -136,27 +136,22 @@ void CMseg::setJumpHoldMs (float ms) noexcept { jumpHoldMs = limited (ms, 0.0f, 
 
 void CMseg::setTempo (float newBpm) noexcept
 {
-    bpm = modulatorTiming::usableTempo (newBpm);
+    clock.setTempo (newBpm);
 }
 
 void CMseg::setSampleRate (float rate) noexcept
 {
-    if (modulatorTiming::isUsableRate (rate))
-        sampleRate = rate;
+    clock.setSampleRate (rate);
 }
 
 void CMseg::setSongPosition (float samples) noexcept
 {
-    const float p = std::isfinite (samples) ? samples : 0.0f;
-    // The same value sent again must not clear a mark that no update has used yet.
-    if (p != songPosition)
-        positionChanged = true;
-    songPosition = p;
+    clock.setSongPosition (samples);
 }
 
 void CMseg::reset() noexcept
 {
-    positionChanged = true;
+    clock.positionChanged = true;
     position = 0.0;
     currentIndex = 0;
     smoothed = 0.0f;
@@ -165,9 +160,7 @@ void CMseg::reset() noexcept
 
 void CMseg::copyState (const CMseg& other) noexcept
 {
-    bpm = other.bpm;
-    songPosition = other.songPosition;
-    positionChanged = other.positionChanged;
+    clock.followTimingOf (other.clock);
     position = other.position;
     currentIndex = other.currentIndex;
     smoothed = other.smoothed;
@@ -222,13 +215,13 @@ void CMseg::update() noexcept
     if (! on)
         return;
 
-    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, bpm, sampleRate);
-    jumpHold = jumpHoldMs * 0.001f * sampleRate * increment;
+    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, clock.bpm, clock.sampleRate);
+    jumpHold = jumpHoldMs * 0.001f * clock.sampleRate * increment;
 
-    if (positionChanged && sync && trigger == 2)
+    if (clock.positionChanged && sync && trigger == 2)
     {
-        position = modulatorTiming::loopPosition (endTime, increment, songPosition);
-        positionChanged = false;
+        position = modulatorTiming::loopPosition (endTime, increment, clock.songPosition);
+        clock.positionChanged = false;
         currentIndex = findSegment (position);
     }
 
@@ -239,7 +232,7 @@ void CMseg::update() noexcept
     nextIndex = nextValidIndex (currentIndex);
     loadSegment();
 
-    smoothingCoefficient = modulatorTiming::smoothingCoefficient (smooth, sampleRate);
+    smoothingCoefficient = modulatorTiming::smoothingCoefficient (smooth, clock.sampleRate);
 }
 
 void CMseg::advanceSegment() noexcept

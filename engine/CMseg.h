@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModulatorTiming.h"
+
 #include "engine/MsegBlocks.h"
 
 #include <array>
@@ -102,10 +104,8 @@ private:
     float curveValue() const noexcept;
 
     bool on = true;
-    float sampleRate = 44100.0f;
-    float bpm = 120.0f;
-    float songPosition = 0.0f;
-    bool positionChanged = true;
+    // A new curve aligns to the host position at its first Mono Sync update.
+    modulatorTiming::ModulatorClock clock { modulatorTiming::defaultSampleRate, modulatorTiming::defaultTempo, 0.0f, true };
     float speedMs = 1.0f;
     int syncIndex = 9;
     bool sync = true;

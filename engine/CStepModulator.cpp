@@ -35,22 +35,17 @@ void CStepModulator::setStepGate (float gate) noexcept { stepGate = limited (gat
 
 void CStepModulator::setTempo (float newBpm) noexcept
 {
-    bpm = modulatorTiming::usableTempo (newBpm);
+    clock.setTempo (newBpm);
 }
 
 void CStepModulator::setSampleRate (float rate) noexcept
 {
-    if (modulatorTiming::isUsableRate (rate))
-        sampleRate = rate;
+    clock.setSampleRate (rate);
 }
 
 void CStepModulator::setSongPosition (float samples) noexcept
 {
-    const float p = std::isfinite (samples) ? samples : 0.0f;
-    // The same value sent again must not clear a mark that no update has used yet.
-    if (p != songPosition)
-        positionChanged = true;
-    songPosition = p;
+    clock.setSongPosition (samples);
 }
 
 void CStepModulator::setPosition (float steps) noexcept
@@ -69,9 +64,7 @@ void CStepModulator::reset() noexcept
 
 void CStepModulator::copyState (const CStepModulator& other) noexcept
 {
-    bpm = other.bpm;
-    songPosition = other.songPosition;
-    positionChanged = other.positionChanged;
+    clock.followTimingOf (other.clock);
     position = other.position;
     target = other.target;
     output = other.output;
@@ -122,16 +115,16 @@ void CStepModulator::update() noexcept
         return;
 
     end = (float) numSteps;
-    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, bpm, sampleRate);
+    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, clock.bpm, clock.sampleRate);
 
-    if (positionChanged && sync && trigger == 2)
+    if (clock.positionChanged && sync && trigger == 2)
     {
-        position = modulatorTiming::loopPosition (end, increment, songPosition);
-        positionChanged = false;
+        position = modulatorTiming::loopPosition (end, increment, clock.songPosition);
+        clock.positionChanged = false;
     }
 
     findStep();
-    smoothingCoefficient = modulatorTiming::smoothingCoefficient (smooth, sampleRate);
+    smoothingCoefficient = modulatorTiming::smoothingCoefficient (smooth, clock.sampleRate);
     gateCoefficient = 1.0f - (std::pow (stepGate, 1.3f) * 0.875f + 0.125f);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModulatorTiming.h"
+
 #include "engine/MsegBlocks.h"
 
 #include <array>
@@ -76,10 +78,7 @@ private:
     void findStep() noexcept;
 
     bool on = true;
-    float sampleRate = 44100.0f;
-    float bpm = 120.0f;
-    float songPosition = 0.0f;
-    bool positionChanged = false;
+    modulatorTiming::ModulatorClock clock;
     int numSteps = kNumStepRecords;
     float speedMs = 1.0f;
     int syncIndex = 9;

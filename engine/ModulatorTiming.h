@@ -73,6 +73,42 @@ inline float loopPosition (float loopLength, float increment, float songPosition
 }
 
 using ::zarvo::limited;
+
+/** The host timing a modulator keeps: a tempo or rate that is not usable never replaces a
+    usable one, and a song position sent again unchanged (once per host block, then once per
+    sub-block) keeps the "changed" mark until a Mono Sync step has used it. */
+struct ModulatorClock
+{
+    float sampleRate = defaultSampleRate;
+    float bpm = defaultTempo;
+    float songPosition = 0.0f;
+    bool positionChanged = false;
+
+    void setTempo (float newBpm) noexcept { bpm = usableTempo (newBpm); }
+
+    void setSampleRate (float rate) noexcept
+    {
+        if (isUsableRate (rate))
+            sampleRate = rate;
+    }
+
+    /** A position that is not finite counts as 0. */
+    void setSongPosition (float samples) noexcept
+    {
+        const float p = std::isfinite (samples) ? samples : 0.0f;
+        if (p != songPosition)
+            positionChanged = true;
+        songPosition = p;
+    }
+
+    /** Takes over another modulator's tempo and position (a legato hand-over); the rate stays. */
+    void followTimingOf (const ModulatorClock& other) noexcept
+    {
+        bpm = other.bpm;
+        songPosition = other.songPosition;
+        positionChanged = other.positionChanged;
+    }
+};
 } // namespace modulatorTiming
 
 } // namespace zarvo
