@@ -6,6 +6,7 @@
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -75,6 +76,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildEnvelopes();
     buildLfoPanels();
     buildMsegPanels();
+    buildPages();
 
     // Every parameter and block once through the window's own listeners, so every dependent
     // view starts in step with the sound.
@@ -106,6 +108,7 @@ Editor::~Editor()
         redoButton = nullptr;
         lfoPanels.clear();
         msegPanels.clear();
+        pageContainers.clear();
         syncVisibility.clear();
     }
 
@@ -197,6 +200,17 @@ void Editor::uiControlChanged (UIControl* control)
     {
         e.setDisplayValue (DisplayState::msegTab, (float) value);
         showMsegPage (value);
+    }
+    else if (control == pageSelector)
+    {
+        e.setDisplayValue (DisplayState::lowerPage, (float) value);
+        showPage (value, getViewSlot (DisplayState::matrixPage));
+    }
+    else if (std::find (matrixPageSelectors.begin(), matrixPageSelectors.end(), control) != matrixPageSelectors.end())
+    {
+        e.setDisplayValue (DisplayState::lowerPage, 3.0f);
+        e.setDisplayValue (DisplayState::matrixPage, (float) value);
+        showPage (3, value);
     }
     else if (control == msegLock)
     {
