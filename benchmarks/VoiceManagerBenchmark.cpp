@@ -89,10 +89,11 @@ void fullPatchVoices (benchmark::State& state)
     const std::array<const HarmonicTable*, 3> subs { &sub.getActive(), &sub.getActive(), &sub.getActive() };
 
     const int n = (int) state.range (0);
+    SmoothedParameterReads sharedReads (engine); // as the voice manager hands to its voices
     std::vector<std::unique_ptr<CVoice>> voices;
     for (int v = 0; v < n; ++v)
     {
-        voices.push_back (std::make_unique<CVoice> (engine, engine.getModMatrix()));
+        voices.push_back (std::make_unique<CVoice> (engine, engine.getModMatrix(), sharedReads));
         voices.back()->setFilterSampleRate ((float) rate);
         voices.back()->setTables (waves, subs, &filter.getActive(), nullptr);
         voices.back()->start (36 + v % 48, 0.8f, false, 1.0f / (float) (v + 2));
@@ -103,6 +104,7 @@ void fullPatchVoices (benchmark::State& state)
     {
         for (int s = 0; s < 512 / 32; ++s)
         {
+            engine.advanceTick();
             engine.getModMatrix().update();
             std::fill (left.begin(), left.end(), 0.0f);
             std::fill (right.begin(), right.end(), 0.0f);

@@ -43,7 +43,20 @@ float decibelsToGain (float dB) noexcept
 } // namespace
 
 CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix)
-    : processor (owner), modMatrix (matrix)
+    : CVoice (owner, matrix, nullptr)
+{
+}
+
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads& sharedReads)
+    : CVoice (owner, matrix, &sharedReads)
+{
+}
+
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads* sharedReads)
+    : processor (owner),
+      modMatrix (matrix),
+      ownReads (sharedReads == nullptr ? std::make_unique<SmoothedParameterReads> (owner) : nullptr),
+      smoothedReads (sharedReads != nullptr ? sharedReads : ownReads.get())
 {
     pressureSmoother.active = true;
     pressureSmoother.stopWhenSettled = true;
@@ -62,12 +75,12 @@ CVoice::~CVoice() = default;
 //==============================================================================
 float CVoice::normalised (int32_t index, bool smoothed) const noexcept
 {
-    return processor.getNormalisedParameter (index, smoothed, true);
+    return smoothedReads->normalised (index, smoothed);
 }
 
 float CVoice::value (int32_t index, bool smoothed) const noexcept
 {
-    return processor.getParameterValue (index, smoothed, true);
+    return smoothedReads->value (index, smoothed);
 }
 
 int CVoice::integer (int32_t index, bool smoothed) const noexcept

@@ -12,9 +12,11 @@
 #include "engine/CVoiceFilter.h"
 #include "engine/HarmonicTableOsc.h"
 #include "engine/NoiseSampleOsc.h"
+#include "engine/SmoothedParameterReads.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zarvo
@@ -54,6 +56,9 @@ public:
     static constexpr int firstPhaseSlot = 7;
 
     CVoice (BaseProcessor& processor, ModMatrix& modMatrix);
+    /** A voice of a set that shares its smoothed parameter reads (see SmoothedParameterReads);
+        the reads must outlive the voice. */
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, SmoothedParameterReads& sharedReads);
     ~CVoice();
 
     //==============================================================================
@@ -147,6 +152,8 @@ public:
     enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };
 
 private:
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, SmoothedParameterReads* sharedReads);
+
     //==============================================================================
     // The tempo modulators (two LFOs, two MSEG slots): each call below is the voice's
     // whole contact with them.
@@ -181,6 +188,8 @@ private:
 
     BaseProcessor& processor;
     ModMatrix& modMatrix;
+    std::unique_ptr<SmoothedParameterReads> ownReads; // only for a voice built on its own
+    SmoothedParameterReads* smoothedReads;
 
     float sampleRate = 44100.0f;
 

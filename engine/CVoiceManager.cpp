@@ -38,7 +38,8 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
     : processor (p),
       modMatrix (matrix),
       stealing (stealingSwitch),
-      pool ([&p, &matrix] { return std::make_unique<CVoice> (p, matrix); }),
+      smoothedReads (p),
+      pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, smoothedReads); }),
       wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames) },
@@ -139,6 +140,8 @@ void CVoiceManager::setSampleRate (float rate)
 //==============================================================================
 void CVoiceManager::updateBlock (int numSamples) noexcept
 {
+    smoothedReads.beginSubBlock();
+
     const int mode = processor.getParameterInt (Param::polyMode, false, true);
     allocator.setPolyMode (mode == 1 ? PolyMode::mono : (mode == 2 ? PolyMode::legato : PolyMode::poly));
 

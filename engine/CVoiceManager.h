@@ -89,6 +89,7 @@ private:
     BaseProcessor& processor;
     ModMatrix& modMatrix;
     const std::atomic<bool>& stealing;
+    SmoothedParameterReads smoothedReads; // shared by every voice of the pool
 
     Pool pool;
     VoiceAllocator<CVoice> allocator { pool };

@@ -864,3 +864,50 @@ TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+//==============================================================================
+// Reads shared by the voices of a sub-block
+
+TEST_F (VoiceTest, SharedReadsHoldATicksValueForEveryVoiceButNeverAModulatedOne)
+{
+    SmoothedParameterReads reads (*engine);
+    auto* pan = engine->getParameter (Param::osc1Pan);
+    auto* volume = engine->getParameter (Param::osc1Volume);
+
+    setNormalised (Param::osc1Pan, 0.25f);
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.25f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.25f));
+
+    // The host moves it while the voices run: the rest of this sub-block's voices read
+    // what the first one read; the next sub-block reads the new value.
+    pan->setValue (pan->denormalise (0.75f));
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.25f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.25f));
+    engine->advanceTick();
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.75f));
+
+    // A modulated parameter follows its sources within the sub-block (each voice has its own).
+    std::atomic<float> source { 0.1f };
+    static const std::atomic<float> one { 1.0f };
+    ModulationTarget target;
+    target.entries[0].source = &source;
+    target.entries[0].control = &one;
+    target.entries[0].amount = 1.0f;
+    target.count = 1;
+    setNormalised (Param::osc1Volume, 0.5f);
+    volume->setModulation (&target);
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.6f);
+    source = 0.3f;
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.8f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Volume, true), volume->denormalise (0.8f));
+    volume->setModulation (nullptr);
+
+    // The engine's tick wraps, so it may read the same number in a later sub-block: a new
+    // sub-block forgets what was read before it all the same.
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
+    pan->setValue (pan->denormalise (0.5f));
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
+    reads.beginSubBlock();
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.5f);
+}
