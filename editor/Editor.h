@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controls/ImageControl.h"
+#include "controls/MsegControl.h"
 #include "controls/ParameterList.h"
+#include "controls/StepperControl.h"
 #include "controls/UIButtons.h"
 #include "controls/UISelector.h"
 #include "editor/BaseEditor.h"
@@ -57,6 +59,8 @@ public:
 
     void showLfoPage (int tab);
     void showMsegPage (int index);
+    /** The MSEG curve and step editors from their blocks and their parameters. */
+    void refreshMsegViews();
 
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
@@ -78,6 +82,8 @@ public:
     UISelector* getLfoTabSelector() const noexcept { return lfoTabSelector; }
     UISelector* getMsegTabSelector() const noexcept { return msegTabSelector; }
     UISwitch* getMsegLockSwitch() const noexcept { return msegLock; }
+    MsegControl* getMsegEditor (int mseg) const noexcept { return msegEditors[(size_t) mseg]; }
+    StepperControl* getStepEditor (int mseg) const noexcept { return stepEditors[(size_t) mseg]; }
     ImageControl* getMidiLight() const noexcept { return midiLight; }
     juce::Label* getVoiceCountLabel() const noexcept { return voiceCount; }
     UIClickButton* getUndoButton() const noexcept { return undoButton; }
@@ -97,6 +103,14 @@ private:
     void buildEnvelopes();
     void buildLfoPanels();
     void buildMsegPanels();
+
+    // The MSEG curve and step editors (EditorMsegDispatch.cpp).
+    void addMsegEditor (juce::Component* panel, int panelIndex);
+    /** Writes the edited curve or row into its block; false for any other control. */
+    bool handleMsegEdit (UIControl* control);
+    void setMsegEditorsLocked (bool locked);
+    /** The timer's playheads of the visible curve and step editors. */
+    void updateMsegPlayheads();
 
     /** Every knob that carries a modulation ring comes from here (the ring is handed in for
         the modulation knob that takes its place). */
@@ -124,6 +138,8 @@ private:
     std::vector<juce::Component*> lfoPanels;
     std::vector<juce::Component*> msegPanels;
     std::vector<ParameterControl*> syncVisibility;
+    std::array<MsegControl*, 2> msegEditors {};
+    std::array<StepperControl*, 2> stepEditors {};
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
 
