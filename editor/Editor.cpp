@@ -3,6 +3,7 @@
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
 
@@ -110,6 +111,8 @@ Editor::~Editor()
         msegPanels.clear();
         pageContainers.clear();
         syncVisibility.clear();
+        msegEditors = {};
+        stepEditors = {};
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -191,6 +194,9 @@ void Editor::uiControlChanged (UIControl* control)
     auto& e = getEngine();
     const int value = control->getValue();
 
+    if (handleMsegEdit (control))
+        return;
+
     if (control == lfoTabSelector)
     {
         e.setDisplayValue (DisplayState::lfoTab, (float) value);
@@ -215,6 +221,7 @@ void Editor::uiControlChanged (UIControl* control)
     else if (control == msegLock)
     {
         e.setDisplayValue (DisplayState::msegLock, value >= 1 ? 1.0f : 0.0f);
+        setMsegEditorsLocked (value >= 1);
     }
     else if (control == undoButton)
     {
@@ -269,10 +276,18 @@ void Editor::parameterChanged (BaseParameter* changed)
         if (msegLock != nullptr && (index == Param::mseg1Mode) == (juce::jlimit (0, 1, shownMseg) == 0))
             msegLock->setVisible (a >= 0.5f);
     }
+
+    if (index >= Param::mseg1Tension && index <= Param::mseg2NumSteps)
+        refreshMsegViews();
 }
 
-void Editor::blockChanged (DataBlock*)
+void Editor::blockChanged (DataBlock* block)
 {
+    if (block == nullptr)
+        return;
+    const int type = block->getType();
+    if (type >= Block::mseg1Points && type <= Block::mseg2Steps)
+        refreshMsegViews();
 }
 
 void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
@@ -310,6 +325,8 @@ void Editor::timerCallback()
         if (redoButton != nullptr)
             redoButton->setActive (undo->getNumRedoSteps() > 0);
     }
+
+    updateMsegPlayheads();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controls/ImageControl.h"
+#include "controls/MsegControl.h"
 #include "controls/ParameterList.h"
+#include "controls/StepperControl.h"
 #include "controls/UIButtons.h"
 #include "controls/UISelector.h"
 #include "editor/BaseEditor.h"
@@ -61,6 +63,8 @@ public:
     /** Shows one lower page, hiding the others: Glitch, Arp or FX (0 to 2), or at 3 the
         matrix page given; the matrix page selectors follow. */
     void showPage (int page, int matrixPage);
+    /** The MSEG curve and step editors from their blocks and their parameters. */
+    void refreshMsegViews();
 
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
@@ -86,6 +90,8 @@ public:
     const std::vector<juce::Component*>& getPageContainers() const noexcept { return pageContainers; }
     UISelector* getPageSelector() const noexcept { return pageSelector; }
     UISelector* getMatrixPageSelector (int page) const noexcept { return matrixPageSelectors[(size_t) juce::jlimit (0, 2, page)]; }
+    MsegControl* getMsegEditor (int mseg) const noexcept { return msegEditors[(size_t) mseg]; }
+    StepperControl* getStepEditor (int mseg) const noexcept { return stepEditors[(size_t) mseg]; }
     ImageControl* getMidiLight() const noexcept { return midiLight; }
     juce::Label* getVoiceCountLabel() const noexcept { return voiceCount; }
     UIClickButton* getUndoButton() const noexcept { return undoButton; }
@@ -111,6 +117,14 @@ private:
     void buildArpPage (juce::Component* page);
     void buildFxPage (juce::Component* page);
     void buildMatrixPages (const std::array<juce::Component*, 3>& pages);
+
+    // The MSEG curve and step editors (EditorMsegDispatch.cpp).
+    void addMsegEditor (juce::Component* panel, int panelIndex);
+    /** Writes the edited curve or row into its block; false for any other control. */
+    bool handleMsegEdit (UIControl* control);
+    void setMsegEditorsLocked (bool locked);
+    /** The timer's playheads of the visible curve and step editors. */
+    void updateMsegPlayheads();
 
     /** Every knob that carries a modulation ring comes from here (the ring is handed in for
         the modulation knob that takes its place). */
@@ -141,6 +155,8 @@ private:
     std::array<UISelector*, 3> matrixPageSelectors {};
     UISelector* pageSelector = nullptr;
     std::vector<ParameterControl*> syncVisibility;
+    std::array<MsegControl*, 2> msegEditors {};
+    std::array<StepperControl*, 2> stepEditors {};
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
 

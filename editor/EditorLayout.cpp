@@ -309,6 +309,7 @@ void Editor::buildMsegPanels()
         auto* panel = addControl (main, std::make_unique<ControlContainer> (1198, 1088,
                                                                               loadFilmStrip (curvePanel ? "MSEG_CURVE_back" : "MSEG_STEP_back", 1)));
         msegPanels.push_back (panel);
+        addMsegEditor (panel, panelIndex);
 
         addModulationKnob (panel, 64, 92, speedKnob, mediumRing, Param::mseg1Speed + m, 1);
         addList (panel, 56, 176, 92, 32, Param::mseg1Speed + m, true, white);
@@ -324,6 +325,7 @@ void Editor::buildMsegPanels()
 
     msegLock = addControl (main, std::make_unique<UISwitch> (1571, 1323, loadFilmStrip ("mseg_btn_lock", 2), this));
     msegLock->setValue (getViewSlot (DisplayState::msegLock) >= 1 ? 1 : 0, false);
+    setMsegEditorsLocked (msegLock->getValue() >= 1);
 
     msegTabSelector = addControl (main, std::make_unique<UISelector> (1253, 1101, loadFilmStrip ("mseg_btn_mseg_selector", 2), true, this));
     msegTabSelector->setValue (juce::jlimit (0, 1, getViewSlot (DisplayState::msegTab)), false);

@@ -15,6 +15,27 @@ CStepModulator::CStepModulator() noexcept
     levels.fill (0.0f);
 }
 
+float CStepModulator::shuffledEnd (const float* stepEnds, int index, float amount) noexcept
+{
+    const float d = stepEnds[index];
+    // (Only ends within +-16 steps are moved, so the whole part converts safely.)
+    if (! (amount > 0.0f) || index < 1 || index > kNumStepRecords - 2 || ! (std::abs (d) <= (float) kNumStepRecords)
+        || ((int) d) % 2 != 0)
+        return d;
+
+    float f = d + 0.99f * amount;
+    float c = (float) kNumStepRecords;
+    for (int j = index + 1; j < kNumStepRecords; ++j)
+        if (stepEnds[j] > f)
+        {
+            c = stepEnds[j];
+            break;
+        }
+    if (c - d > 1.0f)
+        f = d;
+    return c < f ? c : f;
+}
+
 void CStepModulator::setSteps (const StepRow& steps) noexcept
 {
     for (size_t i = 0; i < steps.size(); ++i)
@@ -75,24 +96,7 @@ void CStepModulator::findStep() noexcept
     const float before = boundary;
     for (int i = 0; i < kNumStepRecords; ++i)
     {
-        float d = ends[(size_t) i];
-        // Shuffle pushes an inner step's end at an even whole step (2, 4, ...) later, by up to
-        // 0.99 step, never past the next end and not at all when that is over a step away.
-        // (Ends lie within -1..16, so the whole part converts safely.)
-        if (shuffle > 0.0f && i >= 1 && i <= kNumStepRecords - 2 && ((int) d) % 2 == 0)
-        {
-            float f = d + 0.99f * shuffle;
-            float c = (float) kNumStepRecords;
-            for (int j = i + 1; j < kNumStepRecords; ++j)
-                if (ends[(size_t) j] > f)
-                {
-                    c = ends[(size_t) j];
-                    break;
-                }
-            if (c - d > 1.0f)
-                f = d;
-            d = c < f ? c : (f > -1000.0f ? f : -1000.0f);
-        }
+        const float d = shuffledEnd (ends.data(), i, shuffle);
         if (position < d)
         {
             boundary = d;

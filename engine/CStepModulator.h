@@ -25,6 +25,13 @@ class CStepModulator
 public:
     CStepModulator() noexcept;
 
+    /** Where step index of a row of kNumStepRecords ends once the shuffle (0..1) has moved
+        it: an inner step (1..14) whose end has an even whole part (2, 4, ...) ends later by up
+        to 0.99 step, never past the next end beyond it, and not at all when that end is more
+        than a step away. Every other end (and one that is not finite) stays where it is. The
+        row's player and its editor both place the ends through this. */
+    static float shuffledEnd (const float* ends, int index, float shuffle) noexcept;
+
     /** Copies the steps: ends that are not numbers count as -1 (a step that never plays), ends
         are kept within -1..16 and levels within 0..1 (not a number gives 0). */
     void setSteps (const StepRow& steps) noexcept;

@@ -285,6 +285,8 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ImageControl*> (control.get()) != nullptr) kind = "Light";
         else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
+        else if (dynamic_cast<MsegControl*> (control.get()) != nullptr) kind = "MsegCurve";
+        else if (dynamic_cast<StepperControl*> (control.get()) != nullptr) kind = "StepRow";
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

@@ -5,14 +5,17 @@
 // (1000 x 700). Needs no display.
 
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
+#include "engine/MsegBlocks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace juce
 {
@@ -27,7 +30,10 @@ const char* const usage =
     "                        [--set \"Parameter Name=value\"]... [--view SLOT=value]...\n"
     "  --set   sets a parameter by its name, in its own units (\"LFO2 Sync=1\")\n"
     "  --view  sets a view-state slot of the window (32 LFO tab, 33 MSEG tab, 34 page, ...)\n"
-    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n";
+    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n"
+    "  --curve N=time:level:bend,...  the points of MSEG N's curve (1 or 2; levels as drawn)\n"
+    "  --steps N=end:level,...        the steps of MSEG N's step row (levels as drawn)\n"
+    "  --hold-key KEY                 a key held, so the playheads and cursors run\n";
 
 int fail (const juce::String& message)
 {
@@ -47,7 +53,8 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops;
+    juce::StringArray parameters, views, crops, curves, steps;
+    int heldKey = -1;
 };
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
@@ -81,6 +88,12 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.views.add (value);
         else if (arg == "--crop")
             options.crops.add (value);
+        else if (arg == "--curve")
+            options.curves.add (value);
+        else if (arg == "--steps")
+            options.steps.add (value);
+        else if (arg == "--hold-key")
+            options.heldKey = value.getIntValue();
         else
         {
             error = "unknown option " + arg;
@@ -96,6 +109,65 @@ zarvo::BaseParameter* findByName (zarvo::BaseProcessor& engine, const juce::Stri
         if (engine.getParameter (i)->getName() == name)
             return engine.getParameter (i);
     return nullptr;
+}
+
+/** "N=a:b:c,a:b:c" as MSEG index 0 or 1 and rows of numbers; false when malformed. */
+bool parseRows (const juce::String& text, int fields, int& mseg, std::vector<std::vector<float>>& rows)
+{
+    mseg = text.upToFirstOccurrenceOf ("=", false, false).getIntValue() - 1;
+    juce::StringArray records;
+    records.addTokens (text.fromFirstOccurrenceOf ("=", false, false), ",", {});
+    records.removeEmptyStrings();
+    for (const auto& record : records)
+    {
+        juce::StringArray numbers;
+        numbers.addTokens (record, ":", {});
+        if (numbers.size() != fields)
+            return false;
+        std::vector<float> row;
+        for (const auto& n : numbers)
+            row.push_back (n.getFloatValue());
+        rows.push_back (row);
+    }
+    return (mseg == 0 || mseg == 1) && ! rows.empty();
+}
+
+/** Writes a curve or step row into its block as the editor would (levels squared). */
+bool setMsegBlocks (zarvo::BaseProcessor& engine, const Options& options, juce::String& error)
+{
+    for (const auto& text : options.curves)
+    {
+        int mseg = 0;
+        std::vector<std::vector<float>> rows;
+        if (! parseRows (text, 3, mseg, rows) || rows.size() > (size_t) zarvo::kMaxMsegPoints)
+        {
+            error = "bad curve " + text;
+            return false;
+        }
+        zarvo::MsegPoints points {};
+        for (size_t i = 0; i < rows.size(); ++i)
+            points[i] = { rows[i][0], rows[i][1] * rows[i][1], rows[i][2] };
+        uint8_t bytes[zarvo::msegBlockLayout::pointBlockSize];
+        zarvo::writeMsegPoints (points, bytes);
+        engine.getDataBlock (zarvo::Block::mseg1Points + mseg)->replaceData (bytes, sizeof (bytes));
+    }
+    for (const auto& text : options.steps)
+    {
+        int mseg = 0;
+        std::vector<std::vector<float>> rows;
+        if (! parseRows (text, 2, mseg, rows) || rows.size() > (size_t) zarvo::kNumStepRecords)
+        {
+            error = "bad steps " + text;
+            return false;
+        }
+        zarvo::StepRow row {};
+        for (size_t i = 0; i < rows.size(); ++i)
+            row[i] = { rows[i][0], rows[i][1] * rows[i][1] };
+        uint8_t bytes[zarvo::msegBlockLayout::stepBlockSize];
+        zarvo::writeStepRow (row, bytes);
+        engine.getDataBlock (zarvo::Block::mseg1Steps + mseg)->replaceData (bytes, sizeof (bytes));
+    }
+    return true;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -139,6 +211,11 @@ int run (const Options& options)
         // In the parameter's own units, kept within its range as a host's value would be.
         parameter->setValue (parameter->clampToRange (assignment.fromLastOccurrenceOf ("=", false, false).getFloatValue()));
     }
+    juce::String blockError;
+    if (! setMsegBlocks (engine, options, blockError))
+        return fail (blockError);
+    if (options.heldKey >= 0)
+        wrapper->getMidiQueue().updateHeldNotes (options.heldKey, true);
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                 view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
