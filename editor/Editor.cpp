@@ -3,6 +3,8 @@
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
+#include "core/DataBlock.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
 
@@ -110,6 +112,7 @@ Editor::~Editor()
         msegPanels.clear();
         pageContainers.clear();
         syncVisibility.clear();
+        gainMeters.clear();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -191,6 +194,9 @@ void Editor::uiControlChanged (UIControl* control)
     auto& e = getEngine();
     const int value = control->getValue();
 
+    if (handleFxPageControl (control))
+        return;
+
     if (control == lfoTabSelector)
     {
         e.setDisplayValue (DisplayState::lfoTab, (float) value);
@@ -269,10 +275,18 @@ void Editor::parameterChanged (BaseParameter* changed)
         if (msegLock != nullptr && (index == Param::mseg1Mode) == (juce::jlimit (0, 1, shownMseg) == 0))
             msegLock->setVisible (a >= 0.5f);
     }
+
+    if (index == Param::reverbMode)
+    {
+        const float mode = changed->getCurrentValue();
+        setReverbMode (std::isfinite (mode) ? (int) juce::jlimit (-1.0f, 2.0f, mode) : -1);
+    }
 }
 
-void Editor::blockChanged (DataBlock*)
+void Editor::blockChanged (DataBlock* block)
 {
+    if (block != nullptr && block->getType() == Block::effectOrder)
+        showStoredEffectOrder (*block);
 }
 
 void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
@@ -315,6 +329,8 @@ void Editor::timerCallback()
     const int hinted = e.getMidiMap().takeStatusHint();
     if (hinted >= 0 && hinted < e.getNumParameters())
         showParameterInStatusBar (e.getParameter (hinted));
+
+    refreshGainMeters();
 }
 
 } // namespace zarvo
