@@ -75,9 +75,11 @@ void OrderControl::setOrder (const std::vector<int32_t>& order)
     bool changed = false;
     for (auto& item : items)
     {
-        const int position = (size_t) item->id < order.size() ? (int) order[(size_t) item->id] : -1;
-        changed = changed || position != item->position;
+        const bool placed = (size_t) item->id < order.size();
+        const int position = placed ? (int) order[(size_t) item->id] : -1;
+        changed = changed || position != item->position || placed != item->placed;
         item->position = position;
+        item->placed = placed;
     }
     if (changed)
         layoutItems (nullptr);
@@ -164,6 +166,7 @@ void OrderControl::itemDragged (Item& item)
         if (other->position >= p && other->position < count)
             ++other->position;
     item.position = p;
+    item.placed = true;
 
     layoutItems (&item);
     sendChange();
@@ -182,9 +185,8 @@ void OrderControl::layoutItems (Item* dragged)
     {
         if (item.get() == dragged)
             continue;
-        // Positions outside the chain (a short or damaged order) sit just outside the strip.
-        const int place = juce::jlimit (-1, numItems, item->position);
-        item->setTopLeftPosition (place * slot, item->getY());
+        const int x = item->placed ? juce::jlimit (0, numItems - 1, item->position) * slot : -slot;
+        item->setTopLeftPosition (x, item->getY());
     }
     if (dragged != nullptr)
         dragged->setTopLeftPosition (juce::jlimit (0, juce::jmax (0, getWidth() - dragged->getWidth()), dragged->getX()), dragged->getY());

@@ -49,6 +49,7 @@ public:
         OrderControl& owner;
         int id = 0;
         int position = -1;
+        bool placed = true; // false while a short order left it out
         std::unique_ptr<FilmStrip> tile;
         bool selected = false;
         int xAtMouseDown = 0;
@@ -58,8 +59,10 @@ public:
         start in id order with item 0 selected, at (26, 84), a tile row in size. */
     explicit OrderControl (const FilmStrip* tiles, UICOntrolListener* listener = nullptr);
 
-    /** Position of item id = order[id]; items beyond the list get -1 (laid out just left of
-        the strip). Positions are taken as they are, also when they repeat; nobody is told. */
+    /** Position of item id = order[id]; items beyond the list get -1 and wait just left of
+        the strip. Positions are taken as they are, also when they repeat or lie beyond the
+        chain (those tiles are drawn in the end slots, so each stays in reach); nobody is
+        told. */
     void setOrder (const std::vector<int32_t>& order);
 
     Item* getItemById (int id) const noexcept;

@@ -195,17 +195,25 @@ TEST_F (EffectOrderStrip, StoredOrderIsShownWithoutTellingTheListener)
     }
     EXPECT_FALSE (control.hasCompleteOrder());
     EXPECT_EQ (listener.calls, 0);
+
+    // Dragged into the strip, a tile without a place takes the one it is dropped on.
+    pressAndDrag (*control.getItemById (5), { 141 * 5 + 300 }); // from -141 to 864: (70 + 864) / 141 = 6
+    release (*control.getItemById (5));
+    EXPECT_EQ (control.getItemById (5)->getPosition(), 6);
+    EXPECT_EQ (control.getItemById (5)->getX(), 846);
 }
 
 TEST_F (EffectOrderStrip, DamagedOrderIsShownAsStoredAndReadAsAChain)
 {
     control.setOrder ({ 5, 5, 5, INT_MAX, -7, 0, 0, 1, INT_MIN });
     EXPECT_FALSE (control.hasCompleteOrder());
-    // In-range places are drawn where they are; the others just outside the strip.
+    // Places in the chain are drawn where they are, the others in the end slots, where they
+    // can still be grabbed.
     EXPECT_EQ (control.getItemById (0)->getX(), 705);
-    EXPECT_EQ (control.getItemById (3)->getX(), 1269);
-    EXPECT_EQ (control.getItemById (4)->getX(), -141);
-    EXPECT_EQ (control.getItemById (8)->getX(), -141);
+    EXPECT_EQ (control.getItemById (1)->getX(), 705);
+    EXPECT_EQ (control.getItemById (3)->getX(), 1128);
+    EXPECT_EQ (control.getItemById (4)->getX(), 0);
+    EXPECT_EQ (control.getItemById (8)->getX(), 0);
     // First to last by place, equal places by kind.
     const auto chain = control.getChain();
     EXPECT_EQ (std::vector<int> (chain.begin(), chain.end()), (std::vector<int> { 8, 4, 5, 6, 7, 0, 1, 2, 3 }));

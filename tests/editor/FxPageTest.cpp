@@ -265,8 +265,10 @@ TEST_F (FxPage, DamagedStoredOrderNeverBreaksThePageAndIsNeverWrittenBack)
     EXPECT_EQ (shownKinds(), (std::vector<int> { chorus, phaser, flanger }));
 
     // A damaged order arriving while the window is open, then a drag: only whole orders land.
-    storeOrder ({ 0, 0, 0, 0, 0, 0, 0, 0, 0 });
+    storeOrder ({ -1, -1, -1, -1, -1, -1, -1, -1, -1 }); // a block of 0xff bytes
     EXPECT_EQ (visiblePanels().size(), 3u);
+    for (int kind = 0; kind < 9; ++kind)
+        EXPECT_EQ (strip().getItemById (kind)->getX(), 0) << "every tile stays in reach";
     dragTile (compressor, -600);
     EXPECT_TRUE (isPermutation (storedOrder()));
     EXPECT_EQ (visiblePanels().size(), 3u);
