@@ -4,6 +4,7 @@
 #include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
+#include "core/DataBlock.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
 
@@ -113,6 +114,7 @@ Editor::~Editor()
         syncVisibility.clear();
         msegEditors = {};
         stepEditors = {};
+        gainMeters.clear();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -194,7 +196,7 @@ void Editor::uiControlChanged (UIControl* control)
     auto& e = getEngine();
     const int value = control->getValue();
 
-    if (handleMsegEdit (control))
+    if (handleMsegEdit (control) || handleFxPageControl (control))
         return;
 
     if (control == lfoTabSelector)
@@ -279,6 +281,11 @@ void Editor::parameterChanged (BaseParameter* changed)
 
     if (index >= Param::mseg1Tension && index <= Param::mseg2NumSteps)
         refreshMsegViews();
+    if (index == Param::reverbMode)
+    {
+        const float mode = changed->getCurrentValue();
+        setReverbMode (std::isfinite (mode) ? (int) juce::jlimit (-1.0f, 2.0f, mode) : -1);
+    }
 }
 
 void Editor::blockChanged (DataBlock* block)
@@ -288,6 +295,8 @@ void Editor::blockChanged (DataBlock* block)
     const int type = block->getType();
     if (type >= Block::mseg1Points && type <= Block::mseg2Steps)
         refreshMsegViews();
+    if (block != nullptr && block->getType() == Block::effectOrder)
+        showStoredEffectOrder (*block);
 }
 
 void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
@@ -332,6 +341,8 @@ void Editor::timerCallback()
     const int hinted = e.getMidiMap().takeStatusHint();
     if (hinted >= 0 && hinted < e.getNumParameters())
         showParameterInStatusBar (e.getParameter (hinted));
+
+    refreshGainMeters();
 }
 
 } // namespace zarvo

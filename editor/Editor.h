@@ -17,6 +17,7 @@
 namespace zarvo
 {
 
+class OrderControl;
 class ParameterControl;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
@@ -100,6 +101,24 @@ public:
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
 
+    // The FX page (EditorFxPage.cpp).
+    static constexpr int numEffectColumns = 3;
+    static constexpr int numFxPanels = 27; // effect kind x 3 + column
+    /** Shows the effect of that kind and the two after it in the chain, one per column,
+        and puts the FX page selector on their page. */
+    void layoutEffectSlots (int kind);
+    /** Puts the reverb variant of the mode (0 the short one, 1 the full one) into the panel
+        group and lays the columns out again. */
+    void setReverbMode (int mode);
+    OrderControl* getEffectOrderControl() const noexcept { return effectOrder; }
+    UISelector* getFxPageSelector() const noexcept { return fxPageSelector; }
+    const std::array<juce::Component*, numFxPanels>& getFxPanels() const noexcept { return fxPanels; }
+    juce::Component* getReverbPanel (bool full, int column) const noexcept
+    {
+        return reverbVariants[full ? 1 : 0][(size_t) juce::jlimit (0, numEffectColumns - 1, column)];
+    }
+    const std::vector<DecibelMeter*>& getGainMeters() const noexcept { return gainMeters; }
+
 private:
     // The main page, in construction order (EditorLayout.cpp).
     void buildHeader();
@@ -117,6 +136,15 @@ private:
     void buildArpPage (juce::Component* page);
     void buildFxPage (juce::Component* page);
     void buildMatrixPages (const std::array<juce::Component*, 3>& pages);
+    // The FX page's panels and reactions (EditorFxPage.cpp).
+    void buildEffectPanels (juce::Component* page);
+    /** One frame of a strip as a strip of its own, kept with the others. */
+    const FilmStrip* loadFilmStripFrame (const juce::String& imageName, int frameCount, int frame);
+    /** The FX page selector and the order strip; false for any other control. */
+    bool handleFxPageControl (UIControl* control);
+    void showStoredEffectOrder (DataBlock& block);
+    void writeEffectOrder();
+    void refreshGainMeters();
 
     // The MSEG curve and step editors (EditorMsegDispatch.cpp).
     void addMsegEditor (juce::Component* panel, int panelIndex);
@@ -174,6 +202,12 @@ private:
     UISelector* lfoTabSelector = nullptr;
     UISelector* msegTabSelector = nullptr;
     UISwitch* msegLock = nullptr;
+
+    OrderControl* effectOrder = nullptr;
+    UISelector* fxPageSelector = nullptr;
+    std::array<juce::Component*, numFxPanels> fxPanels {};
+    std::array<std::array<juce::Component*, numEffectColumns>, 2> reverbVariants {}; // short, full
+    std::vector<DecibelMeter*> gainMeters;
 };
 
 } // namespace zarvo

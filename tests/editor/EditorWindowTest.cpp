@@ -1,3 +1,4 @@
+#include "controls/OrderControl.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
@@ -287,6 +288,8 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
         else if (dynamic_cast<MsegControl*> (control.get()) != nullptr) kind = "MsegCurve";
         else if (dynamic_cast<StepperControl*> (control.get()) != nullptr) kind = "StepRow";
+        else if (dynamic_cast<OrderControl*> (control.get()) != nullptr) kind = "Order";
+        else if (dynamic_cast<DecibelMeter*> (control.get()) != nullptr) kind = "Meter";
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

@@ -517,7 +517,9 @@ FramePainter PanelPainters::effectSlots (int column)
                     Skin::lightField (g, rect (32, 210, 60, 32));
                     Skin::lightField (g, rect (98, 210, 60, 32));
                     below ("FEEDBACK", 170, 96); below ("WIDTH", 170, 195);
-                    below ("LOW PASS", 238, 96); below ("HIGH PASS", 238, 195);
+                    // The echoes' low and high pass, named as on a delay unit (and short enough
+                    // not to run into the feedback caption beside them).
+                    below ("HI CUT", 238, 96); below ("LO CUT", 238, 195);
                     break;
                 case 9: // reverb, full
                 case 8: // reverb, short
@@ -535,12 +537,12 @@ FramePainter PanelPainters::effectSlots (int column)
                     break;
                 case 4: // equalizer
                     below ("LOW", 102, 96); below ("MID", 170, 96); below ("HIGH", 238, 96);
-                    below ("LOW FREQ", 102, 195); below ("MID FREQ", 170, 195); below ("HIGH FREQ", 238, 195);
+                    below ("LOW", 102, 195); below ("MID", 170, 195); below ("HIGH", 238, 195); // the row says FREQ
                     Skin::caption (g, "GAIN", rect (16, 96, 80, k), Justification::centredLeft, 13.0f);
                     Skin::caption (g, "FREQ", rect (16, 195, 80, k), Justification::centredLeft, 13.0f);
                     break;
                 case 1: // compressor
-                    below ("THRESHOLD", 34, 96); below ("RATIO", 34, 195);
+                    below ("THRESH", 34, 96); below ("RATIO", 34, 195);
                     below ("ATTACK", 102, 96); below ("RELEASE", 102, 195);
                     below ("OUTPUT", 238, 96);
                     Skin::darkField (g, rect (189, 91, 22, 155), 4.0f);
@@ -549,6 +551,9 @@ FramePainter PanelPainters::effectSlots (int column)
                     {
                         const float y = 94.0f + 149.0f * t / 6.0f; // -36 dB at the top, 0 dB at the bottom
                         line (g, 212, y, 217, y, Skin::textDim);
+                        if (t % 2 == 0) // the bar rises with the gain reduction: its scale in dB
+                            Skin::label (g, t == 6 ? "0" : "-" + juce::String (36 - 6 * t), rect (221, y - 6.0f, 20, 12),
+                                         Justification::centredLeft, 10.0f, Skin::textDim);
                     }
                     break;
                 default:
