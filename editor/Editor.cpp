@@ -107,6 +107,7 @@ Editor::~Editor()
         lfoPanels.clear();
         msegPanels.clear();
         syncVisibility.clear();
+        modulationLinks.clear();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -261,12 +262,6 @@ void Editor::blockChanged (DataBlock*)
 {
 }
 
-void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
-{
-    // A right release opens the parameter's context menu, which comes with the modulation
-    // editing; a plain release leaves the status bar alone.
-}
-
 //==============================================================================
 void Editor::timerCallback()
 {
@@ -296,6 +291,8 @@ void Editor::timerCallback()
         if (redoButton != nullptr)
             redoButton->setActive (undo->getNumRedoSteps() > 0);
     }
+
+    updateModulationLinks();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();
