@@ -115,6 +115,7 @@ Editor::~Editor()
         msegEditors = {};
         stepEditors = {};
         gainMeters.clear();
+        modulationLinks.clear();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -299,12 +300,6 @@ void Editor::blockChanged (DataBlock* block)
         showStoredEffectOrder (*block);
 }
 
-void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
-{
-    // A right release opens the parameter's context menu, which comes with the modulation
-    // editing; a plain release leaves the status bar alone.
-}
-
 //==============================================================================
 void Editor::timerCallback()
 {
@@ -336,6 +331,7 @@ void Editor::timerCallback()
     }
 
     updateMsegPlayheads();
+    updateModulationLinks();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();

@@ -2,6 +2,7 @@
 
 #include "controls/ImageControl.h"
 #include "controls/MsegControl.h"
+#include "controls/ModulationLink.h"
 #include "controls/ParameterList.h"
 #include "controls/StepperControl.h"
 #include "controls/UIButtons.h"
@@ -57,7 +58,7 @@ public:
     ParameterList* addParameterList (juce::Component* parent, juce::Colour textColour, std::unique_ptr<ParameterList> list);
 
     /** The parameter widget under the mouse (by the UI environment's mouse position), or null. */
-    ParameterControl* getParameterControlUnderMouse() const;
+    ParameterControl* getParameterControlUnderMouse() const override;
 
     void showLfoPage (int tab);
     void showMsegPage (int index);
@@ -70,7 +71,11 @@ public:
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
     void blockChanged (DataBlock* block) override;
+    /** A right release opens the parameter's context menu; a plain release does nothing. */
     void controlMouseUp (ParameterControl& control, const juce::MouseEvent& event) override;
+    /** The parameter's context menu as the "Control" submenu atop every value list's popup. */
+    void expandMenu (ParameterList* list, juce::PopupMenu& menu, bool before) override;
+    void handleMenuResult (ParameterList* list, int id) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
@@ -100,6 +105,7 @@ public:
     UIClickButton* getPanicButton() const noexcept { return panicButton; }
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
+    const std::vector<ModulationLink*>& getModulationLinks() const noexcept { return modulationLinks; }
 
     // The FX page (EditorFxPage.cpp).
     static constexpr int numEffectColumns = 3;
@@ -164,6 +170,10 @@ private:
                             bool reversed = false);
     ParameterControl* addSwitch (juce::Component* parent, int x, int y, const juce::String& image, int parameterIndex);
     UIClickButton* addButton (juce::Component* parent, int x, int y, const juce::String& image);
+    /** A modulation source's handle, refreshed by the timer. */
+    ModulationLink* addModulationLink (juce::Component* parent, int x, int y, int source);
+    /** Every link lit while its source modulates anything (the timer's work). */
+    void updateModulationLinks();
     /** Adds the control to the sync-visibility group when its parameter is a rate there. */
     void noteSyncRate (ParameterControl* control);
 
@@ -185,6 +195,7 @@ private:
     std::vector<ParameterControl*> syncVisibility;
     std::array<MsegControl*, 2> msegEditors {};
     std::array<StepperControl*, 2> stepEditors {};
+    std::vector<ModulationLink*> modulationLinks;
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
 

@@ -97,6 +97,7 @@ public:
     CGlitch& getGlitch() noexcept { return *glitch; }
     CVoiceManager& getVoiceManager() noexcept { return *voiceManager; }
     ModMatrix& getModMatrix() noexcept { return *modMatrix; }
+    IModulationMatrix* getModulationMatrix() noexcept override { return modMatrix.get(); }
     /** The modulation the matrix aims at the parameter this sub-block, or null. */
     const ModulationTarget* findModulationTarget (int parameterIndex) const noexcept
     {

@@ -38,6 +38,18 @@ INSTANTIATE_TEST_SUITE_P (
                        NumberCase { -30.0f, "-30", "-30" },
                        NumberCase { 1.0e-7f, "1.0000000116860974231e-07", "1e-07" }));
 
+TEST (NumberTexts, FixedDecimalsWithTheSignAsPrintfWritesIt)
+{
+    struct Case { float value; int decimals; bool sign; const char* text; };
+    const Case cases[] = {
+        { 50.0f, 2, true, "+50.00" },   { -50.0f, 2, true, "-50.00" }, { 0.0f, 2, true, "+0.00" },
+        { -0.001f, 2, true, "-0.00" },  { 15.0f, 2, false, "15.00" },  { 2.675f, 2, false, "2.67" }, // 2.67499995...
+        { 99.995f, 2, false, "100.00" }, { 0.125f, 2, false, "0.12" }, // 99.995002...; an exact tie goes to even
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (formatFixedNumber (c.value, c.decimals, c.sign), c.text) << c.value;
+}
+
 TEST (NumberTexts, ParsingIsLeadingNumberOrZero)
 {
     EXPECT_EQ (parseNumber ("0.25"), 0.25);

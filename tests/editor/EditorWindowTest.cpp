@@ -290,6 +290,11 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<StepperControl*> (control.get()) != nullptr) kind = "StepRow";
         else if (dynamic_cast<OrderControl*> (control.get()) != nullptr) kind = "Order";
         else if (dynamic_cast<DecibelMeter*> (control.get()) != nullptr) kind = "Meter";
+        else if (auto* link = dynamic_cast<ModulationLink*> (control.get()); link != nullptr)
+        {
+            kind = "Link";
+            bound = "source " + juce::String (link->getSourceIndex());
+        }
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 
