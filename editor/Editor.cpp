@@ -110,6 +110,8 @@ Editor::~Editor()
         msegPanels.clear();
         pageContainers.clear();
         syncVisibility.clear();
+        glitchCursors.clear();
+        arpCursors.clear();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -228,6 +230,11 @@ void Editor::uiControlChanged (UIControl* control)
     {
         e.requestReset();
     }
+    else if (auto found = std::find (glitchRandomiseButtons.begin(), glitchRandomiseButtons.end(), control);
+             found != glitchRandomiseButtons.end())
+    {
+        randomiseGlitchRow ((int) (found - glitchRandomiseButtons.begin()), (*found)->wasRightClicked());
+    }
     else
     {
         static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
@@ -310,6 +317,10 @@ void Editor::timerCallback()
         if (redoButton != nullptr)
             redoButton->setActive (undo->getNumRedoSteps() > 0);
     }
+
+    // An editor overlay over the pages freezes their cursors.
+    if (e.getDisplayValue (DisplayState::oscEditorVisible) < 0.5f && e.getDisplayValue (DisplayState::harmonicFilterEditorVisible) < 0.5f)
+        updateStepCursors();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();

@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "engine/CArpEffect.h"
 #include "core/BlockIds.h"
+#include "core/IModulationSlots.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectRack.h"
@@ -19,7 +20,8 @@ namespace zarvo
 {
 
 /** The synthesizer engine on top of the plug-in core. */
-class Processor : public BaseProcessor
+class Processor : public BaseProcessor,
+                  public IModulationSlots
 {
 public:
     explicit Processor (JuceProcessorWrapper& wrapper);
@@ -102,6 +104,8 @@ public:
     {
         return modMatrix != nullptr ? modMatrix->findSlotByTarget (parameterIndex) : nullptr;
     }
+    /** Message thread: the slot of the link-th modulation aimed at the parameter, or -1. */
+    int findModulationSlot (int parameterIndex, int link) override;
     const CGlitch& getGlitch() const noexcept { return *glitch; }
     int getGlitchStep() const noexcept override { return glitch->getDisplayOn() ? glitch->getDisplayStep() : 0; }
 
