@@ -35,7 +35,7 @@ public:
     int requests = 0;
 };
 
-class ModulationEditing : public PluginFixture
+class KnobsAndPages : public PluginFixture
 {
 protected:
     void SetUp() override
@@ -91,7 +91,7 @@ const juce::ModifierKeys ctrlOnly { juce::ModifierKeys::ctrlModifier };
 
 //==============================================================================
 // The ring: a segment from the knob's value to value + amount, amount = 2 x normalised depth - 1.
-TEST_F (ModulationEditing, RingCoversTheAnglesFromTheValueToTheModulatedValue)
+TEST_F (KnobsAndPages, RingCoversTheAnglesFromTheValueToTheModulatedValue)
 {
     auto knobStrip = makeColourStrip (2, 60, 60);
     juce::Image ringImage (juce::Image::ARGB, 64, 64, true);
@@ -143,7 +143,7 @@ TEST_F (ModulationEditing, RingCoversTheAnglesFromTheValueToTheModulatedValue)
 }
 
 //==============================================================================
-TEST_F (ModulationEditing, DepthDragsMoveOnlyTheDepthAndLeaveOneUndoStep)
+TEST_F (KnobsAndPages, DepthDragsMoveOnlyTheDepthAndLeaveOneUndoStep)
 {
     auto* knob = find<ModulationKnob> (Param::osc1Volume);
     ASSERT_NE (knob, nullptr);
@@ -195,7 +195,7 @@ TEST_F (ModulationEditing, DepthDragsMoveOnlyTheDepthAndLeaveOneUndoStep)
     EXPECT_FLOAT_EQ (depth.getCurrentValue(), 15.0f);
 }
 
-TEST_F (ModulationEditing, AReleaseTheSliderMissedNeverTouchesTheKnobsOwnParameter)
+TEST_F (KnobsAndPages, AReleaseTheSliderMissedNeverTouchesTheKnobsOwnParameter)
 {
     auto* knob = find<ModulationKnob> (Param::osc2Pan);
     ASSERT_NE (knob, nullptr);
@@ -218,7 +218,7 @@ TEST_F (ModulationEditing, AReleaseTheSliderMissedNeverTouchesTheKnobsOwnParamet
     EXPECT_GT (depth.getCurrentValue(), 15.0f);
 }
 
-TEST_F (ModulationEditing, RightClickWithoutMovingChangesNothingAndReachesTheWindow)
+TEST_F (KnobsAndPages, RightClickWithoutMovingChangesNothingAndReachesTheWindow)
 {
     auto* knob = find<ModulationKnob> (Param::fltDrive);
     ASSERT_NE (knob, nullptr);
@@ -255,7 +255,7 @@ TEST_F (ModulationEditing, RightClickWithoutMovingChangesNothingAndReachesTheWin
     EXPECT_EQ (editor->getStatusBar()->getShownParameter(), &param (Param::noiseOscPitch));
 }
 
-TEST_F (ModulationEditing, CtrlWheelMovesTheDepthOfTheShownLink)
+TEST_F (KnobsAndPages, CtrlWheelMovesTheDepthOfTheShownLink)
 {
     auto* knob = find<ModulationKnob> (Param::osc3Volume);
     ASSERT_NE (knob, nullptr);
@@ -282,7 +282,7 @@ TEST_F (ModulationEditing, CtrlWheelMovesTheDepthOfTheShownLink)
     EXPECT_FLOAT_EQ (depth.getCurrentValue(), depthAfter);
 }
 
-TEST_F (ModulationEditing, DepthChangesRepaintEveryKnobUnlessAButtonIsHeldElsewhere)
+TEST_F (KnobsAndPages, DepthChangesRepaintEveryKnobUnlessAButtonIsHeldElsewhere)
 {
     auto* knob = find<ModulationKnob> (Param::osc1Pan);
     auto* unrelated = find<ModulationKnob> (Param::masterPan);
@@ -323,7 +323,7 @@ TEST_F (ModulationEditing, DepthChangesRepaintEveryKnobUnlessAButtonIsHeldElsewh
 }
 
 //==============================================================================
-TEST_F (ModulationEditing, TargetMenuHoldsEveryParameterOnceUnderItsGroups)
+TEST_F (KnobsAndPages, TargetMenuHoldsEveryParameterOnceUnderItsGroups)
 {
     const auto& menu = editor->getModTargetMenu();
     std::vector<int> seen ((size_t) engine->getNumParameters(), 0);
@@ -355,7 +355,7 @@ TEST_F (ModulationEditing, TargetMenuHoldsEveryParameterOnceUnderItsGroups)
     EXPECT_EQ (top[2].text, "Master");
 }
 
-TEST_F (ModulationEditing, MatrixPageThreeRowNineEditsSlot27)
+TEST_F (KnobsAndPages, MatrixPageThreeRowNineEditsSlot27)
 {
     auto* lastPage = editor->getPageContainers()[5];
     const int y = 143 + 34 * 8;
@@ -392,7 +392,7 @@ TEST_F (ModulationEditing, MatrixPageThreeRowNineEditsSlot27)
     }
 }
 
-TEST_F (ModulationEditing, TargetMenuTicksThroughNestedGroupsAndNoTargetClearsTheSlot)
+TEST_F (KnobsAndPages, TargetMenuTicksThroughNestedGroupsAndNoTargetClearsTheSlot)
 {
     const int slot = addSlot (Param::osc2Volume);
     ASSERT_GE (slot, 0);
@@ -452,7 +452,7 @@ TEST_F (ModulationEditing, TargetMenuTicksThroughNestedGroupsAndNoTargetClearsTh
 }
 
 //==============================================================================
-TEST_F (ModulationEditing, TieSwitchesShowTheImageOfTheirPlace)
+TEST_F (KnobsAndPages, TieSwitchesShowTheImageOfTheirPlace)
 {
     for (int s = 0; s < 16; ++s)
     {
@@ -493,7 +493,7 @@ const GlitchRowCase glitchRowCases[] = {
 };
 } // namespace
 
-TEST_F (ModulationEditing, RandomiseButtonsChangeTheirOwnRowUpToTheStepCount)
+TEST_F (KnobsAndPages, RandomiseButtonsChangeTheirOwnRowUpToTheStepCount)
 {
     engine->getParameter (Param::glitchNumSteps)->setValue (12.0f);
     auto moveAllRows = [&]
@@ -536,7 +536,7 @@ TEST_F (ModulationEditing, RandomiseButtonsChangeTheirOwnRowUpToTheStepCount)
     }
 }
 
-TEST_F (ModulationEditing, RandomiseDrawsEachRowThroughItsLaw)
+TEST_F (KnobsAndPages, RandomiseDrawsEachRowThroughItsLaw)
 {
     engine->getParameter (Param::glitchNumSteps)->setValue (16.0f);
     constexpr float sentinel = 0.123f;
@@ -573,7 +573,7 @@ TEST_F (ModulationEditing, RandomiseDrawsEachRowThroughItsLaw)
     }
 }
 
-TEST_F (ModulationEditing, StepCursorsFollowThePlayingStepOnTheShownPage)
+TEST_F (KnobsAndPages, StepCursorsFollowThePlayingStepOnTheShownPage)
 {
     auto& cursors = editor->getGlitchCursors();
     ASSERT_EQ (cursors.size(), 16u);
