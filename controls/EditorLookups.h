@@ -8,9 +8,9 @@ namespace zarvo
 class BaseProcessor;
 class ParameterControl;
 
-/** What a widget asks of the window it sits in: the engine, and the four events every
-    parameter widget forwards (the window shows the parameter in its status bar and opens the
-    context menu). The window implements it; widgets find it with findMainComponent. */
+/** What a widget asks of the window it sits in: the engine, the four events every parameter
+    widget forwards (the window shows the parameter in its status bar and opens the context
+    menu), the widget under the mouse and the window itself (for a dragged link's overlay). The window implements it; widgets find it with findMainComponent. */
 class IControlEditor
 {
 public:
@@ -22,6 +22,11 @@ public:
     virtual void controlMouseUp (ParameterControl& control, const juce::MouseEvent& event) = 0;
     virtual void controlMouseDown (ParameterControl& control, const juce::MouseEvent& event) = 0;
     virtual void controlMouseDrag (ParameterControl& control, const juce::MouseEvent& event) = 0;
+
+    /** The parameter widget under the mouse, or null. */
+    virtual ParameterControl* getParameterControlUnderMouse() const { return nullptr; }
+    /** The window itself, where overlays spanning it go; null when there is none. */
+    virtual juce::Component* getWindowComponent() noexcept { return nullptr; }
 };
 
 /** The window's single child: it carries the GUI scale, holds every panel, and leads the

@@ -33,12 +33,7 @@ BaseParameter* ModTargetControl::findTarget() const
     if (block == nullptr || block->getData().getSize() != uuid.size())
         return nullptr;
     std::memcpy (uuid.data(), block->getData().getData(), uuid.size());
-    if (uuid == ParameterUuid {})
-        return nullptr;
-    for (int i = 0; i < parameters.getNumParameters(); ++i)
-        if (auto* parameter = parameters.getParameter (i); parameter != nullptr && parameter->getUuid() == uuid)
-            return parameter;
-    return nullptr;
+    return uuid == ParameterUuid {} ? nullptr : parameters.findParameterById (uuid);
 }
 
 void ModTargetControl::blockChanged (DataBlock*)

@@ -4,7 +4,7 @@
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
-#include "core/IModulationSlots.h"
+#include "core/IModulationMatrix.h"
 #include "core/ParameterIds.h"
 
 namespace zarvo
@@ -50,10 +50,14 @@ int ModulationKnob::findSelectedSlot()
 {
     if (selectedLink < 0)
         selectedLink = 0;
-    auto* slots = dynamic_cast<IModulationSlots*> (findProcessor (this));
-    if (slots == nullptr)
+    auto* engine = findProcessor (this);
+    auto* matrix = engine != nullptr ? engine->getModulationMatrix() : nullptr;
+    if (matrix == nullptr)
         return -1;
-    const int slot = slots->findModulationSlot (getParameter().getIndex(), selectedLink);
+    const auto slots = matrix->findSlotsAimedAt (getParameter().getIndex());
+    if (selectedLink >= slots.count)
+        return -1;
+    const int slot = slots.slots[(size_t) selectedLink];
     return slot >= 0 && slot < numSlots ? Param::modMtx01Depth + slot : -1;
 }
 
@@ -81,7 +85,7 @@ void ModulationKnob::setModulationAmount (float amount)
     }
 }
 
-void ModulationKnob::selectLink (int link)
+void ModulationKnob::selectModulationLink (int link)
 {
     selectedLink = link;
     repaint();

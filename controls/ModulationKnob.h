@@ -38,9 +38,10 @@ public:
         gesture is open); nothing without a slot. */
     void setModulationAmount (float amount);
 
-    int getSelectedLink() const noexcept { return selectedLink; }
+    bool showsModulationLinks() const noexcept override { return true; }
+    int getSelectedModulationLink() const noexcept override { return selectedLink; }
     /** Shows another of the links aimed at the parameter (counted from 0) and repaints. */
-    void selectLink (int link);
+    void selectModulationLink (int link) override;
 
     bool isInDepthMode() const noexcept { return depthMode; }
 

@@ -3,6 +3,7 @@
 #include "core/DataBlock.h"
 #include "core/DisplayState.h"
 #include "core/IEditorLink.h"
+#include "core/IModulationMatrix.h"
 #include "core/MidiMap.h"
 #include "dsp/OnePoleSmoother.h"
 #include "core/ParameterGroupRegistry.h"
@@ -138,6 +139,9 @@ public:
         the pointer before it goes. Message thread only. */
     void setOpenEditor (IEditorLink* editor) noexcept { openEditor = editor; }
     IEditorLink* getOpenEditor() const override { return openEditor; }
+
+    /** The modulation matrix the window edits, or null for an engine without one. */
+    virtual IModulationMatrix* getModulationMatrix() noexcept { return nullptr; }
 
     // What the editor's timer shows. It reads them on the message thread while the audio
     // thread changes them, so the engine keeps each in a relaxed atomic and never makes the

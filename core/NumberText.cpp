@@ -27,6 +27,17 @@ juce::String formatSettingNumber (float value)
     return generalForm ((double) value, 6);
 }
 
+juce::String formatFixedNumber (float value, int decimals, bool withSign)
+{
+    char buffer[400]; // the widest double in fixed form with a few decimals
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), (double) value,
+                                       std::chars_format::fixed, juce::jlimit (0, 20, decimals));
+    juce::String text (buffer, (size_t) (result.ptr - buffer));
+    if (withSign && ! text.startsWithChar ('-'))
+        text = "+" + text;
+    return text;
+}
+
 double parseNumber (const juce::String& text)
 {
     const auto utf8 = text.trimStart().toStdString();

@@ -48,6 +48,7 @@ public:
     void createStatusBar (const juce::Font& font, juce::Colour colour, double displayTimeMs);
 
     BaseProcessor* getProcessor() const noexcept override { return &engine; }
+    juce::Component* getWindowComponent() noexcept override { return this; }
     BaseProcessor& getEngine() const noexcept { return engine; }
     MainComponent* getMainComponent() const noexcept { return mainComponent.get(); }
     StatusBar* getStatusBar() const noexcept { return statusBar.get(); }

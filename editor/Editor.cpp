@@ -112,6 +112,7 @@ Editor::~Editor()
         syncVisibility.clear();
         glitchCursors.clear();
         arpCursors.clear();
+        modulationLinks.clear();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -282,12 +283,6 @@ void Editor::blockChanged (DataBlock*)
 {
 }
 
-void Editor::controlMouseUp (ParameterControl&, const juce::MouseEvent&)
-{
-    // A right release opens the parameter's context menu, which comes with the modulation
-    // editing; a plain release leaves the status bar alone.
-}
-
 //==============================================================================
 void Editor::timerCallback()
 {
@@ -321,6 +316,7 @@ void Editor::timerCallback()
     // An editor overlay over the pages freezes their cursors.
     if (e.getDisplayValue (DisplayState::oscEditorVisible) < 0.5f && e.getDisplayValue (DisplayState::harmonicFilterEditorVisible) < 0.5f)
         updateStepCursors();
+    updateModulationLinks();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();

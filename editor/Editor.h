@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ImageControl.h"
+#include "controls/ModulationLink.h"
 #include "controls/ParameterList.h"
 #include "controls/UIButtons.h"
 #include "controls/UISelector.h"
@@ -54,7 +55,7 @@ public:
     ParameterList* addParameterList (juce::Component* parent, juce::Colour textColour, std::unique_ptr<ParameterList> list);
 
     /** The parameter widget under the mouse (by the UI environment's mouse position), or null. */
-    ParameterControl* getParameterControlUnderMouse() const;
+    ParameterControl* getParameterControlUnderMouse() const override;
 
     void showLfoPage (int tab);
     void showMsegPage (int index);
@@ -65,7 +66,11 @@ public:
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
     void blockChanged (DataBlock* block) override;
+    /** A right release opens the parameter's context menu; a plain release does nothing. */
     void controlMouseUp (ParameterControl& control, const juce::MouseEvent& event) override;
+    /** The parameter's context menu as the "Control" submenu atop every value list's popup. */
+    void expandMenu (ParameterList* list, juce::PopupMenu& menu, bool before) override;
+    void handleMenuResult (ParameterList* list, int id) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
@@ -100,6 +105,7 @@ public:
     /** The target menu every matrix row shares. */
     const juce::PopupMenu& getModTargetMenu() const noexcept { return modTargetMenu; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
+    const std::vector<ModulationLink*>& getModulationLinks() const noexcept { return modulationLinks; }
 
 private:
     // The main page, in construction order (EditorLayout.cpp).
@@ -134,6 +140,10 @@ private:
     void randomiseGlitchRow (int row, bool reset);
     /** Lights the cursor of the step playing on each shown step page. */
     void updateStepCursors();
+    /** A modulation source's handle, refreshed by the timer. */
+    ModulationLink* addModulationLink (juce::Component* parent, int x, int y, int source);
+    /** Every link lit while its source modulates anything (the timer's work). */
+    void updateModulationLinks();
     /** Adds the control to the sync-visibility group when its parameter is a rate there. */
     void noteSyncRate (ParameterControl* control);
 
@@ -153,6 +163,7 @@ private:
     std::array<UISelector*, 3> matrixPageSelectors {};
     UISelector* pageSelector = nullptr;
     std::vector<ParameterControl*> syncVisibility;
+    std::vector<ModulationLink*> modulationLinks;
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
     std::vector<ImageControl*> glitchCursors;

@@ -244,6 +244,10 @@ void Editor::buildEnvelopes()
         addList (main, keyScaleX[e], 1346, 60, 32, first + 4, false, EditorSkin::whiteText);
         addList (main, velScaleX[e], 1346, 60, 32, first + 5, false, EditorSkin::whiteText);
     }
+
+    static const int linkX[] = { 23, 289, 554 };
+    for (int e = 0; e < 3; ++e)
+        addModulationLink (main, linkX[e], 1100, ModSource::ampEnv + e);
 }
 
 void Editor::buildLfoPanels()
@@ -271,6 +275,7 @@ void Editor::buildLfoPanels()
         addSwitch (panel, 57, 257, "mod_btn_bipolar", Param::lfo1Polarity + n);
         addList (panel, 164, 218, 90, 32, Param::lfo1FadeIn + n, false, white);
         addList (panel, 268, 218, 90, 32, Param::lfo1AmountCtrl + n, true, white, &sources);
+        addModulationLink (panel, 14, 13, ModSource::lfo1 + n);
     }
 
     auto* vibrato = addControl (main, std::make_unique<ControlContainer> (808, 1088, loadFilmStrip ("VIBRATO_back", 1)));
@@ -282,6 +287,7 @@ void Editor::buildLfoPanels()
     addModulationKnob (vibrato, 275, 92, phaseKnob, mediumRing, Param::vibratoVelScale, 1);
     addList (vibrato, 266, 176, 90, 32, Param::vibratoVelScale, false, white);
     addList (vibrato, 268, 218, 90, 32, Param::vibratoAmountCtrl, true, white, &sources);
+    addModulationLink (vibrato, 14, 13, ModSource::vibrato);
 
     lfoTabSelector = addControl (main, std::make_unique<UISelector> (865, 1101, loadFilmStrip ("mod_btn_lfo_selector", 3), true, this));
     lfoTabSelector->setValue (juce::jlimit (0, 2, getViewSlot (DisplayState::lfoTab)), false);
@@ -314,6 +320,7 @@ void Editor::buildMsegPanels()
         addModulationKnob (panel, 555, 222, smallKnob, smallRing, Param::mseg1Smooth + m, 2);
         addModulationKnob (panel, 634, 222, smallKnob, smallRing, (curvePanel ? Param::mseg1Tension : Param::mseg1StepGate) + m, 2);
         addModulationKnob (panel, 713, 222, smallKnob, smallRing, Param::mseg1Shuffle + m, 2);
+        addModulationLink (panel, 12, 13, ModSource::mseg1 + m);
     }
 
     msegLock = addControl (main, std::make_unique<UISwitch> (1571, 1323, loadFilmStrip ("mseg_btn_lock", 2), this));

@@ -279,6 +279,15 @@ void ModMatrix::setModulationsEnabled (int parameterIndex, bool enable)
     }
 }
 
+ModSlotList ModMatrix::findSlotsAimedAt (int parameterIndex)
+{
+    ModSlotList list;
+    ModSlotIterator slots (processor, *this, parameterIndex);
+    for (int slot = slots.next(); slot >= 0 && list.count < ModSlotList::capacity; slot = slots.next())
+        list.slots[(size_t) list.count++] = slot;
+    return list;
+}
+
 //==============================================================================
 ModSlotIterator::ModSlotIterator (BaseProcessor& p, ModMatrix& m, int index)
     : processor (p), matrix (m), parameterIndex (index)

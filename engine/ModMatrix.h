@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseParameter.h"
+#include "core/IModulationMatrix.h"
 #include "core/ModSourceNames.h"
 #include "core/ModulationTarget.h"
 
@@ -29,15 +30,16 @@ class BaseProcessor;
     read modulated values and source values on the message thread. The edits (add, clear,
     enable) run on the message thread and only change parameters and blocks, each leaving one
     undo step of the whole matrix. */
-class ModMatrix
+class ModMatrix : public IModulationMatrix
 {
 public:
     static constexpr int numSources = ModSource::count;
     static constexpr int numSlots = 27;
+    static_assert (ModSlotList::capacity == numSlots);
 
     /** Shares the target blocks of the slots (the processor's blocks must exist). */
     explicit ModMatrix (BaseProcessor& processor);
-    ~ModMatrix();
+    ~ModMatrix() override;
 
     /** Once per sub-block, before any voice updates: rebuilds the targets from the powered
         slots and the in-use flags. While "ModMtx Power" is off nothing is modulated and no
@@ -51,11 +53,14 @@ public:
     /** Message thread: aims the first free slot at the parameter with this source, with a
         first depth of 15 % (100 % for a switch), negative where it would push past the top.
         Does nothing when every slot is in use or the parameter does not exist. */
-    void addModulation (int parameterIndex, int source);
+    void addModulation (int parameterIndex, int source) override;
     /** Message thread: every slot aimed at the parameter back to empty (powered, depth 0). */
-    void clearModulations (int parameterIndex);
+    void clearModulations (int parameterIndex) override;
     /** Message thread: powers the parameter's slots that have a source or control on or off. */
-    void setModulationsEnabled (int parameterIndex, bool enable);
+    void setModulationsEnabled (int parameterIndex, bool enable) override;
+
+    /** Message thread: the slots ModSlotIterator walks for the parameter. */
+    ModSlotList findSlotsAimedAt (int parameterIndex) override;
 
     /** False for an index outside the sources. */
     bool isSourceInUse (int source) const noexcept

@@ -66,17 +66,6 @@ Processor::~Processor()
     effectRack.reset();
 }
 
-int Processor::findModulationSlot (int parameterIndex, int link)
-{
-    if (modMatrix == nullptr || link < 0)
-        return -1;
-    ModSlotIterator slots (*this, *modMatrix, parameterIndex);
-    for (int slot = slots.next(); slot >= 0; slot = slots.next())
-        if (link-- == 0)
-            return slot;
-    return -1;
-}
-
 //==============================================================================
 class Processor::LoadScope
 {

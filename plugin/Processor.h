@@ -3,7 +3,6 @@
 #include "core/BaseProcessor.h"
 #include "engine/CArpEffect.h"
 #include "core/BlockIds.h"
-#include "core/IModulationSlots.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectRack.h"
@@ -20,8 +19,7 @@ namespace zarvo
 {
 
 /** The synthesizer engine on top of the plug-in core. */
-class Processor : public BaseProcessor,
-                  public IModulationSlots
+class Processor : public BaseProcessor
 {
 public:
     explicit Processor (JuceProcessorWrapper& wrapper);
@@ -99,13 +97,12 @@ public:
     CGlitch& getGlitch() noexcept { return *glitch; }
     CVoiceManager& getVoiceManager() noexcept { return *voiceManager; }
     ModMatrix& getModMatrix() noexcept { return *modMatrix; }
+    IModulationMatrix* getModulationMatrix() noexcept override { return modMatrix.get(); }
     /** The modulation the matrix aims at the parameter this sub-block, or null. */
     const ModulationTarget* findModulationTarget (int parameterIndex) const noexcept
     {
         return modMatrix != nullptr ? modMatrix->findSlotByTarget (parameterIndex) : nullptr;
     }
-    /** Message thread: the slot of the link-th modulation aimed at the parameter, or -1. */
-    int findModulationSlot (int parameterIndex, int link) override;
     const CGlitch& getGlitch() const noexcept { return *glitch; }
     int getGlitchStep() const noexcept override { return glitch->getDisplayOn() ? glitch->getDisplayStep() : 0; }
 

@@ -288,6 +288,11 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ImageControl*> (control.get()) != nullptr) kind = "Light";
         else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
+        else if (auto* link = dynamic_cast<ModulationLink*> (control.get()); link != nullptr)
+        {
+            kind = "Link";
+            bound = "source " + juce::String (link->getSourceIndex());
+        }
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

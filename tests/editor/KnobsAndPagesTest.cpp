@@ -7,7 +7,7 @@
 #include "core/ModSourceNames.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
-#include "support/PluginFixture.h"
+#include "support/MatrixFixture.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +35,12 @@ public:
     int requests = 0;
 };
 
-class KnobsAndPages : public PluginFixture
+class KnobsAndPages : public MatrixFixture
 {
 protected:
     void SetUp() override
     {
-        PluginFixture::SetUp();
+        MatrixFixture::SetUp();
         editor.reset (dynamic_cast<Editor*> (plugin->createEditor()));
         ASSERT_NE (editor, nullptr);
     }
@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        PluginFixture::TearDown();
+        MatrixFixture::TearDown();
     }
 
     template <typename Widget>
@@ -65,20 +65,15 @@ protected:
 
     void setNormalised (int index, float x) { param (index).setValue (param (index).denormalise (x)); }
 
-    /** Aims the next free slot at the parameter (its first depth is 15 %) and returns it. */
+    /** Aims the first free slot at the parameter as the context menu does (a first depth of
+        15 %, downwards near the top) and returns it. */
     int addSlot (int target, int source = ModSource::lfo1)
     {
         engine->getModMatrix().addModulation (target, source);
-        dispatchPendingMessages();
-        for (int link = 0;; ++link)
-        {
-            const int next = engine->findModulationSlot (target, link + 1);
-            if (next < 0)
-                return engine->findModulationSlot (target, link);
-        }
+        settle();
+        const auto slots = slotsOf (target);
+        return slots.empty() ? -1 : slots.back();
     }
-
-    size_t undoSteps() const { return engine->getUndoStack()->getNumUndoSteps(); }
 
     TestUiEnvironment ui;
     std::unique_ptr<Editor> editor;
@@ -131,12 +126,12 @@ TEST_F (KnobsAndPages, RingCoversTheAnglesFromTheValueToTheModulatedValue)
 
     // A link the parameter does not have shows no ring, and nothing outside a window does.
     param (Param::modMtx01Depth + slot).setValue (100.0f);
-    knob.selectLink (1);
+    knob.selectModulationLink (1);
     EXPECT_EQ (knob.findSelectedSlot(), -1);
     EXPECT_FALSE (ringAt (60.0f));
-    knob.selectLink (-3);
+    knob.selectModulationLink (-3);
     EXPECT_TRUE (ringAt (60.0f));
-    EXPECT_EQ (knob.getSelectedLink(), 0);
+    EXPECT_EQ (knob.getSelectedModulationLink(), 0);
     editor->getMainComponent()->removeChildComponent (&knob);
     EXPECT_EQ (knob.findSelectedSlot(), -1);
     EXPECT_FLOAT_EQ (knob.getModulationAmount(), 0.0f);
@@ -218,7 +213,24 @@ TEST_F (KnobsAndPages, AReleaseTheSliderMissedNeverTouchesTheKnobsOwnParameter)
     EXPECT_GT (depth.getCurrentValue(), 15.0f);
 }
 
-TEST_F (KnobsAndPages, RightClickWithoutMovingChangesNothingAndReachesTheWindow)
+TEST_F (KnobsAndPages, ClosingTheWindowMidDepthDragEndsTheDepthGesture)
+{
+    auto* knob = find<ModulationKnob> (Param::osc1Pos);
+    ASSERT_NE (knob, nullptr);
+    const int slot = addSlot (Param::osc1Pos);
+    auto& depth = param (Param::modMtx01Depth + slot);
+    knob->mouseDown (mouseAt (*knob, 20, 20, right));
+    knob->mouseDrag (mouseAt (*knob, 20, 0, right, 1, { 20.0f, 20.0f }));
+    ASSERT_TRUE (depth.isGestureOpen());
+    const size_t stepsBefore = undoSteps();
+
+    editor.reset();
+    EXPECT_FALSE (depth.isGestureOpen());
+    EXPECT_FALSE (param (Param::osc1Pos).isGestureOpen());
+    EXPECT_EQ (undoSteps(), stepsBefore + 1);
+}
+
+TEST_F (KnobsAndPages, RightClickWithoutMovingOpensTheContextMenuAndChangesNothing)
 {
     auto* knob = find<ModulationKnob> (Param::fltDrive);
     ASSERT_NE (knob, nullptr);
@@ -228,31 +240,53 @@ TEST_F (KnobsAndPages, RightClickWithoutMovingChangesNothingAndReachesTheWindow)
     for (bool withSlot : { false, true })
     {
         const int slot = withSlot ? addSlot (Param::fltDrive) : -1;
-        editor->getStatusBar()->showParameter (nullptr);
+        const float depthBefore = withSlot ? param (Param::modMtx01Depth + slot).getCurrentValue() : 0.0f;
         const size_t stepsBefore = undoSteps();
+        const size_t menusBefore = ui.menus.size();
         knob->mouseDown (mouseAt (*knob, 20, 20, right));
         knob->mouseDrag (mouseAt (*knob, 20, 20, right, 1, { 20.0f, 20.0f }));
         knob->mouseUp (mouseAt (*knob, 20, 20, right));
         EXPECT_FLOAT_EQ (own.getCurrentValue(), ownBefore);
         EXPECT_EQ (undoSteps(), stepsBefore);
+        EXPECT_EQ (ui.menus.size(), menusBefore + 1) << "with slot " << withSlot;
         if (withSlot)
         {
-            EXPECT_FLOAT_EQ (param (Param::modMtx01Depth + slot).getCurrentValue(), 15.0f);
+            EXPECT_FLOAT_EQ (param (Param::modMtx01Depth + slot).getCurrentValue(), depthBefore);
         }
-        // The release went to the window (which shows the knob; its context menu opens there).
-        EXPECT_EQ (editor->getStatusBar()->getShownParameter(), &own);
     }
 
-    // Without a slot a right drag moves nothing either, and the release still reaches the window.
+    // Without a slot a right drag moves nothing either, and its release opens the menu too.
     auto* other = find<ModulationKnob> (Param::noiseOscPitch);
     ASSERT_NE (other, nullptr);
     const float pitchBefore = param (Param::noiseOscPitch).getCurrentValue();
-    editor->getStatusBar()->showParameter (nullptr);
+    const size_t menusBefore = ui.menus.size();
     other->mouseDown (mouseAt (*other, 20, 20, right));
     other->mouseDrag (mouseAt (*other, 20, -200, right, 1, { 20.0f, 20.0f }));
     other->mouseUp (mouseAt (*other, 20, -200, right, 1, { 20.0f, 20.0f }));
     EXPECT_FLOAT_EQ (param (Param::noiseOscPitch).getCurrentValue(), pitchBefore);
-    EXPECT_EQ (editor->getStatusBar()->getShownParameter(), &param (Param::noiseOscPitch));
+    EXPECT_EQ (ui.menus.size(), menusBefore + 1);
+}
+
+TEST_F (KnobsAndPages, TheContextMenuShowsAndSelectsTheKnobsLinks)
+{
+    auto* knob = find<ModulationKnob> (Param::flt1Resonance);
+    ASSERT_NE (knob, nullptr);
+    aim (0, Param::flt1Resonance, ModSource::lfo1, 0, 20.0f, true);
+    aim (1, Param::flt1Resonance, ModSource::lfo2, 0, -40.0f, true);
+    settle();
+    EXPECT_EQ (knob->findSelectedSlot(), Param::modMtx01Depth + 0);
+
+    // Adding "Env 1" on a knob with two links makes the new, third link the one shown.
+    ParameterControl::contextMenuItemChosen (ParameterControl::addModulationId + ModSource::env1 - 1, knob);
+    settle();
+    ASSERT_EQ (slotsOf (Param::flt1Resonance), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (knob->getSelectedModulationLink(), 2);
+    EXPECT_EQ (knob->findSelectedSlot(), Param::modMtx01Depth + 2);
+
+    // Choosing the second link shows slot 1's depth.
+    ParameterControl::contextMenuItemChosen (ParameterControl::modulationLinkId + 1, knob);
+    EXPECT_EQ (knob->findSelectedSlot(), Param::modMtx01Depth + 1);
+    EXPECT_FLOAT_EQ (knob->getModulationAmount(), 2.0f * 0.3f - 1.0f); // -40 % is 0.3 of -100..100
 }
 
 TEST_F (KnobsAndPages, CtrlWheelMovesTheDepthOfTheShownLink)
@@ -268,7 +302,7 @@ TEST_F (KnobsAndPages, CtrlWheelMovesTheDepthOfTheShownLink)
 
     addSlot (Param::osc3Volume);
     const int second = addSlot (Param::osc3Volume);
-    knob->selectLink (1);
+    knob->selectModulationLink (1);
     auto& depth = param (Param::modMtx01Depth + second);
     const float depthBefore = depth.getCurrentValue();
     knob->mouseWheelMove (mouseAt (*knob, 20, 20, ctrlOnly), wheelDelta (1.0f));
@@ -421,7 +455,7 @@ TEST_F (KnobsAndPages, TargetMenuTicksThroughNestedGroupsAndNoTargetClearsTheSlo
     EXPECT_EQ (shown, (juce::StringArray { "Oscillator", "OSC 2", param (Param::osc2Volume).getName() }));
 
     ui.answer (0); // dismissed: nothing changes
-    EXPECT_EQ (engine->findModulationSlot (Param::osc2Volume, 0), slot);
+    EXPECT_EQ (slotsOf (Param::osc2Volume), std::vector<int> { slot });
 
     ui.answer (1); // "---"
     const auto& data = engine->getDataBlock (Block::modMtx01Target + slot)->getData();
@@ -430,7 +464,7 @@ TEST_F (KnobsAndPages, TargetMenuTicksThroughNestedGroupsAndNoTargetClearsTheSlo
         EXPECT_EQ (static_cast<const uint8_t*> (data.getData())[i], 0) << i;
     dispatchPendingMessages();
     EXPECT_EQ (target->getText(), "---");
-    EXPECT_EQ (engine->findModulationSlot (Param::osc2Volume, 0), -1);
+    EXPECT_TRUE (slotsOf (Param::osc2Volume).empty());
 
     // Now only "---" is ticked, everything nested unticked again.
     target->mouseDown (mouseAt (*target, 5, 5));

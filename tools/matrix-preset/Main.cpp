@@ -97,11 +97,10 @@ int main (int argc, char** argv)
         if (target < 0)
             return fail ("no parameter is named " + name);
         engine->getModMatrix().addModulation (target, ModSource::lfo1);
-        int slot = -1;
-        for (int link = 0, next = 0; (next = engine->findModulationSlot (target, link)) >= 0; ++link)
-            slot = next;
-        if (slot < 0)
+        const auto slots = engine->getModMatrix().findSlotsAimedAt (target);
+        if (slots.count == 0)
             return fail ("every matrix slot is taken");
+        const int slot = slots.slots[(size_t) slots.count - 1];
         engine->getParameter (Param::modMtx01Depth + slot)->setValue (percent);
     }
 

@@ -4,6 +4,7 @@
 // "zarvo-100.png" at full size (2000 x 1400) and "zarvo-50.png" at the default size
 // (1000 x 700). Needs no display.
 
+#include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
@@ -27,7 +28,9 @@ const char* const usage =
     "                        [--set \"Parameter Name=value\"]... [--view SLOT=value]...\n"
     "  --set   sets a parameter by its name, in its own units (\"LFO2 Sync=1\")\n"
     "  --view  sets a view-state slot of the window (32 LFO tab, 33 MSEG tab, 34 page, ...)\n"
-    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n";
+    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n"
+    "  --drag-link SOURCE=Parameter Name  shows the link of a modulation source (1 Amp Env ..\n"
+    "          8 MSEG 2) being dragged onto that parameter's widget\n";
 
 int fail (const juce::String& message)
 {
@@ -48,7 +51,57 @@ struct Options
     juce::String prefix = "zarvo";
     juce::File state, preset;
     juce::StringArray parameters, views, crops;
+    juce::String dragLink;
 };
+
+/** A mouse held still where the picture wants it, and a clock the tool moves on. */
+class StillMouse : public zarvo::UiEnvironment
+{
+public:
+    StillMouse() { zarvo::UiEnvironment::install (this); }
+    ~StillMouse() override { zarvo::UiEnvironment::install (nullptr); }
+    uint32_t getMillisecondCounter() const override { return now; }
+    juce::Point<float> getMousePosition() const override { return mouse; }
+
+    // Goes on from the desktop's clock, which the links' pulses started on.
+    uint32_t now = juce::Time::getMillisecondCounter();
+    juce::Point<float> mouse;
+};
+
+/** Whether the component and every parent inside the window are visible (the window itself
+    is never put on the screen here). */
+bool visibleInWindow (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr && c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
+}
+
+/** Shows a link's overlay as it looks while the link is dragged onto the shown widget of a
+    parameter; false when there is no such link or widget. */
+bool showLinkDrag (zarvo::Editor& editor, const juce::String& request, StillMouse& environment)
+{
+    const int source = request.upToFirstOccurrenceOf ("=", false, false).getIntValue();
+    const auto name = request.fromFirstOccurrenceOf ("=", false, false);
+    zarvo::ModulationLink* link = nullptr;
+    for (auto* candidate : editor.getModulationLinks())
+        if (candidate->getSourceIndex() == source && visibleInWindow (*candidate) && link == nullptr)
+            link = candidate;
+    juce::Component* target = nullptr;
+    for (const auto& control : editor.getControls())
+        if (auto* widget = dynamic_cast<zarvo::ParameterControl*> (control.get());
+            widget != nullptr && widget->getParameter().getName() == name && visibleInWindow (*control) && target == nullptr)
+            target = control.get();
+    if (link == nullptr || target == nullptr)
+        return false;
+
+    environment.mouse = target->localPointToGlobal (target->getLocalBounds().getCentre().toFloat());
+    link->getOverlay().show();
+    environment.now += 450; // the dot near its largest
+    link->getOverlay().timerCallback();
+    return true;
+}
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
 {
@@ -81,6 +134,8 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.views.add (value);
         else if (arg == "--crop")
             options.crops.add (value);
+        else if (arg == "--drag-link")
+            options.dragLink = value;
         else
         {
             error = "unknown option " + arg;
@@ -159,6 +214,9 @@ int run (const Options& options)
             return fail ("the plug-in has no window");
         dispatchPendingMessages();
         editor->timerCallback();
+        StillMouse environment;
+        if (options.dragLink.isNotEmpty() && ! showLinkDrag (*editor, options.dragLink, environment))
+            return fail ("no shown link or widget for --drag-link " + options.dragLink);
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         if (image.getWidth() != shot.width || image.getHeight() != shot.height)
