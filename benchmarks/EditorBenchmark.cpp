@@ -1,4 +1,6 @@
 #include "core/JuceProcessorWrapper.h"
+#include "core/MatrixSlots.h"
+#include "core/ModSourceNames.h"
 #include "editor/Editor.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +83,24 @@ static void editorTimerTick (benchmark::State& state)
     }
 }
 BENCHMARK (editorTimerTick)->Unit (benchmark::kMicrosecond);
+
+// The modulation links' part of the tick at its longest: every slot in use by sources that
+// have no link (the controllers and note values), so each of the ten links walks all slots.
+static void editorTimerTickFullMatrix (benchmark::State& state)
+{
+    Instance instance;
+    auto& engine = instance.engine();
+    for (int slot = 0; slot < zarvo::MatrixSlot::count; ++slot)
+    {
+        engine.getParameter (zarvo::MatrixSlot::source (slot))->setValue ((float) (zarvo::ModSource::modWheel + slot % 10));
+        const auto& uuid = engine.getParameter (zarvo::Param::flt1Cutoff + slot)->getUuid();
+        engine.getDataBlock (zarvo::MatrixSlot::targetBlock (slot))->replaceData (uuid.data(), uuid.size());
+    }
+    auto editor = instance.openEditor();
+    for (auto _ : state)
+        editor->timerCallback();
+}
+BENCHMARK (editorTimerTickFullMatrix)->Unit (benchmark::kMicrosecond);
 
 static void paintWholeEditor (benchmark::State& state)
 {

@@ -96,6 +96,27 @@ TEST (CountdownTimer, CountsDownAcrossTheClocksWrapAndStartsAgain)
     }
 }
 
+TEST (ModulationLinkAlone, DrawsItsStateAndOutsideAWindowNeverLightsNorActs)
+{
+    TestUiEnvironment ui;
+    const auto strip = makeColourStrip (2, 36, 36);
+    ModulationLink link (10, 20, &strip, ModSource::lfo1);
+    EXPECT_EQ (link.getBounds(), juce::Rectangle<int> (10, 20, 36, 36));
+    EXPECT_EQ (frameShownAt (link, 18, 18), 0);
+    link.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (frameShownAt (link, 18, 18), 1);
+
+    link.updateState();
+    EXPECT_FALSE (link.getToggleState());
+    juce::PopupMenu menu;
+    link.fillMenu (menu);
+    EXPECT_EQ (menu.getNumItems(), 0);
+    link.mouseDown (mouseAt (link, 5, 5));
+    EXPECT_EQ (link.getOverlay().getParentComponent(), nullptr);
+    link.mouseUp (mouseAt (link, 5, 5));
+    link.applyMenuResult (ModulationLink::removeAllId);
+}
+
 //==============================================================================
 TEST_F (ModulationEditing, LinksLightOnTheTimerWhileTheirSourceReachesAParameter)
 {
