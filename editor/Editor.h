@@ -97,6 +97,7 @@ public:
     UIClickButton* getRedoButton() const noexcept { return redoButton; }
     UIClickButton* getPanicButton() const noexcept { return panicButton; }
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
+    UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
     /** The step cursors of the Glitch and Arp pages, step 1 first. */
     const std::vector<ImageControl*>& getGlitchCursors() const noexcept { return glitchCursors; }
     const std::vector<ImageControl*>& getArpCursors() const noexcept { return arpCursors; }
@@ -104,7 +105,6 @@ public:
     UIClickButton* getGlitchRandomiseButton (int row) const noexcept { return glitchRandomiseButtons[(size_t) juce::jlimit (0, 5, row)]; }
     /** The target menu every matrix row shares. */
     const juce::PopupMenu& getModTargetMenu() const noexcept { return modTargetMenu; }
-    UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
     const std::vector<ModulationLink*>& getModulationLinks() const noexcept { return modulationLinks; }
 
 private:
