@@ -19,6 +19,15 @@ juce::Point<float> UiEnvironment::getMousePosition() const
     return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
 }
 
+std::vector<juce::Component*> UiEnvironment::getComponentsUnderPressedButtons() const
+{
+    std::vector<juce::Component*> components;
+    for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            components.push_back (source.getComponentUnderMouse());
+    return components;
+}
+
 void UiEnvironment::showPopupMenu (const juce::PopupMenu& menu,
                                    const juce::PopupMenu::Options& options,
                                    std::function<void (int)> callback)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zarvo
 {
@@ -28,6 +29,9 @@ public:
 
     /** The mouse position on the desktop, in logical pixels. */
     virtual juce::Point<float> getMousePosition() const;
+
+    /** For every mouse source with a button held, the component under it (null over none). */
+    virtual std::vector<juce::Component*> getComponentsUnderPressedButtons() const;
 
     /** Shows a menu asynchronously; the chosen item id (0 when dismissed) goes to the callback. */
     virtual void showPopupMenu (const juce::PopupMenu& menu,

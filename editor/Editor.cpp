@@ -115,6 +115,8 @@ Editor::~Editor()
         msegEditors = {};
         stepEditors = {};
         gainMeters.clear();
+        glitchCursors.clear();
+        arpCursors.clear();
         modulationLinks.clear();
     }
 
@@ -238,6 +240,11 @@ void Editor::uiControlChanged (UIControl* control)
     {
         e.requestReset();
     }
+    else if (auto found = std::find (glitchRandomiseButtons.begin(), glitchRandomiseButtons.end(), control);
+             found != glitchRandomiseButtons.end())
+    {
+        randomiseGlitchRow ((int) (found - glitchRandomiseButtons.begin()), (*found)->wasRightClicked());
+    }
     else
     {
         static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
@@ -331,6 +338,9 @@ void Editor::timerCallback()
     }
 
     updateMsegPlayheads();
+    // An editor overlay over the pages freezes their cursors.
+    if (e.getDisplayValue (DisplayState::oscEditorVisible) < 0.5f && e.getDisplayValue (DisplayState::harmonicFilterEditorVisible) < 0.5f)
+        updateStepCursors();
     updateModulationLinks();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.

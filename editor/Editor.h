@@ -105,6 +105,13 @@ public:
     UIClickButton* getPanicButton() const noexcept { return panicButton; }
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
+    /** The step cursors of the Glitch and Arp pages, step 1 first. */
+    const std::vector<ImageControl*>& getGlitchCursors() const noexcept { return glitchCursors; }
+    const std::vector<ImageControl*>& getArpCursors() const noexcept { return arpCursors; }
+    /** The Glitch page's randomise buttons, rows RPT, LP, HP, BT, SR, GT (0 to 5). */
+    UIClickButton* getGlitchRandomiseButton (int row) const noexcept { return glitchRandomiseButtons[(size_t) juce::jlimit (0, 5, row)]; }
+    /** The target menu every matrix row shares. */
+    const juce::PopupMenu& getModTargetMenu() const noexcept { return modTargetMenu; }
     const std::vector<ModulationLink*>& getModulationLinks() const noexcept { return modulationLinks; }
 
     // The FX page (EditorFxPage.cpp).
@@ -170,6 +177,11 @@ private:
                             bool reversed = false);
     ParameterControl* addSwitch (juce::Component* parent, int x, int y, const juce::String& image, int parameterIndex);
     UIClickButton* addButton (juce::Component* parent, int x, int y, const juce::String& image);
+    /** New values for the steps of one Glitch row (0 RPT to 5 GT), or their defaults with reset,
+        as one undo step. */
+    void randomiseGlitchRow (int row, bool reset);
+    /** Lights the cursor of the step playing on each shown step page. */
+    void updateStepCursors();
     /** A modulation source's handle, refreshed by the timer. */
     ModulationLink* addModulationLink (juce::Component* parent, int x, int y, int source);
     /** Every link lit while its source modulates anything (the timer's work). */
@@ -198,6 +210,10 @@ private:
     std::vector<ModulationLink*> modulationLinks;
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
+    std::vector<ImageControl*> glitchCursors;
+    std::vector<ImageControl*> arpCursors;
+    std::array<UIClickButton*, 6> glitchRandomiseButtons {};
+    juce::PopupMenu modTargetMenu;
 
     const FilmStrip* smallRing = nullptr;
     const FilmStrip* mediumRing = nullptr;

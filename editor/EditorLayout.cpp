@@ -4,13 +4,14 @@
 #include "editor/Editor.h"
 
 #include "controls/ParameterFader.h"
+#include "controls/ModulationKnob.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterSwitch.h"
 #include "controls/StatusBar.h"
 #include "core/BaseProcessor.h"
 #include "core/JuceProcessorWrapper.h"
-#include "core/ModSourceNames.h"
 #include "core/ParameterIds.h"
+#include "editor/ModSourceTexts.h"
 
 namespace zarvo
 {
@@ -18,14 +19,6 @@ namespace zarvo
 namespace
 {
 constexpr int oscillatorRowPitch = 324;
-
-juce::StringArray modSourceTexts()
-{
-    juce::StringArray texts;
-    for (const char* name : kModSourceNames)
-        texts.add (name);
-    return texts;
-}
 
 const juce::StringArray& oscFxTypeTexts()
 {
@@ -54,8 +47,9 @@ ParameterControl* Editor::addKnob (juce::Component* parent, int x, int y, const 
 ParameterControl* Editor::addModulationKnob (juce::Component* parent, int x, int y, const FilmStrip* knob,
                                              const FilmStrip* ring, int parameterIndex, int margin)
 {
-    juce::ignoreUnused (ring); // drawn by the modulation knob
-    return addKnob (parent, x, y, knob, parameterIndex, margin);
+    auto* control = addControl (parent, std::make_unique<ModulationKnob> (x, y, knob, ring, parameter (parameterIndex), margin, margin));
+    noteSyncRate (control);
+    return control;
 }
 
 ParameterList* Editor::addList (juce::Component* parent, int x, int y, int w, int h, int parameterIndex,
@@ -263,7 +257,7 @@ void Editor::buildLfoPanels()
     const auto* speedKnob = loadFilmStrip ("MODULATION_knob_speed", 256);
     const auto* shapeKnob = loadFilmStrip ("MODULATION_knob_shape", 256);
     const auto* phaseKnob = loadFilmStrip ("MODULATION_knob_phase", 256);
-    static const juce::StringArray sources = modSourceTexts();
+    const auto& sources = modSourceTexts();
 
     for (int n = 0; n < 2; ++n)
     {

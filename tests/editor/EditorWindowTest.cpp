@@ -1,4 +1,5 @@
 #include "controls/OrderControl.h"
+#include "controls/ModTargetControl.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
@@ -280,6 +281,8 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ParameterList*> (control.get()) != nullptr) kind = "List";
         else if (control->getComponentID() == "ParameterControl/ParameterSwitch") kind = "Switch";
         else if (control->getComponentID() == "ParameterControl/ParameterFader") kind = "Fader";
+        else if (control->getComponentID() == "ParameterControl/ParameterFiller") kind = "Filler";
+        else if (auto* target = dynamic_cast<ModTargetControl*> (control.get())) { kind = "Target"; bound = target->getText(); }
         else if (dynamic_cast<UIClickButton*> (control.get()) != nullptr) kind = "Button";
         else if (dynamic_cast<UISelector*> (control.get()) != nullptr) kind = "Selector";
         else if (dynamic_cast<UISwitch*> (control.get()) != nullptr) kind = "UISwitch";

@@ -132,6 +132,7 @@ public:
 
     uint32_t getMillisecondCounter() const override { return now; }
     juce::Point<float> getMousePosition() const override { return mouse; }
+    std::vector<juce::Component*> getComponentsUnderPressedButtons() const override { return pressed; }
 
     void showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
                         std::function<void (int)> callback) override
@@ -188,6 +189,8 @@ public:
 
     uint32_t now = 1000;
     juce::Point<float> mouse;
+    /** What a held button lies over, one entry per held mouse source (none: no button held). */
+    std::vector<juce::Component*> pressed;
     std::vector<ShownMenu> menus;
     std::vector<ShownChooser> choosers;
     std::vector<ShownAlert> alerts;

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -19,7 +20,8 @@ int fail (const std::string& message)
 {
     std::cerr << "zarvo-matrix-preset: " << message << "\n"
               << "usage: zarvo-matrix-preset --out FILE.zarvo [--depth PERCENT (-100..100, default 3)]"
-                 " [--period MS (25..10000, default 1000)]" << std::endl;
+                 " [--period MS (25..10000, default 1000)]\n"
+                 "       [--add \"Parameter Name=PERCENT\"]...  (one more LFO 1 slot on that parameter)" << std::endl;
     return 1;
 }
 
@@ -39,6 +41,7 @@ int main (int argc, char** argv)
 {
     std::string out;
     float depth = 3.0f, period = 1000.0f;
+    std::vector<std::pair<std::string, float>> extraSlots;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -56,6 +59,15 @@ int main (int argc, char** argv)
         {
             if (! parseNumber (value, 25.0f, 10000.0f, period))
                 return fail ("--period must be a number of milliseconds from 25 to 10000");
+        }
+        else if (option == "--add")
+        {
+            const std::string text = value;
+            const auto equals = text.rfind ('=');
+            float percent = 0.0f;
+            if (equals == std::string::npos || ! parseNumber (text.c_str() + equals + 1, -100.0f, 100.0f, percent))
+                return fail ("--add takes \"Parameter Name=PERCENT\" with a depth from -100 to 100");
+            extraSlots.emplace_back (text.substr (0, equals), percent);
         }
         else
             return fail ("unknown option " + option);
@@ -75,6 +87,22 @@ int main (int argc, char** argv)
     engine->getParameter (Param::lfo1SpeedMs)->setValue (period);
     engine->getModMatrix().addModulation (Param::osc1Pitch, ModSource::lfo1);
     engine->getParameter (Param::modMtx01Depth)->setValue (depth);
+
+    for (const auto& [name, percent] : extraSlots)
+    {
+        int target = -1;
+        for (int i = 0; i < engine->getNumParameters() && target < 0; ++i)
+            if (engine->getParameter (i)->getName() == juce::String (name))
+                target = i;
+        if (target < 0)
+            return fail ("no parameter is named " + name);
+        engine->getModMatrix().addModulation (target, ModSource::lfo1);
+        const auto slots = engine->getModMatrix().findSlotsAimedAt (target);
+        if (slots.count == 0)
+            return fail ("every matrix slot is taken");
+        const int slot = slots.slots[(size_t) slots.count - 1];
+        engine->getParameter (Param::modMtx01Depth + slot)->setValue (percent);
+    }
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (out);
     if (! engine->savePresetFile (file))
