@@ -1,7 +1,9 @@
 #include "editor/Editor.h"
 
+#include "controls/HarmonicFilterView.h"
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
+#include "controls/WavetableView.h"
 #include "core/BaseProcessor.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
@@ -228,6 +230,14 @@ void Editor::uiControlChanged (UIControl* control)
     {
         e.requestReset();
     }
+    else if (control == harmonicFilterView)
+    {
+        harmonicFilterViewClicked();
+    }
+    else if (auto view = std::find (wavetableViews.begin(), wavetableViews.end(), control); view != wavetableViews.end())
+    {
+        wavetableViewClicked ((int) (view - wavetableViews.begin()));
+    }
     else
     {
         static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
@@ -239,6 +249,15 @@ void Editor::uiControlChanged (UIControl* control)
                 e.getGroupRegistry().pasteGroup ("osc", groups[k]);
         }
     }
+}
+
+void Editor::wavetableViewClicked (int oscillator)
+{
+    getEngine().setDisplayValue (DisplayState::shownOscillator, (float) juce::jlimit (0, 2, oscillator));
+}
+
+void Editor::harmonicFilterViewClicked()
+{
 }
 
 void Editor::parameterChanged (BaseParameter* changed)

@@ -15,7 +15,9 @@
 namespace zarvo
 {
 
+class HarmonicFilterView;
 class ParameterControl;
+class WavetableView;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
     tabs and pages, applies the size and scale from the settings, and refreshes the live
@@ -62,6 +64,12 @@ public:
         matrix page given; the matrix page selectors follow. */
     void showPage (int page, int matrixPage);
 
+    /** A click on an oscillator's wavetable view (0..2): remembers the oscillator the
+        oscillator editor panel shows. */
+    void wavetableViewClicked (int oscillator);
+    /** A click on the harmonic filter's response view. */
+    void harmonicFilterViewClicked();
+
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
     void blockChanged (DataBlock* block) override;
@@ -93,6 +101,8 @@ public:
     UIClickButton* getPanicButton() const noexcept { return panicButton; }
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
+    WavetableView* getWavetableView (int oscillator) const noexcept { return wavetableViews[(size_t) juce::jlimit (0, 2, oscillator)]; }
+    HarmonicFilterView* getHarmonicFilterView() const noexcept { return harmonicFilterView; }
 
 private:
     // The main page, in construction order (EditorLayout.cpp).
@@ -143,6 +153,8 @@ private:
     std::vector<ParameterControl*> syncVisibility;
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
+    std::array<WavetableView*, 3> wavetableViews {};
+    HarmonicFilterView* harmonicFilterView = nullptr;
 
     const FilmStrip* smallRing = nullptr;
     const FilmStrip* mediumRing = nullptr;
