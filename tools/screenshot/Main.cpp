@@ -5,8 +5,11 @@
 // (1000 x 700). Needs no display.
 
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
+#include "editor/HarmonicCommands.h"
+#include "engine/HarmonicTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +30,10 @@ const char* const usage =
     "                        [--set \"Parameter Name=value\"]... [--view SLOT=value]...\n"
     "  --set   sets a parameter by its name, in its own units (\"LFO2 Sync=1\")\n"
     "  --view  sets a view-state slot of the window (32 LFO tab, 33 MSEG tab, 34 page, ...)\n"
-    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n";
+    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n"
+    "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
+    "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
+    "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n";
 
 int fail (const juce::String& message)
 {
@@ -47,7 +53,7 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops;
+    juce::StringArray parameters, views, crops, edits;
 };
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
@@ -81,6 +87,8 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.views.add (value);
         else if (arg == "--crop")
             options.crops.add (value);
+        else if (arg == "--edit")
+            options.edits.add (value);
         else
         {
             error = "unknown option " + arg;
@@ -96,6 +104,41 @@ zarvo::BaseParameter* findByName (zarvo::BaseProcessor& engine, const juce::Stri
         if (engine.getParameter (i)->getName() == name)
             return engine.getParameter (i);
     return nullptr;
+}
+
+/** Runs one edit-menu item on a harmonic table's block, as the harmonic editor panels do:
+    the block loaded into a working table, the item run, the table written back. */
+bool runEdit (zarvo::BaseProcessor& engine, const juce::String& edit)
+{
+    struct BlockWriter : public zarvo::HarmonicEditOwner
+    {
+        BlockWriter (zarvo::DataBlock& b, zarvo::HarmonicTable& t) : block (b), table (t) {}
+        void beginEdit() override {}
+        void endEdit() override
+        {
+            if (block.getData().getSize() == table.getFlatBytes())
+                table.copyTo (static_cast<float*> (block.getData().getData()));
+            block.triggerAsyncUpdate();
+        }
+        zarvo::DataBlock& block;
+        zarvo::HarmonicTable& table;
+    };
+
+    const int which = edit.upToFirstOccurrenceOf (":", false, false).getIntValue();
+    const int frame = edit.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false).getIntValue();
+    const int id = edit.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+    if (which < 1 || which > 4 || id < 1 || id >= zarvo::CommandList::importSingleId)
+        return false;
+
+    auto* block = engine.getDataBlock (zarvo::Block::osc1Wavetable + which - 1);
+    zarvo::HarmonicTable table (which == 4 ? 8192 : 128, which == 4 ? 1 : 16);
+    if (block == nullptr || ! table.loadFromBytes (block->getData().getData(), block->getData().getSize()))
+        return false;
+    BlockWriter writer (*block, table);
+    zarvo::CommandList commands (writer);
+    commands.setTarget (&table, frame);
+    commands.handleMenuResult (id);
+    return true;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -139,6 +182,9 @@ int run (const Options& options)
         // In the parameter's own units, kept within its range as a host's value would be.
         parameter->setValue (parameter->clampToRange (assignment.fromLastOccurrenceOf ("=", false, false).getFloatValue()));
     }
+    for (const auto& edit : options.edits)
+        if (! runEdit (engine, edit))
+            return fail ("bad edit " + edit);
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                 view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
