@@ -307,13 +307,20 @@ TEST_F (HarmonicCommands, KeyFrameTogglesAndTransformsMakeTheFrameKey)
     list.handleMenuResult (CommandList::keyFrameId);
     EXPECT_FALSE (table->isKeyFrame (5));
 
-    // The frames around a transformed frame are blended from it before it changes.
+    // A transform first makes the frame key and re-blends the others around it as it was; then
+    // only the frame itself changes.
     table->setKeyFrame (0, true);
-    for (int k = 0; k < n; ++k)
-        table->getMagnitudes (0)[k] = 0.8f;
+    std::fill_n (table->getMagnitudes (0), n, 0.8f);
     table->interpolateFrames();
+    std::fill_n (mag(), n, 0.2f);
     list.handleMenuResult (CommandList::boostHighsId);
     EXPECT_TRUE (table->isKeyFrame (5));
+    for (int k = 0; k < n; ++k)
+    {
+        ASSERT_NEAR (table->getMagnitudes (3)[k], 0.8f + (0.2f - 0.8f) * 3.0f / 5.0f, 1e-6f) << k;
+        ASSERT_EQ (table->getMagnitudes (10)[k], 0.2f) << k;
+    }
+    EXPECT_EQ (*std::max_element (mag(), mag() + n), 1.0f);
 }
 
 TEST_F (HarmonicCommands, ShiftBinRotatesBothRowsEitherWay)
@@ -695,4 +702,22 @@ TEST_F (HarmonicImport, TheFrameIsTheOneChosenForAndAltDropsThePhases)
         EXPECT_EQ (other.begins, 0);
     }
     EXPECT_EQ (table->toFlat(), before);
+}
+
+TEST_F (HarmonicCommands, HugeValuesFromABlockStayFiniteThroughEveryCommand)
+{
+    // A block may hold any finite floats: 3e38 is near the largest.
+    for (int id = CommandList::smoothId; id <= CommandList::clearPhaseId; ++id)
+    {
+        SCOPED_TRACE (id);
+        const float values[] = { 3.0e38f, 1.0e30f, 0.0f, -1.0e30f, 0.5f };
+        fill ([&values] (int k) { return values[k % 5]; }, [&values] (int k) { return values[(k + 2) % 5]; });
+        list.handleMenuResult (id);
+        list.repeatBackward();
+        for (int k = 0; k < n; ++k)
+        {
+            ASSERT_TRUE (std::isfinite (mag()[k])) << k;
+            ASSERT_TRUE (std::isfinite (ph()[k])) << k;
+        }
+    }
 }
