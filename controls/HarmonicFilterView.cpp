@@ -25,13 +25,18 @@ void HarmonicFilterView::paint (juce::Graphics& g)
 
     // Group e covers the bins up to the power curve at e / w. Its bar fills the columns not
     // drawn yet before it, so the flat start of the axis, where groups add no bin, shows the
-    // next group that does.
+    // next group that does. A closing group at the right edge draws the columns after the
+    // last group's start with the remaining bins, so the whole response is shown.
     const int lastBin = responseCount - 1;
+    const int groups = w / groupWidth;
     int previousEnd = 0;
     int drawnUpTo = 0;
-    for (int e = 0; e < (w / groupWidth) * groupWidth; e += groupWidth)
+    for (int group = 0; group <= groups; ++group)
     {
-        const int end = std::clamp ((int) (kPowerCurve ((float) e / (float) w) * (float) lastBin), 0, lastBin - 1);
+        const bool closing = group == groups;
+        const int e = closing ? w : group * groupWidth;
+        const int end = closing ? lastBin - 1
+                                : std::clamp ((int) (kPowerCurve ((float) e / (float) w) * (float) lastBin), 0, lastBin - 1);
         if (end == previousEnd)
             continue;
 

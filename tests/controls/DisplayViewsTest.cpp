@@ -141,17 +141,17 @@ TEST (HarmonicFilterView, AllOnesFillTheAxisAllZerosNothing)
     HarmonicFilterView view (response.get(), 8192);
     EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (920, 509, 250, 60));
 
-    // Groups of 6 columns start at 0 .. 240 (250 / 6 = 41 groups); each bar fills the columns
-    // before its group, so columns 0 .. 239 show bars.
+    // Every column, up to the right edge, shows a full bar.
     auto image = snapshot (view);
     for (int x = 0; x < 250; ++x)
     {
         const auto [top, bottom] = drawnRows (image, x);
-        EXPECT_EQ (top, x < 240 ? 0 : -1) << x;
-        EXPECT_EQ (bottom, x < 240 ? 59 : -1) << x;
+        EXPECT_EQ (top, 0) << x;
+        EXPECT_EQ (bottom, 59) << x;
     }
 
     std::fill_n (response.get(), 8192, 0.0f);
+    response[8191] = 1.0f; // the last bin is never read
     image = snapshot (view);
     for (int x = 0; x < 250; ++x)
         ASSERT_EQ (drawnRows (image, x).first, -1) << x;
@@ -171,6 +171,9 @@ TEST (HarmonicFilterView, BinsSitOnTheLogAxisAndHeightsOnTheLogCurve)
     ASSERT_LT (groupEnd (114), groupEnd (120));
     response[(size_t) groupEnd (120)] = 0.5f;
     const int halfTop = 60 - (int) (60.0f * kLogCurve (0.5f));
+    // The highest bin the view reads (8190) fills the columns from the last group's start (240)
+    // to the right edge.
+    response[8190] = 1.0f;
 
     int previousEnd = 0, previousStart = 0, start6 = -1, start120 = -1;
     for (int e = 0; e <= 240; e += 6)
@@ -194,6 +197,8 @@ TEST (HarmonicFilterView, BinsSitOnTheLogAxisAndHeightsOnTheLogCurve)
             EXPECT_EQ (top, 0);
         else if (x >= start120 && x < 120)
             EXPECT_EQ (top, halfTop);
+        else if (x >= 240)
+            EXPECT_EQ (top, 0);
         else
             EXPECT_EQ (top, -1);
     }
