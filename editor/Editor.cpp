@@ -1,7 +1,9 @@
 #include "editor/Editor.h"
 
+#include "controls/HarmonicFilterView.h"
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
+#include "controls/WavetableView.h"
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/DataBlock.h"
@@ -245,6 +247,14 @@ void Editor::uiControlChanged (UIControl* control)
     {
         randomiseGlitchRow ((int) (found - glitchRandomiseButtons.begin()), (*found)->wasRightClicked());
     }
+    else if (control == harmonicFilterView)
+    {
+        harmonicFilterViewClicked();
+    }
+    else if (auto view = std::find (wavetableViews.begin(), wavetableViews.end(), control); view != wavetableViews.end())
+    {
+        wavetableViewClicked ((int) (view - wavetableViews.begin()));
+    }
     else
     {
         static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
@@ -256,6 +266,15 @@ void Editor::uiControlChanged (UIControl* control)
                 e.getGroupRegistry().pasteGroup ("osc", groups[k]);
         }
     }
+}
+
+void Editor::wavetableViewClicked (int oscillator)
+{
+    getEngine().setDisplayValue (DisplayState::shownOscillator, (float) juce::jlimit (0, 2, oscillator));
+}
+
+void Editor::harmonicFilterViewClicked()
+{
 }
 
 void Editor::parameterChanged (BaseParameter* changed)

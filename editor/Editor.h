@@ -19,7 +19,9 @@ namespace zarvo
 {
 
 class OrderControl;
+class HarmonicFilterView;
 class ParameterControl;
+class WavetableView;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
     tabs and pages, applies the size and scale from the settings, and refreshes the live
@@ -67,6 +69,12 @@ public:
     void showPage (int page, int matrixPage);
     /** The MSEG curve and step editors from their blocks and their parameters. */
     void refreshMsegViews();
+
+    /** A click on an oscillator's wavetable view (0..2): remembers the oscillator the
+        oscillator editor panel shows. */
+    void wavetableViewClicked (int oscillator);
+    /** A click on the harmonic filter's response view. */
+    void harmonicFilterViewClicked();
 
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
@@ -131,6 +139,8 @@ public:
         return reverbVariants[full ? 1 : 0][(size_t) juce::jlimit (0, numEffectColumns - 1, column)];
     }
     const std::vector<DecibelMeter*>& getGainMeters() const noexcept { return gainMeters; }
+    WavetableView* getWavetableView (int oscillator) const noexcept { return wavetableViews[(size_t) juce::jlimit (0, 2, oscillator)]; }
+    HarmonicFilterView* getHarmonicFilterView() const noexcept { return harmonicFilterView; }
 
 private:
     // The main page, in construction order (EditorLayout.cpp).
@@ -214,6 +224,8 @@ private:
     std::vector<ImageControl*> arpCursors;
     std::array<UIClickButton*, 6> glitchRandomiseButtons {};
     juce::PopupMenu modTargetMenu;
+    std::array<WavetableView*, 3> wavetableViews {};
+    HarmonicFilterView* harmonicFilterView = nullptr;
 
     const FilmStrip* smallRing = nullptr;
     const FilmStrip* mediumRing = nullptr;

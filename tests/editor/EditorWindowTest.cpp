@@ -1,8 +1,10 @@
 #include "controls/OrderControl.h"
 #include "controls/ModTargetControl.h"
+#include "controls/HarmonicFilterView.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
+#include "controls/WavetableView.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "editor/GuiSize.h"
@@ -298,6 +300,8 @@ juce::String describeMainPage (Editor& window)
             kind = "Link";
             bound = "source " + juce::String (link->getSourceIndex());
         }
+        else if (dynamic_cast<WavetableView*> (control.get()) != nullptr) kind = "WaveView";
+        else if (dynamic_cast<HarmonicFilterView*> (control.get()) != nullptr) kind = "FilterView";
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

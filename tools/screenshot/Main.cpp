@@ -9,6 +9,8 @@
 #include "core/BlockIds.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
+#include "editor/HarmonicCommands.h"
+#include "engine/HarmonicTable.h"
 #include "engine/MsegBlocks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,7 +38,10 @@ const char* const usage =
     "  --steps N=end:level,...        the steps of MSEG N's step row (levels as drawn)\n"
     "  --hold-key KEY                 a key held, so the playheads and cursors run\n"
     "  --drag-link SOURCE=Parameter Name  shows the link of a modulation source (1 Amp Env ..\n"
-    "          8 MSEG 2) being dragged onto that parameter's widget\n";
+    "          8 MSEG 2) being dragged onto that parameter's widget\n"
+    "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
+    "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
+    "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n";
 
 int fail (const juce::String& message)
 {
@@ -56,7 +61,7 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops, curves, steps;
+    juce::StringArray parameters, views, crops, curves, steps, edits;
     int heldKey = -1;
     juce::String dragLink;
 };
@@ -149,6 +154,8 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.heldKey = value.getIntValue();
         else if (arg == "--drag-link")
             options.dragLink = value;
+        else if (arg == "--edit")
+            options.edits.add (value);
         else
         {
             error = "unknown option " + arg;
@@ -225,6 +232,41 @@ bool setMsegBlocks (zarvo::BaseProcessor& engine, const Options& options, juce::
     return true;
 }
 
+/** Runs one edit-menu item on a harmonic table's block, as the harmonic editor panels do:
+    the block loaded into a working table, the item run, the table written back. */
+bool runEdit (zarvo::BaseProcessor& engine, const juce::String& edit)
+{
+    struct BlockWriter : public zarvo::HarmonicEditOwner
+    {
+        BlockWriter (zarvo::DataBlock& b, zarvo::HarmonicTable& t) : block (b), table (t) {}
+        void beginEdit() override {}
+        void endEdit() override
+        {
+            if (block.getData().getSize() == table.getFlatBytes())
+                table.copyTo (static_cast<float*> (block.getData().getData()));
+            block.triggerAsyncUpdate();
+        }
+        zarvo::DataBlock& block;
+        zarvo::HarmonicTable& table;
+    };
+
+    const int which = edit.upToFirstOccurrenceOf (":", false, false).getIntValue();
+    const int frame = edit.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false).getIntValue();
+    const int id = edit.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+    if (which < 1 || which > 4 || id < 1 || id >= zarvo::CommandList::importSingleId)
+        return false;
+
+    auto* block = engine.getDataBlock (zarvo::Block::osc1Wavetable + which - 1);
+    zarvo::HarmonicTable table (which == 4 ? 8192 : 128, which == 4 ? 1 : 16);
+    if (block == nullptr || ! table.loadFromBytes (block->getData().getData(), block->getData().getSize()))
+        return false;
+    BlockWriter writer (*block, table);
+    zarvo::CommandList commands (writer);
+    commands.setTarget (&table, frame);
+    commands.handleMenuResult (id);
+    return true;
+}
+
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -271,6 +313,9 @@ int run (const Options& options)
         return fail (blockError);
     if (options.heldKey >= 0)
         wrapper->getMidiQueue().updateHeldNotes (options.heldKey, true);
+    for (const auto& edit : options.edits)
+        if (! runEdit (engine, edit))
+            return fail ("bad edit " + edit);
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                 view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
