@@ -250,6 +250,16 @@ TEST_F (PresetBrowser, AReferenceOutsideTheFolderShowsItsNameAndIsNeverOverwritt
     EXPECT_EQ (outside.loadFileAsString(), before);
 }
 
+TEST_F (PresetBrowser, AFileNameHoldingABackslashStillLoads)
+{
+    ASSERT_TRUE (presets.getChildFile ("Pad.zarvo").copyFileTo (presets.getChildFile ("Back\\slash.zarvo")));
+    choose (PresetView::refreshId);
+    choosePreset ("Back\\slash");
+    EXPECT_FLOAT_EQ (glide(), 0.6f);
+    EXPECT_EQ (undoSteps(), 1u);
+    EXPECT_TRUE (ui.alerts.empty());
+}
+
 //==============================================================================
 enum class Fault
 {
@@ -418,6 +428,29 @@ TEST_F (WindowPresetBrowsers, AnMsegPresetSavedFromMseg2LoadsIntoMseg1WithItsSha
         EXPECT_EQ (p (kept[i]).getCurrentValue(), before[i]) << p (kept[i]).getName();
     EXPECT_EQ (first->getView().getText(), "Wave");
     EXPECT_EQ (engine->getUndoStack()->getNumUndoSteps(), 1u);
+}
+
+TEST_F (WindowPresetBrowsers, AMenuAndAChooserAnsweredAfterTheWindowClosedChangeNothing)
+{
+    open();
+    auto& view = editor->getMainPresetSelector()->getView();
+    setNormalised (Param::glide, 0.7f);
+    view.mouseDown (mouseAt (view, 10.0f, 10.0f));
+    view.menuItemChosen (PresetView::saveAsId);
+    ASSERT_EQ (ui.menus.size(), 1u);
+    ASSERT_EQ (ui.choosers.size(), 1u);
+
+    juce::MemoryBlock before, after;
+    plugin->getStateInformation (before);
+    editor.reset();
+    ui.answer (PresetView::defaultId);
+    ui.answerChooser (getDataFolder().getChildFile ("Plug-In Presets/Late.zarvo"));
+    dispatchPendingMessages();
+
+    plugin->getStateInformation (after);
+    EXPECT_EQ (after, before);
+    EXPECT_FALSE (getDataFolder().getChildFile ("Plug-In Presets/Late.zarvo").exists());
+    EXPECT_EQ (engine->getUndoStack()->getNumUndoSteps(), 0u);
 }
 
 TEST_F (WindowPresetBrowsers, OscillatorAndHarmonicFilterBrowsersOnlyLoadAndTheOthersOfferEverything)
