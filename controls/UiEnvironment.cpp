@@ -1,5 +1,7 @@
 #include "controls/UiEnvironment.h"
 
+#include "controls/DesktopLauncher.h"
+
 namespace zarvo
 {
 
@@ -65,6 +67,11 @@ void UiEnvironment::showAlert (const juce::String& title, const juce::String& me
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
+void UiEnvironment::openExternally (const juce::String& target)
+{
+    openWithDesktop (target);
+}
+
 UiEnvironment& UiEnvironment::get()
 {
     return installedEnvironment != nullptr ? *installedEnvironment : desktopEnvironment;
@@ -73,6 +80,20 @@ UiEnvironment& UiEnvironment::get()
 void UiEnvironment::install (UiEnvironment* environment) noexcept
 {
     installedEnvironment = environment;
+}
+
+juce::String makeChooserPatterns (const juce::String& extension)
+{
+    const auto lower = "*" + extension.toLowerCase();
+    const auto upper = "*" + extension.toUpperCase();
+    return lower == upper ? lower : lower + ";" + upper;
+}
+
+juce::File withExtension (const juce::File& file, const juce::String& extension)
+{
+    if (file == juce::File() || file.getFileName().endsWithIgnoreCase (extension))
+        return file;
+    return file.getSiblingFile (file.getFileName() + extension);
 }
 
 void showPopupMenuAtMouse (const juce::PopupMenu& menu, std::function<void (int)> callback)

@@ -60,6 +60,10 @@ public:
     /** An asynchronous message box with one OK button: how failures reach the user. */
     virtual void showAlert (const juce::String& title, const juce::String& message);
 
+    /** Opens a folder, a document or a web address in the desktop's program for it
+        (openWithDesktop: no shell sees the target). */
+    virtual void openExternally (const juce::String& target);
+
     /** The environment in use: the desktop's, unless a test installed one. */
     static UiEnvironment& get();
     /** Installs an environment (null restores the desktop's). The caller keeps ownership. */
@@ -69,6 +73,14 @@ private:
     // The desktop chooser must outlive its asynchronous run; one runs at a time.
     std::unique_ptr<juce::FileChooser> activeChooser;
 };
+
+/** A chooser filter for files of one extension (".zarvo"): it matches the extension in lower
+    and in upper case ("Loop.wav" and "Loop.WAV"), as the desktop's choosers compare with case. */
+juce::String makeChooserPatterns (const juce::String& extension);
+
+/** The chosen file with the extension appended when its name lacks it (in any case): the
+    desktop's save choosers return the name as typed. */
+juce::File withExtension (const juce::File& file, const juce::String& extension);
 
 /** The time from one counter reading to a later one, correct across the counter's wrap. */
 constexpr uint32_t millisecondsBetween (uint32_t earlier, uint32_t later) noexcept

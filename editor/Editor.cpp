@@ -80,6 +80,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildEnvelopes();
     buildLfoPanels();
     buildMsegPanels();
+    buildPresetSelectors();
     buildPages();
 
     // Every parameter and block once through the window's own listeners, so every dependent
@@ -120,6 +121,8 @@ Editor::~Editor()
         glitchCursors.clear();
         arpCursors.clear();
         modulationLinks.clear();
+        groupPresetSelectors.clear();
+        mainPresetSelector = nullptr;
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the

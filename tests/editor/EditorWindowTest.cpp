@@ -302,6 +302,13 @@ juce::String describeMainPage (Editor& window)
         }
         else if (dynamic_cast<WavetableView*> (control.get()) != nullptr) kind = "WaveView";
         else if (dynamic_cast<HarmonicFilterView*> (control.get()) != nullptr) kind = "FilterView";
+        else if (auto* presets = dynamic_cast<PresetSelector*> (control.get()))
+        {
+            kind = "Presets";
+            auto* group = dynamic_cast<GroupPresetSelector*> (presets);
+            bound = (group != nullptr ? group->getGroupPath() : juce::String ("whole preset")) + " in \""
+                    + presets->getPresetFolder().getFileName() + "\", block " + juce::String (presets->getBlockIndex());
+        }
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

@@ -150,6 +150,8 @@ public:
         alerts.push_back ({ title, message });
     }
 
+    void openExternally (const juce::String& target) override { opened.add (target); }
+
     /** Answers the newest chooser with a file (a default juce::File: cancelled). */
     void answerChooser (const juce::File& file)
     {
@@ -194,6 +196,7 @@ public:
     std::vector<ShownMenu> menus;
     std::vector<ShownChooser> choosers;
     std::vector<ShownAlert> alerts;
+    juce::StringArray opened;
 };
 
 //==============================================================================

@@ -7,7 +7,9 @@
 #include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
+#include "core/DataFolder.h"
 #include "core/JuceProcessorWrapper.h"
+#include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "editor/HarmonicCommands.h"
 #include "engine/HarmonicTable.h"
@@ -41,7 +43,9 @@ const char* const usage =
     "          8 MSEG 2) being dragged onto that parameter's widget\n"
     "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
     "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
-    "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n";
+    "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n"
+    "  --demo-presets      writes a small tree of presets (sub-folders and files) into the presets folder\n"
+    "  --preset-menu NAME  loads the preset NAME through the main browser and shows its menu open\n";
 
 int fail (const juce::String& message)
 {
@@ -64,6 +68,8 @@ struct Options
     juce::StringArray parameters, views, crops, curves, steps, edits;
     int heldKey = -1;
     juce::String dragLink;
+    bool demoPresets = false;
+    juce::String presetMenu;
 };
 
 /** A mouse held still where the picture wants it, and a clock the tool moves on. */
@@ -126,6 +132,11 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             error = {};
             return false;
         }
+        if (arg == "--demo-presets")
+        {
+            options.demoPresets = true;
+            continue;
+        }
         if (! hasValue)
         {
             error = "missing value after " + arg;
@@ -156,6 +167,8 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.dragLink = value;
         else if (arg == "--edit")
             options.edits.add (value);
+        else if (arg == "--preset-menu")
+            options.presetMenu = value;
         else
         {
             error = "unknown option " + arg;
@@ -278,6 +291,59 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return true;
 }
 
+/** Presets in sub-folders and at the top, each the default sound with another glide time. */
+bool writeDemoPresets (zarvo::BaseProcessor& engine)
+{
+    const auto folder = zarvo::getDataFolder().getChildFile ("Plug-In Presets");
+    const char* const names[] = { "Bass/Deep Sub", "Bass/Growl", "Bass/Round Pluck", "Leads/Bright Saw", "Leads/Soft Square",
+                                  "Pads/Evening", "Pads/Glass Choir", "Pads/Slow/Drift", "Init Saw", "Glass Bell", "Warm Keys" };
+    auto& glide = *engine.getParameter (zarvo::Param::glide);
+    const float saved = glide.getCurrentValue();
+    float step = 0.0f;
+    for (const char* name : names)
+    {
+        const auto file = folder.getChildFile (juce::String (name) + ".zarvo");
+        glide.setValue (glide.denormalise (step += 0.05f));
+        if (! file.getParentDirectory().createDirectory() || ! engine.savePresetFile (file))
+            return false;
+    }
+    glide.setValue (saved);
+    return true;
+}
+
+int findMenuItem (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().subMenu == nullptr && it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
+/** Loads the preset through the window's main browser, as a user's choice does, and opens the
+    browser's menu inside the window, where a snapshot shows it. */
+bool openPresetMenu (zarvo::Editor& editor, const juce::String& name)
+{
+    auto* selector = editor.getMainPresetSelector();
+    if (selector == nullptr)
+        return false;
+    auto& view = selector->getView();
+    juce::PopupMenu menu;
+    view.buildMenu (menu);
+    const int id = findMenuItem (menu, name);
+    if (id <= 0)
+        return false;
+    view.menuItemChosen (id);
+    dispatchPendingMessages();
+
+    juce::PopupMenu shown;
+    view.buildMenu (shown);
+    // No messages are delivered after this: the menu's timer closes it in a process that is
+    // not in the foreground. The menu keeps within the display's area: under Xvfb, give the
+    // screen at least the window's size (2560 x 1600).
+    shown.showMenuAsync (juce::PopupMenu::Options().withParentComponent (editor.getMainComponent()).withTargetComponent (&view));
+    return true;
+}
+
 int run (const Options& options)
 {
     // As the VST3 wrapper creates it, so the window names the VST3 format.
@@ -297,6 +363,8 @@ int run (const Options& options)
             return fail ("cannot read " + options.state.getFullPathName());
         plugin->setStateInformation (data.getData(), (int) data.getSize());
     }
+    if (options.demoPresets && ! writeDemoPresets (engine))
+        return fail ("cannot write the demo presets");
     if (options.preset != juce::File() && ! engine.loadPresetFile (options.preset))
         return fail ("cannot load the preset " + options.preset.getFullPathName());
 
@@ -339,6 +407,8 @@ int run (const Options& options)
         StillMouse environment;
         if (options.dragLink.isNotEmpty() && ! showLinkDrag (*editor, options.dragLink, environment))
             return fail ("no shown link or widget for --drag-link " + options.dragLink);
+        if (options.presetMenu.isNotEmpty() && ! openPresetMenu (*editor, options.presetMenu))
+            return fail ("no preset named \"" + options.presetMenu + "\" in the main browser");
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         if (image.getWidth() != shot.width || image.getHeight() != shot.height)
