@@ -5,6 +5,8 @@
 #include "core/BaseProcessor.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
+#include "editor/HarmonicFilterEditor.h"
+#include "editor/OscEditor.h"
 
 #include <cmath>
 
@@ -75,6 +77,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildEnvelopes();
     buildLfoPanels();
     buildMsegPanels();
+    buildHarmonicPanels();
 
     // Every parameter and block once through the window's own listeners, so every dependent
     // view starts in step with the sound.
@@ -107,6 +110,9 @@ Editor::~Editor()
         lfoPanels.clear();
         msegPanels.clear();
         syncVisibility.clear();
+        // The panels go before the controls and strips of the main page they sit over.
+        oscEditor.reset();
+        harmonicFilterEditor.reset();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -296,6 +302,8 @@ void Editor::timerCallback()
         if (redoButton != nullptr)
             redoButton->setActive (undo->getNumRedoSteps() > 0);
     }
+
+    updateHarmonicPanelReadouts();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();

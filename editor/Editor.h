@@ -14,6 +14,8 @@
 namespace zarvo
 {
 
+class HarmonicFilterEditor;
+class OscEditor;
 class ParameterControl;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
@@ -58,6 +60,17 @@ public:
     void showLfoPage (int tab);
     void showMsegPage (int index);
 
+    // The harmonic editor panels, shown over the main page (EditorHarmonicPanels.cpp).
+    /** Opens the wavetable panel on oscillator n (0 .. 2), closing the filter panel. */
+    void showOscEditor (int oscillator);
+    /** Opens the harmonic-filter panel, closing the wavetable panel. */
+    void showHarmonicFilterEditor();
+    void hideHarmonicPanels();
+    /** The main page's small filter curve, hidden while the filter panel shows. */
+    void setHarmonicFilterView (juce::Component* view);
+    OscEditor* getOscEditor() const noexcept { return oscEditor.get(); }
+    HarmonicFilterEditor* getHarmonicFilterEditor() const noexcept { return harmonicFilterEditor.get(); }
+
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
     void blockChanged (DataBlock* block) override;
@@ -97,6 +110,9 @@ private:
     void buildEnvelopes();
     void buildLfoPanels();
     void buildMsegPanels();
+    void buildHarmonicPanels();
+    /** The readouts of the panel on show (the timer's work, under the window's lock). */
+    void updateHarmonicPanelReadouts();
 
     /** Every knob that carries a modulation ring comes from here (the ring is handed in for
         the modulation knob that takes its place). */
@@ -141,6 +157,8 @@ private:
     UISelector* lfoTabSelector = nullptr;
     UISelector* msegTabSelector = nullptr;
     UISwitch* msegLock = nullptr;
+    std::unique_ptr<OscEditor> oscEditor;
+    std::unique_ptr<HarmonicFilterEditor> harmonicFilterEditor;
 };
 
 } // namespace zarvo
