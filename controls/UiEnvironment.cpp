@@ -27,6 +27,35 @@ void UiEnvironment::showPopupMenu (const juce::PopupMenu& menu,
     shown.showMenuAsync (options, std::move (callback));
 }
 
+void UiEnvironment::chooseFile (const FileRequest& request, std::function<void (const juce::File&)> callback)
+{
+    using Flags = juce::FileBrowserComponent::FileChooserFlags;
+    int flags = Flags::canSelectFiles;
+    if (request.mode == FileRequest::Mode::saveFile)
+    {
+        flags |= Flags::saveMode;
+        if (request.warnAboutOverwriting)
+            flags |= Flags::warnAboutOverwriting;
+    }
+    else
+    {
+        flags |= Flags::openMode;
+    }
+
+    // A chooser still open is replaced: its callback is dropped with it.
+    activeChooser = std::make_unique<juce::FileChooser> (request.title, request.start, request.patterns);
+    activeChooser->launchAsync (flags, [callback = std::move (callback)] (const juce::FileChooser& chooser)
+                                {
+                                    if (callback)
+                                        callback (chooser.getResult());
+                                });
+}
+
+void UiEnvironment::showAlert (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
 UiEnvironment& UiEnvironment::get()
 {
     return installedEnvironment != nullptr ? *installedEnvironment : desktopEnvironment;

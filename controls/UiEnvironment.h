@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace zarvo
 {
@@ -16,6 +17,9 @@ namespace zarvo
 class UiEnvironment
 {
 public:
+    UiEnvironment() = default;
+    UiEnvironment (const UiEnvironment&) = delete;
+    UiEnvironment& operator= (const UiEnvironment&) = delete;
     virtual ~UiEnvironment() = default;
 
     /** Milliseconds of a counter that wraps at 2^32: compare two readings only through
@@ -30,10 +34,36 @@ public:
                                 const juce::PopupMenu::Options& options,
                                 std::function<void (int)> callback);
 
+    /** What a file chooser asks for. The chooser runs asynchronously; the callback gets the
+        chosen file, or a default juce::File when the user cancelled. */
+    struct FileRequest
+    {
+        enum class Mode
+        {
+            openFile,
+            saveFile
+        };
+
+        Mode mode = Mode::openFile;
+        juce::String title;
+        juce::File start;            // a folder, or a file to propose
+        juce::String patterns;       // e.g. "*.wav"; empty: every file
+        bool warnAboutOverwriting = false;
+    };
+
+    virtual void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> callback);
+
+    /** An asynchronous message box with one OK button: how failures reach the user. */
+    virtual void showAlert (const juce::String& title, const juce::String& message);
+
     /** The environment in use: the desktop's, unless a test installed one. */
     static UiEnvironment& get();
     /** Installs an environment (null restores the desktop's). The caller keeps ownership. */
     static void install (UiEnvironment* environment) noexcept;
+
+private:
+    // The desktop chooser must outlive its asynchronous run; one runs at a time.
+    std::unique_ptr<juce::FileChooser> activeChooser;
 };
 
 /** The time from one counter reading to a later one, correct across the counter's wrap. */

@@ -8,6 +8,7 @@
 #include "editor/HarmonicFilterEditor.h"
 #include "editor/OscEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -77,6 +78,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildEnvelopes();
     buildLfoPanels();
     buildMsegPanels();
+    buildPages();
     buildHarmonicPanels();
 
     // Every parameter and block once through the window's own listeners, so every dependent
@@ -109,6 +111,7 @@ Editor::~Editor()
         redoButton = nullptr;
         lfoPanels.clear();
         msegPanels.clear();
+        pageContainers.clear();
         syncVisibility.clear();
         // The panels go before the controls and strips of the main page they sit over.
         oscEditor.reset();
@@ -203,6 +206,17 @@ void Editor::uiControlChanged (UIControl* control)
     {
         e.setDisplayValue (DisplayState::msegTab, (float) value);
         showMsegPage (value);
+    }
+    else if (control == pageSelector)
+    {
+        e.setDisplayValue (DisplayState::lowerPage, (float) value);
+        showPage (value, getViewSlot (DisplayState::matrixPage));
+    }
+    else if (std::find (matrixPageSelectors.begin(), matrixPageSelectors.end(), control) != matrixPageSelectors.end())
+    {
+        e.setDisplayValue (DisplayState::lowerPage, 3.0f);
+        e.setDisplayValue (DisplayState::matrixPage, (float) value);
+        showPage (3, value);
     }
     else if (control == msegLock)
     {

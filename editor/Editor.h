@@ -7,6 +7,7 @@
 #include "editor/BaseEditor.h"
 #include "editor/EditorSkin.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -59,6 +60,9 @@ public:
 
     void showLfoPage (int tab);
     void showMsegPage (int index);
+    /** Shows one lower page, hiding the others: Glitch, Arp or FX (0 to 2), or at 3 the
+        matrix page given; the matrix page selectors follow. */
+    void showPage (int page, int matrixPage);
 
     // The harmonic editor panels, shown over the main page (EditorHarmonicPanels.cpp).
     /** Opens the wavetable panel on oscillator n (0 .. 2), closing the filter panel. */
@@ -91,6 +95,10 @@ public:
     UISelector* getLfoTabSelector() const noexcept { return lfoTabSelector; }
     UISelector* getMsegTabSelector() const noexcept { return msegTabSelector; }
     UISwitch* getMsegLockSwitch() const noexcept { return msegLock; }
+    /** Glitch, Arp, FX and the three matrix pages, in that order. */
+    const std::vector<juce::Component*>& getPageContainers() const noexcept { return pageContainers; }
+    UISelector* getPageSelector() const noexcept { return pageSelector; }
+    UISelector* getMatrixPageSelector (int page) const noexcept { return matrixPageSelectors[(size_t) juce::jlimit (0, 2, page)]; }
     ImageControl* getMidiLight() const noexcept { return midiLight; }
     juce::Label* getVoiceCountLabel() const noexcept { return voiceCount; }
     UIClickButton* getUndoButton() const noexcept { return undoButton; }
@@ -110,6 +118,12 @@ private:
     void buildEnvelopes();
     void buildLfoPanels();
     void buildMsegPanels();
+    // The lower page area (EditorPages.cpp and one file per page).
+    void buildPages();
+    void buildGlitchPage (juce::Component* page);
+    void buildArpPage (juce::Component* page);
+    void buildFxPage (juce::Component* page);
+    void buildMatrixPages (const std::array<juce::Component*, 3>& pages);
     void buildHarmonicPanels();
     /** The readouts of the panel on show (the timer's work, under the window's lock). */
     void updateHarmonicPanelReadouts();
@@ -139,6 +153,9 @@ private:
 
     std::vector<juce::Component*> lfoPanels;
     std::vector<juce::Component*> msegPanels;
+    std::vector<juce::Component*> pageContainers;
+    std::array<UISelector*, 3> matrixPageSelectors {};
+    UISelector* pageSelector = nullptr;
     std::vector<ParameterControl*> syncVisibility;
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};

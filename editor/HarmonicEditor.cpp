@@ -31,7 +31,8 @@ void setTextIfChanged (juce::Label& label, const juce::String& text)
 
 HarmonicEditor::HarmonicEditor (int valuesPerFrame, int frameCount, const juce::Image& backgroundImage, bool zoomMenuOn)
     : table (valuesPerFrame, frameCount),
-      panelFont (EditorSkin::chooseTypeface(), 22.0f, juce::Font::plain)
+      panelFont (EditorSkin::chooseTypeface(), 22.0f, juce::Font::plain),
+      commands (std::make_unique<CommandList> (*this))
 {
     setSize (backgroundImage.isValid() ? backgroundImage.getWidth() : 1375,
              backgroundImage.isValid() ? backgroundImage.getHeight() : 1111);
@@ -117,21 +118,26 @@ HarmonicEditor::~HarmonicEditor()
     frameSelector.reset();
     scrollBar.reset();
     background.reset();
+    commands.reset();
 }
 
 //==============================================================================
 void HarmonicEditor::showEditMenu (juce::Component* source)
 {
-    juce::ignoreUnused (source);
+    commands->showEditMenu (source);
 }
 
 void HarmonicEditor::syncCommandList()
 {
+    commands->setTarget (&table, selectedFrame);
 }
 
 void HarmonicEditor::repeatLastCommand (bool forward)
 {
-    juce::ignoreUnused (forward);
+    if (forward)
+        commands->repeatForward();
+    else
+        commands->repeatBackward();
 }
 
 void HarmonicEditor::frameSelected()

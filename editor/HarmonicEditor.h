@@ -5,6 +5,7 @@
 #include "controls/UIButtons.h"
 #include "controls/UISelector.h"
 #include "editor/FrameSelector.h"
+#include "editor/HarmonicCommands.h"
 #include "editor/HarmonicControl.h"
 #include "editor/HarmonicScrollBar.h"
 #include "editor/IHarmonicEditor.h"
@@ -26,6 +27,7 @@ namespace zarvo
     and write it back after every edit. Message thread only. */
 class HarmonicEditor : public juce::Component,
                        public IHarmonicEditor,
+                       public HarmonicEditOwner,
                        public UICOntrolListener
 {
 public:
@@ -52,6 +54,7 @@ public:
     void paint (juce::Graphics& g) override;
 
     HarmonicTable& getTable() noexcept { return table; }
+    CommandList& getCommands() noexcept { return *commands; }
     int getSelectedFrame() const noexcept { return selectedFrame; }
     juce::Font getPanelFont() const { return panelFont; }
 
@@ -84,6 +87,7 @@ private:
 
     HarmonicTable table;
     juce::Font panelFont;
+    std::unique_ptr<CommandList> commands;
 
     std::unique_ptr<FilmStrip> morphLeftStrip, morphRightStrip, drawModeStrip, closeStrip;
     std::unique_ptr<juce::ImageComponent> background;

@@ -337,3 +337,40 @@ TEST_F (EditorWindow, CopyPasteButtonsMoveOscillatorSettingsAndPanicIsHandedOver
     engine->takeResetRequest();
     EXPECT_FALSE (engine->isKeyHeld());
 }
+
+TEST_F (EditorWindow, PageSelectorShowsOnePageAndRemembersIt)
+{
+    auto& first = open();
+    const auto& pages = first.getPageContainers();
+    ASSERT_EQ (pages.size(), 6u);
+    auto shownPages = [&pages]
+    {
+        std::vector<int> shown;
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (pages[i]->isVisible())
+                shown.push_back ((int) i);
+        return shown;
+    };
+    EXPECT_EQ (shownPages(), std::vector<int> { 0 }); // a new instance starts on Glitch
+
+    auto* selector = first.getPageSelector();
+    const float segment = (float) selector->getWidth() / 4.0f;
+    clickAt (*selector, segment * 2.5f, 5); // FX
+    EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::lowerPage), 2.0f);
+    EXPECT_EQ (shownPages(), std::vector<int> { 2 });
+
+    engine->setDisplayValue (DisplayState::matrixPage, 2.0f);
+    clickAt (*selector, segment * 3.5f, 5); // the matrix, on its last page
+    EXPECT_EQ (shownPages(), std::vector<int> { 5 });
+
+    auto& second = open();
+    EXPECT_EQ (second.getPageSelector()->getValue(), 3);
+    const auto& again = second.getPageContainers();
+    EXPECT_TRUE (again[5]->isVisible());
+    EXPECT_FALSE (again[3]->isVisible());
+
+    engine->setDisplayValue (DisplayState::lowerPage, std::numeric_limits<float>::quiet_NaN());
+    engine->setDisplayValue (DisplayState::matrixPage, -4.0f);
+    auto& third = open(); // garbage in the slots: the first page
+    EXPECT_TRUE (third.getPageContainers()[0]->isVisible());
+}

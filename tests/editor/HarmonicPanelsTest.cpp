@@ -301,3 +301,60 @@ TEST_F (HarmonicPanels, HostileTablesFromTheEngineLoadAndDraw)
         EXPECT_TRUE (degrees >= 0 && degrees <= 360) << degrees;
     }
 }
+
+namespace
+{
+/** The texts of a menu's items, submenus flattened after their entry. */
+juce::StringArray menuTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        texts.add (it.getItem().text);
+        if (it.getItem().subMenu != nullptr)
+            texts.addArray (menuTexts (*it.getItem().subMenu));
+    }
+    return texts;
+}
+} // namespace
+
+TEST_F (HarmonicPanels, ARightReleaseOpensTheEditMenuOfThePanel)
+{
+    auto& window = open();
+    window.showOscEditor (0);
+    auto& osc = *window.getOscEditor();
+    osc.getHarmonicControl()->mouseDown (at (*osc.getHarmonicControl(), 20, 50, right));
+    osc.getHarmonicControl()->mouseUp (at (*osc.getHarmonicControl(), 20, 50, right));
+    ASSERT_EQ (ui.menus.size(), 1u);
+    const auto oscItems = menuTexts (ui.menus.back().menu);
+    EXPECT_TRUE (oscItems.contains ("Resonate"));
+    EXPECT_TRUE (oscItems.contains ("Import All Frames..."));
+
+    // "Load" > "Sine" on frame 5, chosen from the frame strip's menu: one undo step, and the
+    // block holds a key frame with harmonic 1 alone.
+    clickAt (*osc.getFrameSelector(), 5 * 80 + 10, 30, right);
+    ASSERT_EQ (ui.menus.size(), 2u);
+    const size_t stepsBefore = undoSteps();
+    ui.answer (7);
+    EXPECT_EQ (undoSteps(), stepsBefore + 1);
+    dispatchPendingMessages();
+    const auto block = blockFloats (Block::osc1Wavetable);
+    const float* frame5 = block.data() + 5 * 128;
+    EXPECT_TRUE (osc.getTable().isKeyFrame (5));
+    EXPECT_FLOAT_EQ (frame5[1], 1.0f);
+    for (int k = 2; k < 128; ++k)
+        ASSERT_EQ (frame5[k], 0.0f) << k;
+
+    window.showHarmonicFilterEditor();
+    auto& filter = *window.getHarmonicFilterEditor();
+    clickAt (*filter.getHarmonicControl(), 300, 50, right);
+    ASSERT_EQ (ui.menus.size(), 3u);
+    const auto filterItems = menuTexts (ui.menus.back().menu);
+    EXPECT_FALSE (filterItems.contains ("Resonate"));
+    EXPECT_FALSE (filterItems.contains ("Import All Frames (no smoothing)..."));
+    EXPECT_TRUE (filterItems.contains ("Import (2048 samples smoothing)..."));
+
+    // A menu that answers after the window closed does nothing.
+    editor.reset();
+    ui.answer (23);
+}

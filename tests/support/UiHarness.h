@@ -139,6 +139,36 @@ public:
         menus.push_back ({ menu, std::move (callback), options.getTargetScreenArea(), options.getTargetComponent() });
     }
 
+    void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> callback) override
+    {
+        choosers.push_back ({ request, std::move (callback) });
+    }
+
+    void showAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.push_back ({ title, message });
+    }
+
+    /** Answers the newest chooser with a file (a default juce::File: cancelled). */
+    void answerChooser (const juce::File& file)
+    {
+        ASSERT_FALSE (choosers.empty());
+        auto callback = choosers.back().callback;
+        callback (file);
+    }
+
+    struct ShownChooser
+    {
+        FileRequest request;
+        std::function<void (const juce::File&)> callback;
+    };
+
+    struct ShownAlert
+    {
+        juce::String title;
+        juce::String message;
+    };
+
     /** Answers the newest menu shown with an id (0: dismissed). */
     void answer (int id)
     {
@@ -159,6 +189,8 @@ public:
     uint32_t now = 1000;
     juce::Point<float> mouse;
     std::vector<ShownMenu> menus;
+    std::vector<ShownChooser> choosers;
+    std::vector<ShownAlert> alerts;
 };
 
 //==============================================================================
