@@ -300,9 +300,14 @@ void HarmonicControl::paintLogAxis (juce::Graphics& g, juce::Colour magnitude, j
 
     int previousEnd = 0;
     int nextColumn = 0;
-    for (int e = 0; e + 6 <= w; e += 6)
+    // A closing group at the right edge draws the columns after the last group's start, up
+    // to the last harmonic.
+    const int groups = w / 6;
+    for (int group = 0; group <= groups; ++group)
     {
-        const int end = juce::jlimit (0, n - 1, (int) ((float) n * kPowerCurve ((float) e / (float) w)));
+        const bool closing = group == groups;
+        const int e = closing ? w : group * 6;
+        const int end = closing ? n : juce::jlimit (0, n - 1, (int) ((float) n * kPowerCurve ((float) e / (float) w)));
         if (end == previousEnd)
             continue;
 
@@ -314,7 +319,7 @@ void HarmonicControl::paintLogAxis (juce::Graphics& g, juce::Colour magnitude, j
         }
         for (int x = nextColumn; x < e; ++x)
             paintColumn (g, x, 1, magnitudePeak, phasePeak, magnitude, phase);
-        if (e > nextColumn)
+        if (e > nextColumn && ! closing)
         {
             g.setColour (gridColour);
             g.fillRect (e - 1, 0, 1, getHeight());

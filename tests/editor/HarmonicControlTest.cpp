@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -259,6 +260,33 @@ TEST_F (HarmonicControlTest, HostileValuesDrawClampedAndReadOut)
     ui.mouse = { 24.0f + (float) xOf (1), 74.0f };
     EXPECT_EQ (control.getPhaseDegreesUnderMouse(), 0);
     EXPECT_EQ (control.getLevelDbUnderMouse(), -400.0f);
+}
+
+TEST (HarmonicControlLogAxis, BarsReachTheRightEdgeAndShowTheHighestHarmonics)
+{
+    RecordingOwner owner;
+    HarmonicTable table (8192, 1);
+    HarmonicControl control (owner, table, nullptr, filterHeight);
+    control.setLogAxis (true);
+
+    std::vector<float> flat ((size_t) table.getFlatSize(), 0.0f);
+    for (int k = 1; k < 8192; ++k)
+        flat[(size_t) k] = 1.0f;
+    table.loadFrom (flat.data());
+    auto image = snapshot (control);
+    // Every column but the grid lines (one per 6) and the frame's right edge is a full bar.
+    for (int x = 0; x < 639; ++x)
+        if (x % 6 != 5)
+            ASSERT_EQ (image.getPixelAt (x, 1), HarmonicControl::magnitudeColour) << x;
+
+    // Only the last harmonic (8191) set: the right end shows it, the left and middle do not.
+    std::fill (flat.begin() + 1, flat.begin() + 8192, 0.0f);
+    flat[8191] = 1.0f;
+    table.loadFrom (flat.data());
+    image = snapshot (control);
+    EXPECT_EQ (image.getPixelAt (637, 1), HarmonicControl::magnitudeColour);
+    EXPECT_EQ (image.getPixelAt (320, 1), HarmonicControl::backgroundColour);
+    EXPECT_EQ (image.getPixelAt (2, 1), HarmonicControl::backgroundColour);
 }
 
 //==============================================================================

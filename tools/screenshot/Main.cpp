@@ -7,6 +7,8 @@
 #include "core/BaseProcessor.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
+#include "editor/HarmonicFilterEditor.h"
+#include "editor/OscEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +29,11 @@ const char* const usage =
     "                        [--set \"Parameter Name=value\"]... [--view SLOT=value]...\n"
     "  --set   sets a parameter by its name, in its own units (\"LFO2 Sync=1\")\n"
     "  --view  sets a view-state slot of the window (32 LFO tab, 33 MSEG tab, 34 page, ...)\n"
-    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n";
+    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n"
+    "  --stroke F:x0,y0,x1,y1  draws a line on frame F of the harmonic editor panel shown (--view\n"
+    "          41=1 the wavetable, 42=1 the filter), in the bar control's own pixels (640 wide;\n"
+    "          magnitudes above y 257 (filter: 284), phases below)\n"
+    "  --frame N  selects frame N in the wavetable panel\n";
 
 int fail (const juce::String& message)
 {
@@ -47,7 +53,8 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops;
+    juce::StringArray parameters, views, crops, strokes;
+    int frame = -1;
 };
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
@@ -81,6 +88,10 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.views.add (value);
         else if (arg == "--crop")
             options.crops.add (value);
+        else if (arg == "--stroke")
+            options.strokes.add (value);
+        else if (arg == "--frame")
+            options.frame = value.getIntValue();
         else
         {
             error = "unknown option " + arg;
@@ -106,6 +117,70 @@ bool writePng (const juce::Image& image, const juce::File& file)
     if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
         return false;
     std::cout << file.getFullPathName() << " " << image.getWidth() << " x " << image.getHeight() << std::endl;
+    return true;
+}
+
+juce::MouseEvent leftMouseAt (juce::Component& component, float x, float y)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> position { x, y };
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
+                             &component, now, position, now, 1, false);
+}
+
+/** Draws the strokes and selects the frame in the harmonic editor panel on show, as the mouse
+    would. */
+bool editHarmonicPanel (zarvo::Editor& editor, const Options& options, juce::String& error)
+{
+    if (options.strokes.isEmpty() && options.frame < 0)
+        return true;
+    zarvo::HarmonicEditor* panel = nullptr;
+    if (auto* osc = editor.getOscEditor(); osc != nullptr && osc->isVisible())
+        panel = osc;
+    else if (auto* filter = editor.getHarmonicFilterEditor(); filter != nullptr && filter->isVisible())
+        panel = filter;
+    if (panel == nullptr)
+    {
+        error = "--stroke and --frame need a harmonic editor panel open (--view 41=1 or --view 42=1)";
+        return false;
+    }
+    auto* selector = panel->getFrameSelector();
+    auto& control = *panel->getHarmonicControl();
+    const auto selectFrame = [&] (int frame)
+    {
+        if (selector != nullptr)
+        {
+            selector->setSelectedFrame (frame);
+            panel->frameSelected();
+        }
+    };
+    for (const auto& stroke : options.strokes)
+    {
+        juce::StringArray numbers;
+        numbers.addTokens (stroke.fromFirstOccurrenceOf (":", false, false), ",", {});
+        if (! stroke.contains (":") || numbers.size() != 4)
+        {
+            error = "bad stroke " + stroke;
+            return false;
+        }
+        selectFrame (stroke.upToFirstOccurrenceOf (":", false, false).getIntValue());
+        const float x0 = numbers[0].getFloatValue(), y0 = numbers[1].getFloatValue();
+        const float x1 = numbers[2].getFloatValue(), y1 = numbers[3].getFloatValue();
+        control.mouseDown (leftMouseAt (control, x0, y0));
+        for (int step = 1; step <= 16; ++step)
+        {
+            const float t = (float) step / 16.0f;
+            control.mouseDrag (leftMouseAt (control, x0 + t * (x1 - x0), y0 + t * (y1 - y0)));
+        }
+        control.mouseUp (leftMouseAt (control, x1, y1));
+        dispatchPendingMessages();
+    }
+    if (options.frame >= 0)
+        selectFrame (options.frame);
+    dispatchPendingMessages();
     return true;
 }
 
@@ -152,12 +227,19 @@ int run (const Options& options)
     {
         engine.getSettings().setInt ("guiSize", shot.size);
         engine.getSettings().setInt ("guiScale", shot.percent);
+        // Each window starts from the view state asked for (a closing window writes its own).
+        for (const auto& view : options.views)
+            engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                    view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
 
         std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditor());
         auto* editor = dynamic_cast<zarvo::Editor*> (window.get());
         if (editor == nullptr)
             return fail ("the plug-in has no window");
         dispatchPendingMessages();
+        juce::String editError;
+        if (! editHarmonicPanel (*editor, options, editError))
+            return fail (editError);
         editor->timerCallback();
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
