@@ -52,9 +52,10 @@ HarmonicEditor::HarmonicEditor (int valuesPerFrame, int frameCount, const juce::
     morphLeftButton = std::make_unique<UIClickButton> (1098, 41, morphLeftStrip.get(), this);
     morphRightButton = std::make_unique<UIClickButton> (1172, 41, morphRightStrip.get(), this);
     drawModeSelector = std::make_unique<UISelector> (942, 999, drawModeStrip.get(), true, this);
-    for (juce::Component* c : { (juce::Component*) closeButton.get(), (juce::Component*) morphLeftButton.get(),
-                                (juce::Component*) morphRightButton.get(), (juce::Component*) drawModeSelector.get() })
-        addAndMakeVisible (*c);
+    addAndMakeVisible (*closeButton);
+    addAndMakeVisible (*morphLeftButton);
+    addAndMakeVisible (*morphRightButton);
+    addAndMakeVisible (*drawModeSelector);
 
     zoomMenu = std::make_unique<MenuLabel>();
     zoomMenu->setBounds (1246, 95, 80, 30);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -354,7 +356,87 @@ TEST_F (HarmonicPanels, ARightReleaseOpensTheEditMenuOfThePanel)
     EXPECT_FALSE (filterItems.contains ("Import All Frames (no smoothing)..."));
     EXPECT_TRUE (filterItems.contains ("Import (2048 samples smoothing)..."));
 
-    // A menu that answers after the window closed does nothing.
+    // Menus that answer after the window closed do nothing.
+    auto& zoom = *osc.getZoomMenu();
+    zoom.mouseDown (mouseAt (zoom, 5, 5));
+    ASSERT_EQ (ui.menus.size(), 4u);
     editor.reset();
-    ui.answer (23);
+    ui.menus[3].callback (4);
+    ui.menus[2].callback (23);
+}
+
+namespace
+{
+/** The level of a sine of that frequency in the signal, by a Hann-windowed DFT (the
+    oscillators advance by rotation, not by a sine per sample). */
+double levelAt (const std::vector<float>& signal, double hertz, double sampleRate)
+{
+    const size_t n = signal.size();
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    const std::complex<double> step = std::polar (1.0, -twoPi * hertz / sampleRate);
+    const std::complex<double> windowStep = std::polar (1.0, twoPi / (double) n);
+    std::complex<double> rotor = 1.0, windowRotor = 1.0, sum = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        sum += (0.5 - 0.5 * windowRotor.real()) * (double) signal[i] * rotor;
+        rotor *= step;
+        windowRotor *= windowStep;
+    }
+    return std::abs (sum);
+}
+} // namespace
+
+TEST_F (HarmonicPanels, LoadingASineThroughThePanelPlaysASineFromTheSavedState)
+{
+    {
+        auto& window = open();
+        window.showOscEditor (0);
+        auto& control = *window.getOscEditor()->getHarmonicControl();
+        clickAt (control, 20, 50, right);
+        ASSERT_FALSE (ui.menus.empty());
+        ui.answer (7); // "Load" > "Sine" on frame 0, the only key frame: every frame follows
+        dispatchPendingMessages();
+    }
+    editor.reset();
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    // A new instance from the saved state plays A4 as a host would.
+    std::unique_ptr<juce::AudioProcessor> player (createPluginFilter());
+    player->setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+    const double rate = 44100.0;
+    const int blockSize = 512;
+    player->setPlayConfigDetails (0, 2, rate, blockSize);
+    player->prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::vector<float> recorded;
+    for (int block = 0; block < 62; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        buffer.clear();
+        player->processBlock (buffer, midi);
+        if (block >= 30) // past the attack: 16384 samples
+            recorded.insert (recorded.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    player->releaseResources();
+
+    // The fundamental: the strongest frequency between 100 Hz and 1 kHz, in steps of 1 Hz.
+    double fundamental = 100.0, strongest = 0.0;
+    for (double f = 100.0; f <= 1000.0; f += 1.0)
+        if (const double level = levelAt (recorded, f, rate); level > strongest)
+        {
+            strongest = level;
+            fundamental = f;
+        }
+    ASSERT_GT (strongest, 0.0);
+    for (int harmonic = 2; harmonic <= 10; ++harmonic)
+    {
+        double level = 0.0;
+        for (double d = -2.0; d <= 2.0; d += 1.0)
+            level = std::max (level, levelAt (recorded, harmonic * fundamental + d, rate));
+        EXPECT_LT (20.0 * std::log10 (level / strongest + 1.0e-30), -40.0) << "harmonic " << harmonic;
+    }
 }
