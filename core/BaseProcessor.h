@@ -152,6 +152,18 @@ public:
     virtual int getGlitchStep() const noexcept { return 0; }
     void setDisplayValue (int index, float value) noexcept { displayValues.set (index, value); }
 
+    /** A display rendering the window draws: floats the engine renders on the message thread,
+        at an address that never changes while the engine lives. */
+    struct DisplayBuffer
+    {
+        const float* data = nullptr;
+        int size = 0;
+    };
+    /** Oscillator 0..2's single-cycle waveform; empty for any other index or without voices. */
+    virtual DisplayBuffer getWaveformDisplay (int oscillator) const noexcept { (void) oscillator; return {}; }
+    /** The harmonic filter's response curve; empty without voices. */
+    virtual DisplayBuffer getFilterResponseDisplay() const noexcept { return {}; }
+
 protected:
     /** Sorts parameters by index and blocks by type, builds the group tree, then registers the
         engine as a listener of every parameter and posts one change notification for each. */

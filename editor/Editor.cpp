@@ -1,7 +1,9 @@
 #include "editor/Editor.h"
 
+#include "controls/HarmonicFilterView.h"
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
+#include "controls/WavetableView.h"
 #include "core/BaseProcessor.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
@@ -234,6 +236,14 @@ void Editor::uiControlChanged (UIControl* control)
     {
         e.requestReset();
     }
+    else if (control == harmonicFilterView)
+    {
+        harmonicFilterViewClicked();
+    }
+    else if (auto view = std::find (wavetableViews.begin(), wavetableViews.end(), control); view != wavetableViews.end())
+    {
+        wavetableViewClicked ((int) (view - wavetableViews.begin()));
+    }
     else
     {
         static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
@@ -245,6 +255,16 @@ void Editor::uiControlChanged (UIControl* control)
                 e.getGroupRegistry().pasteGroup ("osc", groups[k]);
         }
     }
+}
+
+void Editor::wavetableViewClicked (int oscillator)
+{
+    showOscEditor (oscillator);
+}
+
+void Editor::harmonicFilterViewClicked()
+{
+    showHarmonicFilterEditor();
 }
 
 void Editor::parameterChanged (BaseParameter* changed)

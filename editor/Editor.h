@@ -17,7 +17,9 @@ namespace zarvo
 
 class HarmonicFilterEditor;
 class OscEditor;
+class HarmonicFilterView;
 class ParameterControl;
+class WavetableView;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
     tabs and pages, applies the size and scale from the settings, and refreshes the live
@@ -74,6 +76,10 @@ public:
     void setHarmonicFilterView (juce::Component* view);
     OscEditor* getOscEditor() const noexcept { return oscEditor.get(); }
     HarmonicFilterEditor* getHarmonicFilterEditor() const noexcept { return harmonicFilterEditor.get(); }
+    /** A click on an oscillator's wavetable view (0..2): opens the wavetable panel on it. */
+    void wavetableViewClicked (int oscillator);
+    /** A click on the harmonic filter's response view: opens the filter panel. */
+    void harmonicFilterViewClicked();
 
     void uiControlChanged (UIControl* control) override;
     void parameterChanged (BaseParameter* parameter) override;
@@ -106,6 +112,8 @@ public:
     UIClickButton* getPanicButton() const noexcept { return panicButton; }
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
+    WavetableView* getWavetableView (int oscillator) const noexcept { return wavetableViews[(size_t) juce::jlimit (0, 2, oscillator)]; }
+    HarmonicFilterView* getHarmonicFilterView() const noexcept { return harmonicFilterView; }
 
 private:
     // The main page, in construction order (EditorLayout.cpp).
@@ -159,6 +167,8 @@ private:
     std::vector<ParameterControl*> syncVisibility;
     std::array<UIClickButton*, 3> copyButtons {};
     std::array<UIClickButton*, 3> pasteButtons {};
+    std::array<WavetableView*, 3> wavetableViews {};
+    HarmonicFilterView* harmonicFilterView = nullptr;
 
     const FilmStrip* smallRing = nullptr;
     const FilmStrip* mediumRing = nullptr;

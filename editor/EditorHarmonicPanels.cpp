@@ -3,6 +3,7 @@
 
 #include "editor/Editor.h"
 
+#include "controls/HarmonicFilterView.h"
 #include "core/BaseProcessor.h"
 #include "editor/HarmonicFilterEditor.h"
 #include "editor/OscEditor.h"
@@ -31,7 +32,7 @@ void Editor::buildHarmonicPanels()
     oscEditor->selectOscillator (shownOscillator);
     main->addChildComponent (*oscEditor);
 
-    harmonicFilterEditor = std::make_unique<HarmonicFilterEditor> (background, e, nullptr);
+    harmonicFilterEditor = std::make_unique<HarmonicFilterEditor> (background, e, harmonicFilterView);
     harmonicFilterEditor->setTopLeftPosition (kPanelPosition);
     main->addChildComponent (*harmonicFilterEditor);
 

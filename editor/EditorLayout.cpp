@@ -3,11 +3,14 @@
 
 #include "editor/Editor.h"
 
+#include "controls/HarmonicFilterView.h"
 #include "controls/ParameterFader.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterSwitch.h"
 #include "controls/StatusBar.h"
+#include "controls/WavetableView.h"
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ModSourceNames.h"
 #include "core/ParameterIds.h"
@@ -178,6 +181,13 @@ void Editor::buildOscillatorRow (int k)
 
     copyButtons[(size_t) k] = addButton (main, 36, 198 + dy, "osc" + n + "_btn_copy");
     pasteButtons[(size_t) k] = addButton (main, 36, 240 + dy, "osc" + n + "_btn_paste");
+
+    const auto waveform = getEngine().getWaveformDisplay (k);
+    auto* view = addControl (main, std::make_unique<WavetableView> (340 + dy, waveform.data, waveform.size));
+    view->addListener (this);
+    view->listenTo (parameter (Param::osc1Pos + k));
+    view->listenTo (*getEngine().getDataBlock (Block::osc1Wavetable + k));
+    wavetableViews[(size_t) k] = view;
 }
 
 void Editor::buildNoiseOscillator()
@@ -201,6 +211,13 @@ void Editor::buildHarmonicFilter()
     addSwitch (main, 880, 139, "Hfilter_btn_power", Param::harmFilterPower);
     addModulationKnob (main, 978, 194, loadFilmStrip ("H_FILTER_knob_shape", 256), largeRing, Param::harmFilterShape, 3);
     addModulationKnob (main, 999, 351, loadFilmStrip ("H_FILTER_knob_balance", 256), mediumRing, Param::harmFilterBalance, 3);
+
+    const auto response = getEngine().getFilterResponseDisplay();
+    harmonicFilterView = addControl (main, std::make_unique<HarmonicFilterView> (response.data, response.size));
+    harmonicFilterView->addListener (this);
+    harmonicFilterView->listenTo (parameter (Param::harmFilterShape));
+    harmonicFilterView->listenTo (parameter (Param::harmFilterBalance));
+    harmonicFilterView->listenTo (*getEngine().getDataBlock (Block::harmonicFilterCurve));
 }
 
 void Editor::buildFilters()

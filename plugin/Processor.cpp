@@ -162,6 +162,22 @@ juce::AudioProcessorEditor* Processor::createEditor()
     return new Editor (*this);
 }
 
+BaseProcessor::DisplayBuffer Processor::getWaveformDisplay (int oscillator) const noexcept
+{
+    if (voiceManager == nullptr || oscillator < 0 || oscillator > 2)
+        return {};
+    const auto& samples = voiceManager->getWaveformBuffer (oscillator);
+    return { samples.data(), (int) samples.size() };
+}
+
+BaseProcessor::DisplayBuffer Processor::getFilterResponseDisplay() const noexcept
+{
+    if (voiceManager == nullptr)
+        return {};
+    const auto& response = voiceManager->getFilterResponse();
+    return { response.data(), (int) response.size() };
+}
+
 juce::String Processor::getProgramName() const
 {
     // Hosts ask from threads of their own while a load or the browser rewrites the block:

@@ -96,6 +96,8 @@ public:
     /** The glitch; its display step and on flag may be read from any thread. */
     CGlitch& getGlitch() noexcept { return *glitch; }
     CVoiceManager& getVoiceManager() noexcept { return *voiceManager; }
+    DisplayBuffer getWaveformDisplay (int oscillator) const noexcept override;
+    DisplayBuffer getFilterResponseDisplay() const noexcept override;
     ModMatrix& getModMatrix() noexcept { return *modMatrix; }
     /** The modulation the matrix aims at the parameter this sub-block, or null. */
     const ModulationTarget* findModulationTarget (int parameterIndex) const noexcept

@@ -1,6 +1,8 @@
+#include "controls/HarmonicFilterView.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
+#include "controls/WavetableView.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "editor/GuiSize.h"
@@ -285,6 +287,8 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ImageControl*> (control.get()) != nullptr) kind = "Light";
         else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
+        else if (dynamic_cast<WavetableView*> (control.get()) != nullptr) kind = "WaveView";
+        else if (dynamic_cast<HarmonicFilterView*> (control.get()) != nullptr) kind = "FilterView";
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

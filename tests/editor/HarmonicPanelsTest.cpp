@@ -2,6 +2,8 @@
 // edits reach the engine's blocks as one undo step each, frames move the oscillator's
 // position, and the view state brings zoom, scroll and the open panel back.
 
+#include "controls/HarmonicFilterView.h"
+#include "controls/WavetableView.h"
 #include "core/BlockIds.h"
 #include "core/DataBlock.h"
 #include "core/ParameterIds.h"
@@ -247,6 +249,32 @@ TEST_F (HarmonicPanels, TheFilterPanelHidesTheFilterViewAndEditsItsBlock)
     panel.getCloseButton()->clicked();
     EXPECT_TRUE (filterView.isVisible());
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::harmonicFilterEditorVisible), 0.0f);
+}
+
+TEST_F (HarmonicPanels, ClicksOnTheMainPageViewsOpenThePanels)
+{
+    auto& window = open();
+    auto& filterView = *window.getHarmonicFilterView();
+    ASSERT_TRUE (filterView.isVisible());
+
+    clickAt (*window.getWavetableView (2), 100, 30);
+    EXPECT_TRUE (window.getOscEditor()->isVisible());
+    EXPECT_EQ (window.getOscEditor()->getOscillator(), 2);
+
+    clickAt (filterView, 100, 30);
+    EXPECT_TRUE (window.getHarmonicFilterEditor()->isVisible());
+    EXPECT_FALSE (window.getOscEditor()->isVisible());
+    EXPECT_FALSE (filterView.isVisible());
+
+    window.getHarmonicFilterEditor()->getCloseButton()->clicked();
+    EXPECT_TRUE (filterView.isVisible());
+
+    // Reopened from the view state, the filter panel hides the view again.
+    editor.reset();
+    engine->setDisplayValue (DisplayState::harmonicFilterEditorVisible, 1.0f);
+    auto& again = open();
+    EXPECT_TRUE (again.getHarmonicFilterEditor()->isVisible());
+    EXPECT_FALSE (again.getHarmonicFilterView()->isVisible());
 }
 
 TEST_F (HarmonicPanels, BlocksOfAnotherSizeAreNeitherReadNorWritten)

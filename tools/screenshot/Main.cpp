@@ -5,10 +5,13 @@
 // (1000 x 700). Needs no display.
 
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
+#include "editor/HarmonicCommands.h"
 #include "editor/HarmonicFilterEditor.h"
 #include "editor/OscEditor.h"
+#include "engine/HarmonicTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,7 +36,10 @@ const char* const usage =
     "  --stroke F:x0,y0,x1,y1  draws a line on frame F of the harmonic editor panel shown (--view\n"
     "          41=1 the wavetable, 42=1 the filter), in the bar control's own pixels (640 wide;\n"
     "          magnitudes above y 257 (filter: 284), phases below)\n"
-    "  --frame N  selects frame N in the wavetable panel\n";
+    "  --frame N  selects frame N in the wavetable panel\n"
+    "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
+    "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
+    "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n";
 
 int fail (const juce::String& message)
 {
@@ -53,7 +59,7 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops, strokes;
+    juce::StringArray parameters, views, crops, strokes, edits;
     int frame = -1;
 };
 
@@ -92,6 +98,8 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.strokes.add (value);
         else if (arg == "--frame")
             options.frame = value.getIntValue();
+        else if (arg == "--edit")
+            options.edits.add (value);
         else
         {
             error = "unknown option " + arg;
@@ -107,6 +115,41 @@ zarvo::BaseParameter* findByName (zarvo::BaseProcessor& engine, const juce::Stri
         if (engine.getParameter (i)->getName() == name)
             return engine.getParameter (i);
     return nullptr;
+}
+
+/** Runs one edit-menu item on a harmonic table's block, as the harmonic editor panels do:
+    the block loaded into a working table, the item run, the table written back. */
+bool runEdit (zarvo::BaseProcessor& engine, const juce::String& edit)
+{
+    struct BlockWriter : public zarvo::HarmonicEditOwner
+    {
+        BlockWriter (zarvo::DataBlock& b, zarvo::HarmonicTable& t) : block (b), table (t) {}
+        void beginEdit() override {}
+        void endEdit() override
+        {
+            if (block.getData().getSize() == table.getFlatBytes())
+                table.copyTo (static_cast<float*> (block.getData().getData()));
+            block.triggerAsyncUpdate();
+        }
+        zarvo::DataBlock& block;
+        zarvo::HarmonicTable& table;
+    };
+
+    const int which = edit.upToFirstOccurrenceOf (":", false, false).getIntValue();
+    const int frame = edit.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false).getIntValue();
+    const int id = edit.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+    if (which < 1 || which > 4 || id < 1 || id >= zarvo::CommandList::importSingleId)
+        return false;
+
+    auto* block = engine.getDataBlock (zarvo::Block::osc1Wavetable + which - 1);
+    zarvo::HarmonicTable table (which == 4 ? 8192 : 128, which == 4 ? 1 : 16);
+    if (block == nullptr || ! table.loadFromBytes (block->getData().getData(), block->getData().getSize()))
+        return false;
+    BlockWriter writer (*block, table);
+    zarvo::CommandList commands (writer);
+    commands.setTarget (&table, frame);
+    commands.handleMenuResult (id);
+    return true;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -214,6 +257,9 @@ int run (const Options& options)
         // In the parameter's own units, kept within its range as a host's value would be.
         parameter->setValue (parameter->clampToRange (assignment.fromLastOccurrenceOf ("=", false, false).getFloatValue()));
     }
+    for (const auto& edit : options.edits)
+        if (! runEdit (engine, edit))
+            return fail ("bad edit " + edit);
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                 view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
