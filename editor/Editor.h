@@ -16,8 +16,8 @@ namespace zarvo
 {
 
 class HarmonicFilterEditor;
-class OscEditor;
 class HarmonicFilterView;
+class OscEditor;
 class ParameterControl;
 class WavetableView;
 
