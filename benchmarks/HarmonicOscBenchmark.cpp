@@ -96,6 +96,7 @@ static void startupTable (benchmark::State& state)
 }
 BENCHMARK (startupTable<zarvo::PitchTable::Ratios>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::LogCurve>)->Unit (benchmark::kMillisecond);
+BENCHMARK (startupTable<zarvo::ExpCurve>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::PowerCurve>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::SineTable>)->Unit (benchmark::kMillisecond);
 BENCHMARK (startupTable<zarvo::TriangleTable>)->Unit (benchmark::kMillisecond);
@@ -107,11 +108,13 @@ static void startupLookupTables (benchmark::State& state)
     {
         auto pitch = std::make_unique<zarvo::PitchTable::Ratios>();
         auto log = std::make_unique<zarvo::LogCurve>();
+        auto exp = std::make_unique<zarvo::ExpCurve>();
         auto power = std::make_unique<zarvo::PowerCurve>();
         auto sine = std::make_unique<zarvo::SineTable>();
         auto triangle = std::make_unique<zarvo::TriangleTable>();
         benchmark::DoNotOptimize (pitch->data());
         benchmark::DoNotOptimize (log->data());
+        benchmark::DoNotOptimize (exp->data());
         benchmark::DoNotOptimize (power->data());
         benchmark::DoNotOptimize (sine->data());
         benchmark::DoNotOptimize (triangle->data());

@@ -14,6 +14,12 @@ double tableEntries::logCurve (int i)
     return std::log10 (1.0 + top * (double) i / 100002.0) / 2.5;
 }
 
+double tableEntries::expCurve (int i)
+{
+    const double top = std::pow (10.0, 2.5) - 1.0;
+    return (std::pow (10.0, 2.5 * (double) i / 100002.0) - 1.0) / top;
+}
+
 double tableEntries::powerCurve (int i)
 {
     if (i > 100000)
@@ -55,6 +61,7 @@ double tableEntries::fade (int i)
 
 // Filled when the library loads.
 const LogCurve kLogCurve;
+const ExpCurve kExpCurve;
 const PowerCurve kPowerCurve;
 const SineTable kSineTable;
 const TriangleTable kTriangleTable;

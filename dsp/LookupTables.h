@@ -13,6 +13,7 @@ namespace zarvo
 namespace tableEntries
 {
 double logCurve (int index);
+double expCurve (int index);
 double powerCurve (int index);
 double sine (int index);
 double triangle (int index);
@@ -22,6 +23,11 @@ double fade (int index);
 /** log10 (1 + (10^2.5 - 1) x) / 2.5 over 0..1, rising steeply from 0 to 1; read by position
     as entry (int) (x * 100002), without interpolation. */
 using LogCurve = LookupTable<100003, tableEntries::logCurve, TableRead::nearest, 100002>;
+
+/** (10^(2.5 x) - 1) / (10^2.5 - 1) over 0..1, the inverse of the log curve: the harmonic
+    editor draws a bar up to height y by storing this magnitude. Read by position as entry
+    (int) (x * 100002), without interpolation. */
+using ExpCurve = LookupTable<100003, tableEntries::expCurve, TableRead::nearest, 100002>;
 
 /** x * 100^(x - 1) over 0..1, rising slowly from 0 to 1 (the last three entries are 1); read
     by position as entry (int) (x * 100002), without interpolation. */
@@ -41,6 +47,7 @@ using TriangleTable = LookupTable<4097, tableEntries::triangle, TableRead::inter
 using FadeCurve = LookupTable<4097, tableEntries::fade, TableRead::interpolated, 4095>;
 
 extern const LogCurve kLogCurve;
+extern const ExpCurve kExpCurve;
 extern const PowerCurve kPowerCurve;
 extern const SineTable kSineTable;
 extern const TriangleTable kTriangleTable;

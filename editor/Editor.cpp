@@ -9,6 +9,8 @@
 #include "core/DataBlock.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
+#include "editor/HarmonicFilterEditor.h"
+#include "editor/OscEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildMsegPanels();
     buildPresetSelectors();
     buildPages();
+    buildHarmonicPanels();
 
     // Every parameter and block once through the window's own listeners, so every dependent
     // view starts in step with the sound.
@@ -123,6 +126,9 @@ Editor::~Editor()
         modulationLinks.clear();
         groupPresetSelectors.clear();
         mainPresetSelector = nullptr;
+        // The panels go before the controls and strips of the main page they sit over.
+        oscEditor.reset();
+        harmonicFilterEditor.reset();
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the
@@ -273,11 +279,26 @@ void Editor::uiControlChanged (UIControl* control)
 
 void Editor::wavetableViewClicked (int oscillator)
 {
-    getEngine().setDisplayValue (DisplayState::shownOscillator, (float) juce::jlimit (0, 2, oscillator));
+    // A second click on the view of the oscillator being edited closes the panel.
+    const int previous = getViewSlot (DisplayState::shownOscillator);
+    const bool open = oscEditor != nullptr && oscEditor->isVisible();
+    if (open && oscillator == previous)
+    {
+        getEngine().setDisplayValue (DisplayState::shownOscillator, (float) juce::jlimit (0, 2, oscillator));
+        hideHarmonicPanels();
+    }
+    else
+    {
+        showOscEditor (oscillator);
+    }
 }
 
 void Editor::harmonicFilterViewClicked()
 {
+    if (harmonicFilterEditor != nullptr && harmonicFilterEditor->isVisible())
+        hideHarmonicPanels();
+    else
+        showHarmonicFilterEditor();
 }
 
 void Editor::parameterChanged (BaseParameter* changed)
@@ -364,6 +385,7 @@ void Editor::timerCallback()
     if (e.getDisplayValue (DisplayState::oscEditorVisible) < 0.5f && e.getDisplayValue (DisplayState::harmonicFilterEditorVisible) < 0.5f)
         updateStepCursors();
     updateModulationLinks();
+    updateHarmonicPanelReadouts();
 
     // A MIDI-mapped controller moved a parameter on the audio thread: show it here.
     const int hinted = e.getMidiMap().takeStatusHint();

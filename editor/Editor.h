@@ -20,7 +20,9 @@ namespace zarvo
 {
 
 class OrderControl;
+class HarmonicFilterEditor;
 class HarmonicFilterView;
+class OscEditor;
 class ParameterControl;
 class WavetableView;
 
@@ -71,10 +73,19 @@ public:
     /** The MSEG curve and step editors from their blocks and their parameters. */
     void refreshMsegViews();
 
-    /** A click on an oscillator's wavetable view (0..2): remembers the oscillator the
-        oscillator editor panel shows. */
+    // The harmonic editor panels, shown over the main page (EditorHarmonicPanels.cpp).
+    /** Opens the wavetable panel on oscillator n (0 .. 2), closing the filter panel. */
+    void showOscEditor (int oscillator);
+    /** Opens the harmonic-filter panel, closing the wavetable panel. */
+    void showHarmonicFilterEditor();
+    void hideHarmonicPanels();
+    /** The main page's small filter curve, hidden while the filter panel shows. */
+    void setHarmonicFilterView (juce::Component* view);
+    OscEditor* getOscEditor() const noexcept { return oscEditor.get(); }
+    HarmonicFilterEditor* getHarmonicFilterEditor() const noexcept { return harmonicFilterEditor.get(); }
+    /** A click on an oscillator's wavetable view (0..2): opens the wavetable panel on it. */
     void wavetableViewClicked (int oscillator);
-    /** A click on the harmonic filter's response view. */
+    /** A click on the harmonic filter's response view: opens the filter panel. */
     void harmonicFilterViewClicked();
 
     void uiControlChanged (UIControl* control) override;
@@ -209,6 +220,9 @@ private:
     void setMsegEditorsLocked (bool locked);
     /** The timer's playheads of the visible curve and step editors. */
     void updateMsegPlayheads();
+    void buildHarmonicPanels();
+    /** The readouts of the panel on show (the timer's work, under the window's lock). */
+    void updateHarmonicPanelReadouts();
 
     /** Every knob that carries a modulation ring comes from here (the ring is handed in for
         the modulation knob that takes its place). */
@@ -282,6 +296,8 @@ private:
     std::vector<DecibelMeter*> gainMeters;
     MainPresetSelector* mainPresetSelector = nullptr;
     std::vector<GroupPresetSelector*> groupPresetSelectors;
+    std::unique_ptr<OscEditor> oscEditor;
+    std::unique_ptr<HarmonicFilterEditor> harmonicFilterEditor;
 };
 
 } // namespace zarvo

@@ -37,6 +37,21 @@ TEST (LookupTables, LogCurveProbesAndEnds)
     EXPECT_EQ (kLogCurve (notANumber), 0.0f);
 }
 
+TEST (LookupTables, ExpCurveUndoesTheLogCurve)
+{
+    // A bar drawn to height y stores kExpCurve (y); shown through kLogCurve it reaches y again.
+    for (float y : { 0.05f, 0.25f, 0.5f, 0.8f, 0.99f })
+        EXPECT_NEAR (kLogCurve (kExpCurve (y)), y, 1e-3) << y;
+
+    const double top = std::pow (10.0, 2.5) - 1.0;
+    EXPECT_NEAR (kExpCurve (0.5f), (std::pow (10.0, 1.25) - 1.0) / top, 1e-6);
+    EXPECT_EQ (ExpCurve::size, 100003);
+    EXPECT_EQ (kExpCurve (0.0f), 0.0f);
+    EXPECT_EQ (kExpCurve (1.0f), 1.0f);
+    EXPECT_EQ (kExpCurve (2.0f), 1.0f);
+    EXPECT_EQ (kExpCurve (notANumber), 0.0f);
+}
+
 TEST (LookupTables, PowerCurveProbesAndEnds)
 {
     EXPECT_EQ (kPowerCurve (0.0f), 0.0f);

@@ -52,7 +52,7 @@ TEST (FirstRead, TheEngineFindsEveryTableReadyAndAllocatesNothing)
         hertz = pitchToFrequency (69.0f);
         vibrato = lfo.next();
         sample = osc.readSample (0.25f, 0);
-        curve = kLogCurve (1.0f) + kPowerCurve (1.0f) + kSineTable (0.25f);
+        curve = kLogCurve (1.0f) + kPowerCurve (1.0f) + kSineTable (0.25f) + kExpCurve (1.0f);
         EXPECT_EQ (counter.count(), 0u);
     }
 
@@ -62,7 +62,7 @@ TEST (FirstRead, TheEngineFindsEveryTableReadyAndAllocatesNothing)
     EXPECT_NEAR (hertz, 440.0069, 0.0005);
     EXPECT_NEAR (vibrato, 1.0f, 1e-3f);
     EXPECT_GT (sample, 0.5f);
-    EXPECT_NEAR (curve, 3.0f, 1e-5f);
+    EXPECT_NEAR (curve, 4.0f, 1e-5f);
 }
 
 TEST (FirstRead, SpectralEffectsFindTheirCurvesReady)

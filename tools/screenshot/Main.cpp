@@ -12,6 +12,8 @@
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "editor/HarmonicCommands.h"
+#include "editor/HarmonicFilterEditor.h"
+#include "editor/OscEditor.h"
 #include "engine/HarmonicTable.h"
 #include "engine/MsegBlocks.h"
 
@@ -41,6 +43,10 @@ const char* const usage =
     "  --hold-key KEY                 a key held, so the playheads and cursors run\n"
     "  --drag-link SOURCE=Parameter Name  shows the link of a modulation source (1 Amp Env ..\n"
     "          8 MSEG 2) being dragged onto that parameter's widget\n"
+    "  --stroke F:x0,y0,x1,y1  draws a line on frame F of the harmonic editor panel shown (--view\n"
+    "          41=1 the wavetable, 42=1 the filter), in the bar control's own pixels (640 wide;\n"
+    "          magnitudes above y 257 (filter: 284), phases below)\n"
+    "  --frame N  selects frame N in the wavetable panel\n"
     "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
     "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
     "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n"
@@ -70,6 +76,8 @@ struct Options
     juce::String dragLink;
     bool demoPresets = false;
     juce::String presetMenu;
+    juce::StringArray strokes;
+    int frame = -1;
 };
 
 /** A mouse held still where the picture wants it, and a clock the tool moves on. */
@@ -165,6 +173,10 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.heldKey = value.getIntValue();
         else if (arg == "--drag-link")
             options.dragLink = value;
+        else if (arg == "--stroke")
+            options.strokes.add (value);
+        else if (arg == "--frame")
+            options.frame = value.getIntValue();
         else if (arg == "--edit")
             options.edits.add (value);
         else if (arg == "--preset-menu")
@@ -344,6 +356,70 @@ bool openPresetMenu (zarvo::Editor& editor, const juce::String& name)
     return true;
 }
 
+juce::MouseEvent leftMouseAt (juce::Component& component, float x, float y)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> position { x, y };
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
+                             &component, now, position, now, 1, false);
+}
+
+/** Draws the strokes and selects the frame in the harmonic editor panel on show, as the mouse
+    would. */
+bool editHarmonicPanel (zarvo::Editor& editor, const Options& options, juce::String& error)
+{
+    if (options.strokes.isEmpty() && options.frame < 0)
+        return true;
+    zarvo::HarmonicEditor* panel = nullptr;
+    if (auto* osc = editor.getOscEditor(); osc != nullptr && osc->isVisible())
+        panel = osc;
+    else if (auto* filter = editor.getHarmonicFilterEditor(); filter != nullptr && filter->isVisible())
+        panel = filter;
+    if (panel == nullptr)
+    {
+        error = "--stroke and --frame need a harmonic editor panel open (--view 41=1 or --view 42=1)";
+        return false;
+    }
+    auto* selector = panel->getFrameSelector();
+    auto& control = *panel->getHarmonicControl();
+    const auto selectFrame = [&] (int frame)
+    {
+        if (selector != nullptr)
+        {
+            selector->setSelectedFrame (frame);
+            panel->frameSelected();
+        }
+    };
+    for (const auto& stroke : options.strokes)
+    {
+        juce::StringArray numbers;
+        numbers.addTokens (stroke.fromFirstOccurrenceOf (":", false, false), ",", {});
+        if (! stroke.contains (":") || numbers.size() != 4)
+        {
+            error = "bad stroke " + stroke;
+            return false;
+        }
+        selectFrame (stroke.upToFirstOccurrenceOf (":", false, false).getIntValue());
+        const float x0 = numbers[0].getFloatValue(), y0 = numbers[1].getFloatValue();
+        const float x1 = numbers[2].getFloatValue(), y1 = numbers[3].getFloatValue();
+        control.mouseDown (leftMouseAt (control, x0, y0));
+        for (int step = 1; step <= 16; ++step)
+        {
+            const float t = (float) step / 16.0f;
+            control.mouseDrag (leftMouseAt (control, x0 + t * (x1 - x0), y0 + t * (y1 - y0)));
+        }
+        control.mouseUp (leftMouseAt (control, x1, y1));
+        dispatchPendingMessages();
+    }
+    if (options.frame >= 0)
+        selectFrame (options.frame);
+    dispatchPendingMessages();
+    return true;
+}
+
 int run (const Options& options)
 {
     // As the VST3 wrapper creates it, so the window names the VST3 format.
@@ -397,12 +473,19 @@ int run (const Options& options)
     {
         engine.getSettings().setInt ("guiSize", shot.size);
         engine.getSettings().setInt ("guiScale", shot.percent);
+        // Each window starts from the view state asked for (a closing window writes its own).
+        for (const auto& view : options.views)
+            engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                    view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
 
         std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditor());
         auto* editor = dynamic_cast<zarvo::Editor*> (window.get());
         if (editor == nullptr)
             return fail ("the plug-in has no window");
         dispatchPendingMessages();
+        juce::String editError;
+        if (! editHarmonicPanel (*editor, options, editError))
+            return fail (editError);
         editor->timerCallback();
         StillMouse environment;
         if (options.dragLink.isNotEmpty() && ! showLinkDrag (*editor, options.dragLink, environment))
