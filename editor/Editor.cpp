@@ -5,6 +5,7 @@
 #include "core/BaseProcessor.h"
 #include "core/ParameterIds.h"
 #include "editor/GuiSize.h"
+#include "editor/SettingsMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,8 +93,9 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
 
 Editor::~Editor()
 {
-    // Menus still open would answer into a window that is gone.
+    // Menus, choosers and dialogs still open would answer into a window that is gone.
     juce::PopupMenu::dismissAllActiveMenus();
+    UiEnvironment::get().dismissDialogsOf (*this);
 
     auto& e = getEngine();
     e.setDisplayValue (DisplayState::oscEditorVisible, 0.0f);
@@ -227,6 +229,11 @@ void Editor::uiControlChanged (UIControl* control)
     else if (control == panicButton)
     {
         e.requestReset();
+    }
+    else if (control == guiSizeArea)
+    {
+        if (settingsMenu != nullptr)
+            settingsMenu->showGuiSizeMenu();
     }
     else
     {

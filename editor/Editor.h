@@ -16,6 +16,7 @@ namespace zarvo
 {
 
 class ParameterControl;
+class SettingsMenu;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
     tabs and pages, applies the size and scale from the settings, and refreshes the live
@@ -93,6 +94,8 @@ public:
     UIClickButton* getPanicButton() const noexcept { return panicButton; }
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
+    SettingsMenu* getSettingsMenu() const noexcept { return settingsMenu; }
+    UIClickButton* getGuiSizeArea() const noexcept { return guiSizeArea; }
 
 private:
     // The main page, in construction order (EditorLayout.cpp).
@@ -155,6 +158,7 @@ private:
     UIClickButton* redoButton = nullptr;
     UIClickButton* panicButton = nullptr;
     UIClickButton* guiSizeArea = nullptr;
+    SettingsMenu* settingsMenu = nullptr;
     UISelector* lfoTabSelector = nullptr;
     UISelector* msegTabSelector = nullptr;
     UISwitch* msegLock = nullptr;

@@ -11,6 +11,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/ModSourceNames.h"
 #include "core/ParameterIds.h"
+#include "editor/SettingsMenu.h"
 
 namespace zarvo
 {
@@ -104,6 +105,7 @@ void Editor::buildHeader()
     undoButton = addButton (main, 1438, 26, "undo");
     redoButton = addButton (main, 1438, 60, "redo");
     panicButton = addButton (main, 1909, 22, "head_btn_panic");
+    settingsMenu = addControl (main, std::make_unique<SettingsMenu> (*this, 1816, 42, loadFilmStrip ("settings", 2)));
 
     const auto black = EditorSkin::listText;
     addList (main, 546, 20, 58, 32, Param::pitchBendUp, true, black);

@@ -4,6 +4,7 @@
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "editor/GuiSize.h"
+#include "editor/SettingsMenu.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -285,6 +286,7 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ImageControl*> (control.get()) != nullptr) kind = "Light";
         else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
+        else if (dynamic_cast<SettingsMenu*> (control.get()) != nullptr) kind = "Settings";
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 
