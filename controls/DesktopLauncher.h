@@ -1,42 +1,20 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
-#include <memory>
-#include <vector>
+#include <juce_core/juce_core.h>
 
 namespace zarvo
 {
 
-/** Opens a file, a folder or a web address with the desktop's opener program (xdg-open).
+/** Starts a program with an argument list, without a shell, and leaves no child behind: an
+    intermediate child starts it and exits at once, so the program belongs to the system, not
+    to the host. The program is looked up on PATH unless its name holds a "/". The program
+    inherits no descriptor beyond standard input, output and error.
 
-    The program is started directly with the target as its one argument, never through a
-    shell command line, so no character of a path (quotes, "$(...)", spaces) is interpreted,
-    and the opener decides how to show it (a manual marked executable is opened, not run).
-    Started programs are waited for on a timer once they end, so none is left behind as a
-    zombie. Message thread only. */
-class DesktopLauncher : private juce::Timer
-{
-public:
-    static constexpr int reapIntervalMs = 250;
+    Returns false when the program was not found or could not be started. Message thread. */
+bool launchDetached (const juce::String& program, const juce::StringArray& arguments);
 
-    /** program: the opener, found on the PATH unless given with a path (tests give their own). */
-    explicit DesktopLauncher (juce::String program = "xdg-open");
-    ~DesktopLauncher() override;
-
-    /** Starts the opener for the target; false when it could not be started. */
-    bool open (const juce::String& target);
-
-    /** Started programs not yet seen ending (and waited for). */
-    int getNumRunning();
-
-private:
-    void timerCallback() override;
-    /** Waits for every program that ended; stops the timer when none is left. */
-    void reapFinished();
-
-    juce::String program;
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
-};
+/** Opens a file, a folder or a web address with the desktop's opener (xdg-open), the
+    target handed over as one argument. */
+bool openWithDesktop (const juce::String& target);
 
 } // namespace zarvo

@@ -50,7 +50,7 @@ void UiEnvironment::chooseFile (const FileRequest& request, std::function<void (
     }
 
     // A chooser still open is replaced: its callback is dropped with it.
-    activeChooser = std::make_unique<juce::FileChooser> (request.title, request.start, withEveryCase (request.patterns));
+    activeChooser = std::make_unique<juce::FileChooser> (request.title, request.start, request.patterns);
     chooserOwner = request.owner;
     chooserHadOwner = request.owner != nullptr;
     activeChooser->launchAsync (flags, [callback = std::move (callback)] (const juce::FileChooser& chooser)
@@ -97,13 +97,6 @@ void UiEnvironment::askForText (const TextRequest& request, std::function<void (
                              true);
 }
 
-void UiEnvironment::openWithDesktop (const juce::String& pathOrAddress)
-{
-    if (launcher == nullptr)
-        launcher = std::make_unique<DesktopLauncher>();
-    launcher->open (pathOrAddress);
-}
-
 bool UiEnvironment::belongsTo (const juce::Component::SafePointer<juce::Component>& owner, bool hadOwner, juce::Component& window)
 {
     if (! hadOwner)
@@ -131,32 +124,9 @@ void UiEnvironment::dismissDialogsOf (juce::Component& window)
                    dialogs.end());
 }
 
-juce::String withEveryCase (const juce::String& patterns)
+void UiEnvironment::openExternally (const juce::String& target)
 {
-    juce::StringArray result;
-    for (const auto& pattern : juce::StringArray::fromTokens (patterns, ";", {}))
-    {
-        const auto trimmed = pattern.trim();
-        result.addIfNotAlreadyThere (trimmed);
-        const auto extension = trimmed.fromFirstOccurrenceOf ("*.", false, false);
-        // Only plain "*.ext" patterns of a few letters: 2^n spellings.
-        if (! trimmed.startsWith ("*.") || extension.isEmpty() || extension.length() > 6
-            || extension.containsAnyOf ("*?"))
-            continue;
-        const int count = 1 << extension.length();
-        for (int mask = 0; mask < count; ++mask)
-        {
-            juce::String spelled ("*.");
-            for (int i = 0; i < extension.length(); ++i)
-            {
-                const auto c = extension[i];
-                spelled += juce::String::charToString ((mask >> i) & 1 ? juce::CharacterFunctions::toUpperCase (c)
-                                                                        : juce::CharacterFunctions::toLowerCase (c));
-            }
-            result.addIfNotAlreadyThere (spelled);
-        }
-    }
-    return result.joinIntoString (";");
+    openWithDesktop (target);
 }
 
 UiEnvironment& UiEnvironment::get()
@@ -167,6 +137,20 @@ UiEnvironment& UiEnvironment::get()
 void UiEnvironment::install (UiEnvironment* environment) noexcept
 {
     installedEnvironment = environment;
+}
+
+juce::String makeChooserPatterns (const juce::String& extension)
+{
+    const auto lower = "*" + extension.toLowerCase();
+    const auto upper = "*" + extension.toUpperCase();
+    return lower == upper ? lower : lower + ";" + upper;
+}
+
+juce::File withExtension (const juce::File& file, const juce::String& extension)
+{
+    if (file == juce::File() || file.getFileName().endsWithIgnoreCase (extension))
+        return file;
+    return file.getSiblingFile (file.getFileName() + extension);
 }
 
 void showPopupMenuAtMouse (const juce::PopupMenu& menu, std::function<void (int)> callback)

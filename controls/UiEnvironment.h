@@ -10,8 +10,6 @@
 namespace zarvo
 {
 
-class DesktopLauncher;
-
 /** What the window's widgets take from the desktop: the millisecond clock, the mouse position
     and the showing of popup menus. Every widget goes through the one installed environment,
     so tests replace it (a clock they advance, a mouse they place, menus they answer).
@@ -60,6 +58,10 @@ public:
     /** An asynchronous message box with one OK button: how failures reach the user. */
     virtual void showAlert (const juce::String& title, const juce::String& message);
 
+    /** Opens a folder, a document or a web address in the desktop's program for it
+        (openWithDesktop: no shell sees the target). */
+    virtual void openExternally (const juce::String& target);
+
     /** What a dialog with one text field asks for: buttons "OK" (result 1, Return) and
         "Cancel" (result 0, Escape). */
     struct TextRequest
@@ -75,9 +77,6 @@ public:
     /** Shows the dialog asynchronously; when it is closed by a button the callback gets the
         result and the field's text. A dialog dismissed with its window calls nothing. */
     virtual void askForText (const TextRequest& request, std::function<void (int result, const juce::String& text)> callback);
-
-    /** Opens a file, a folder or a web address with the desktop's program for it. */
-    virtual void openWithDesktop (const juce::String& pathOrAddress);
 
     /** Closes, without calling back, the choosers and dialogs whose owner lies inside the
         window (or is already gone). The window calls it as it closes. */
@@ -105,13 +104,15 @@ private:
         std::shared_ptr<bool> dismissed;
     };
     std::vector<OpenDialog> dialogs;
-
-    std::unique_ptr<DesktopLauncher> launcher;
 };
 
-/** Chooser patterns that also match the upper- and mixed-case forms of each "*.ext" pattern
-    ("*.wav" matches Loop.WAV): the file systems here compare names with case. */
-juce::String withEveryCase (const juce::String& patterns);
+/** A chooser filter for files of one extension (".zarvo"): it matches the extension in lower
+    and in upper case ("Loop.wav" and "Loop.WAV"), as the desktop's choosers compare with case. */
+juce::String makeChooserPatterns (const juce::String& extension);
+
+/** The chosen file with the extension appended when its name lacks it (in any case): the
+    desktop's save choosers return the name as typed. */
+juce::File withExtension (const juce::File& file, const juce::String& extension);
 
 /** The time from one counter reading to a later one, correct across the counter's wrap. */
 constexpr uint32_t millisecondsBetween (uint32_t earlier, uint32_t later) noexcept

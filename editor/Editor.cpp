@@ -77,6 +77,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildEnvelopes();
     buildLfoPanels();
     buildMsegPanels();
+    buildPresetSelectors();
     buildPages();
 
     // Every parameter and block once through the window's own listeners, so every dependent
@@ -112,6 +113,8 @@ Editor::~Editor()
         msegPanels.clear();
         pageContainers.clear();
         syncVisibility.clear();
+        groupPresetSelectors.clear();
+        mainPresetSelector = nullptr;
     }
 
     // Controls first (they point into the strips), newest first, so every panel outlives the

@@ -2,6 +2,7 @@
 
 #include "controls/ImageControl.h"
 #include "controls/ParameterList.h"
+#include "controls/PresetSelector.h"
 #include "controls/UIButtons.h"
 #include "controls/UISelector.h"
 #include "editor/BaseEditor.h"
@@ -74,6 +75,32 @@ public:
     /** One refresh of the live displays (the 80 ms timer's work). */
     void timerCallback() override;
 
+    /** The parameter groups with preset browsers, in the order of their reference blocks. */
+    enum class PresetGroup
+    {
+        osc1, osc2, osc3, harmonicFilter, mseg1, mseg2, glitch, arp,
+        distortion, loFi, chorus, phaser, flanger, delay, reverb, equalizer, compressor
+    };
+    /** How a group browser looks: its arrows ("white", "blue" or "black"), its text colour,
+        and whether it only loads (no save, folder or refresh items in its menu). */
+    struct PresetSelectorLook
+    {
+        const char* arrows;
+        juce::Colour text;
+        bool loadOnly;
+    };
+    /** A group preset browser on the parent (panel-relative bounds), with the group's folder,
+        reference block, exclusions and remaps, in the label font; the window keeps it. The
+        first form gives it the look of its place in the window (blue load-only browsers in
+        the oscillator rows and the harmonic filter, white on the MSEG panels, black on the
+        lower pages). */
+    GroupPresetSelector* addGroupPresetSelector (juce::Component* parent, int x, int y, int w, int h, PresetGroup group);
+    GroupPresetSelector* addGroupPresetSelector (juce::Component* parent, int x, int y, int w, int h, PresetGroup group,
+                                                 const PresetSelectorLook& look);
+    MainPresetSelector* getMainPresetSelector() const noexcept { return mainPresetSelector; }
+    /** Every group browser, in the order they were seated. */
+    const std::vector<GroupPresetSelector*>& getGroupPresetSelectors() const noexcept { return groupPresetSelectors; }
+
     // What the layout built, for the tests and the screenshot tool.
     const std::vector<std::unique_ptr<juce::Component>>& getControls() const noexcept { return controls; }
     const std::map<juce::String, std::unique_ptr<FilmStrip>>& getFilmStrips() const noexcept { return filmStrips; }
@@ -108,6 +135,8 @@ private:
     void buildEnvelopes();
     void buildLfoPanels();
     void buildMsegPanels();
+    // The main page's preset browsers (EditorPresetSelectors.cpp).
+    void buildPresetSelectors();
     // The lower page area (EditorPages.cpp and one file per page).
     void buildPages();
     void buildGlitchPage (juce::Component* page);
@@ -162,6 +191,8 @@ private:
     UISelector* lfoTabSelector = nullptr;
     UISelector* msegTabSelector = nullptr;
     UISwitch* msegLock = nullptr;
+    MainPresetSelector* mainPresetSelector = nullptr;
+    std::vector<GroupPresetSelector*> groupPresetSelectors;
 };
 
 } // namespace zarvo

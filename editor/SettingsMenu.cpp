@@ -22,12 +22,6 @@ const char* const sizeNames[SettingsMenu::numSizes] = { "Small", "Normal", "Inte
 constexpr int firstScalePercent = 75;
 constexpr int scaleStepPercent = 5;
 constexpr const char* midiMapExtension = ".mmap";
-
-/** Linux choosers take a name as typed: the extension is added when it is missing. */
-juce::File withExtension (const juce::File& file, const juce::String& extension)
-{
-    return file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
-}
 } // namespace
 
 SettingsMenu::SettingsMenu (Editor& e, int x, int y, const FilmStrip* buttonStrip) : MenuButton (x, y, buttonStrip), editor (e)
@@ -145,10 +139,10 @@ void SettingsMenu::menuItemChosen (int id)
     {
         case Item::openManual:
             if (const auto manual = getDataFolder().getChildFile (manualFileName); manual.existsAsFile())
-                ui.openWithDesktop (manual.getFullPathName());
+                ui.openExternally (manual.getFullPathName());
             break;
         case Item::openWebSite:
-            ui.openWithDesktop (webSiteAddress);
+            ui.openExternally (webSiteAddress);
             break;
         case Item::loadMidiMap:
             chooseMidiMapToLoad();
@@ -219,7 +213,7 @@ void SettingsMenu::chooseMidiMapToLoad()
     request.mode = UiEnvironment::FileRequest::Mode::openFile;
     request.title = "Load MIDI Map...";
     request.start = getDataFolder();
-    request.patterns = juce::String ("*") + midiMapExtension;
+    request.patterns = makeChooserPatterns (midiMapExtension);
     request.owner = this;
 
     juce::Component::SafePointer<SettingsMenu> safeThis (this);
@@ -243,7 +237,7 @@ void SettingsMenu::chooseMidiMapToSave()
     request.mode = UiEnvironment::FileRequest::Mode::saveFile;
     request.title = "Save MIDI Map...";
     request.start = getDataFolder();
-    request.patterns = juce::String ("*") + midiMapExtension;
+    request.patterns = makeChooserPatterns (midiMapExtension);
     request.warnAboutOverwriting = true;
     request.owner = this;
 

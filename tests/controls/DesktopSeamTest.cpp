@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 using namespace zarvo;
 
 /*  The opener gets a hostile folder name as one argument, and nothing of it runs. */
@@ -23,28 +25,14 @@ TEST (DesktopLauncherTest, HandsTheTargetOverAsOneArgumentWithoutAShell)
 
     const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
     folder.setAsCurrentWorkingDirectory(); // where a "touch x" would land
-    {
-        DesktopLauncher launcher (opener.getFullPathName());
-        ASSERT_TRUE (launcher.open (target.getFullPathName()));
-        for (int i = 0; i < 500 && (launcher.getNumRunning() > 0 || ! record.existsAsFile()); ++i)
-            juce::Thread::sleep (10);
-        EXPECT_EQ (launcher.getNumRunning(), 0); // ended and waited for: no zombie
-    }
+    ASSERT_TRUE (launchDetached (opener.getFullPathName(), { target.getFullPathName() }));
+    EXPECT_EQ (waitpid (-1, nullptr, WNOHANG), -1); // no child of ours left to become a zombie
+    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
     previousDirectory.setAsCurrentWorkingDirectory();
 
     EXPECT_EQ (record.loadFileAsString(), "1\n" + target.getFullPathName() + "\n");
     EXPECT_FALSE (folder.getChildFile ("x").exists());
     EXPECT_FALSE (target.getChildFile ("x").exists());
     folder.deleteRecursively();
-}
-
-TEST (ChooserPatternsTest, MatchEveryCaseOfTheirExtension)
-{
-    juce::WildcardFileFilter filter (withEveryCase ("*.wav"), {}, {});
-    for (const char* name : { "Loop.WAV", "loop.wav", "Loop.Wav", "x.wAv" })
-        EXPECT_TRUE (filter.isFileSuitable (juce::File ("/tmp").getChildFile (name))) << name;
-    for (const char* name : { "Loop.wave", "wav", "Loop.mmap" })
-        EXPECT_FALSE (filter.isFileSuitable (juce::File ("/tmp").getChildFile (name))) << name;
-    EXPECT_EQ (withEveryCase (""), "");
-    EXPECT_EQ (withEveryCase ("*"), "*");
 }

@@ -287,6 +287,13 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
         else if (dynamic_cast<SettingsMenu*> (control.get()) != nullptr) kind = "Settings";
+        else if (auto* presets = dynamic_cast<PresetSelector*> (control.get()))
+        {
+            kind = "Presets";
+            auto* group = dynamic_cast<GroupPresetSelector*> (presets);
+            bound = (group != nullptr ? group->getGroupPath() : juce::String ("whole preset")) + " in \""
+                    + presets->getPresetFolder().getFileName() + "\", block " + juce::String (presets->getBlockIndex());
+        }
         else if (auto* label = dynamic_cast<juce::Label*> (control.get()); label != nullptr && label->getText().isNotEmpty())
             bound = label->getText();
 

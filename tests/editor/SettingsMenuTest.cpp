@@ -298,7 +298,7 @@ TEST_F (SettingsMenuTest, MidiMapSaveResetLoadAndCancel)
     EXPECT_EQ (save.mode, UiEnvironment::FileRequest::Mode::saveFile);
     EXPECT_EQ (save.title, "Save MIDI Map...");
     EXPECT_EQ (save.start, getDataFolder());
-    EXPECT_EQ (save.patterns, "*.mmap");
+    EXPECT_EQ (save.patterns, "*.mmap;*.MMAP");
     EXPECT_TRUE (save.warnAboutOverwriting);
     ASSERT_TRUE (getDataFolder().createDirectory());
     ui.answerChooser (getDataFolder().getChildFile ("Knobs"));
@@ -319,7 +319,7 @@ TEST_F (SettingsMenuTest, MidiMapSaveResetLoadAndCancel)
     EXPECT_EQ (load.mode, UiEnvironment::FileRequest::Mode::openFile);
     EXPECT_EQ (load.title, "Load MIDI Map...");
     EXPECT_EQ (load.start, getDataFolder());
-    EXPECT_EQ (load.patterns, "*.mmap");
+    EXPECT_EQ (load.patterns, "*.mmap;*.MMAP");
     ui.answerChooser (juce::File()); // cancelled: nothing changes
     EXPECT_EQ (map.getSlot (20), -1);
     EXPECT_EQ (stored ("defaultMidimap"), "");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/WindowManagerAtoms.h"
+#include "WindowManagerAtoms.h"
 
 #include <cstdlib>
 

@@ -154,7 +154,7 @@ public:
         textDialogs.push_back ({ request, std::move (callback) });
     }
 
-    void openWithDesktop (const juce::String& pathOrAddress) override { opened.add (pathOrAddress); }
+    void openExternally (const juce::String& target) override { opened.add (target); }
 
     void dismissDialogsOf (juce::Component&) override { ++dismissals; }
 
