@@ -18,6 +18,7 @@ namespace zarvo
 
 class ParameterControl;
 class SettingsMenu;
+class NoiseOscMenu;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
     tabs and pages, applies the size and scale from the settings, and refreshes the live
@@ -122,6 +123,7 @@ public:
     UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
     UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
     SettingsMenu* getSettingsMenu() const noexcept { return settingsMenu; }
+    NoiseOscMenu* getNoiseMenu() const noexcept { return noiseMenu; }
     UIClickButton* getGuiSizeArea() const noexcept { return guiSizeArea; }
 
 private:
@@ -188,6 +190,7 @@ private:
     UIClickButton* panicButton = nullptr;
     UIClickButton* guiSizeArea = nullptr;
     SettingsMenu* settingsMenu = nullptr;
+    NoiseOscMenu* noiseMenu = nullptr;
     UISelector* lfoTabSelector = nullptr;
     UISelector* msegTabSelector = nullptr;
     UISwitch* msegLock = nullptr;

@@ -3,6 +3,7 @@
 
 #include "editor/Editor.h"
 
+#include "controls/NoiseOscMenu.h"
 #include "controls/ParameterFader.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterSwitch.h"
@@ -195,6 +196,10 @@ void Editor::buildNoiseOscillator()
     addModulationKnob (main, 780, 423, knob, smallRing, Param::noiseOscVolume, 2);
     addSwitch (main, 710, 508, "noise_btn_f1", Param::noiseOscSendF1);
     addSwitch (main, 764, 508, "noise_btn_f2", Param::noiseOscSendF2);
+
+    noiseMenu = addControl (main, std::make_unique<NoiseOscMenu> (getEngine(), loadFilmStrip ("arrow_black_right", 2),
+                                                                   loadFilmStrip ("arrow_black_left", 2)));
+    noiseMenu->setTypeface (skin.listFont.getTypefacePtr());
 }
 
 void Editor::buildHarmonicFilter()

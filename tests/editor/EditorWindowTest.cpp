@@ -1,3 +1,4 @@
+#include "controls/NoiseOscMenu.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
@@ -287,6 +288,7 @@ juce::String describeMainPage (Editor& window)
         else if (dynamic_cast<ControlContainer*> (control.get()) != nullptr) kind = "Panel";
         else if (dynamic_cast<VersionLabel*> (control.get()) != nullptr) kind = "Version";
         else if (dynamic_cast<SettingsMenu*> (control.get()) != nullptr) kind = "Settings";
+        else if (dynamic_cast<NoiseOscMenu*> (control.get()) != nullptr) kind = "NoiseMenu";
         else if (auto* presets = dynamic_cast<PresetSelector*> (control.get()))
         {
             kind = "Presets";
