@@ -4,7 +4,9 @@
 // "zarvo-100.png" at full size (2000 x 1400) and "zarvo-50.png" at the default size
 // (1000 x 700). Needs no display.
 
+#include "OpenMenus.h"
 #include "core/BaseProcessor.h"
+#include "core/DataFolder.h"
 #include "core/JuceProcessorWrapper.h"
 #include "editor/Editor.h"
 
@@ -27,7 +29,10 @@ const char* const usage =
     "                        [--set \"Parameter Name=value\"]... [--view SLOT=value]...\n"
     "  --set   sets a parameter by its name, in its own units (\"LFO2 Sync=1\")\n"
     "  --view  sets a view-state slot of the window (32 LFO tab, 33 MSEG tab, 34 page, ...)\n"
-    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n";
+    "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n"
+    "  --menu  opens a menu in the pictures: noise, settings-size (the settings menu, GUI Size open)\n"
+    "  --data-wav PATH  writes a short generated WAV at PATH inside the data folder (\"Noise Samples/Air.wav\")\n"
+    "  --noise-sample PATH  imports that WAV of the data folder as the noise sample\n";
 
 int fail (const juce::String& message)
 {
@@ -47,7 +52,8 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops;
+    juce::StringArray parameters, views, crops, dataWavs;
+    juce::String menu, noiseSample;
 };
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
@@ -81,6 +87,12 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.views.add (value);
         else if (arg == "--crop")
             options.crops.add (value);
+        else if (arg == "--menu")
+            options.menu = value;
+        else if (arg == "--data-wav")
+            options.dataWavs.add (value);
+        else if (arg == "--noise-sample")
+            options.noiseSample = value;
         else
         {
             error = "unknown option " + arg;
@@ -142,7 +154,14 @@ int run (const Options& options)
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                 view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+    for (int i = 0; i < options.dataWavs.size(); ++i)
+        if (! screenshot::writeDemoWav (zarvo::getDataFolder().getChildFile (options.dataWavs[i]), i + 1))
+            return fail ("cannot write " + options.dataWavs[i]);
+    if (options.noiseSample.isNotEmpty() && ! screenshot::importNoiseSample (engine, zarvo::getDataFolder().getChildFile (options.noiseSample)))
+        return fail ("cannot import the noise sample " + options.noiseSample);
     dispatchPendingMessages();
+
+    screenshot::InWindowMenus menus;
 
     if (! options.outDir.createDirectory())
         return fail ("cannot create " + options.outDir.getFullPathName());
@@ -159,6 +178,8 @@ int run (const Options& options)
             return fail ("the plug-in has no window");
         dispatchPendingMessages();
         editor->timerCallback();
+        if (options.menu.isNotEmpty() && ! screenshot::openMenu (*editor, menus, options.menu))
+            return fail ("cannot open the menu " + options.menu + " (a name above, and a display: run under Xvfb)");
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         if (image.getWidth() != shot.width || image.getHeight() != shot.height)
