@@ -1,6 +1,12 @@
 #include "controls/PresetScanner.h"
+#include "core/DataFolder.h"
+#include "core/JuceProcessorWrapper.h"
+#include "editor/Editor.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
 
 // The preset browser over a large library: 2,000 presets in 100 folders (ten folders of
 // nine sub-folders each, twenty presets in every folder), with the file system's cache warm.
@@ -20,21 +26,29 @@ private:
     PresetLibrary()
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-library", {}, false))
     {
-        for (int f = 0; f < 10; ++f)
-        {
-            const auto top = root.getChildFile ("Bank " + juce::String (f));
-            for (int s = 0; s < 10; ++s)
-            {
-                const auto folder = s == 0 ? top : top.getChildFile ("Set " + juce::String (s));
-                folder.createDirectory();
-                for (int p = 0; p < 20; ++p)
-                    folder.getChildFile ("Preset " + juce::String (p) + ".zarvo").replaceWithText ("x");
-            }
-        }
+        fill (root);
     }
 
     ~PresetLibrary() { root.deleteRecursively(); }
 
+public:
+    /** Ten folders of nine sub-folders each, twenty presets in every folder. */
+    static void fill (const juce::File& folder)
+    {
+        for (int f = 0; f < 10; ++f)
+        {
+            const auto top = folder.getChildFile ("Bank " + juce::String (f));
+            for (int s = 0; s < 10; ++s)
+            {
+                const auto sub = s == 0 ? top : top.getChildFile ("Set " + juce::String (s));
+                sub.createDirectory();
+                for (int p = 0; p < 20; ++p)
+                    sub.getChildFile ("Preset " + juce::String (p) + ".zarvo").replaceWithText ("x");
+            }
+        }
+    }
+
+private:
     juce::File root;
 };
 } // namespace
@@ -63,3 +77,27 @@ static void presetScannerMenuBuild (benchmark::State& state)
     }
 }
 BENCHMARK (presetScannerMenuBuild)->Unit (benchmark::kMillisecond);
+
+// Opening the window when every browser's folder holds the large library: the main browser
+// and the nine group browsers of the main page each scan their tree.
+static void editorOpenWithPresetLibraries (benchmark::State& state)
+{
+    // A home folder of the benchmark's own, so the user's data folder is neither read nor filled.
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-home", {}, false);
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    for (const char* folder : { "Plug-In Presets", "OSC Presets", "Harmonic Filter Presets", "MSEG Presets" })
+        PresetLibrary::fill (zarvo::getDataFolder().getChildFile (folder));
+    {
+        std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+        std::unique_ptr<juce::AudioProcessorEditor> (plugin->createEditor()).reset(); // the skin is decoded
+        for (auto _ : state)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+            benchmark::DoNotOptimize (editor.get());
+        }
+    }
+    home.deleteRecursively();
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+}
+BENCHMARK (editorOpenWithPresetLibraries)->Unit (benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "controls/PresetScanner.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,21 +33,40 @@ bool comesBefore (const juce::File& a, const juce::File& b)
     return nameA.compare (nameB) < 0;
 }
 
-/** Lists and sorts one folder's visible sub-folders and files of the extension. */
+/** Lists and sorts one folder's visible sub-folders and files of the extension. The entry
+    types come from the listing itself; only links (and file systems that give no type) cost
+    a look at the entry. */
 void listFolder (const juce::File& folder, const juce::String& extension,
                  juce::Array<juce::File>& folders, juce::Array<juce::File>& files)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                             juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+    const auto folderPath = folder.getFullPathName();
+    DIR* listing = opendir (folderPath.toRawUTF8());
+    if (listing == nullptr)
+        return; // unreadable or gone: an empty folder
+
+    const auto prefix = folderPath.endsWithChar ('/') ? folderPath : folderPath + "/";
+    while (const auto* entry = readdir (listing))
     {
-        const auto& file = entry.getFile();
-        if (entry.isHidden() || file.getFileName().startsWithChar ('.'))
-            continue;
-        if (entry.isDirectory())
-            folders.add (file);
-        else if (file.getFileExtension().equalsIgnoreCase (extension))
-            files.add (file);
+        if (entry->d_name[0] == '.')
+            continue; // hidden, the writer's temporary files among them, and "." and ".."
+
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+        const auto path = prefix + name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info {};
+            if (::stat (path.toRawUTF8(), &info) != 0)
+                continue; // a dangling link
+            isFolder = S_ISDIR (info.st_mode);
+        }
+
+        if (isFolder)
+            folders.add (juce::File (path));
+        else if (name.endsWithIgnoreCase (extension) && name.length() > extension.length())
+            files.add (juce::File (path));
     }
+    closedir (listing);
 
     std::sort (folders.begin(), folders.end(), comesBefore);
     std::sort (files.begin(), files.end(), comesBefore);

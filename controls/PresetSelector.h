@@ -104,6 +104,7 @@ public:
     const juce::String& getGroupPath() const noexcept { return serializer.getGroupPath(); }
 
     void addExcludedParameter (int parameterIndex) { serializer.addExcludedParameter (parameterIndex); }
+    void clearExcludedParameters() { serializer.clearExcludedParameters(); }
     /** The live item is stored and loaded under the identity of the file's item. */
     void setBlockRemap (int blockType, int fileBlockType) { serializer.setBlockRemap (blockType, fileBlockType); }
     void setParameterRemap (int parameterIndex, int fileParameterIndex) { serializer.setParameterRemap (parameterIndex, fileParameterIndex); }

@@ -98,6 +98,10 @@ public:
     GroupPresetSelector* addGroupPresetSelector (juce::Component* parent, int x, int y, int w, int h, PresetGroup group);
     GroupPresetSelector* addGroupPresetSelector (juce::Component* parent, int x, int y, int w, int h, PresetGroup group,
                                                  const PresetSelectorLook& look);
+    /** Points a browser at a group as the table describes it: group path, reference block,
+        exclusions, remaps (cleared first) and rescanning; the folder stays the browser's own.
+        The oscillator editor's one browser moves between the oscillators with it. */
+    static void applyPresetGroup (GroupPresetSelector& selector, PresetGroup group);
     MainPresetSelector* getMainPresetSelector() const noexcept { return mainPresetSelector; }
     /** Every group browser, in the order they were seated. */
     const std::vector<GroupPresetSelector*>& getGroupPresetSelectors() const noexcept { return groupPresetSelectors; }

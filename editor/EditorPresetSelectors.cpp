@@ -91,15 +91,8 @@ GroupPresetSelector* Editor::addGroupPresetSelector (juce::Component* parent, in
     const juce::String arrows (look.arrows);
     auto selector = std::make_unique<GroupPresetSelector> (getEngine(), x, y, w, h, loadFilmStrip ("arrow_" + arrows + "_right", 2),
                                                            loadFilmStrip ("arrow_" + arrows + "_left", 2), row.groupPath,
-                                                           row.folder, presetFileExtension, row.block);
-    for (int index : row.excluded)
-        selector->addExcludedParameter (index);
-    selector->clearRemaps();
-    for (const auto& [from, to] : row.blockRemaps)
-        selector->setBlockRemap (from, to);
-    for (const auto& [from, to] : row.parameterRemaps)
-        selector->setParameterRemap (from, to);
-    selector->setRescanOnBlockChange (row.rescanOnBlockChange);
+                                                           row.folder, presetFileExtension, -1);
+    applyPresetGroup (*selector, group);
 
     auto& view = selector->getView();
     view.setFont (skin.labelFont);
@@ -111,6 +104,21 @@ GroupPresetSelector* Editor::addGroupPresetSelector (juce::Component* parent, in
     auto* seated = addControl (parent, std::move (selector));
     groupPresetSelectors.push_back (seated);
     return seated;
+}
+
+void Editor::applyPresetGroup (GroupPresetSelector& selector, PresetGroup group)
+{
+    const auto& row = rowOf (group);
+    selector.clearExcludedParameters();
+    for (int index : row.excluded)
+        selector.addExcludedParameter (index);
+    selector.clearRemaps();
+    for (const auto& [from, to] : row.blockRemaps)
+        selector.setBlockRemap (from, to);
+    for (const auto& [from, to] : row.parameterRemaps)
+        selector.setParameterRemap (from, to);
+    selector.setRescanOnBlockChange (row.rescanOnBlockChange);
+    selector.setGroup (row.groupPath, row.block);
 }
 
 void Editor::buildPresetSelectors()

@@ -29,7 +29,7 @@ public:
     {
         auto file = folder.getChildFile (relativePath);
         file.getParentDirectory().createDirectory();
-        file.replaceWithText (content);
+        file.replaceWithText (content, false, false, "\n");
         return file;
     }
 

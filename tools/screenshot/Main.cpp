@@ -8,6 +8,7 @@
 #include "core/BaseProcessor.h"
 #include "core/DataFolder.h"
 #include "core/JuceProcessorWrapper.h"
+#include "core/ParameterIds.h"
 #include "editor/Editor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,7 +33,9 @@ const char* const usage =
     "  --crop  NAME=x,y,w,h also writes that part of the full-size picture as <prefix>-NAME.png\n"
     "  --menu  opens a menu in the pictures: noise, settings-size (the settings menu, GUI Size open)\n"
     "  --data-wav PATH  writes a short generated WAV at PATH inside the data folder (\"Noise Samples/Air.wav\")\n"
-    "  --noise-sample PATH  imports that WAV of the data folder as the noise sample\n";
+    "  --noise-sample PATH  imports that WAV of the data folder as the noise sample\n"
+    "  --demo-presets      writes a small tree of presets (sub-folders and files) into the presets folder\n"
+    "  --preset-menu NAME  loads the preset NAME through the main browser and shows its menu open\n";
 
 int fail (const juce::String& message)
 {
@@ -54,6 +57,8 @@ struct Options
     juce::File state, preset;
     juce::StringArray parameters, views, crops, dataWavs;
     juce::String menu, noiseSample;
+    bool demoPresets = false;
+    juce::String presetMenu;
 };
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
@@ -66,6 +71,11 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
         {
             error = {};
             return false;
+        }
+        if (arg == "--demo-presets")
+        {
+            options.demoPresets = true;
+            continue;
         }
         if (! hasValue)
         {
@@ -93,6 +103,8 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.dataWavs.add (value);
         else if (arg == "--noise-sample")
             options.noiseSample = value;
+        else if (arg == "--preset-menu")
+            options.presetMenu = value;
         else
         {
             error = "unknown option " + arg;
@@ -121,6 +133,59 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return true;
 }
 
+/** Presets in sub-folders and at the top, each the default sound with another glide time. */
+bool writeDemoPresets (zarvo::BaseProcessor& engine)
+{
+    const auto folder = zarvo::getDataFolder().getChildFile ("Plug-In Presets");
+    const char* const names[] = { "Bass/Deep Sub", "Bass/Growl", "Bass/Round Pluck", "Leads/Bright Saw", "Leads/Soft Square",
+                                  "Pads/Evening", "Pads/Glass Choir", "Pads/Slow/Drift", "Init Saw", "Glass Bell", "Warm Keys" };
+    auto& glide = *engine.getParameter (zarvo::Param::glide);
+    const float saved = glide.getCurrentValue();
+    float step = 0.0f;
+    for (const char* name : names)
+    {
+        const auto file = folder.getChildFile (juce::String (name) + ".zarvo");
+        glide.setValue (glide.denormalise (step += 0.05f));
+        if (! file.getParentDirectory().createDirectory() || ! engine.savePresetFile (file))
+            return false;
+    }
+    glide.setValue (saved);
+    return true;
+}
+
+int findMenuItem (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().subMenu == nullptr && it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
+/** Loads the preset through the window's main browser, as a user's choice does, and opens the
+    browser's menu inside the window, where a snapshot shows it. */
+bool openPresetMenu (zarvo::Editor& editor, const juce::String& name)
+{
+    auto* selector = editor.getMainPresetSelector();
+    if (selector == nullptr)
+        return false;
+    auto& view = selector->getView();
+    juce::PopupMenu menu;
+    view.buildMenu (menu);
+    const int id = findMenuItem (menu, name);
+    if (id <= 0)
+        return false;
+    view.menuItemChosen (id);
+    dispatchPendingMessages();
+
+    juce::PopupMenu shown;
+    view.buildMenu (shown);
+    // No messages are delivered after this: the menu's timer closes it in a process that is
+    // not in the foreground. The menu keeps within the display's area: under Xvfb, give the
+    // screen at least the window's size (2560 x 1600).
+    shown.showMenuAsync (juce::PopupMenu::Options().withParentComponent (editor.getMainComponent()).withTargetComponent (&view));
+    return true;
+}
+
 int run (const Options& options)
 {
     // As the VST3 wrapper creates it, so the window names the VST3 format.
@@ -140,6 +205,8 @@ int run (const Options& options)
             return fail ("cannot read " + options.state.getFullPathName());
         plugin->setStateInformation (data.getData(), (int) data.getSize());
     }
+    if (options.demoPresets && ! writeDemoPresets (engine))
+        return fail ("cannot write the demo presets");
     if (options.preset != juce::File() && ! engine.loadPresetFile (options.preset))
         return fail ("cannot load the preset " + options.preset.getFullPathName());
 
@@ -180,6 +247,8 @@ int run (const Options& options)
         editor->timerCallback();
         if (options.menu.isNotEmpty() && ! screenshot::openMenu (*editor, menus, options.menu))
             return fail ("cannot open the menu " + options.menu + " (a name above, and a display: run under Xvfb)");
+        if (options.presetMenu.isNotEmpty() && ! openPresetMenu (*editor, options.presetMenu))
+            return fail ("no preset named \"" + options.presetMenu + "\" in the main browser");
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         if (image.getWidth() != shot.width || image.getHeight() != shot.height)
