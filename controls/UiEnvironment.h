@@ -18,10 +18,10 @@ namespace zarvo
 class UiEnvironment
 {
 public:
-    UiEnvironment() = default;
+    UiEnvironment();
     UiEnvironment (const UiEnvironment&) = delete;
     UiEnvironment& operator= (const UiEnvironment&) = delete;
-    virtual ~UiEnvironment() = default;
+    virtual ~UiEnvironment();
 
     /** Milliseconds of a counter that wraps at 2^32: compare two readings only through
         millisecondsBetween, never by subtracting them as numbers of another type. */
@@ -53,6 +53,7 @@ public:
         juce::File start;            // a folder, or a file to propose
         juce::String patterns;       // e.g. "*.wav"; empty: every file
         bool warnAboutOverwriting = false;
+        juce::Component* owner = nullptr; // the widget asking: its window's closing dismisses the chooser
     };
 
     virtual void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> callback);
@@ -64,14 +65,48 @@ public:
         (openWithDesktop: no shell sees the target). */
     virtual void openExternally (const juce::String& target);
 
+    /** What a dialog with one text field asks for: buttons "OK" (result 1, Return) and
+        "Cancel" (result 0, Escape). */
+    struct TextRequest
+    {
+        juce::String title;
+        juce::String message;
+        juce::String fieldName;         // the field's name; it shows no label
+        juce::String text;              // the field's initial text
+        juce::String allowedCharacters; // empty: any
+        juce::Component* owner = nullptr;
+    };
+
+    /** Shows the dialog asynchronously; when it is closed by a button the callback gets the
+        result and the field's text. A dialog dismissed with its window calls nothing. */
+    virtual void askForText (const TextRequest& request, std::function<void (int result, const juce::String& text)> callback);
+
+    /** Closes, without calling back, the choosers and dialogs whose owner lies inside the
+        window (or is already gone). The window calls it as it closes. */
+    virtual void dismissDialogsOf (juce::Component& window);
+
     /** The environment in use: the desktop's, unless a test installed one. */
     static UiEnvironment& get();
     /** Installs an environment (null restores the desktop's). The caller keeps ownership. */
     static void install (UiEnvironment* environment) noexcept;
 
 private:
+    static bool belongsTo (const juce::Component::SafePointer<juce::Component>& owner, bool hadOwner,
+                           juce::Component& window);
+
     // The desktop chooser must outlive its asynchronous run; one runs at a time.
     std::unique_ptr<juce::FileChooser> activeChooser;
+    juce::Component::SafePointer<juce::Component> chooserOwner;
+    bool chooserHadOwner = false;
+
+    struct OpenDialog
+    {
+        juce::Component::SafePointer<juce::Component> window;
+        juce::Component::SafePointer<juce::Component> owner;
+        bool hadOwner = false;
+        std::shared_ptr<bool> dismissed;
+    };
+    std::vector<OpenDialog> dialogs;
 };
 
 /** A chooser filter for files of one extension (".zarvo"): it matches the extension in lower

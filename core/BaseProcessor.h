@@ -99,6 +99,14 @@ public:
     /** The block of that type (list position = type after construction); no range check. */
     DataBlock* getDataBlock (int index) const noexcept { return dataBlocks[(size_t) index].get(); }
 
+    /** The user's own default sound and the voice-stealing switch: the synthesizer has them,
+        the core's defaults do nothing. */
+    virtual bool saveDefaultPreset() { return false; }
+    virtual void resetDefaultPreset() {}
+    virtual juce::File getDefaultPresetFile() const { return {}; }
+    virtual bool getPolyphonyStealing() const noexcept { return false; }
+    virtual void setPolyphonyStealing (bool on) noexcept { juce::ignoreUnused (on); }
+
     /** Clears the lock flag of every parameter and every block. */
     void unlockAll() noexcept;
 

@@ -151,20 +151,20 @@ void MidiMap::readXml (const juce::XmlElement& element)
     setSlots (parseXml (element));
 }
 
-void MidiMap::saveToFile (const juce::File& file)
+bool MidiMap::saveToFile (const juce::File& file)
 {
     StateSerializer serializer (processor, {});
     serializer.setNoParameters (true);
     serializer.setNoBlocks (true);
-    serializer.saveToFile (file, true);
+    return serializer.saveToFile (file, true);
 }
 
-void MidiMap::loadFromFile (const juce::File& file)
+bool MidiMap::loadFromFile (const juce::File& file)
 {
     StateSerializer serializer (processor, {});
     serializer.setNoParameters (true);
     serializer.setNoBlocks (true);
-    serializer.loadFromFile (file, true);
+    return serializer.loadFromFile (file, true);
 }
 
 } // namespace zarvo

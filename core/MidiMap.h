@@ -50,9 +50,10 @@ public:
     Slots parseXml (const juce::XmlElement& element) const;
     void setSlots (const Slots& newSlots) noexcept;
 
-    /** MIDI-map files; failures are silent and a failed load changes nothing. */
-    void saveToFile (const juce::File& file);
-    void loadFromFile (const juce::File& file);
+    /** MIDI-map files: false when the file was not written or did not load; a failed load
+        changes nothing. */
+    bool saveToFile (const juce::File& file);
+    bool loadFromFile (const juce::File& file);
 
     /** The parameter a controller moved last, for the status bar; -1 when nothing moved since
         the last call. */

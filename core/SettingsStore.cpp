@@ -64,6 +64,9 @@ void SettingsStore::save() const
         properties->insertChildElement (property, 0);
     }
 
+    // No installer makes the data folder: the first save makes it.
+    if (file != juce::File())
+        file.getParentDirectory().createDirectory();
     ChunkFile::savePlain (file, root);
 }
 

@@ -11,6 +11,7 @@
 #include "editor/GuiSize.h"
 #include "editor/HarmonicFilterEditor.h"
 #include "editor/OscEditor.h"
+#include "editor/SettingsMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,8 +101,9 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
 
 Editor::~Editor()
 {
-    // Menus still open would answer into a window that is gone.
+    // Menus, choosers and dialogs still open would answer into a window that is gone.
     juce::PopupMenu::dismissAllActiveMenus();
+    UiEnvironment::get().dismissDialogsOf (*this);
 
     auto& e = getEngine();
     e.setDisplayValue (DisplayState::oscEditorVisible, 0.0f);
@@ -263,6 +265,11 @@ void Editor::uiControlChanged (UIControl* control)
     else if (auto view = std::find (wavetableViews.begin(), wavetableViews.end(), control); view != wavetableViews.end())
     {
         wavetableViewClicked ((int) (view - wavetableViews.begin()));
+    }
+    else if (control == guiSizeArea)
+    {
+        if (settingsMenu != nullptr)
+            settingsMenu->showGuiSizeMenu();
     }
     else
     {

@@ -25,6 +25,8 @@ class HarmonicFilterView;
 class OscEditor;
 class ParameterControl;
 class WavetableView;
+class SettingsMenu;
+class NoiseOscMenu;
 
 /** The synthesizer's window: it builds every panel and control of the main page, switches
     tabs and pages, applies the size and scale from the settings, and refreshes the live
@@ -183,6 +185,9 @@ public:
     const std::vector<DecibelMeter*>& getGainMeters() const noexcept { return gainMeters; }
     WavetableView* getWavetableView (int oscillator) const noexcept { return wavetableViews[(size_t) juce::jlimit (0, 2, oscillator)]; }
     HarmonicFilterView* getHarmonicFilterView() const noexcept { return harmonicFilterView; }
+    SettingsMenu* getSettingsMenu() const noexcept { return settingsMenu; }
+    NoiseOscMenu* getNoiseMenu() const noexcept { return noiseMenu; }
+    UIClickButton* getGuiSizeArea() const noexcept { return guiSizeArea; }
 
 private:
     // The main page, in construction order (EditorLayout.cpp).
@@ -285,6 +290,8 @@ private:
     UIClickButton* redoButton = nullptr;
     UIClickButton* panicButton = nullptr;
     UIClickButton* guiSizeArea = nullptr;
+    SettingsMenu* settingsMenu = nullptr;
+    NoiseOscMenu* noiseMenu = nullptr;
     UISelector* lfoTabSelector = nullptr;
     UISelector* msegTabSelector = nullptr;
     UISwitch* msegLock = nullptr;

@@ -4,6 +4,7 @@
 #include "editor/Editor.h"
 
 #include "controls/HarmonicFilterView.h"
+#include "controls/NoiseOscMenu.h"
 #include "controls/ParameterFader.h"
 #include "controls/ModulationKnob.h"
 #include "controls/ParameterKnob.h"
@@ -15,6 +16,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterIds.h"
 #include "editor/ModSourceTexts.h"
+#include "editor/SettingsMenu.h"
 
 namespace zarvo
 {
@@ -101,6 +103,7 @@ void Editor::buildHeader()
     undoButton = addButton (main, 1438, 26, "undo");
     redoButton = addButton (main, 1438, 60, "redo");
     panicButton = addButton (main, 1909, 22, "head_btn_panic");
+    settingsMenu = addControl (main, std::make_unique<SettingsMenu> (*this, 1816, 42, loadFilmStrip ("settings", 2)));
 
     const auto black = EditorSkin::listText;
     addList (main, 546, 20, 58, 32, Param::pitchBendUp, true, black);
@@ -197,6 +200,10 @@ void Editor::buildNoiseOscillator()
     addModulationKnob (main, 780, 423, knob, smallRing, Param::noiseOscVolume, 2);
     addSwitch (main, 710, 508, "noise_btn_f1", Param::noiseOscSendF1);
     addSwitch (main, 764, 508, "noise_btn_f2", Param::noiseOscSendF2);
+
+    noiseMenu = addControl (main, std::make_unique<NoiseOscMenu> (getEngine(), loadFilmStrip ("arrow_black_right", 2),
+                                                                   loadFilmStrip ("arrow_black_left", 2)));
+    noiseMenu->setTypeface (skin.listFont.getTypefacePtr());
 }
 
 void Editor::buildHarmonicFilter()

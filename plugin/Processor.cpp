@@ -154,6 +154,7 @@ void Processor::resetDefaultPreset()
 
 bool Processor::saveDefaultPreset()
 {
+    defaultPresetPath.getParentDirectory().createDirectory();
     return savePresetFile (defaultPresetPath);
 }
 

@@ -110,6 +110,7 @@ public:
 
     /** <data folder>/"Plug-In Presets"/"Default Preset". */
     const juce::File& getDefaultPresetPath() const noexcept { return defaultPresetPath; }
+    juce::File getDefaultPresetFile() const override { return defaultPresetPath; }
 
     /** Host chunk and presets; after a load the filter link follows the loaded switch. */
     void setState (const void* data, int size) override;
@@ -121,14 +122,15 @@ public:
     bool loadInitialState() override;
 
     /** Deletes the default preset file and falls back to the built-in defaults. */
-    void resetDefaultPreset();
-    /** Saves the current sound as the default preset. */
-    bool saveDefaultPreset();
+    void resetDefaultPreset() override;
+    /** Saves the current sound as the default preset, making the missing folders first (no
+        installer makes the data folder). */
+    bool saveDefaultPreset() override;
 
     /** Voice stealing: whether a new note may take a sounding voice when all are busy. Kept
         here for the voices' allocator to read. */
-    bool getPolyphonyStealing() const noexcept { return polyphonyStealing.load (std::memory_order_relaxed); }
-    void setPolyphonyStealing (bool on) noexcept { polyphonyStealing.store (on, std::memory_order_relaxed); }
+    bool getPolyphonyStealing() const noexcept override { return polyphonyStealing.load (std::memory_order_relaxed); }
+    void setPolyphonyStealing (bool on) noexcept override { polyphonyStealing.store (on, std::memory_order_relaxed); }
 
     /** Any thread: the arpeggiator's current step while it is on, else 0. */
     int getArpStep() const noexcept override { return arpeggiator->getShownStep(); }

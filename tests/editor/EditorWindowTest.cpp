@@ -1,6 +1,7 @@
 #include "controls/OrderControl.h"
 #include "controls/ModTargetControl.h"
 #include "controls/HarmonicFilterView.h"
+#include "controls/NoiseOscMenu.h"
 #include "controls/ParameterKnob.h"
 #include "controls/ParameterList.h"
 #include "controls/UiEnvironment.h"
@@ -8,6 +9,7 @@
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "editor/GuiSize.h"
+#include "editor/SettingsMenu.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -302,6 +304,8 @@ juce::String describeMainPage (Editor& window)
         }
         else if (dynamic_cast<WavetableView*> (control.get()) != nullptr) kind = "WaveView";
         else if (dynamic_cast<HarmonicFilterView*> (control.get()) != nullptr) kind = "FilterView";
+        else if (dynamic_cast<SettingsMenu*> (control.get()) != nullptr) kind = "Settings";
+        else if (dynamic_cast<NoiseOscMenu*> (control.get()) != nullptr) kind = "NoiseMenu";
         else if (auto* presets = dynamic_cast<PresetSelector*> (control.get()))
         {
             kind = "Presets";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowManagerAtoms.h"
+
 #include <cstdlib>
 
 // Every test runs with JUCE's message manager available, as inside a host, and with a
@@ -15,6 +17,9 @@ int main (int argc, char** argv)
         return 2;
     setenv ("HOME", home, 1);
     unsetenv ("XDG_CONFIG_HOME");
+
+    // Before JUCE opens its display connection, which reads the atoms once; kept open all along.
+    zarvo::test::WindowManagerAtoms windowManagerAtoms;
 
     int result = 0;
     {

@@ -150,7 +150,28 @@ public:
         alerts.push_back ({ title, message });
     }
 
+    void askForText (const TextRequest& request, std::function<void (int, const juce::String&)> callback) override
+    {
+        textDialogs.push_back ({ request, std::move (callback) });
+    }
+
     void openExternally (const juce::String& target) override { opened.add (target); }
+
+    void dismissDialogsOf (juce::Component&) override { ++dismissals; }
+
+    /** Answers the newest text dialog with a button's result and the field's text. */
+    void answerText (int result, const juce::String& text)
+    {
+        ASSERT_FALSE (textDialogs.empty());
+        auto callback = textDialogs.back().callback;
+        callback (result, text);
+    }
+
+    struct ShownTextDialog
+    {
+        TextRequest request;
+        std::function<void (int, const juce::String&)> callback;
+    };
 
     /** Answers the newest chooser with a file (a default juce::File: cancelled). */
     void answerChooser (const juce::File& file)
@@ -196,7 +217,9 @@ public:
     std::vector<ShownMenu> menus;
     std::vector<ShownChooser> choosers;
     std::vector<ShownAlert> alerts;
+    std::vector<ShownTextDialog> textDialogs;
     juce::StringArray opened;
+    int dismissals = 0;
 };
 
 //==============================================================================

@@ -5,6 +5,7 @@
 // (1000 x 700). Needs no display.
 
 #include "controls/UiEnvironment.h"
+#include "OpenMenus.h"
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/DataFolder.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace juce
@@ -50,6 +52,9 @@ const char* const usage =
     "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
     "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
     "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n"
+    "  --menu  opens a menu in the pictures: noise, settings-size (the settings menu, GUI Size open)\n"
+    "  --data-wav PATH  writes a short generated WAV at PATH inside the data folder (\"Noise Samples/Air.wav\")\n"
+    "  --noise-sample PATH  imports that WAV of the data folder as the noise sample\n"
     "  --demo-presets      writes a small tree of presets (sub-folders and files) into the presets folder\n"
     "  --preset-menu NAME  loads the preset NAME through the main browser and shows its menu open\n";
 
@@ -71,9 +76,10 @@ struct Options
     juce::File outDir = juce::File::getCurrentWorkingDirectory();
     juce::String prefix = "zarvo";
     juce::File state, preset;
-    juce::StringArray parameters, views, crops, curves, steps, edits;
+    juce::StringArray parameters, views, crops, curves, steps, edits, dataWavs;
     int heldKey = -1;
     juce::String dragLink;
+    juce::String menu, noiseSample;
     bool demoPresets = false;
     juce::String presetMenu;
     juce::StringArray strokes;
@@ -179,6 +185,12 @@ bool parse (int argc, char** argv, Options& options, juce::String& error)
             options.frame = value.getIntValue();
         else if (arg == "--edit")
             options.edits.add (value);
+        else if (arg == "--menu")
+            options.menu = value;
+        else if (arg == "--data-wav")
+            options.dataWavs.add (value);
+        else if (arg == "--noise-sample")
+            options.noiseSample = value;
         else if (arg == "--preset-menu")
             options.presetMenu = value;
         else
@@ -463,7 +475,14 @@ int run (const Options& options)
     for (const auto& view : options.views)
         engine.setDisplayValue (view.upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                 view.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+    for (int i = 0; i < options.dataWavs.size(); ++i)
+        if (! screenshot::writeDemoWav (zarvo::getDataFolder().getChildFile (options.dataWavs[i]), i + 1))
+            return fail ("cannot write " + options.dataWavs[i]);
+    if (options.noiseSample.isNotEmpty() && ! screenshot::importNoiseSample (engine, zarvo::getDataFolder().getChildFile (options.noiseSample)))
+        return fail ("cannot import the noise sample " + options.noiseSample);
     dispatchPendingMessages();
+
+    screenshot::InWindowMenus menus;
 
     if (! options.outDir.createDirectory())
         return fail ("cannot create " + options.outDir.getFullPathName());
@@ -487,9 +506,16 @@ int run (const Options& options)
         if (! editHarmonicPanel (*editor, options, editError))
             return fail (editError);
         editor->timerCallback();
-        StillMouse environment;
-        if (options.dragLink.isNotEmpty() && ! showLinkDrag (*editor, options.dragLink, environment))
-            return fail ("no shown link or widget for --drag-link " + options.dragLink);
+        // Only a link drag takes over the mouse and clock (the menus below have their own).
+        std::optional<StillMouse> stillMouse;
+        if (options.dragLink.isNotEmpty())
+        {
+            stillMouse.emplace();
+            if (! showLinkDrag (*editor, options.dragLink, *stillMouse))
+                return fail ("no shown link or widget for --drag-link " + options.dragLink);
+        }
+        if (options.menu.isNotEmpty() && ! screenshot::openMenu (*editor, menus, options.menu))
+            return fail ("cannot open the menu " + options.menu + " (a name above, and a display: run under Xvfb)");
         if (options.presetMenu.isNotEmpty() && ! openPresetMenu (*editor, options.presetMenu))
             return fail ("no preset named \"" + options.presetMenu + "\" in the main browser");
 

@@ -1,0 +1,132 @@
+#include "OpenMenus.h"
+
+#include "controls/NoiseOscMenu.h"
+#include "editor/SettingsMenu.h"
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace screenshot
+{
+
+namespace
+{
+void dispatchPendingMessages()
+{
+    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** The newest menu window inside the window (menus are added last). */
+juce::Component* newestMenuWindow (juce::Component& window)
+{
+    const int count = window.getNumChildComponents();
+    return count > 0 ? window.getChildComponent (count - 1) : nullptr;
+}
+
+juce::Point<float> centreInWindow (zarvo::Editor& window, juce::Component& control)
+{
+    return window.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
+}
+} // namespace
+
+void InWindowMenus::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                   std::function<void (int)> callback)
+{
+    // Inside the window the target area is in the window's own coordinates.
+    auto inWindow = options.withParentComponent (parent);
+    UiEnvironment::showPopupMenu (menu, inWindow, std::move (callback));
+}
+
+bool openMenu (zarvo::Editor& window, InWindowMenus& menus, const juce::String& name)
+{
+    // A menu places itself on a display, so it needs one (Xvfb will do).
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return false;
+    menus.setWindow (&window);
+    if (name == "noise")
+    {
+        auto* noise = window.getNoiseMenu();
+        if (noise == nullptr)
+            return false;
+        menus.setMouse (centreInWindow (window, *noise));
+        const auto at = noise->getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        noise->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, noise, noise,
+                                            now, at, now, 1, false));
+        dispatchPendingMessages();
+        // The current sample's folder opened: the third item, after the two fixed ones.
+        if (noise->isSampleReferenced() && noise->getScanner().getCurrent() != nullptr
+            && noise->getScanner().getCurrent()->parent != &noise->getScanner().getRoot())
+            if (auto* menu = newestMenuWindow (window))
+            {
+                for (int i = 0; i < 3; ++i)
+                    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+                dispatchPendingMessages();
+            }
+        return true;
+    }
+    if (name == "settings-size")
+    {
+        auto* settings = window.getSettingsMenu();
+        if (settings == nullptr)
+            return false;
+        menus.setMouse (centreInWindow (window, *settings));
+        settings->setToggleState (true, juce::dontSendNotification);
+        settings->clicked();
+        dispatchPendingMessages();
+        // "GUI Size" is the last item: the up key highlights it, the right key opens it.
+        if (auto* menu = newestMenuWindow (window))
+        {
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+        }
+        dispatchPendingMessages();
+        return true;
+    }
+    return false;
+}
+
+bool writeDemoWav (const juce::File& file, int seed)
+{
+    constexpr int rate = 44100, frames = rate / 2;
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + frames * 4);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt (rate);
+    out.writeInt (rate * 4);
+    out.writeShort (4);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (frames * 4);
+    juce::Random random (seed);
+    float low = 0.0f;
+    for (int i = 0; i < frames; ++i)
+    {
+        low += 0.1f * (random.nextFloat() * 2.0f - 1.0f - low);
+        const auto sample = (short) (20000.0f * low * (1.0f - (float) i / (float) frames));
+        out.writeShort (sample);
+        out.writeShort (sample);
+    }
+    return file.getParentDirectory().createDirectory() && file.replaceWithData (out.getData(), out.getDataSize());
+}
+
+bool importNoiseSample (zarvo::BaseProcessor& engine, const juce::File& file)
+{
+    zarvo::NoiseOscMenu noise (engine, nullptr, nullptr);
+    if (! noise.importWav (file))
+        return false;
+    noise.storePath (file);
+    return true;
+}
+
+} // namespace screenshot
