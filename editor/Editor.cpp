@@ -128,6 +128,7 @@ Editor::~Editor()
         modulationLinks.clear();
         groupPresetSelectors.clear();
         mainPresetSelector = nullptr;
+        oscPresetSelector = nullptr;
         // The panels go before the controls and strips of the main page they sit over.
         oscEditor.reset();
         harmonicFilterEditor.reset();

@@ -131,6 +131,8 @@ public:
         exclusions, remaps (cleared first) and rescanning; the folder stays the browser's own.
         The oscillator editor's one browser moves between the oscillators with it. */
     static void applyPresetGroup (GroupPresetSelector& selector, PresetGroup group);
+    static PresetGroup oscillatorPresetGroup (int oscillator);
+    GroupPresetSelector* getOscPresetSelector() const noexcept { return oscPresetSelector; }
     MainPresetSelector* getMainPresetSelector() const noexcept { return mainPresetSelector; }
     /** Every group browser, in the order they were seated. */
     const std::vector<GroupPresetSelector*>& getGroupPresetSelectors() const noexcept { return groupPresetSelectors; }
@@ -304,6 +306,7 @@ private:
     MainPresetSelector* mainPresetSelector = nullptr;
     std::vector<GroupPresetSelector*> groupPresetSelectors;
     std::unique_ptr<OscEditor> oscEditor;
+    GroupPresetSelector* oscPresetSelector = nullptr; // on the oscillator panel, following its oscillator
     std::unique_ptr<HarmonicFilterEditor> harmonicFilterEditor;
 };
 

@@ -200,6 +200,9 @@ void Editor::buildEffectPanels (juce::Component* page)
                         break;
                 }
             }
+            // The preset groups of the effects run in the effects' own order.
+            addGroupPresetSelector (container, 166, 24, 228, 36,
+                                    static_cast<PresetGroup> ((int) PresetGroup::distortion + (int) panel.kind));
         }
     }
 }

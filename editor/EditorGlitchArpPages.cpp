@@ -86,6 +86,8 @@ void Editor::buildGlitchPage (juce::Component* page)
 
     for (size_t r = 0; r < glitchRandomiseButtons.size(); ++r)
         glitchRandomiseButtons[r] = addButton (page, 1262, glitchRows[r].y, "glitch_rnd_btn");
+
+    addGroupPresetSelector (page, 1078, 80, 228, 36, PresetGroup::glitch);
 }
 
 void Editor::buildArpPage (juce::Component* page)
@@ -111,6 +113,8 @@ void Editor::buildArpPage (juce::Component* page)
         addSwitch (page, x + 33, 426, tieImage (s), Param::arpTie0102 + s);
         arpCursors.push_back (addControl (page, std::make_unique<ImageControl> (x, cursorY, cursorStrip, 0.0f)));
     }
+
+    addGroupPresetSelector (page, 1076, 80, 228, 36, PresetGroup::arp);
 }
 
 //==============================================================================

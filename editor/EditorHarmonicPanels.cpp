@@ -16,6 +16,11 @@ namespace
 const juce::Point<int> kPanelPosition { 492, 111 };
 }
 
+Editor::PresetGroup Editor::oscillatorPresetGroup (int oscillator)
+{
+    return static_cast<PresetGroup> ((int) PresetGroup::osc1 + juce::jlimit (0, 2, oscillator));
+}
+
 void Editor::buildHarmonicPanels()
 {
     auto& e = getEngine();
@@ -36,6 +41,15 @@ void Editor::buildHarmonicPanels()
     harmonicFilterEditor->setTopLeftPosition (kPanelPosition);
     main->addChildComponent (*harmonicFilterEditor);
 
+    // One browser on the wavetable panel, moved between the oscillators with the panel.
+    const PresetSelectorLook panelLook { "black", EditorSkin::listText, false };
+    const auto area = OscEditor::getPresetSelectorArea();
+    oscPresetSelector = addGroupPresetSelector (oscEditor.get(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                                oscillatorPresetGroup (oscEditor->getOscillator()), panelLook);
+    const auto filterArea = HarmonicFilterEditor::getPresetSelectorArea();
+    addGroupPresetSelector (harmonicFilterEditor.get(), filterArea.getX(), filterArea.getY(), filterArea.getWidth(),
+                            filterArea.getHeight(), PresetGroup::harmonicFilter, panelLook);
+
     if (oscShown)
         showOscEditor (shownOscillator);
     else if (filterShown)
@@ -51,6 +65,8 @@ void Editor::showOscEditor (int oscillator)
     const int n = juce::jlimit (0, 2, oscillator);
     getEngine().setDisplayValue (DisplayState::shownOscillator, (float) n);
     oscEditor->selectOscillator (n);
+    if (oscPresetSelector != nullptr)
+        applyPresetGroup (*oscPresetSelector, oscillatorPresetGroup (n));
     oscEditor->setVisible (true);
     oscEditor->toFront (false);
 }

@@ -3,6 +3,7 @@
 // position, and the view state brings zoom, scroll and the open panel back.
 
 #include "controls/HarmonicFilterView.h"
+#include "controls/PresetSelector.h"
 #include "controls/WavetableView.h"
 #include "core/BlockIds.h"
 #include "core/DataBlock.h"
@@ -485,4 +486,32 @@ TEST_F (HarmonicPanels, LoadingASineThroughThePanelPlaysASineFromTheSavedState)
             level = std::max (level, levelAt (recorded, harmonic * fundamental + d, rate));
         EXPECT_LT (20.0 * std::log10 (level / strongest + 1.0e-30), -40.0) << "harmonic " << harmonic;
     }
+}
+
+TEST_F (HarmonicPanels, ThePanelsBrowserFollowsItsOscillatorAndCarriesTablesAcross)
+{
+    auto& window = open();
+    window.showOscEditor (1);
+    auto* browser = window.getOscPresetSelector();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getGroupPath(), "Oscillator/OSC 2");
+    EXPECT_EQ (browser->getBlockIndex(), (int) Block::osc2PresetFile);
+
+    // A table drawn on oscillator 2, saved through the panel's browser ...
+    auto values = blockFloats (Block::osc2Wavetable);
+    for (size_t k = 1; k < 128; ++k)
+        values[k] = k % 3 == 0 ? 0.7f : 0.0f;
+    engine->getDataBlock (Block::osc2Wavetable)->replaceData (values.data(), values.size() * sizeof (float));
+    const juce::TemporaryFile file (".zarvo");
+    ASSERT_TRUE (browser->savePreset (file.getFile()));
+
+    // ... loads into oscillator 3 from its panel, and oscillator 2 is left alone.
+    window.showOscEditor (2);
+    EXPECT_EQ (browser->getGroupPath(), "Oscillator/OSC 3");
+    EXPECT_EQ (browser->getBlockIndex(), (int) Block::osc3PresetFile);
+    ASSERT_TRUE (browser->loadPreset (file.getFile()));
+    dispatchPendingMessages();
+    EXPECT_EQ (blockFloats (Block::osc3Wavetable), values);
+    EXPECT_EQ (blockFloats (Block::osc2Wavetable), values);
+    EXPECT_NE (blockFloats (Block::osc1Wavetable), values);
 }
