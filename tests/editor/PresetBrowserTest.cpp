@@ -7,6 +7,7 @@
 #include "core/DataFolder.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
+#include "editor/EditorSkin.h"
 #include "engine/MsegBlocks.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
@@ -458,14 +459,23 @@ TEST_F (WindowPresetBrowsers, OscillatorAndHarmonicFilterBrowsersOnlyLoadAndTheO
     open();
     ASSERT_NE (editor->getMainPresetSelector(), nullptr);
     EXPECT_EQ (editor->getMainPresetSelector()->getView().getText(), "Default Preset");
+    // On the main page the oscillator and filter browsers only load and the MSEG ones are
+    // white; on the lower pages and the harmonic editor panels every browser offers everything
+    // in the list colour.
+    int onMainPage = 0, elsewhere = 0;
     for (auto* selector : editor->getGroupPresetSelectors())
     {
-        const bool loadOnly = selector->getGroupPath().startsWith ("Oscillator/") || selector->getGroupPath() == "Harmonic Filter";
+        const bool mainPage = selector->getParentComponent() == editor->getMainComponent()
+                              || selector->getGroupPath().startsWith ("MSEG/");
+        (mainPage ? onMainPage : elsewhere)++;
+        const bool loadOnly = mainPage && (selector->getGroupPath().startsWith ("Oscillator/") || selector->getGroupPath() == "Harmonic Filter");
         for (int flag = PresetView::saveCurrentItem; flag <= PresetView::refreshItem; ++flag)
             EXPECT_EQ (selector->getView().isMenuItemEnabled (flag), ! loadOnly) << selector->getGroupPath();
-        EXPECT_EQ (selector->getView().findColour (juce::Label::textColourId),
-                   loadOnly ? juce::Colour (80, 174, 255) : juce::Colours::white) << selector->getGroupPath();
+        const auto expected = ! mainPage ? EditorSkin::listText : (loadOnly ? juce::Colour (80, 174, 255) : juce::Colours::white);
+        EXPECT_EQ (selector->getView().findColour (juce::Label::textColourId), expected) << selector->getGroupPath();
     }
+    EXPECT_EQ (onMainPage, 8);      // three oscillators, the harmonic filter, four MSEG panels
+    EXPECT_EQ (elsewhere, 2 + 8 * 3 + 2 * 3 + 2); // Glitch, Arp, eight effects and two reverb variants per column, two editor panels
 }
 
 } // namespace
