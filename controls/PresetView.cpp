@@ -152,6 +152,7 @@ void PresetView::saveNewPresetAs()
     request.start = entry != nullptr ? entry->file : scanner.getRootFolder();
     request.patterns = makeChooserPatterns (scanner.getExtension());
     request.warnAboutOverwriting = true;
+    request.owner = this;
 
     juce::Component::SafePointer<PresetView> safeThis (this);
     UiEnvironment::get().chooseFile (request, [safeThis] (const juce::File& chosen)
@@ -159,7 +160,9 @@ void PresetView::saveNewPresetAs()
         if (safeThis == nullptr || chosen == juce::File())
             return;
         auto& view = *safeThis;
-        const auto file = withExtension (chosen, view.scanner.getExtension());
+        const auto file = saveTargetWithExtension (chosen, view.scanner.getExtension(), "Save New Preset As...");
+        if (file == juce::File())
+            return;
         if (view.listener == nullptr || view.listener->savePreset (file))
         {
             view.scanner.rescan();

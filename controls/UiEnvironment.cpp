@@ -162,6 +162,18 @@ juce::File withExtension (const juce::File& file, const juce::String& extension)
     return file.getSiblingFile (file.getFileName() + extension);
 }
 
+juce::File saveTargetWithExtension (const juce::File& chosen, const juce::String& extension, const juce::String& title)
+{
+    const auto target = withExtension (chosen, extension);
+    if (target != chosen && target.exists())
+    {
+        UiEnvironment::get().showAlert (title, "\"" + target.getFileName() + "\" already exists. Choose another name, or type "
+                                                   "the name with its extension to replace the file.");
+        return {};
+    }
+    return target;
+}
+
 void showPopupMenuAtMouse (const juce::PopupMenu& menu, std::function<void (int)> callback)
 {
     auto& environment = UiEnvironment::get();

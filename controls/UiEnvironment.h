@@ -117,6 +117,12 @@ juce::String makeChooserPatterns (const juce::String& extension);
     desktop's save choosers return the name as typed. */
 juce::File withExtension (const juce::File& file, const juce::String& extension);
 
+/** Where a save chooser's answer may be written: the answer with its extension appended.
+    When appending names a file that exists, the chooser's overwrite warning never saw it:
+    the answer is refused with an alert (titled as the save) and a default juce::File comes
+    back, so nothing is replaced unasked. */
+juce::File saveTargetWithExtension (const juce::File& chosen, const juce::String& extension, const juce::String& title);
+
 /** The time from one counter reading to a later one, correct across the counter's wrap. */
 constexpr uint32_t millisecondsBetween (uint32_t earlier, uint32_t later) noexcept
 {

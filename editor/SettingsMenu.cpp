@@ -246,7 +246,9 @@ void SettingsMenu::chooseMidiMapToSave()
                                      {
                                          if (safeThis == nullptr || chosen == juce::File())
                                              return;
-                                         const auto file = withExtension (chosen, midiMapExtension);
+                                         const auto file = saveTargetWithExtension (chosen, midiMapExtension, "Save MIDI Map...");
+                                         if (file == juce::File())
+                                             return;
                                          auto& engine = safeThis->editor.getEngine();
                                          if (! engine.getMidiMap().saveToFile (file))
                                          {

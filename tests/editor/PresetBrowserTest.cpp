@@ -210,6 +210,30 @@ INSTANTIATE_TEST_SUITE_P (Names, PresetBrowserSaveAs,
                                              SaveAsCase { "Loud.ZARVO", "Loud.ZARVO" },
                                              SaveAsCase { "Deep.txt", "Deep.txt.zarvo" }));
 
+TEST_F (PresetBrowser, SaveAsNeverReplacesAPresetItsAppendedExtensionNames)
+{
+    // "Bass" typed while "Bass.zarvo" exists: the chooser warned about "Bass" only.
+    setGlide (0.8f);
+    choose (PresetView::saveAsId);
+    answerChooser (presets.getChildFile ("Bass"));
+    EXPECT_EQ (ui.alerts.size(), 1u);
+    EXPECT_FALSE (presets.getChildFile ("Bass").exists());
+    EXPECT_EQ (reference(), "");
+    setGlide (0.0f);
+    ASSERT_TRUE (engine->loadPresetFile (presets.getChildFile ("Bass.zarvo")));
+    EXPECT_FLOAT_EQ (glide(), 0.2f);
+
+    // Typed with its extension, the chooser's own warning has been answered: it is replaced.
+    setGlide (0.8f);
+    choose (PresetView::saveAsId);
+    answerChooser (presets.getChildFile ("Bass.zarvo"));
+    EXPECT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (reference(), "Bass.zarvo");
+    setGlide (0.0f);
+    ASSERT_TRUE (engine->loadPresetFile (presets.getChildFile ("Bass.zarvo")));
+    EXPECT_FLOAT_EQ (glide(), 0.8f);
+}
+
 TEST_F (PresetBrowser, SaveCurrentAsksForANameWithoutAnEntryAndOverwritesTheShownOneWithout)
 {
     choose (PresetView::saveCurrentId);

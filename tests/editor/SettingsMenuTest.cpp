@@ -306,6 +306,14 @@ TEST_F (SettingsMenuTest, MidiMapSaveResetLoadAndCancel)
     EXPECT_TRUE (saved.existsAsFile());
     EXPECT_EQ (stored ("defaultMidimap"), saved.getFullPathName());
 
+    // "Knobs" again: the chooser warned about "Knobs" only, so "Knobs.mmap" is left alone.
+    const auto savedBytes = saved.loadFileAsString();
+    const auto alertsBefore = ui.alerts.size();
+    choose (4);
+    ui.answerChooser (getDataFolder().getChildFile ("Knobs"));
+    EXPECT_EQ (ui.alerts.size(), alertsBefore + 1);
+    EXPECT_EQ (saved.loadFileAsString(), savedBytes);
+
     choose (5); // reset: no map, and the next instance starts without one
     EXPECT_EQ (map.getSlot (20), -1);
     EXPECT_EQ (stored ("defaultMidimap"), "");
@@ -335,7 +343,7 @@ TEST_F (SettingsMenuTest, MidiMapSaveResetLoadAndCancel)
     // A file that is no MIDI map: told, and neither the map nor the setting changes.
     const auto foreign = getDataFolder().getChildFile ("foreign.mmap");
     ASSERT_TRUE (foreign.replaceWithText ("not a map"));
-    ASSERT_TRUE (ui.alerts.empty());
+    ui.alerts.clear();
     choose (3);
     ui.answerChooser (foreign);
     EXPECT_EQ (map.getSlot (20), Param::glide);
