@@ -4,6 +4,7 @@
 #include "engine/CMseg.h"
 #include "engine/CVoice.h"
 #include "engine/MsegBlocks.h"
+#include "support/EditorFixture.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -19,23 +20,9 @@ namespace
 {
 
 /** The window over a whole plug-in, with the MSEG editors at hand. */
-class MsegEditing : public PluginFixture
+class MsegEditing : public EditorFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PluginFixture::TearDown();
-    }
-
-    Editor& open()
-    {
-        editor.reset();
-        editor.reset (dynamic_cast<Editor*> (plugin->createEditor()));
-        EXPECT_NE (editor, nullptr);
-        return *editor;
-    }
-
     juce::MemoryBlock blockBytes (int type) const { return engine->getDataBlock (type)->getData(); }
 
     /** The curve the voices read: through the block's shared copy. */
@@ -64,8 +51,6 @@ protected:
         dispatchPendingMessages();
     }
 
-    TestUiEnvironment ui;
-    std::unique_ptr<Editor> editor;
 };
 
 } // namespace

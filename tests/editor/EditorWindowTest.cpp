@@ -10,6 +10,7 @@
 #include "editor/Editor.h"
 #include "editor/GuiSize.h"
 #include "editor/SettingsMenu.h"
+#include "support/EditorFixture.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -23,34 +24,9 @@ using namespace zarvo::test;
 namespace
 {
 
-class EditorWindow : public PluginFixture
+class EditorWindow : public EditorFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PluginFixture::TearDown();
-    }
-
-    Editor& open()
-    {
-        editor.reset();
-        editor.reset (dynamic_cast<Editor*> (plugin->createEditor()));
-        EXPECT_NE (editor, nullptr);
-        return *editor;
-    }
-
-    /** The widget bound to a parameter, of a kind, the n-th in construction order. */
-    template <typename Widget>
-    Widget* find (int parameterIndex, int nth = 0)
-    {
-        for (const auto& control : editor->getControls())
-            if (auto* widget = dynamic_cast<Widget*> (control.get()))
-                if (widget->getParameter().getIndex() == parameterIndex && nth-- == 0)
-                    return widget;
-        return nullptr;
-    }
-
     static bool shownOnScreen (juce::Component& c)
     {
         for (auto* p = &c; p != nullptr; p = p->getParentComponent())
@@ -59,8 +35,6 @@ protected:
         return true;
     }
 
-    TestUiEnvironment ui;
-    std::unique_ptr<Editor> editor;
 };
 
 } // namespace

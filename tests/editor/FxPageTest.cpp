@@ -5,6 +5,7 @@
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "effects/EffectOrder.h"
+#include "support/EditorFixture.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -27,23 +28,9 @@ namespace
 constexpr int distortion = 0, loFi = 1, chorus = 2, phaser = 3, flanger = 4, delay = 5, reverb = 6, equalizer = 7,
               compressor = 8;
 
-class FxPage : public PluginFixture
+class FxPage : public EditorFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PluginFixture::TearDown();
-    }
-
-    Editor& open()
-    {
-        editor.reset();
-        editor.reset (dynamic_cast<Editor*> (plugin->createEditor()));
-        EXPECT_NE (editor, nullptr);
-        return *editor;
-    }
-
     OrderControl& strip() { return *editor->getEffectOrderControl(); }
     juce::Component& fxPage() { return *editor->getPageContainers()[2]; }
 
@@ -136,8 +123,6 @@ protected:
         item.mouseUp (event (downX + (float) dx - (float) item.getX(), downX - (float) item.getX()));
     }
 
-    TestUiEnvironment ui;
-    std::unique_ptr<Editor> editor;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "editor/HarmonicFilterEditor.h"
 #include "editor/OscEditor.h"
 #include "editor/TableBlockLink.h"
+#include "support/EditorFixture.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -32,20 +33,13 @@ namespace
 
 constexpr int oscSplit = 257; // (int) (385 * 0.67)
 
-class HarmonicPanels : public PluginFixture
+class HarmonicPanels : public EditorFixture
 {
 protected:
-    void TearDown() override
-    {
-        editor.reset();
-        PluginFixture::TearDown();
-    }
-
+    /** The window, with the messages its opening posted delivered. */
     Editor& open()
     {
-        editor.reset();
-        editor.reset (dynamic_cast<Editor*> (plugin->createEditor()));
-        EXPECT_NE (editor, nullptr);
+        EditorFixture::open();
         dispatchPendingMessages();
         return *editor;
     }
@@ -65,8 +59,6 @@ protected:
         return mouseAt (control, (float) x, (float) y, mods);
     }
 
-    TestUiEnvironment ui;
-    std::unique_ptr<Editor> editor;
 };
 
 } // namespace

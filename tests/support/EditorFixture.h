@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editor/Editor.h"
+#include "support/PluginFixture.h"
+#include "support/UiHarness.h"
+
+#include <memory>
+
+namespace zarvo::test
+{
+
+/** A whole plug-in whose window a test opens (again) when it likes, with the clock, mouse,
+    menus and choosers under the test's control; the window closes before the plug-in. */
+class EditorFixture : public PluginFixture
+{
+protected:
+    void TearDown() override
+    {
+        editor.reset();
+        PluginFixture::TearDown();
+    }
+
+    /** A new window, in place of the one open. */
+    Editor& open()
+    {
+        editor.reset();
+        editor.reset (dynamic_cast<Editor*> (plugin->createEditor()));
+        EXPECT_NE (editor, nullptr);
+        return *editor;
+    }
+
+    /** The widget bound to a parameter, of a kind, the n-th in construction order. */
+    template <typename Widget>
+    Widget* find (int parameterIndex, int nth = 0)
+    {
+        for (const auto& control : editor->getControls())
+            if (auto* widget = dynamic_cast<Widget*> (control.get()))
+                if (widget->getParameter().getIndex() == parameterIndex && nth-- == 0)
+                    return widget;
+        return nullptr;
+    }
+
+    TestUiEnvironment ui;
+    std::unique_ptr<Editor> editor;
+};
+
+} // namespace zarvo::test
