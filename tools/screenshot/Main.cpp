@@ -52,7 +52,8 @@ const char* const usage =
     "  --edit  TABLE:FRAME=ID runs a harmonic edit-menu item on a frame of a table (1..3 the\n"
     "          oscillators, 4 the harmonic filter), e.g. \"1:0=7\" loads a sine into frame 0\n"
     "          of oscillator 1 (4..8 Saw, Square, Triangle, Sine, Flat; 9..24 the others)\n"
-    "  --menu  opens a menu in the pictures: noise, settings-size (the settings menu, GUI Size open)\n"
+    "  --menu  opens a menu in the pictures: noise, settings-size (the settings menu, GUI Size open),\n"
+    "          harmonic-edit (the edit menu of the harmonic editor panel shown, --view 41=1 or 42=1)\n"
     "  --data-wav PATH  writes a short generated WAV at PATH inside the data folder (\"Noise Samples/Air.wav\")\n"
     "  --noise-sample PATH  imports that WAV of the data folder as the noise sample\n"
     "  --demo-presets      writes a small tree of presets (sub-folders and files) into the presets folder\n"
@@ -515,7 +516,8 @@ int run (const Options& options)
                 return fail ("no shown link or widget for --drag-link " + options.dragLink);
         }
         if (options.menu.isNotEmpty() && ! screenshot::openMenu (*editor, menus, options.menu))
-            return fail ("cannot open the menu " + options.menu + " (a name above, and a display: run under Xvfb)");
+            return fail ("cannot open the menu " + options.menu
+                         + " (a name above, the harmonic panel shown for harmonic-edit, and a display: run under Xvfb)");
         if (options.presetMenu.isNotEmpty() && ! openPresetMenu (*editor, options.presetMenu))
             return fail ("no preset named \"" + options.presetMenu + "\" in the main browser");
 

@@ -1,6 +1,9 @@
 #include "OpenMenus.h"
 
 #include "controls/NoiseOscMenu.h"
+#include "editor/HarmonicControl.h"
+#include "editor/HarmonicFilterEditor.h"
+#include "editor/OscEditor.h"
 #include "editor/SettingsMenu.h"
 
 namespace juce
@@ -31,6 +34,23 @@ juce::Point<float> centreInWindow (zarvo::Editor& window, juce::Component& contr
 {
     return window.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
 }
+
+juce::MouseEvent clickAt (juce::Component& component, juce::Point<float> at, juce::ModifierKeys buttons)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, buttons, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, at, now, 1, false);
+}
+
+/** The harmonic editor panel on show (the wavetable panel before the filter's), or null. */
+zarvo::HarmonicEditor* shownHarmonicPanel (zarvo::Editor& window)
+{
+    if (auto* osc = window.getOscEditor(); osc != nullptr && osc->isVisible())
+        return osc;
+    if (auto* filter = window.getHarmonicFilterEditor(); filter != nullptr && filter->isVisible())
+        return filter;
+    return nullptr;
+}
 } // namespace
 
 void InWindowMenus::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
@@ -54,10 +74,7 @@ bool openMenu (zarvo::Editor& window, InWindowMenus& menus, const juce::String& 
             return false;
         menus.setMouse (centreInWindow (window, *noise));
         const auto at = noise->getLocalBounds().getCentre().toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        noise->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, noise, noise,
-                                            now, at, now, 1, false));
+        noise->mouseDown (clickAt (*noise, at, juce::ModifierKeys::leftButtonModifier));
         dispatchPendingMessages();
         // The current sample's folder opened: the third item, after the two fixed ones.
         if (noise->isSampleReferenced() && noise->getScanner().getCurrent() != nullptr
@@ -88,6 +105,23 @@ bool openMenu (zarvo::Editor& window, InWindowMenus& menus, const juce::String& 
         }
         dispatchPendingMessages();
         return true;
+    }
+    if (name == "harmonic-edit")
+    {
+        auto* panel = shownHarmonicPanel (window);
+        auto* control = panel != nullptr ? panel->getHarmonicControl() : nullptr;
+        if (control == nullptr)
+            return false;
+        // A right click in the left part of the bars, high in the magnitudes: the menu opens
+        // below and to the right of it, over the panel.
+        const juce::Point<float> at { (float) control->getWidth() * 0.3f, (float) control->getHeight() * 0.15f };
+        menus.setMouse (window.getLocalPoint (control, at));
+        panel->updateReadouts(); // the readouts name the bar under the mouse, as in use
+        const int before = window.getNumChildComponents();
+        control->mouseDown (clickAt (*control, at, juce::ModifierKeys::rightButtonModifier));
+        control->mouseUp (clickAt (*control, at, juce::ModifierKeys::rightButtonModifier));
+        dispatchPendingMessages();
+        return window.getNumChildComponents() > before; // the menu's window was added
     }
     return false;
 }

@@ -29,9 +29,11 @@ private:
     juce::Point<float> mouse;
 };
 
-/** Opens a menu of the window as a click does: "noise" (the noise sample menu) or
-    "settings-size" (the settings menu with its "GUI Size" submenu open). False for another
-    name, and without a display (menus place themselves on one: run under Xvfb). */
+/** Opens a menu of the window as a click does: "noise" (the noise sample menu),
+    "settings-size" (the settings menu with its "GUI Size" submenu open) or "harmonic-edit"
+    (the edit menu of the harmonic editor panel on show, right-clicked on its bars). False for
+    another name, without that panel or when its menu did not open, and without a display
+    (menus place themselves on one: run under Xvfb). */
 bool openMenu (zarvo::Editor& window, InWindowMenus& menus, const juce::String& name);
 
 /** Writes a short stereo WAV (half a second of filtered noise, 44.1 kHz, 16 bit). */
