@@ -107,8 +107,7 @@ void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* sta
     }
 
     subPhase = 0.0f;
-    leftDecimator.reset();
-    rightDecimator.reset();
+    decimator.reset();
 }
 
 void HarmonicTableOsc::updateBlock (int blockLength) noexcept
@@ -122,13 +121,13 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     unison.update();
 
     // Every voice in the middle (one voice, or no spread): left and right carry the same
-    // sums, so one decimator serves both. The right one takes over the left's state when
-    // the sides part, as if it had run all along.
+    // sums, so the left side's decimation serves both. The right side takes over the left's
+    // history when the sides part, as if it had run all along.
     bool allCentred = true;
     for (int j = 0; j < unisonCount; ++j)
         allCentred = allCentred && unison.pan[(size_t) j] == 0.5f;
     if (centred && ! allCentred)
-        rightDecimator = leftDecimator;
+        decimator.copyLeftToRight();
     centred = allCentred;
 
     // With one voice the Detune knob fine-tunes by +-0.5 semitone.
@@ -371,14 +370,11 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
     }
 
     float l, r;
-    if (oversampling && centred)
+    if (oversampling)
     {
-        l = r = leftDecimator.process (sumLeft[0], sumLeft[1]);      // both sides equal
-    }
-    else if (oversampling)
-    {
-        l = leftDecimator.process (sumLeft[0], sumLeft[1]);
-        r = rightDecimator.process (sumRight[0], sumRight[1]);
+        decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
+        if (centred)
+            r = l;                                  // both sides equal
     }
     else
     {
