@@ -255,9 +255,13 @@ inline float HarmonicTableOsc::readVoice (float& phase, int voice, float e, cons
         const float squeezed = fx.width * u;
         sample = squeezed <= 1.0f ? read (squeezed) : 0.0f;
     }
-    else
+    else if constexpr (mode == (int) OscFxMode::ringMod || syncs)
     {
         sample = read (u) * amplitude;
+    }
+    else
+    {
+        sample = read (u);                          // the amplitude is 1 in every other mode
     }
 
     phase = wrapPhase (phase + unisonStep[(size_t) voice]);
@@ -270,21 +274,26 @@ void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, fl
     // Voice outer, pass inner: voice 0 drives the clocks with both its reads before the
     // other voices read the same wave. The sums are locals of this call, not the caller's
     // arrays, so the compiler need not store them after every voice.
+    static_assert (passes == 1 || passes == 2, "plain or twice oversampled");
     const float gain = unisonGain * 2.0f;
-    float l[(size_t) passes] = {}, r[(size_t) passes] = {};
+    float l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;      // per pass, kept in registers
 
     auto addVoice = [&] (int j, auto&& read) {
         const float pan = unison.pan[(size_t) j];
         float phase = unisonPhase[(size_t) j];
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            const float sample = readVoice<mode> (phase, j, e, fx, read);
-            if (j == 0 && pass == 0)
-                *modOut = sample;
 
-            const float g = gain * sample;
-            l[pass] += (1.0f - pan) * g;
-            r[pass] += pan * g;
+        const float first = readVoice<mode> (phase, j, e, fx, read);
+        if (j == 0)
+            *modOut = first;
+        const float g0 = gain * first;
+        l0 += (1.0f - pan) * g0;
+        r0 += pan * g0;
+
+        if constexpr (passes == 2)
+        {
+            const float g1 = gain * readVoice<mode> (phase, j, e, fx, read);
+            l1 += (1.0f - pan) * g1;
+            r1 += pan * g1;
         }
         unisonPhase[(size_t) j] = phase;
     };
@@ -318,10 +327,12 @@ void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, fl
         }
     }
 
-    for (int pass = 0; pass < passes; ++pass)
+    sumLeft[0] = l0;
+    sumRight[0] = r0;
+    if constexpr (passes == 2)
     {
-        sumLeft[pass] = l[pass];
-        sumRight[pass] = r[pass];
+        sumLeft[1] = l1;
+        sumRight[1] = r1;
     }
 }
 
