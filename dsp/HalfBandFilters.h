@@ -160,14 +160,15 @@ public:
             return _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, absMask), largest));    // NaN compares false
         };
 
-        __m128 x = _mm_setr_ps (leftSecond, rightSecond, leftFirst, rightFirst);
+        // Each section's input is the one before's checked output: only the first one's
+        // needs a check of its own.
+        __m128 x = finiteOrZero (_mm_setr_ps (leftSecond, rightSecond, leftFirst, rightFirst));
         __m128 beforeLast = x;
         for (int i = 0; i < numSections; ++i)
         {
             if (i == numSections - 1)
                 beforeLast = x;
 
-            x = finiteOrZero (x);
             const __m128 previousInput = _mm_loadu_ps (state[i].previousInput);
             const __m128 previousOutput = _mm_loadu_ps (state[i].previousOutput);
             const __m128 c = _mm_loadu_ps (coefficients[i]);
