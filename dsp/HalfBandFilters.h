@@ -3,6 +3,13 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define ZARVO_HALF_BAND_SSE 1
+#else
+ #define ZARVO_HALF_BAND_SSE 0
+#endif
+
 namespace zarvo
 {
 
@@ -131,6 +138,104 @@ private:
 
     AllpassChain<4> secondBranch { secondCoefficients };
     AllpassChain<3> firstBranch { firstCoefficients };
+};
+
+/** Two CHalfBandDecimators (left and right) in one: the same results bit for bit, non-finite
+    samples included. The four chains of a stereo pair run side by side in the lanes of one
+    vector, so the eight serial sections, each with its finite checks, become four vector
+    sections. */
+class CStereoHalfBandDecimator
+{
+public:
+    /** Decimates one pair per side: (leftFirst, leftSecond) and (rightFirst, rightSecond). */
+    void process (float leftFirst, float leftSecond, float rightFirst, float rightSecond,
+                  float& left, float& right) noexcept
+    {
+#if ZARVO_HALF_BAND_SSE
+        // Lanes: left second, right second, left first, right first. The first-sample chains
+        // have one section less: the last section's result is kept only in the second lanes.
+        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 largest = _mm_set1_ps (3.40282347e+38f);
+        auto finiteOrZero = [&] (__m128 v) {
+            return _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, absMask), largest));    // NaN compares false
+        };
+
+        // Each section's input is the one before's checked output: only the first one's
+        // needs a check of its own.
+        __m128 x = finiteOrZero (_mm_setr_ps (leftSecond, rightSecond, leftFirst, rightFirst));
+        __m128 beforeLast = x;
+        for (int i = 0; i < numSections; ++i)
+        {
+            if (i == numSections - 1)
+                beforeLast = x;
+
+            const __m128 previousInput = _mm_loadu_ps (state[i].previousInput);
+            const __m128 previousOutput = _mm_loadu_ps (state[i].previousOutput);
+            const __m128 c = _mm_loadu_ps (coefficients[i]);
+            const __m128 y = finiteOrZero (_mm_add_ps (_mm_mul_ps (c, _mm_sub_ps (x, previousOutput)), previousInput));
+            _mm_storeu_ps (state[i].previousInput, x);
+            _mm_storeu_ps (state[i].previousOutput, y);
+            x = y;
+        }
+        const __m128 secondLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+        x = _mm_or_ps (_mm_and_ps (secondLanes, x), _mm_andnot_ps (secondLanes, beforeLast));
+
+        const __m128 sums = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (x, _mm_movehl_ps (x, x)));
+        alignas (16) float out[4];
+        _mm_store_ps (out, sums);
+        left = out[0];
+        right = out[1];
+#else
+        left = leftDecimator.process (leftFirst, leftSecond);
+        right = rightDecimator.process (rightFirst, rightSecond);
+#endif
+    }
+
+    /** The right side takes over the left side's history, as if it had had its input. */
+    void copyLeftToRight() noexcept
+    {
+#if ZARVO_HALF_BAND_SSE
+        for (auto& section : state)
+        {
+            section.previousInput[1] = section.previousInput[0];
+            section.previousInput[3] = section.previousInput[2];
+            section.previousOutput[1] = section.previousOutput[0];
+            section.previousOutput[3] = section.previousOutput[2];
+        }
+#else
+        rightDecimator = leftDecimator;
+#endif
+    }
+
+    void reset() noexcept
+    {
+#if ZARVO_HALF_BAND_SSE
+        for (auto& section : state)
+            section = {};
+#else
+        leftDecimator.reset();
+        rightDecimator.reset();
+#endif
+    }
+
+private:
+#if ZARVO_HALF_BAND_SSE
+    static constexpr int numSections = 4;
+
+    // CHalfBandDecimator's coefficients per lane; the first-sample lanes' last entry is unused.
+    static constexpr float coefficients[numSections][4] { { 0.125f, 0.125f, 0.25f, 0.25f },
+                                                          { 0.375f, 0.375f, 0.5f, 0.5f },
+                                                          { 0.625f, 0.625f, 0.75f, 0.75f },
+                                                          { 0.875f, 0.875f, 0.0f, 0.0f } };
+    struct Section
+    {
+        float previousInput[4] {};
+        float previousOutput[4] {};
+    };
+    Section state[numSections];
+#else
+    CHalfBandDecimator leftDecimator, rightDecimator;
+#endif
 };
 
 } // namespace zarvo

@@ -32,10 +32,10 @@ const std::array<float, 128>& tiltWeights()
     return weights;
 }
 
-float tiltWeight (int k) noexcept
+float tiltWeight (const std::array<float, 128>& weights, int k) noexcept
 {
     if (k >= 0 && k < 128)
-        return tiltWeights()[(size_t) k];
+        return weights[(size_t) k];
     const float x = (float) k / 8192.0f;
     const float curve = kLogCurve (x);
     return x < 1e-10f ? x : curve * curve;
@@ -82,17 +82,15 @@ void CHarmonicFilter::bindTable() noexcept
     lastBin = table != nullptr ? (float) (table->getValuesPerFrame() - 2) : 0.0f;
 }
 
-void CHarmonicFilter::process (int k, float* magnitude, float* phase)
+bool CHarmonicFilter::beginPass (Pass& pass) noexcept
 {
     if (! enabled || table == nullptr)
-        return;
+        return false;
 
     if (table != boundTable)
         bindTable();
-    const float* magnitudes = binMagnitudes;
-    const float* phases = binPhases;
-    if (magnitudes == nullptr || phases == nullptr)
-        return;
+    if (binMagnitudes == nullptr || binPhases == nullptr)
+        return false;
 
     if (pitch != cachedPitch)
     {
@@ -100,21 +98,42 @@ void CHarmonicFilter::process (int k, float* magnitude, float* phase)
         fundamental = pitchToFrequency (pitch);
     }
 
-    const float position = spectral::wrapTo20k (spectral::harmonicHertz (fundamental, k)) * binsPerHertz;
+    pass.magnitudes = binMagnitudes;
+    pass.phases = binPhases;
+    pass.lastBin = lastBin;
+    pass.binsPerHertz = binsPerHertz;
+    pass.fundamental = fundamental;
+    pass.tilt = tilt;
+    pass.tiltSquared = tilt * tilt;
+    pass.tiltWeights = &tiltWeights();
+    pass.gainSmoother = gainSmoother;
+    pass.phaseSmoother = phaseSmoother;
+    return true;
+}
 
-    if (position < lastBin)                         // not-a-number takes the other branch
+void CHarmonicFilter::endPass (const Pass& pass) noexcept
+{
+    gainSmoother = pass.gainSmoother;
+    phaseSmoother = pass.phaseSmoother;
+}
+
+inline void CHarmonicFilter::processHarmonic (Pass& pass, int k, float& magnitude, float& phase) noexcept
+{
+    const float position = spectral::wrapTo20k (spectral::harmonicHertz (pass.fundamental, k)) * pass.binsPerHertz;
+
+    if (position < pass.lastBin)                    // not-a-number takes the other branch
     {
         const int j = (int) position;
         const float fraction = position - (float) j;
-        const float g0 = (1.0f - fraction) * magnitudes[j + 1] + fraction * magnitudes[j + 2];
-        const float shift = (1.0f - fraction) * phases[j + 1] + fraction * phases[j + 2];
+        const float g0 = (1.0f - fraction) * pass.magnitudes[j + 1] + fraction * pass.magnitudes[j + 2];
+        const float shift = (1.0f - fraction) * pass.phases[j + 1] + fraction * pass.phases[j + 2];
 
-        const float v = tiltWeight (k);
-        const float u2 = tilt * tilt;
+        const float v = tiltWeight (*pass.tiltWeights, k);
+        const float u2 = pass.tiltSquared;
 
         float g;
         float t;
-        if (tilt > 0.0f)
+        if (pass.tilt > 0.0f)
         {
             t = 10000.0f * u2 * v + 1.0f;
             g = g0 / t;
@@ -127,18 +146,37 @@ void CHarmonicFilter::process (int k, float* magnitude, float* phase)
         if (! (t > 1e-8f))
             g = 0.0f;
 
-        *magnitude *= g;
-        *phase += shift;
-        gainSmoother.process (g);
-        phaseSmoother.process (shift);
+        magnitude *= g;
+        phase += shift;
+        pass.gainSmoother.process (g);
+        pass.phaseSmoother.process (shift);
     }
     else
     {
-        *magnitude *= gainSmoother.state;
-        *phase *= phaseSmoother.state;
-        gainSmoother.process (0.0f);
-        phaseSmoother.process (0.0f);
+        magnitude *= pass.gainSmoother.state;
+        phase *= pass.phaseSmoother.state;
+        pass.gainSmoother.process (0.0f);
+        pass.phaseSmoother.process (0.0f);
     }
+}
+
+void CHarmonicFilter::process (int k, float* magnitude, float* phase)
+{
+    Pass pass;
+    if (! beginPass (pass))
+        return;
+    processHarmonic (pass, k, *magnitude, *phase);
+    endPass (pass);
+}
+
+void CHarmonicFilter::processRange (int count, float* magnitudes, float* phases)
+{
+    Pass pass;
+    if (! beginPass (pass))
+        return;
+    for (int k = 0; k < count; ++k)
+        processHarmonic (pass, k, magnitudes[k], phases[k]);
+    endPass (pass);
 }
 
 } // namespace zarvo

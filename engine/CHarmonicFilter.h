@@ -3,6 +3,8 @@
 #include "dsp/OnePoleSmoother.h"
 #include "engine/ISpectralEffect.h"
 
+#include <array>
+
 namespace zarvo
 {
 
@@ -18,7 +20,7 @@ class HarmonicTable;
 
     The voice writes the public fields every sub-block (table: the active filter table, or
     null). Audio thread only; nothing allocates. */
-class CHarmonicFilter final : public SpectralEffectLoop<CHarmonicFilter>
+class CHarmonicFilter final : public ISpectralEffect
 {
 public:
     CHarmonicFilter();
@@ -31,6 +33,9 @@ public:
     /** Changes nothing while the filter is off or has no table. */
     void process (int harmonicIndex, float* magnitude, float* phase) override;
 
+    /** The same as process for each harmonic in turn, with the settings read once. */
+    void processRange (int count, float* magnitudes, float* phases) override;
+
     const HarmonicTable* table = nullptr;   // frame 0 is the response, not owned
     bool enabled = false;                   // "HarmFilter Power"
     float stretch = 0.5f;                   // normalised "HarmFilter Shape"
@@ -38,6 +43,22 @@ public:
     bool makeup = false;                    // "HarmFilter Makeup"
 
 private:
+    /** What every harmonic of one call reads, copied out of the members (the compiler cannot
+        keep members in registers across the writes to the spectrum, which are floats too). */
+    struct Pass
+    {
+        const float* magnitudes;
+        const float* phases;
+        const std::array<float, 128>* tiltWeights;
+        float lastBin, binsPerHertz, fundamental, tilt, tiltSquared;
+        OnePoleSmoother gainSmoother, phaseSmoother;
+    };
+
+    /** Fills pass; false when the filter changes nothing. */
+    bool beginPass (Pass& pass) noexcept;
+    static void processHarmonic (Pass& pass, int harmonicIndex, float& magnitude, float& phase) noexcept;
+    void endPass (const Pass& pass) noexcept;
+
     /** Takes up the table's frame 0 (or nothing without a table). */
     void bindTable() noexcept;
 

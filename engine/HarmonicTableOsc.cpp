@@ -107,8 +107,7 @@ void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* sta
     }
 
     subPhase = 0.0f;
-    leftDecimator.reset();
-    rightDecimator.reset();
+    decimator.reset();
 }
 
 void HarmonicTableOsc::updateBlock (int blockLength) noexcept
@@ -122,13 +121,13 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     unison.update();
 
     // Every voice in the middle (one voice, or no spread): left and right carry the same
-    // sums, so one decimator serves both. The right one takes over the left's state when
-    // the sides part, as if it had run all along.
+    // sums, so the left side's decimation serves both. The right side takes over the left's
+    // history when the sides part, as if it had run all along.
     bool allCentred = true;
     for (int j = 0; j < unisonCount; ++j)
         allCentred = allCentred && unison.pan[(size_t) j] == 0.5f;
     if (centred && ! allCentred)
-        rightDecimator = leftDecimator;
+        decimator.copyLeftToRight();
     centred = allCentred;
 
     // With one voice the Detune knob fine-tunes by +-0.5 semitone.
@@ -256,9 +255,13 @@ inline float HarmonicTableOsc::readVoice (float& phase, int voice, float e, cons
         const float squeezed = fx.width * u;
         sample = squeezed <= 1.0f ? read (squeezed) : 0.0f;
     }
-    else
+    else if constexpr (mode == (int) OscFxMode::ringMod || syncs)
     {
         sample = read (u) * amplitude;
+    }
+    else
+    {
+        sample = read (u);                          // the amplitude is 1 in every other mode
     }
 
     phase = wrapPhase (phase + unisonStep[(size_t) voice]);
@@ -271,21 +274,26 @@ void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, fl
     // Voice outer, pass inner: voice 0 drives the clocks with both its reads before the
     // other voices read the same wave. The sums are locals of this call, not the caller's
     // arrays, so the compiler need not store them after every voice.
+    static_assert (passes == 1 || passes == 2, "plain or twice oversampled");
     const float gain = unisonGain * 2.0f;
-    float l[(size_t) passes] = {}, r[(size_t) passes] = {};
+    float l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;      // per pass, kept in registers
 
     auto addVoice = [&] (int j, auto&& read) {
         const float pan = unison.pan[(size_t) j];
         float phase = unisonPhase[(size_t) j];
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            const float sample = readVoice<mode> (phase, j, e, fx, read);
-            if (j == 0 && pass == 0)
-                *modOut = sample;
 
-            const float g = gain * sample;
-            l[pass] += (1.0f - pan) * g;
-            r[pass] += pan * g;
+        const float first = readVoice<mode> (phase, j, e, fx, read);
+        if (j == 0)
+            *modOut = first;
+        const float g0 = gain * first;
+        l0 += (1.0f - pan) * g0;
+        r0 += pan * g0;
+
+        if constexpr (passes == 2)
+        {
+            const float g1 = gain * readVoice<mode> (phase, j, e, fx, read);
+            l1 += (1.0f - pan) * g1;
+            r1 += pan * g1;
         }
         unisonPhase[(size_t) j] = phase;
     };
@@ -319,10 +327,12 @@ void HarmonicTableOsc::sumVoices (float e, const SampleFx& fx, float* modOut, fl
         }
     }
 
-    for (int pass = 0; pass < passes; ++pass)
+    sumLeft[0] = l0;
+    sumRight[0] = r0;
+    if constexpr (passes == 2)
     {
-        sumLeft[pass] = l[pass];
-        sumRight[pass] = r[pass];
+        sumLeft[1] = l1;
+        sumRight[1] = r1;
     }
 }
 
@@ -371,14 +381,11 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
     }
 
     float l, r;
-    if (oversampling && centred)
+    if (oversampling)
     {
-        l = r = leftDecimator.process (sumLeft[0], sumLeft[1]);      // both sides equal
-    }
-    else if (oversampling)
-    {
-        l = leftDecimator.process (sumLeft[0], sumLeft[1]);
-        r = rightDecimator.process (sumRight[0], sumRight[1]);
+        decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
+        if (centred)
+            r = l;                                  // both sides equal
     }
     else
     {

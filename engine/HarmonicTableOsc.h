@@ -130,8 +130,8 @@ private:
 
     // One decimator per output channel, after panning: the same as one per unison voice
     // while the pans hold (the filter is linear), and a quarter of the work at eight voices.
-    CHalfBandDecimator leftDecimator, rightDecimator;
-    bool centred = false;           // all pans 0.5: the left decimator serves both sides
+    CStereoHalfBandDecimator decimator;
+    bool centred = false;           // all pans 0.5: the left side's decimation serves both
 };
 
 } // namespace zarvo

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -113,6 +115,52 @@ TEST (HalfBandFilters, NonFiniteSamplesActAsSilence)
             EXPECT_EQ (down.process (x, -x), downReference.process (x, -x));
         }
     }
+}
+
+TEST (HalfBandFilters, StereoDecimatorMatchesTwoDecimatorsBitForBit)
+{
+    // Loud, quiet, huge (overflowing inside the chains) and non-finite samples on either side,
+    // with the right side taking over the left's history halfway.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] { inf, -inf, std::nanf (""), 3.0e38f, -3.0e38f, 1.0e-40f, -0.0f };
+    CStereoHalfBandDecimator stereo;
+    CHalfBandDecimator left, right;
+    unsigned seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) (seed >> 8) / 8388608.0f - 1.0f;
+    };
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        SCOPED_TRACE (i);
+        float in[4];
+        for (float& x : in)
+            x = next();
+        if (i % 97 == 5)
+            in[(size_t) i % 4] = specials[(size_t) (i / 97) % std::size (specials)];
+
+        if (i == 2000)
+        {
+            stereo.copyLeftToRight();
+            right = left;
+        }
+
+        float l = 0.0f, r = 0.0f;
+        stereo.process (in[0], in[1], in[2], in[3], l, r);
+        const float expectedLeft = left.process (in[0], in[1]);
+        const float expectedRight = right.process (in[2], in[3]);
+        EXPECT_EQ (std::memcmp (&l, &expectedLeft, sizeof (float)), 0) << l << " vs " << expectedLeft;
+        EXPECT_EQ (std::memcmp (&r, &expectedRight, sizeof (float)), 0) << r << " vs " << expectedRight;
+    }
+
+    stereo.reset();
+    left.reset();
+    float l = 0.0f, r = 0.0f;
+    stereo.process (0.5f, -0.25f, 0.125f, 1.0f, l, r);
+    EXPECT_EQ (l, left.process (0.5f, -0.25f));
+    left.reset();
+    EXPECT_EQ (r, left.process (0.125f, 1.0f));
 }
 
 TEST (HalfBandFilters, ResetClearsTheHistory)
