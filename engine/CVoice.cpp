@@ -726,7 +726,8 @@ void CVoice::renderAdding (float* left, float* right, int numSamples, bool displ
         left[i] += l;
         right[i] += r;
     }
-    writeDisplayValues();
+    if (! displayOverwritten)
+        writeDisplayValues();
 }
 
 void CVoice::renderSilentTail (float* left, float* right, int numSamples) noexcept

@@ -79,9 +79,10 @@ public:
         display values written once at the end (nothing reads them within a sub-block).
 
         Pass displayOverwritten when a later voice writes the display values of this
-        sub-block: once the voice's gate stays shut for good, its oscillators then only move
-        their ramps on (their phases show nowhere else, and the next start sets them and
-        rebuilds the waves), so a voice killed before its first sample builds no wave. */
+        sub-block: this voice then writes none, and once its gate stays shut for good its
+        oscillators only move their ramps on (their phases show nowhere else, and the next
+        start sets them and rebuilds the waves), so a voice killed before its first sample
+        builds no wave. */
     void renderAdding (float* left, float* right, int numSamples, bool displayOverwritten = false) noexcept;
 
     /** Stolen or released for good: fades out over 10 ms. */
