@@ -714,9 +714,12 @@ void CVoice::render (float* left, float* right) noexcept
 
 void CVoice::renderAdding (float* left, float* right, int numSamples, bool displayOverwritten) noexcept
 {
+    // Only a kill shuts the gate, and kills come between sub-blocks: a voice not killed
+    // needs no check per sample.
+    const bool mayFallSilent = displayOverwritten && killed;
     for (int i = 0; i < numSamples; ++i)
     {
-        if (displayOverwritten && gateRamp.staysSilent())
+        if (mayFallSilent && gateRamp.staysSilent())
         {
             renderSilentTail (left + i, right + i, numSamples - i);
             break;
