@@ -65,6 +65,13 @@ public:
     State getState() const noexcept { return state; }
     bool isClosed() const noexcept { return state == closed; }
 
+    /** The next process and every one after it return 0: closed, or killed with the fade
+        about to end (a voice killed before its first sample is silent from the start). */
+    bool staysSilent() const noexcept
+    {
+        return state == closed || (state == release && ! (level - releaseStep > 0.0f));
+    }
+
 private:
     State state = attack;
     float attackStep = 1.0f;

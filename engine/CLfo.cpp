@@ -108,41 +108,31 @@ float CLfo::shapeValue (float p) const noexcept
     }
 }
 
-float CLfo::process (float freeRate, float phaseOffset) noexcept
+void CLfo::realign() noexcept
 {
-    const bool synced = modulatorTiming::isSynced (syncIndex);
+    phase = wrapUnit ((double) clock.songPosition * (double) increment);
+    clock.positionChanged = false;
+}
 
-    if (clock.positionChanged && synced && trigger == monoSync)
-    {
-        phase = wrapUnit ((double) clock.songPosition * (double) increment);
-        clock.positionChanged = false;
-    }
-
+float CLfo::shapedOutput (float phaseOffset) const noexcept
+{
     // The offset moves the read position only.
     const float p = wrapUnit (phaseOffset + (float) phase);
+    float value = shapeValue (p);
+    value = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
+    if (! bipolar)
+        value = (value + 1.0f) * 0.5f;
+    return value;
+}
 
-    float value = 0.0f;
+void CLfo::wrapPhase() noexcept
+{
+    phase = wrapUnit (phase);
     if (on)
     {
-        value = shapeValue (p);
-        value = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
-        if (! bipolar)
-            value = (value + 1.0f) * 0.5f;
+        previousRandom = random;
+        random = randomUnit();
     }
-
-    phase += (double) ((synced ? 1.0f : freeRate) * increment);
-    if (! (phase >= 0.0 && phase <= 1.0))
-    {
-        phase = wrapUnit (phase);
-        if (on)
-        {
-            previousRandom = random;
-            random = randomUnit();
-        }
-    }
-
-    output = value;
-    return value;
 }
 
 } // namespace zarvo

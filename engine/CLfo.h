@@ -28,7 +28,24 @@ public:
     /** One sample. freeRate (1000 / milliseconds per cycle) scales the advance while free and
         is ignored while synced; phaseOffset (0..1) moves the read position only. Returns the
         output: -1..1 when bipolar, 0..1 otherwise, 0 while off. */
-    float process (float freeRate, float phaseOffset) noexcept;
+    float process (float freeRate, float phaseOffset) noexcept
+    {
+        // Inline: every voice runs both LFOs every sample, in use or not (the phase shows and
+        // restarts count). The rare steps stay out of line.
+        const bool synced = modulatorTiming::isSynced (syncIndex);
+
+        if (clock.positionChanged && synced && trigger == monoSync)
+            realign();
+
+        const float value = on ? shapedOutput (phaseOffset) : 0.0f;
+
+        phase += (double) ((synced ? 1.0f : freeRate) * increment);
+        if (! (phase >= 0.0 && phase <= 1.0))
+            wrapPhase();
+
+        output = value;
+        return value;
+    }
 
     /** Stores the note value (0..29; any other index runs free) and recomputes the increment. */
     void setSync (int index) noexcept;
@@ -74,6 +91,12 @@ public:
 
 private:
     void updateIncrement() noexcept;
+    /** "Mono Sync": the phase from the host position. */
+    void realign() noexcept;
+    /** The output while on, read at the offset phase. */
+    float shapedOutput (float phaseOffset) const noexcept;
+    /** The phase back into 0..1; a running LFO draws its next random value. */
+    void wrapPhase() noexcept;
     float shapeValue (float p) const noexcept;
     void drawRandom() noexcept;
 

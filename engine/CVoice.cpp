@@ -712,8 +712,40 @@ void CVoice::render (float* left, float* right) noexcept
     writeDisplayValues();
 }
 
-void CVoice::renderAdding (float* left, float* right, int numSamples) noexcept
+void CVoice::renderAdding (float* left, float* right, int numSamples, bool displayOverwritten) noexcept
 {
+    // Only a kill shuts the gate, and kills come between sub-blocks: a voice not killed
+    // needs no check per sample.
+    const bool mayFallSilent = displayOverwritten && killed;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (mayFallSilent && gateRamp.staysSilent())
+        {
+            renderSilentTail (left + i, right + i, numSamples - i);
+            break;
+        }
+        float l, r;
+        renderSample (l, r);
+        left[i] += l;
+        right[i] += r;
+    }
+    if (! displayOverwritten)
+        writeDisplayValues();
+}
+
+void CVoice::renderSilentTail (float* left, float* right, int numSamples) noexcept
+{
+    // A switched-off oscillator still moves its ramps, which carry over into the next note,
+    // and skips the wave reads, the wave build and the phases, which the next start sets
+    // again. The other parts run as always: their ramps carry over too, the modulators draw
+    // random values and show their positions, and the filters are cleared at the next start.
+    std::array<bool, numOscillators> power {};
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        power[(size_t) k] = oscillators[(size_t) k].power;
+        oscillators[(size_t) k].power = false;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         float l, r;
@@ -721,7 +753,9 @@ void CVoice::renderAdding (float* left, float* right, int numSamples) noexcept
         left[i] += l;
         right[i] += r;
     }
-    writeDisplayValues();
+
+    for (int k = 0; k < numOscillators; ++k)
+        oscillators[(size_t) k].power = power[(size_t) k];
 }
 
 } // namespace zarvo

@@ -76,8 +76,14 @@ public:
     void render (float* left, float* right) noexcept;
 
     /** numSamples samples added onto left and right: the same samples as render, with the
-        display values written once at the end (nothing reads them within a sub-block). */
-    void renderAdding (float* left, float* right, int numSamples) noexcept;
+        display values written once at the end (nothing reads them within a sub-block).
+
+        Pass displayOverwritten when a later voice writes the display values of this
+        sub-block: this voice then writes none, and once its gate stays shut for good its
+        oscillators only move their ramps on (their phases show nowhere else, and the next
+        start sets them and rebuilds the waves), so a voice killed before its first sample
+        builds no wave. */
+    void renderAdding (float* left, float* right, int numSamples, bool displayOverwritten = false) noexcept;
 
     /** Stolen or released for good: fades out over 10 ms. */
     void kill() noexcept;
@@ -175,6 +181,9 @@ private:
 
     /** One sample of the signal path (render steps 1 to 14). */
     void renderSample (float& left, float& right) noexcept;
+    /** The rest of a sub-block whose output the gate keeps at 0: every part runs on as in
+        renderSample, except that the oscillators render as if switched off. */
+    void renderSilentTail (float* left, float* right, int numSamples) noexcept;
     void writeDisplayValues() noexcept;
 
     // Parameter reads, each in its own mode; every one includes the modulation sum.

@@ -189,11 +189,11 @@ void CVoiceManager::render (float* left, float* right, int numSamples) noexcept
     const std::vector<unsigned char>* sample = &noiseSample.getActive();
 
     // Each voice adds its samples in list order: the same sums as adding voice by voice per
-    // sample.
-    for (auto* voice : active)
+    // sample. The last voice's display values are the ones that stay.
+    for (size_t v = 0; v < active.size(); ++v)
     {
-        voice->setTables (waves, subs, filter, sample);
-        voice->renderAdding (left, right, numSamples);
+        active[v]->setTables (waves, subs, filter, sample);
+        active[v]->renderAdding (left, right, numSamples, v + 1 < active.size());
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -597,6 +598,70 @@ TEST_F (VoiceTest, LegatoHandoverContinuesEnvelopesAndFadeIns)
     }
     for (int f = 0; f < 3; ++f)
         EXPECT_EQ (other->getFadeIn (f).getLevel(), voice->getFadeIn (f).getLevel()) << f;
+}
+
+TEST_F (VoiceTest, AVoiceKilledBeforeItsFirstSampleBuildsNoWaveAndLeavesItsNextNoteAsItWas)
+{
+    // voice renders as a voice whose display values a later voice overwrites, other as the
+    // last voice of a sub-block; both live through the same three notes, the second killed
+    // before its first sample. Between the notes the knobs whose ramps outlive a note move.
+    setNormalised (Param::osc1PhaseMode, 0.0f);     // no random start phases
+    setValue (Param::fltPower, 1.0f);
+    setValue (Param::flt1Mode, 4.0f);
+    setNormalised (Param::osc1SubOsc, 0.5f);
+    setNormalised (Param::osc1Fx, 0.3f);
+
+    // Both voices through the same sub-blocks; their outputs must match sample for sample.
+    auto renderBoth = [this] (int blocks) {
+        std::vector<float> outputs[2];
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int v = 0; v < 2; ++v)
+            {
+                CVoice& target = v == 0 ? *voice : *other;
+                std::vector<float> left (subBlock, 0.0f), right (subBlock, 0.0f);
+                matrix->update();
+                target.updateBlock (subBlock);
+                target.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
+                                  { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
+                                  nullptr, nullptr);
+                target.renderAdding (left.data(), right.data(), subBlock, v == 0);
+                outputs[v].insert (outputs[v].end(), left.begin(), left.end());
+                outputs[v].insert (outputs[v].end(), right.begin(), right.end());
+            }
+        }
+        EXPECT_EQ (outputs[0], outputs[1]);
+        return outputs[0];
+    };
+    auto play = [&] (int blocks, bool killFirst) {
+        voice->start (60, 0.8f, false, 0.5f);
+        other->start (60, 0.8f, false, 0.5f);
+        if (killFirst)
+        {
+            voice->kill();
+            other->kill();
+        }
+        return renderBoth (blocks);
+    };
+
+    play (20, false);
+    voice->kill();
+    other->kill();
+    renderBoth (16);                                // fades out mid-block
+    ASSERT_TRUE (voice->isFinished());
+
+    for (int index : { Param::osc1Phase, Param::osc1SubOsc, Param::osc1Fx, Param::osc1Volume, Param::osc1Pan,
+                       Param::flt1Cutoff, Param::flt1Output })
+        setNormalised (index, 0.9f);
+    const auto silent = play (1, true);
+    EXPECT_TRUE (std::all_of (silent.begin(), silent.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_TRUE (voice->isFinished());
+    // Its oscillator never read its wave: the unison phase stands where the start put it.
+    EXPECT_EQ (voice->getOscillator (0).unisonPhase[0], 0.0f);
+    EXPECT_NE (other->getOscillator (0).unisonPhase[0], 0.0f);
+
+    const auto next = play (8, false);
+    EXPECT_TRUE (std::any_of (next.begin(), next.end(), [] (float x) { return x != 0.0f; }));
 }
 
 //==============================================================================
