@@ -2,6 +2,8 @@
 #include "effects/CDelay.h"
 #include "effects/ReverbSelector.h"
 
+#include "TestSignal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -15,25 +17,13 @@ namespace
 constexpr int subBlock = 32;
 constexpr int blockLength = 4096;  // stereo sample frames per iteration
 
-void fillSignal (std::vector<float>& left, std::vector<float>& right)
-{
-    float a = 0.0f, b = 0.3f;
-    for (size_t i = 0; i < left.size(); ++i)
-    {
-        a += 110.0f / 44100.0f; a -= (float) (int) a;
-        b += 111.3f / 44100.0f; b -= (float) (int) b;
-        left[i] = 2.0f * a - 1.0f;
-        right[i] = 2.0f * b - 1.0f;
-    }
-}
-
 // Runs an effect over the same signal in 32-sample sub-blocks, under the engine's denormal
 // guard, and reports the time per stereo sample frame.
 template <typename Effect>
 void runInSubBlocks (benchmark::State& state, Effect& effect)
 {
     std::vector<float> signalLeft (blockLength), signalRight (blockLength);
-    fillSignal (signalLeft, signalRight);
+    zarvo::bench::fillDetunedSaws (signalLeft, signalRight, 110.0f);
     std::vector<float> left (blockLength), right (blockLength);
     const zarvo::DenormalGuard guard;
 

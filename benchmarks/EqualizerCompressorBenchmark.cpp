@@ -5,6 +5,8 @@
 #include "effects/CCompressor.h"
 #include "effects/CEqualizer.h"
 
+#include "TestSignal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,21 +17,6 @@ namespace
 constexpr int subBlock = 32;
 constexpr int blockLength = 4096; // stereo sample frames per iteration
 
-// Two detuned saws at a voice's level.
-void fillSignal (std::vector<float>& left, std::vector<float>& right)
-{
-    float a = 0.0f, b = 0.3f;
-    for (size_t i = 0; i < left.size(); ++i)
-    {
-        a += 220.0f / 44100.0f;
-        b += 221.3f / 44100.0f;
-        a -= std::floor (a);
-        b -= std::floor (b);
-        left[i] = 2.0f * a - 1.0f;
-        right[i] = 2.0f * b - 1.0f;
-    }
-}
-
 template <typename Effect, typename Setup>
 void runEffect (benchmark::State& state, Setup&& setup)
 {
@@ -38,7 +25,7 @@ void runEffect (benchmark::State& state, Setup&& setup)
     effect.on = true;
     setup (effect);
     std::vector<float> input (blockLength), inputRight (blockLength), left (blockLength), right (blockLength);
-    fillSignal (input, inputRight);
+    zarvo::bench::fillDetunedSaws (input, inputRight, 220.0f);
 
     const zarvo::DenormalGuard guard;
     for (auto _ : state)

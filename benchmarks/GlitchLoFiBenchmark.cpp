@@ -2,6 +2,8 @@
 #include "effects/CGlitch.h"
 #include "effects/CLoFi.h"
 
+#include "TestSignal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,19 +14,6 @@ namespace
 {
 constexpr int subBlock = 32;
 constexpr int blockLength = 4096;           // stereo sample frames per iteration
-
-// A loud, busy test signal: two detuned saws.
-void fillSignal (std::vector<float>& left, std::vector<float>& right)
-{
-    float a = 0.0f, b = 0.3f;
-    for (size_t i = 0; i < left.size(); ++i)
-    {
-        a += 110.0f / 44100.0f; a -= (float) (int) a;
-        b += 111.3f / 44100.0f; b -= (float) (int) b;
-        left[i] = 2.0f * a - 1.0f;
-        right[i] = 2.0f * b - 1.0f;
-    }
-}
 
 // Each iteration starts from the same signal (the copy, about 0.1 ns per frame, is timed
 // too), under the engine's denormal guard.
@@ -69,7 +58,7 @@ static void loFiPerStereoSample (benchmark::State& state)
     loFi.tone = 0.8f;
 
     std::vector<float> signalLeft (blockLength), signalRight (blockLength);
-    fillSignal (signalLeft, signalRight);
+    zarvo::bench::fillDetunedSaws (signalLeft, signalRight, 110.0f);
     std::vector<float> left (blockLength), right (blockLength);
     const zarvo::DenormalGuard guard;
 
@@ -92,7 +81,7 @@ static void glitchPerStereoSample (benchmark::State& state)
 {
     auto glitch = makeGlitch (state.range (0) != 0);
     std::vector<float> signalLeft (blockLength), signalRight (blockLength);
-    fillSignal (signalLeft, signalRight);
+    zarvo::bench::fillDetunedSaws (signalLeft, signalRight, 110.0f);
     std::vector<float> left (blockLength), right (blockLength);
     const zarvo::DenormalGuard guard;
 

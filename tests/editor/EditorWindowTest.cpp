@@ -116,12 +116,17 @@ TEST_F (EditorWindow, ViewStateComesBackWhenTheWindowOpensAgain)
 
 TEST_F (EditorWindow, SyncSwitchesShowTheSyncedOrTheFreeRate)
 {
-    struct Row { int syncSwitch, synced, free; };
+    // A knob and a list for each rate: once on an LFO panel, twice for an MSEG (its curve and
+    // its step panel), three times for an effect (one panel in each FX column).
+    struct Row { int syncSwitch, synced, free, widgets; };
     const Row rows[] = {
-        { Param::lfo1Sync, Param::lfo1Speed, Param::lfo1SpeedMs },
-        { Param::lfo2Sync, Param::lfo2Speed, Param::lfo2SpeedMs },
-        { Param::mseg1Sync, Param::mseg1Speed, Param::mseg1SpeedMs },
-        { Param::mseg2Sync, Param::mseg2Speed, Param::mseg2SpeedMs },
+        { Param::lfo1Sync, Param::lfo1Speed, Param::lfo1SpeedMs, 4 },
+        { Param::lfo2Sync, Param::lfo2Speed, Param::lfo2SpeedMs, 4 },
+        { Param::mseg1Sync, Param::mseg1Speed, Param::mseg1SpeedMs, 8 },
+        { Param::mseg2Sync, Param::mseg2Speed, Param::mseg2SpeedMs, 8 },
+        { Param::chorusSync, Param::chorusSpeed, Param::chorusSpeedMs, 12 },
+        { Param::phaserSync, Param::phaserSpeed, Param::phaserSpeedMs, 12 },
+        { Param::flangerSync, Param::flangerSpeed, Param::flangerSpeedMs, 12 },
     };
     auto& window = open();
     for (const auto& row : rows)
@@ -141,8 +146,7 @@ TEST_F (EditorWindow, SyncSwitchesShowTheSyncedOrTheFreeRate)
                     ++checked;
                 }
             }
-            // A knob and a list for each rate; each MSEG has them on its curve and its step panel.
-            EXPECT_EQ (checked, row.syncSwitch == Param::lfo1Sync || row.syncSwitch == Param::lfo2Sync ? 4 : 8);
+            EXPECT_EQ (checked, row.widgets) << engine->getParameter (row.syncSwitch)->getName();
         }
     }
 }

@@ -351,34 +351,3 @@ TEST_F (FxPage, GainMetersShowTheCompressorsReductionOnTheTimer)
             EXPECT_NEAR (meter->getLevel(), c.shown, 1.0e-3f) << c.reduction;
     }
 }
-
-TEST_F (FxPage, SyncSwitchesShowTheSyncedOrTheFreeEffectRate)
-{
-    struct Row { int syncSwitch, synced, free; };
-    const Row rows[] = {
-        { Param::chorusSync, Param::chorusSpeed, Param::chorusSpeedMs },
-        { Param::phaserSync, Param::phaserSpeed, Param::phaserSpeedMs },
-        { Param::flangerSync, Param::flangerSpeed, Param::flangerSpeedMs },
-    };
-    auto& window = open();
-    for (const auto& row : rows)
-    {
-        for (float on : { 0.0f, 1.0f })
-        {
-            engine->getParameter (row.syncSwitch)->setValue (on);
-            dispatchPendingMessages();
-            int checked = 0;
-            for (auto* control : window.getSyncVisibilityControls())
-            {
-                const int bound = control->getParameter().getIndex();
-                if (bound == row.synced || bound == row.free)
-                {
-                    EXPECT_EQ (control->getControlComponent().isVisible(), (bound == row.synced) == (on > 0.5f))
-                        << control->getParameter().getName() << " on " << on;
-                    ++checked;
-                }
-            }
-            EXPECT_EQ (checked, 12); // a knob and a list for each rate, in each of the three columns
-        }
-    }
-}

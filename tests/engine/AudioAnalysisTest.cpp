@@ -1,5 +1,6 @@
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
+#include "support/TestWavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -147,26 +148,6 @@ TEST (AudioAnalysis, AShortLastWindowIsStretchedToFullSize)
 
 namespace
 {
-// A 16-bit mono PCM file written byte by byte.
-void writeWav (const std::filesystem::path& path, const std::vector<float>& samples)
-{
-    std::vector<unsigned char> bytes;
-    auto put16 = [&] (uint32_t v) { bytes.push_back ((unsigned char) (v & 0xff)); bytes.push_back ((unsigned char) ((v >> 8) & 0xff)); };
-    auto put32 = [&] (uint32_t v) { put16 (v & 0xffff); put16 (v >> 16); };
-    auto tag = [&] (const char* t) { bytes.insert (bytes.end(), t, t + 4); };
-
-    const uint32_t dataBytes = (uint32_t) samples.size() * 2;
-    tag ("RIFF"); put32 (36 + dataBytes); tag ("WAVE");
-    tag ("fmt "); put32 (16); put16 (1); put16 (1); put32 (44100); put32 (88200); put16 (2); put16 (16);
-    tag ("data"); put32 (dataBytes);
-    for (float s : samples)
-        put16 ((uint32_t) (uint16_t) (int16_t) std::lround (s * 32767.0f));
-
-    std::FILE* file = std::fopen (path.c_str(), "wb");
-    ASSERT_NE (file, nullptr);
-    std::fwrite (bytes.data(), 1, bytes.size(), file);
-    std::fclose (file);
-}
 
 struct WavImport : public ::testing::Test
 {
@@ -187,7 +168,7 @@ struct WavImport : public ::testing::Test
 TEST_F (WavImport, AFileIntoOneFrame)
 {
     const auto path = folder / "tone.wav";
-    writeWav (path, tone (512, 256, 5));
+    test::writeMonoWav (path, tone (512, 256, 5));
     ASSERT_TRUE (importWaveIntoTable (path, table, 3, -1, false));
     EXPECT_TRUE (table.isKeyFrame (3));
     EXPECT_EQ (loudestValue (table, 3), 6);
@@ -203,7 +184,7 @@ TEST_F (WavImport, OneFileIntoAllFramesGivesEachASixteenth)
         samples.insert (samples.end(), part.begin(), part.end());
     }
     const auto path = folder / "sweep.wav";
-    writeWav (path, samples);
+    test::writeMonoWav (path, samples);
 
     ASSERT_TRUE (importWaveIntoTable (path, table, -1, -1, false));
     for (int f = 0; f < 16; ++f)
@@ -220,7 +201,7 @@ TEST_F (WavImport, FilesThatDoNotLoadLeaveTheTableAsItWas)
     EXPECT_FALSE (importWaveIntoTable (folder / "missing.wav", table, -1, -1, false));
 
     const auto empty = folder / "empty.wav";
-    writeWav (empty, {});
+    test::writeMonoWav (empty, {});
     EXPECT_FALSE (importWaveIntoTable (empty, table, -1, -1, false));
 
     const auto junk = folder / "junk.wav";
@@ -237,7 +218,7 @@ TEST_F (WavImport, AFileShorterThanTheFramesLoadsButChangesNothing)
 {
     const std::vector<float> before = table.toFlat();
     const auto path = folder / "short.wav";
-    writeWav (path, tone (10, 10, 1));
+    test::writeMonoWav (path, tone (10, 10, 1));
     EXPECT_TRUE (importWaveIntoTable (path, table, -1, -1, false));
     EXPECT_EQ (table.toFlat(), before);
 }
