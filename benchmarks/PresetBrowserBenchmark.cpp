@@ -78,8 +78,10 @@ static void presetScannerMenuBuild (benchmark::State& state)
 }
 BENCHMARK (presetScannerMenuBuild)->Unit (benchmark::kMillisecond);
 
-// Opening the window when every browser's folder holds the large library: the main browser
-// and the nine group browsers of the main page each scan their tree.
+// Opening the window when the main, oscillator, harmonic-filter and MSEG folders each hold the
+// large library: every browser scans its tree (the main browser, the main page's eight group
+// browsers and the two harmonic editor panels' ones on these folders; the lower pages' browsers
+// find their folders empty).
 static void editorOpenWithPresetLibraries (benchmark::State& state)
 {
     // A home folder of the benchmark's own, so the user's data folder is neither read nor filled.
