@@ -195,10 +195,32 @@ void BaseParameter::setValueFromAudioThread (float v) noexcept
     }
 }
 
+void BaseParameter::advanceSmoothing() noexcept
+{
+    // A settled smoother gives the same value whether its step is taken now or at the read.
+    if (smoothingMs > 0.0f && smootherActive.load (relaxed))
+        takeTickStep();
+}
+
 float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) noexcept
 {
-    // The first read of a tick, on whichever thread, advances the smoother by one step; the
-    // exchange makes sure only one reader takes that step.
+    takeTickStep();
+
+    float r = smoothed ? cachedNormalised.load (relaxed) : normaliseUnchecked (value.load (relaxed));
+
+    if (modulated)
+        if (const auto* target = modulation.load (relaxed))
+            r += target->sum();
+
+    if (! (r >= 0.0f)) // NaN too
+        return 0.0f;
+    return r > 1.0f ? 1.0f : r;
+}
+
+void BaseParameter::takeTickStep() noexcept
+{
+    // The first call of a tick, on whichever thread, advances the smoother by one step; the
+    // exchange makes sure only one caller takes that step.
     const int32_t tick = owner != nullptr ? owner->getTick() : 0;
     int32_t seen = cacheTick.load (relaxed);
     if (seen != tick && cacheTick.compare_exchange_strong (seen, tick, relaxed))
@@ -221,16 +243,6 @@ float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) noexcept
         }
         cachedNormalised.store (n, relaxed);
     }
-
-    float r = smoothed ? cachedNormalised.load (relaxed) : normaliseUnchecked (value.load (relaxed));
-
-    if (modulated)
-        if (const auto* target = modulation.load (relaxed))
-            r += target->sum();
-
-    if (! (r >= 0.0f)) // NaN too
-        return 0.0f;
-    return r > 1.0f ? 1.0f : r;
 }
 
 juce::String BaseParameter::getTextForValue (float v) const

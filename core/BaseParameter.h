@@ -63,6 +63,9 @@ public:
 
     /** 0..1: smoothed or raw, with or without the modulation sum. */
     float getNormalisedValue (bool smoothed, bool modulated) noexcept;
+    /** Audio thread, once per tick: takes the tick's smoothing step whether or not anything
+        reads the value, so a change made while nothing reads it has arrived when it is read. */
+    void advanceSmoothing() noexcept;
     /** The same in own units. */
     float getValue (bool smoothed, bool modulated) noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
 
@@ -138,6 +141,8 @@ private:
     float denormaliseUnchecked (float x) const noexcept;
     /** Stores the value; false when nothing changed (no notification due). */
     bool storeValue (float value) noexcept;
+    /** The tick's first call computes the tick's smoothed value. */
+    void takeTickStep() noexcept;
 
     ParameterManager* owner = nullptr;
     int32_t index;

@@ -91,6 +91,7 @@ void BaseProcessor::advanceTick()
 {
     const int32_t current = getTick();
     setTick (current >= 10000000 ? 0 : current + 1);
+    advanceSmoothers();
 }
 
 void BaseProcessor::updateBlock (int numSamples)

@@ -2,6 +2,7 @@
 
 #include "core/HostParameterAdapter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -67,6 +68,7 @@ void JuceProcessorWrapper::prepareToPlay (double sampleRate, int maximumExpected
     if (size != engine->getHostBlockSize())
         engine->setBlockSize (size);
 
+    preparedBlockSize = size;
     if ((int) monoScratch.size() < size)
     {
         monoScratch.resize ((size_t) size);
@@ -99,8 +101,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
 
     const int numChannels = buffer.getNumChannels();
-    const int hostSamples = buffer.getNumSamples();
-    int n = hostSamples;
+    const int n = buffer.getNumSamples();
 
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels() && ch < numChannels; ++ch)
         buffer.clear (ch, 0, n);
@@ -108,24 +109,58 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = (numChannels > 1 && getTotalNumOutputChannels() >= 2) ? buffer.getWritePointer (1) : nullptr;
 
-    if (left == nullptr || right == nullptr)
-    {
-        // The scratch channels were sized for the announced block; a host that sends more
-        // gets the announced length rendered and the rest silent.
-        n = std::min (n, (int) monoScratch.size());
-        if (left == nullptr)
-        {
-            left = silentLeft.data();
-            juce::FloatVectorOperations::clear (left, n);
-        }
-        right = monoScratch.data();
-        juce::FloatVectorOperations::copy (right, left, n);
-    }
-
     engine->takeResetRequest();
     midiQueue.takeResetRequest();
 
-    // MIDI in: the output channel follows the block's last incoming note message.
+    const int outputChannel = queueHostMidi (midiMessages);
+    midiMessages.clear();
+    takeReservedMidiStorage (midiMessages);
+
+    const auto position = readPlayHead();
+    if (position.playing != wasPlaying)
+    {
+        if (position.playing)
+            engine->transportStarted();
+        else
+            engine->transportStopped();
+        wasPlaying = position.playing;
+    }
+
+    // The engine's buffers hold the prepared block length: a host that sends more gets its
+    // block processed in pieces of that length, each one like a block of its own.
+    const bool mono = right == nullptr || left == nullptr;
+    int pieceLength = preparedBlockSize > 0 ? std::min (n, preparedBlockSize) : n;
+    if (mono)
+        pieceLength = std::min (pieceLength, (int) monoScratch.size());
+    if (pieceLength <= 0)
+        return; // not prepared: nothing to render into
+
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int length = std::min (pieceLength, n - start);
+        if (mono)
+        {
+            // A mono bus (or none): the engine renders into the scratch channels, whose
+            // average is the output.
+            float* hostLeft = left != nullptr ? left + start : nullptr;
+            float* l = hostLeft != nullptr ? hostLeft : silentLeft.data();
+            if (hostLeft == nullptr)
+                juce::FloatVectorOperations::clear (l, length);
+            juce::FloatVectorOperations::copy (monoScratch.data(), l, length);
+            processPiece (l, monoScratch.data(), length, start, position, outputChannel, midiMessages);
+            for (int i = 0; i < length; ++i)
+                l[i] = monoScratch[(size_t) i] = 0.5f * (l[i] + monoScratch[(size_t) i]);
+        }
+        else
+        {
+            processPiece (left + start, right + start, length, start, position, outputChannel, midiMessages);
+        }
+    }
+}
+
+int JuceProcessorWrapper::queueHostMidi (const juce::MidiBuffer& midiMessages) noexcept
+{
+    // The output channel follows the block's last incoming note message.
     int outputChannel = 1;
     for (const auto metadata : midiMessages)
     {
@@ -137,89 +172,76 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         }
         midiQueue.addHostMessage (metadata.data, metadata.numBytes, metadata.samplePosition);
     }
-    midiMessages.clear();
-    takeReservedMidiStorage (midiMessages);
+    return outputChannel;
+}
 
-    // Play head: anything missing or unusable falls back to 120 bpm, stopped, time 0.
-    float tempo = 120.0f;
-    bool playing = false;
-    float time = 0.0f;
+JuceProcessorWrapper::HostPosition JuceProcessorWrapper::readPlayHead() const
+{
+    // Anything missing or unusable falls back to 120 bpm, stopped, time 0.
+    HostPosition result;
     if (auto* host = getPlayHead())
     {
         if (const auto position = host->getPosition())
         {
             if (const auto bpm = position->getBpm())
                 if (const auto t = (float) *bpm; std::isfinite (t) && t > 0.0f)
-                    tempo = t;
-            playing = position->getIsPlaying();
+                    result.tempo = t;
+            result.playing = position->getIsPlaying();
             if (const auto samples = position->getTimeInSamples())
-                if (const auto t = (float) *samples; std::isfinite (t))
-                    time = t;
+                if (const auto t = (double) *samples; std::isfinite (t))
+                    result.time = t;
         }
     }
+    return result;
+}
 
-    if (playing != wasPlaying)
-    {
-        if (playing)
-            engine->transportStarted();
-        else
-            engine->transportStopped();
-        wasPlaying = playing;
-    }
-
-    float song = time, key = time;
-    if (! playing)
+void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int offset,
+                                         const HostPosition& host, int outputChannel, juce::MidiBuffer& midiOut)
+{
+    float song = (float) (host.time + offset), key = song;
+    if (! host.playing)
     {
         // While stopped both positions run on and fall back by four 4/4 bars at 1,000,000.
         song = engine->getSongPosition() + (float) n;
         key = engine->getKeyPosition() + (float) n;
-        const float wrap = 4.0f / (tempo / 240.0f) * engine->getSampleRate();
+        const float wrap = 4.0f / (host.tempo / 240.0f) * engine->getSampleRate();
         if (song >= 1000000.0f)
             song -= wrap;
         if (key >= 1000000.0f)
             key -= wrap;
     }
-    engine->setTempo (tempo);
+    engine->setTempo (host.tempo);
     engine->setPositions (song, key);
-
-    const int sub = engine->getControlBlockSize();
-    const int full = n / sub;
-    const int rest = n % sub;
 
     engine->advanceTick();
     midiQueue.runMidiEffect (n);
     if (midiQueue.getNumPending() > 0)
         engine->setMidiActivity (1.0f);
 
-    for (int k = 0; k < full; ++k)
+    // Each sub-block starts with the events that fall before its end, and so does the rest
+    // after the last full sub-block: every event is dispatched in the block it arrives in,
+    // whatever the host's block length.
+    const int sub = engine->getControlBlockSize();
+    for (int start = 0; start < n; start += sub)
     {
-        const int end = sub * (k + 1);
-        const int outPos = std::min (end, n - 1);
-        MidiEvent event;
-        while (midiQueue.popEventBefore (event, end))
-            dispatchEvent (event, outPos, outputChannel, midiMessages);
+        const int length = std::min (sub, n - start);
+        const int end = start + length;
+        dispatchEventsBefore (end, offset + std::min (end, n - 1), outputChannel, midiOut);
 
-        engine->setTempo (tempo);
+        engine->setTempo (host.tempo);
         engine->setPositions (engine->getSongPosition(), engine->getKeyPosition());
-        engine->updateBlock (sub);
-        engine->render (left + sub * k, right + sub * k, sub);
-    }
-
-    if (rest > 0)
-    {
-        engine->updateBlock (rest);
-        engine->render (left + sub * full, right + sub * full, rest);
+        engine->updateBlock (length);
+        engine->render (left + start, right + start, length);
     }
 
     midiQueue.endBlock (n);
+}
 
-    if (right == monoScratch.data())
-    {
-        for (int i = 0; i < n; ++i)
-            left[i] = right[i] = 0.5f * (left[i] + right[i]);
-        if (numChannels > 0 && n < hostSamples)
-            buffer.clear (0, n, hostSamples - n);
-    }
+void JuceProcessorWrapper::dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut)
+{
+    MidiEvent event;
+    while (midiQueue.popEventBefore (event, end))
+        dispatchEvent (event, outPos, outputChannel, midiOut);
 }
 
 void JuceProcessorWrapper::takeReservedMidiStorage (juce::MidiBuffer& hostBuffer) noexcept

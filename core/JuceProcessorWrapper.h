@@ -73,6 +73,22 @@ public:
 
 private:
     juce::AudioProcessorParameter* getHostParameterAdapter (int hostIndex) const;
+    /** What the host's play head says for this block. */
+    struct HostPosition
+    {
+        float tempo = 120.0f;
+        bool playing = false;
+        double time = 0.0; // samples
+    };
+
+    /** Queues the host's MIDI; returns the channel of the block's last note message (or 1). */
+    int queueHostMidi (const juce::MidiBuffer& midiMessages) noexcept;
+    HostPosition readPlayHead() const;
+    /** Runs n samples (at most the prepared block length) that start offset samples into the
+        host block: positions, the MIDI effect, and the sub-blocks with their events. */
+    void processPiece (float* left, float* right, int n, int offset, const HostPosition& host,
+                       int outputChannel, juce::MidiBuffer& midiOut);
+    void dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
     void dispatchEvent (const MidiEvent& event, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
     void takeReservedMidiStorage (juce::MidiBuffer& hostBuffer) noexcept;
 
@@ -86,6 +102,7 @@ private:
     juce::MidiBuffer reservedMidiOut;
     const juce::uint8* reservedMidiStorage = nullptr;
     bool wasPlaying = false;
+    int preparedBlockSize = 0; // the longest piece the engine's buffers hold
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceProcessorWrapper)
 };

@@ -19,6 +19,9 @@ namespace
     // their order but stop at this floor instead of overflowing.
     constexpr int64_t earliestTime = -(int64_t (1) << 30);
 
+    // The channel-mode controllers that end every note.
+    constexpr int allSoundOff = 120, allNotesOff = 123;
+
     void shiftTimes (MidiEventList& list, int numSamples) noexcept
     {
         for (int i = 0; i < list.size(); ++i)
@@ -71,6 +74,12 @@ void MidiEventQueue::addHostMessage (const uint8_t* bytes, int numBytes, int tim
             break;
         case 11:
             events.push_back ({ MidiEventType::Controller, time, data1, (float) data2 / 127.0f });
+            if (data1 == allSoundOff || data1 == allNotesOff)
+            {
+                // A panic from the host or a keyboard: every key counts as released.
+                numHeldKeys.store (0, std::memory_order_relaxed);
+                events.push_back ({ MidiEventType::AllNotesOff, time, 0, 0.0f });
+            }
             break;
         case 13:
             events.push_back ({ MidiEventType::Aftertouch, time, -1, (float) data1 / 127.0f });

@@ -56,6 +56,11 @@ void ParameterManager::sortParameters()
     std::sort (byUuid.begin(), byUuid.end(),
                       [] (const BaseParameter* a, const BaseParameter* b) { return a->getUuid() < b->getUuid(); });
 
+    smoothedParameters.clear();
+    for (auto& p : allParameters)
+        if (p->getSmoothingMs() > 0.0f)
+            smoothedParameters.push_back (p.get());
+
     hostGestures.setNumParameters (getNumHostParameters());
 }
 

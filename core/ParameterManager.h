@@ -52,6 +52,13 @@ public:
         table is built, before the audio thread runs). */
     void sortParameters();
 
+    /** Audio thread, once per tick: every gliding parameter takes its step, read or not. */
+    void advanceSmoothers() noexcept
+    {
+        for (auto* parameter : smoothedParameters)
+            parameter->advanceSmoothing();
+    }
+
     /** Every parameter's smoothing coefficient for steps of stepLength samples. */
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
 
@@ -115,6 +122,7 @@ private:
     std::vector<std::unique_ptr<BaseParameter>> allParameters;
     std::vector<BaseParameter*> hostParameters;
     std::vector<BaseParameter*> byUuid; // sorted by identity; rebuilt by sortParameters
+    std::vector<BaseParameter*> smoothedParameters; // those that glide; rebuilt by sortParameters
     std::atomic<int32_t> tick { 0 };
     std::atomic<bool> audioThreadChanges { false };
     HostGestureQueue hostGestures;

@@ -47,7 +47,18 @@ void Arpeggiator::restartAll() noexcept
     // The Reset that follows ends every note in the engine: nothing is left to release.
     numSounding = 0;
     output.clear();
-    output.push_back ({ MidiEventType::Reset, 0, 0, 0.0f });
+    // Only the notes end: the engine's held keys and the effects' state stay.
+    output.push_back ({ MidiEventType::AllNotesOff, 0, 0, 0.0f });
+}
+
+void Arpeggiator::holdKey (int key) noexcept
+{
+    if (numHeld == maxKeys)
+    {
+        std::copy (held.begin() + 1, held.end(), held.begin());
+        --numHeld;
+    }
+    held[(size_t) numHeld++] = key;
 }
 
 void Arpeggiator::restartPattern() noexcept
@@ -102,6 +113,11 @@ void Arpeggiator::process (const MidiEventList& events, int numSamples) noexcept
         {
             onNoteOff (event);
         }
+        else if (event.type == MidiEventType::AllNotesOff)
+        {
+            // The host's all notes off: every held key goes up at once.
+            releaseEveryKey();
+        }
         else
         {
             // Everything else passes at its time; a Reset also forgets the keys.
@@ -123,14 +139,8 @@ void Arpeggiator::onNoteOn (const MidiEvent& event) noexcept
         numHeldBackOffs = 0; // the last key's release sent an all-notes-off
     }
 
-    if (numHeld == maxKeys)
-    {
-        std::copy (held.begin() + 1, held.end(), held.begin());
-        --numHeld;
-    }
-
     lastVelocity = event.value;
-    held[(size_t) numHeld++] = event.data;
+    holdKey (event.data);
 }
 
 void Arpeggiator::onNoteOff (const MidiEvent& event) noexcept
@@ -145,10 +155,14 @@ void Arpeggiator::onNoteOff (const MidiEvent& event) noexcept
     }
 
     if (numHeld == 0)
-    {
-        releaseSounding (false);
-        append (MidiEventType::AllNotesOff, 0, 0.0f);
-    }
+        releaseEveryKey();
+}
+
+void Arpeggiator::releaseEveryKey() noexcept
+{
+    numHeld = 0;
+    releaseSounding (false);
+    append (MidiEventType::AllNotesOff, 0, 0.0f);
 }
 
 //==============================================================================

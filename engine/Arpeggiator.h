@@ -44,12 +44,17 @@ public:
 
     /** One host block of numSamples samples: reads the events (left for the caller to clear)
         and appends what it plays to the output list, in time order. Events of other kinds
-        pass through at their time; a Reset also forgets the held keys. */
+        pass through at their time; a Reset also forgets the held keys, and an all-notes-off
+        releases them all. */
     void process (const MidiEventList& events, int numSamples) noexcept;
 
-    /** Starts afresh (switched on): pattern at its start, no keys, nothing sounding, and a
-        Reset at time 0 as the output's only event. */
+    /** Starts afresh (switched on): pattern at its start, no keys, nothing sounding, and an
+        all-notes-off at time 0 as the output's only event. */
     void restartAll() noexcept;
+
+    /** Adds a held key (the oldest goes when all are taken), as a key pressed before the
+        arpeggiator was switched on. */
+    void holdKey (int key) noexcept;
 
     /** Forgets the held keys (the MIDI queue's reset, switching off). */
     void forgetHeldKeys() noexcept { numHeld = 0; }
@@ -89,6 +94,8 @@ private:
     void advance (int numSamples) noexcept;
     void onNoteOn (const MidiEvent& event) noexcept;
     void onNoteOff (const MidiEvent& event) noexcept;
+    /** Every key up: the sounding notes end and an all-notes-off follows. */
+    void releaseEveryKey() noexcept;
     void triggerStep (float stepVelocity) noexcept;
     void releaseSounding (bool tie) noexcept;
     int nextNote() noexcept;

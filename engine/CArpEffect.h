@@ -12,8 +12,9 @@ class BaseProcessor;
 
     While "Arp Power" is off the queue's events pass untouched. Switched on, it takes every
     event of each host block and the queue dispatches the arpeggiator's notes instead.
-    Switching either way sends a Reset (which ends every sounding note) and forgets the keys
-    held at that moment.
+    Switching on ends every sounding note (an all-notes-off) and arpeggiates the keys held at
+    that moment and after; switching off sends a Reset (which ends every sounding note) and
+    forgets the keys.
 
     Audio thread only, except getShownStep(). */
 class CArpEffect : public IMidiEffect
@@ -35,6 +36,10 @@ public:
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
 
 private:
+    /** Holds the keys that were down before this block's events (the queue's held keys with
+        the block's own note events undone). */
+    void holdKeysDownBefore (const MidiEventList& events) noexcept;
+
     BaseProcessor& processor;
     Arpeggiator arpeggiator;
     bool on = false;

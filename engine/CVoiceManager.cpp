@@ -83,14 +83,25 @@ void CVoiceManager::publishLiveCount() noexcept
     liveVoices.store (allocator.countLive(), std::memory_order_relaxed);
 }
 
+void CVoiceManager::applyPolyMode() noexcept
+{
+    // Read before every note too, so a mode set by a state or the host since the last
+    // sub-block is in force before the note starts (a change kills the voices and the stack).
+    const int mode = processor.getParameterInt (Param::polyMode, false, true);
+    const bool known = mode == (int) PolyMode::mono || mode == (int) PolyMode::legato;
+    allocator.setPolyMode (known ? (PolyMode) mode : PolyMode::poly);
+}
+
 void CVoiceManager::noteOn (int key, float velocity) noexcept
 {
+    applyPolyMode();
     allocator.noteOn (key, velocity, readNoteOnSettings());
     publishLiveCount();
 }
 
 void CVoiceManager::noteOff (int key) noexcept
 {
+    applyPolyMode();
     allocator.noteOff (key, readNoteOnSettings());
     publishLiveCount();
 }
@@ -142,9 +153,7 @@ void CVoiceManager::updateBlock (int numSamples) noexcept
 {
     smoothedReads.beginSubBlock();
 
-    const int mode = processor.getParameterInt (Param::polyMode, false, true);
-    allocator.setPolyMode (mode == 1 ? PolyMode::mono : (mode == 2 ? PolyMode::legato : PolyMode::poly));
-
+    applyPolyMode();
     pool.removeFinished();
 
     allocator.setSustainPedal (processor.getSustainPedal() > 0.5f, readNoteOnSettings());

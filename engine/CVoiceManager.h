@@ -83,6 +83,7 @@ public:
 
 private:
     NoteOnSettings readNoteOnSettings() const noexcept;
+    void applyPolyMode() noexcept;
     void publishLiveCount() noexcept;
     void updateVibrato (int numSamples) noexcept;
 

@@ -262,6 +262,40 @@ TEST (ParameterSmoothing, OneStepPerTickWhateverTheReads)
     EXPECT_NEAR (p->getNormalisedValue (true, false), first * c + (1.0f - c), 1e-6f);
 }
 
+TEST (ParameterSmoothing, EveryTickStepsGlidingParametersThatNothingReads)
+{
+    // A value read only at a note's start (a key scaling) must have arrived by the next note,
+    // not moved one step per note.
+    TestManager m;
+    auto* read = m.add (ParameterCurve::Linear, 0, 100, 0);
+    auto* unread = m.add (ParameterCurve::Linear, 0, 100, 0);
+    m.sortParameters();
+    m.updateSmoothing (48000.0f, 32);
+    const float c = unread->getSmoother().coefficient;
+
+    read->setValue (100);
+    unread->setValue (100);
+    zarvo::test::dispatchPendingMessages();
+    for (int t = 0; t < 10; ++t)
+    {
+        m.advance();
+        m.advanceSmoothers();
+        read->getNormalisedValue (true, false);
+    }
+    const float tenSteps = 1.0f - std::pow (c, 10.0f);
+    EXPECT_NEAR (unread->getNormalisedValue (true, false), tenSteps, 1e-5f);
+    // A parameter also read in every tick glides exactly as before.
+    EXPECT_NEAR (read->getNormalisedValue (true, false), tenSteps, 1e-5f);
+
+    // Long enough in silence, it has arrived.
+    for (int t = 0; t < 2000; ++t)
+    {
+        m.advance();
+        m.advanceSmoothers();
+    }
+    EXPECT_FLOAT_EQ (unread->getNormalisedValue (true, false), 1.0f);
+}
+
 TEST (ParameterSmoothing, SettlesAndStopsUntilTheNextChange)
 {
     TestManager m;

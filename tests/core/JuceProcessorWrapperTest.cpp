@@ -117,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         DispatchCase { "Block100EventAt10", { 100 }, 10, 0, 0, 32 },
         DispatchCase { "Block100EventAt70", { 100 }, 70, 0, 2, 96 },
-        DispatchCase { "Block100EventAt97WaitsForNextBlock", { 100, 100 }, 97, 1, 0, 32 },
+        DispatchCase { "Block100EventAt97BeforeTheRest", { 100, 100 }, 97, 0, 3, 99 },
         DispatchCase { "Block64EventAt32", { 64 }, 32, 0, 1, 63 },
         DispatchCase { "Block64EventAt63", { 64 }, 63, 0, 1, 63 },
-        DispatchCase { "ShortBlocksDispatchNothing", { 16, 20, 64 }, 5, 2, 0, 32 },
-        DispatchCase { "Block33EventAt32CarriedOver", { 33, 32 }, 32, 1, 0, 31 }),
+        DispatchCase { "ShortBlockDispatchesItsOwnEvents", { 16, 20, 64 }, 5, 0, 0, 15 },
+        DispatchCase { "Block33EventAt32BeforeItsLastSample", { 33, 32 }, 32, 0, 1, 32 }),
     [] (const auto& row) { return std::string (row.param.name); });
 
-TEST_F (WrapperTest, SubBlockLoopRendersFullSubBlocksThenTheRestWithoutDispatch)
+TEST_F (WrapperTest, SubBlockLoopRendersFullSubBlocksThenTheRest)
 {
     prepare();
     process (100);
@@ -418,18 +418,36 @@ TEST_F (WrapperTest, ProcessBeforePrepareRendersWithoutCrashing)
     EXPECT_EQ (messagesOf (out).size(), 1u);
 }
 
-TEST_F (WrapperTest, StereoBlockLargerThanAnnouncedIsRenderedWhole)
+TEST_F (WrapperTest, StereoBlockLargerThanAnnouncedIsRenderedInPiecesOfTheAnnouncedLength)
 {
-    prepare (44100.0, 64);
+    prepare (44100.0, 33);
     engine->leftLevel = 0.3f;
-    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::AudioBuffer<float> buffer (2, 100);
     buffer.clear();
     juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 40);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 99);
     wrapper.processBlock (buffer, midi);
-    EXPECT_EQ (buffer.getSample (0, 999), 0.3f);
+
+    // Pieces of 33, 33, 33 and 1, each cut into a sub-block and the rest.
+    EXPECT_EQ (engine->renderSizes, (std::vector<int> { 32, 1, 32, 1, 32, 1, 1 }));
+    EXPECT_EQ (buffer.getSample (0, 99), 0.3f);
+
+    // Each event in its own piece, in the sub-block it falls in; MIDI out at host positions.
+    const auto on = callsNamed ("noteOn");
+    ASSERT_EQ (on.size(), 3u);
+    EXPECT_EQ (on[0].renderIndex, 0);
+    EXPECT_EQ (on[1].renderIndex, 2);
+    EXPECT_EQ (on[2].renderIndex, 6);
+    const auto out = messagesOf (midi);
+    ASSERT_EQ (out.size(), 3u);
+    EXPECT_EQ (out[0].position, 32);
+    EXPECT_EQ (out[1].position, 33 + 32);
+    EXPECT_EQ (out[2].position, 99);
 }
 
-TEST_F (WrapperTest, MonoBlockLargerThanAnnouncedStaysInsideTheScratchAndSilencesTheRest)
+TEST_F (WrapperTest, MonoBlockLargerThanAnnouncedIsRenderedInPiecesInsideTheScratch)
 {
     auto layout = wrapper.getBusesLayout();
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::disabled();
@@ -444,8 +462,10 @@ TEST_F (WrapperTest, MonoBlockLargerThanAnnouncedStaysInsideTheScratchAndSilence
     juce::MidiBuffer midi;
     wrapper.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getSample (0, 63), 0.5f);
-    EXPECT_EQ (buffer.getSample (0, 64), 0.0f);
-    EXPECT_EQ (buffer.getSample (0, 199), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 64), 0.5f);
+    EXPECT_EQ (buffer.getSample (0, 199), 0.5f);
+    for (const int size : engine->renderSizes)
+        EXPECT_LE (size, 32);
 }
 
 TEST_F (WrapperTest, BufferWithoutChannelsStillConsumesMidi)

@@ -8,11 +8,10 @@
 
 using namespace zarvo;
 
-/*  A block of 100 samples dispatches its events in three sub-blocks and carries those in its
-    last four samples into the next block. 400 notes carried over and 400 new ones give 800
-    note messages out in one block, far more than the 2048 bytes JUCE's VST3 wrapper reserves
-    for its buffer. */
-TEST (MidiOutput, CarriedAndNewNotesBeyondTheHostBufferAllocateNothing)
+/*  400 notes started and 400 ended in one block of 100 samples, the ends in its last four
+    samples (dispatched before that rest is rendered): 800 note messages out in one block, far
+    more than the 2048 bytes JUCE's VST3 wrapper reserves for its buffer. */
+TEST (MidiOutput, NotesBeyondTheHostBufferAllocateNothing)
 {
     {
         test::AllocationCounter probe; // the counter must see the C allocator too
@@ -26,26 +25,12 @@ TEST (MidiOutput, CarriedAndNewNotesBeyondTheHostBufferAllocateNothing)
     juce::AudioBuffer<float> audio (2, 100);
     juce::MidiBuffer midi;
     midi.ensureSize (2048);
-
-    const auto fillNotes = [&midi] (int samplePosition, bool on)
-    {
-        midi.clear();
-        for (int i = 0; i < 400; ++i)
-            midi.addEvent (on ? juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100)
-                              : juce::MidiMessage::noteOff (1, i % 128, (juce::uint8) 0),
-                           samplePosition);
-    };
+    for (int i = 0; i < 400; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100), 10);
+    for (int i = 0; i < 400; ++i)
+        midi.addEvent (juce::MidiMessage::noteOff (1, i % 128, (juce::uint8) 0), 97);
 
     std::size_t allocations = 0;
-    fillNotes (97, true); // all carried into the next block
-    {
-        test::AllocationCounter counter;
-        plugin->processBlock (audio, midi);
-        allocations += counter.count();
-    }
-    EXPECT_EQ (midi.getNumEvents(), 0);
-
-    fillNotes (10, false);
     {
         test::AllocationCounter counter;
         plugin->processBlock (audio, midi);

@@ -121,7 +121,7 @@ protected:
         output->clear();
     }
 
-    /** Switches the arpeggiator on (a block of no length), dropping its Reset. */
+    /** Switches the arpeggiator on (a block of no length), dropping its all-notes-off. */
     void switchOn()
     {
         MidiEventList none;
@@ -293,7 +293,7 @@ TEST_F (ArpeggiatorTest, NoteOffsetsGoBelowZeroOnlyToZeroAndAbove127Unchanged)
 }
 
 //==============================================================================
-TEST_F (ArpeggiatorTest, SwitchingOnAndOffSendsResetsAndForgetsTheKeys)
+TEST_F (ArpeggiatorTest, SwitchingOnEndsTheNotesAndPlaysTheKeysDownAndOffSendsAReset)
 {
     // Off: the queue's own events pass untouched.
     set (Param::arpPower, 0.0f);
@@ -304,18 +304,25 @@ TEST_F (ArpeggiatorTest, SwitchingOnAndOffSendsResetsAndForgetsTheKeys)
     ASSERT_EQ (events.size(), 1);
     EXPECT_EQ (events[0].type, T::NoteOn);
 
-    // On: the block's events are taken, and a Reset at 0 is the only output.
+    // On in the same block: the block's events are taken, the notes played so far end (an
+    // all-notes-off at 0 first), and the key pressed in the block starts the pattern at once.
     set (Param::arpPower, 1.0f);
     arp->process (events, 64);
     EXPECT_TRUE (events.empty());
     ASSERT_NE (arp->getOutputEvents(), nullptr);
-    ASSERT_EQ (arp->getOutputEvents()->size(), 1);
-    EXPECT_EQ (arp->getOutputEvents()->front().type, T::Reset);
+    ASSERT_EQ (arp->getOutputEvents()->size(), 2);
+    EXPECT_EQ (arp->getOutputEvents()->front().type, T::AllNotesOff);
     EXPECT_EQ (arp->getOutputEvents()->front().time, 0);
+    const auto& first = (*arp->getOutputEvents())[1];
+    EXPECT_EQ (first.type, T::NoteOn);
+    EXPECT_EQ (first.time, 5);
+    EXPECT_EQ (first.data, C);
     arp->getOutputEvents()->clear();
 
-    // The key pressed before the switch is forgotten: nothing plays until a key comes.
-    EXPECT_TRUE (play ({}, step).empty());
+    // It goes on playing while the key is held, and stops when it goes up.
+    EXPECT_FALSE (only (T::NoteOn, play ({}, 2 * step)).empty());
+    for (const auto& e : only (T::NoteOn, play ({ off (C, 0) }, 2 * step)))
+        EXPECT_EQ (e.time, 0) << "a note after the key went up";
     EXPECT_EQ (play ({ on (E, 100) }, 3 * step, 4096).front(), on (E, 100));
     EXPECT_NE (arp->getShownStep(), 0);
 

@@ -121,10 +121,9 @@ std::string bytesOf (const juce::MidiMessage& m)
 
 class HostedRenderTest : public HostedPluginTest, public ::testing::WithParamInterface<MidiOutCase> {};
 
-// Three host blocks of 100 samples: each runs three 32-sample sub-blocks with the queued
-// events dispatched before them, then four samples without dispatch. A dispatched note goes
-// out at the end of its sub-block; an event in a block's last four samples waits for the
-// next block's first sub-block.
+// Three host blocks of 100 samples: each runs three 32-sample sub-blocks and a rest of four
+// samples, with the queued events that fall in each dispatched before it. A dispatched note
+// goes out at the end of its sub-block, one in the rest at the block's last sample.
 TEST_P (HostedRenderTest, DispatchedNotesComeBackAtTheirSubBlockEnd)
 {
     const auto& testCase = GetParam();
@@ -165,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P (Blocks, HostedRenderTest, ::testing::Values (
     MidiOutCase { "TwoEventsInOneSubBlockShareItsEnd",
                   { { 40, M::noteOn (1, 64, (juce::uint8) 90) }, { 63, M::noteOff (1, 64, (juce::uint8) 0) } },
                   { { 64, M::noteOn (1, 64, (juce::uint8) 90) }, { 64, M::noteOff (1, 64, (juce::uint8) 0) } } },
-    MidiOutCase { "EventInTheUndispatchedRestWaitsForTheNextBlock",
+    MidiOutCase { "EventInTheRestAfterTheLastSubBlockLeavesAtTheBlocksLastSample",
                   { { 97, M::noteOn (1, 67, (juce::uint8) 80) } },
-                  { { 132, M::noteOn (1, 67, (juce::uint8) 80) } } },
+                  { { 99, M::noteOn (1, 67, (juce::uint8) 80) } } },
     MidiOutCase { "OutputFollowsTheIncomingNoteChannel",
                   { { 150, M::noteOn (5, 72, (juce::uint8) 127) } },
                   { { 164, M::noteOn (5, 72, (juce::uint8) 127) } } },

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -91,7 +92,7 @@ protected:
             Vst::BusInfo info {};
             ASSERT_EQ (component->getBusInfo (Vst::kAudio, direction, b, info), kResultOk);
             auto& bus = channels[(size_t) b];
-            bus.assign ((size_t) info.channelCount, std::vector<float> ((size_t) block, 0.0f));
+            bus.assign ((size_t) info.channelCount, std::vector<float> ((size_t) bufferCapacity, 0.0f));
             const auto first = pointers.size();
             for (auto& channel : bus)
                 pointers.push_back (channel.data());
@@ -125,6 +126,16 @@ protected:
         off.noteOff.noteId = -1;
         inputEvents.addEvent (off);
 
+        // A SysEx message among the notes: the synthesizer uses none, and it must cost no
+        // allocation on the way in.
+        Vst::Event sysEx {};
+        sysEx.type = Vst::Event::kDataEvent;
+        sysEx.sampleOffset = 30;
+        sysEx.data.type = Vst::DataEvent::kMidiSysEx;
+        sysEx.data.size = (uint32) sizeof (sysExBytes);
+        sysEx.data.bytes = sysExBytes;
+        inputEvents.addEvent (sysEx);
+
         int32 index = 0, point = 0;
         if (auto* queue = parameterChanges.addParameterData (0, index))
         {
@@ -150,9 +161,14 @@ protected:
         return first != nullptr ? first->getStringAttribute ("value") : juce::String();
     }
 
+    /** Room in every host channel: a test may send blocks up to this long. */
+    static constexpr int bufferCapacity = 8192;
+
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
     int modWheelId = -1;
+    static constexpr uint8 sysExBytes[] = { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55,
+                                            0x66, 0x77, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0xF7 };
 
     std::vector<Vst::AudioBusBuffers> inputs, outputs;
     std::vector<std::vector<std::vector<float>>> inputChannels, outputChannels;
@@ -221,6 +237,68 @@ TEST_F (HostedProcessCallTest, WholeProcessCallDoesNotAllocate)
     ASSERT_EQ (processor->process (data), kResultOk);
     EXPECT_NE (firstParameterValue(), afterLastBlock);
 }
+
+//==============================================================================
+struct OversizedCase
+{
+    const char* name;
+    int prepared;
+    int sent;
+};
+
+/** A host that announces one block length and then sends longer blocks. */
+class HostedOversizedBlockTest : public HostedProcessCallTest, public ::testing::WithParamInterface<OversizedCase>
+{
+protected:
+    HostedOversizedBlockTest() { preparedBlock = GetParam().prepared; }
+};
+
+TEST_P (HostedOversizedBlockTest, LongerBlocksThanAnnouncedAreProcessedWhole)
+{
+    const auto& c = GetParam();
+    modWheelId = parameterIdNamed (host.getPlugin(), "MIDI CC 0|1");
+    data.numSamples = c.sent;
+
+    int notesSent = 0;
+    for (int b = 0; b < 6; ++b)
+    {
+        queueBlockInput (b);
+        context.projectTimeSamples = (int64) b * c.sent;
+        // A note near the block's end too, far past the announced length.
+        Vst::Event late {};
+        late.type = Vst::Event::kNoteOnEvent;
+        late.sampleOffset = c.sent - 5;
+        late.noteOn.pitch = 72;
+        late.noteOn.velocity = 0.9f;
+        late.noteOn.noteId = -1;
+        inputEvents.addEvent (late);
+
+        ASSERT_EQ (processor->process (data), kResultOk);
+        for (const auto& e : outputEvents.events)
+        {
+            notesSent += e.type == Vst::Event::kNoteOnEvent ? 1 : 0;
+            EXPECT_LT (e.sampleOffset, c.sent);
+        }
+        for (const auto& bus : outputChannels)
+            for (const auto& channel : bus)
+                for (int i = 0; i < c.sent; ++i)
+                    ASSERT_TRUE (std::isfinite (channel[(size_t) i])) << "block " << b << " sample " << i;
+    }
+    EXPECT_EQ (notesSent, 12) << "each block's two notes came back out";
+
+    float peak = 0.0f;
+    for (const auto& bus : outputChannels)
+        for (const auto& channel : bus)
+            for (int i = 0; i < c.sent; ++i)
+                peak = std::max (peak, std::abs (channel[(size_t) i]));
+    EXPECT_GT (peak, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PreparedThenSent, HostedOversizedBlockTest,
+    ::testing::Values (OversizedCase { "Prepared33Sent512", 33, 512 },
+                       OversizedCase { "Prepared1Sent8192", 1, 8192 }),
+    [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 /** The plug-in's edit controller, made by the bundle's own factory as a host makes it and

@@ -29,7 +29,7 @@ inline std::unique_ptr<juce::XmlElement> stateXmlOf (const juce::MemoryBlock& co
     return nullptr;
 }
 
-/** One hosted instance, prepared at 48 kHz for blocks of 100 samples. */
+/** One hosted instance, prepared at 48 kHz for blocks of 100 samples (or preparedBlock). */
 class HostedVst3Fixture : public ::testing::Test
 {
 protected:
@@ -39,10 +39,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (builtBundle().isDirectory()) << builtBundle().getFullPathName();
-        const auto error = host.load (builtBundle(), rate, block);
+        const auto error = host.load (builtBundle(), rate, preparedBlock);
         ASSERT_TRUE (error.isEmpty()) << error;
     }
 
+    /** The block length the host announces; a fixture may set another in its constructor. */
+    int preparedBlock = block;
     zarvo::PluginHost host;
 };
 
