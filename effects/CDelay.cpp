@@ -43,6 +43,7 @@ void CDelay::reset() noexcept
     leftLine.clear();
     rightLine.clear();
     leftFeedback = rightFeedback = 0.0f;
+    timesStartAtTargets = true;
     lowPassFilter.reset();
     highPassFilter.reset();
 }
@@ -65,6 +66,14 @@ void CDelay::process (float* left, float* right, int numSamples) noexcept
     const double targetRight = targetSamples (rightIndex);
     const bool glideLeft = std::isfinite (targetLeft) && targetLeft >= 0.0;
     const bool glideRight = std::isfinite (targetRight) && targetRight >= 0.0;
+    if (timesStartAtTargets)
+    {
+        if (glideLeft)
+            leftTime = targetLeft;
+        if (glideRight)
+            rightTime = targetRight;
+        timesStartAtTargets = ! (glideLeft && glideRight);
+    }
 
     feedbackRamp.setTarget (kFeedbackLimit * clampUnit (feedback), numSamples);
     mixRamp.setTarget (clampUnit (mix), numSamples);

@@ -19,7 +19,9 @@ namespace zarvo
     0.6 s / 2 pi). They are kept in double: in float the smoother's step drops below the
     value's resolution and the times stall several samples short of their target. A target
     that is not finite or negative (tempo 0, negative or not a number) leaves the times as
-    they are. reset clears the lines, feedback and filters but keeps the times.
+    they are. reset clears the lines, feedback and filters; the times then start at their
+    targets in the next call rather than gliding there (the lines hold nothing to bend), so
+    the first echoes after a load or a restart come on time.
 
     The rack writes the settings once per sub-block (normalised 0..1 unless noted; a value
     outside is limited, one that is not a number counts as 0). Audio thread only, apart from
@@ -56,6 +58,7 @@ private:
     CEchoLine leftLine, rightLine;
     double leftTime = 0.0, rightTime = 0.0;
     double smoothing = 0.0;
+    bool timesStartAtTargets = true;
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
     CBiquad lowPassFilter, highPassFilter;
     LinearRamp feedbackRamp, mixRamp, widthRamp;

@@ -63,6 +63,7 @@ void CDistortion::setSampleRate (float rate)
     {
         tube[c].setSampleRate (rate);
         softClip[c].setSampleRate (rate);
+        hardClip[c].setSampleRate (rate);
     }
     toneStage.setSampleRate (rate);
     lowPassCoefficients = highPassCoefficients = {};
@@ -77,6 +78,7 @@ void CDistortion::reset() noexcept
     {
         tube[c].reset();
         softClip[c].reset();
+        hardClip[c].reset();
         postLowPassSection[c].reset();
         postHighPassSections[c][0].reset();
         postHighPassSections[c][1].reset();
@@ -177,9 +179,8 @@ void CDistortion::applyDrive (float* left, float* right, int n) noexcept
             break;
 
         case DistortionMode::hard:
-            // Negative half-waves become silence.
-            driveWith (left, right, n, [] (float x, int, float g, float) noexcept {
-                return std::clamp (g * x, 0.0f, 0.9999f);
+            driveWith (left, right, n, [this] (float x, int c, float g, float) noexcept {
+                return hardClip[c].process (x, g);
             });
             break;
 
@@ -302,6 +303,7 @@ void CDistortion::forgetNonFiniteState() noexcept
     {
         tube[c].forgetNonFiniteState();
         softClip[c].forgetNonFiniteState();
+        hardClip[c].forgetNonFiniteState();
         postLowPassSection[c].forgetNonFiniteState();
         postHighPassSections[c][0].forgetNonFiniteState();
         postHighPassSections[c][1].forgetNonFiniteState();

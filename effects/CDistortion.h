@@ -66,6 +66,7 @@ public:
 private:
     CTubeStage tube[2];
     SoftClipState softClip[2];
+    CHardClipStage hardClip[2];
     CFuzzStage fuzzStage;
     COversampler oversampler { 2 };
     DistortionTone toneStage;

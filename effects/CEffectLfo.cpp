@@ -37,8 +37,11 @@ float CEffectLfo::stereoOffset (float width) noexcept
 
 void CEffectLfo::setPosition (float samplePosition) noexcept
 {
-    // NaN differs from everything, itself included.
-    resync = ! (samplePosition == songPosition);
+    // The same position arrives again before every sub-block: only a change marks the
+    // realignment, and the mark stays until a synced call has used it. NaN differs from
+    // everything, itself included.
+    if (! (samplePosition == songPosition))
+        resync = true;
     songPosition = samplePosition;
 }
 

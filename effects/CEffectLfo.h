@@ -30,7 +30,8 @@ public:
     }
 
     /** Called with every song position the host reports (samples): a position other than the
-        last one (or one that is not a number) asks for a realignment at the next call. */
+        last one (or one that is not a number) asks for a realignment, which waits for the next
+        synced call however often the same position is sent again. */
     void setPosition (float samplePosition) noexcept;
 
     /** Back to the start of a cycle: at transport start and on reset. */

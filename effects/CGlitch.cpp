@@ -73,11 +73,16 @@ void CGlitch::updateStepLength() noexcept
 {
     // Limited in floating point before the conversion: a tiny tempo gives a product far
     // beyond any int, and a tempo of 0 an infinite one.
-    const float samples = syncedStepSamples (appliedSpeed, tempo, sampleRate);
-    if (samples > 0.0f && std::isfinite (samples))
-        stepLength = samples < (float) recordLength ? (int) samples : recordLength;
-    else
-        stepLength = 0;
+    const double samples = syncedStepSamples (appliedSpeed, tempo, sampleRate);
+    const double limitedSamples = samples > 0.0 && std::isfinite (samples) ? std::min (samples, (double) recordLength) : 0.0;
+    stepLength = (int) limitedSamples;
+
+    // Called before every sub-block: only a new length moves the end of the recorded step.
+    if (limitedSamples != recordStepSamples)
+    {
+        recordStepSamples = limitedSamples;
+        recordStepEnd = limitedSamples;
+    }
 
     stepIncrement = stepIncrementFor (samples);
     updateStepSlice();
@@ -98,8 +103,9 @@ void CGlitch::reset() noexcept
 {
     recordCount = 0;
     playCount = 0;
-    stepPhase = 0.0f;
-    stepIncrement = 0.0f;
+    recordStepEnd = recordStepSamples;
+    stepPhase = 0.0;
+    stepIncrement = 0.0;
     step = 0;
     filled = false;
     writtenLength = 0;
@@ -174,9 +180,12 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
             writtenLength = recordCount + 1;
 
         // ">=" rather than "==": after a speed or tempo change the counters may lie beyond
-        // the new length, and must wrap at once rather than run on.
-        if (++recordCount >= stepLength)
+        // the new length, and must wrap at once rather than run on. A step that ends between
+        // two samples leaves the next one that much shorter, so the steps keep to the beat.
+        if (++recordCount >= recordStepEnd)
         {
+            const double beyondEnd = (double) recordCount - recordStepEnd;
+            recordStepEnd = recordStepSamples - (beyondEnd < 1.0 ? beyondEnd : 0.0);
             recordCount = 0;
             filled = true;
         }
@@ -230,11 +239,14 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
             mixRamp.next();
         }
 
-        if (++playCount >= sliceLength)
+        // Each recorded step plays its own first slice from its start, so the slice restarts
+        // with the step: left to wrap on its own, it would move on by the rest of a step that
+        // is no multiple of it at every step, and play the previous step's audio in its place.
+        if (++playCount >= sliceLength || recordCount == 0)
             playCount = 0;
 
         stepPhase += stepIncrement;
-        if (stepPhase > 1.0f)
+        if (stepPhase > 1.0)
         {
             stepPhase -= std::trunc (stepPhase);
             step = step + 1 >= stepsInUse ? 0 : step + 1;

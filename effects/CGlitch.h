@@ -79,7 +79,9 @@ public:
     void reset() noexcept;
 
     /** Recomputes the step length in samples (limited to the buffers) and the step clock's
-        increment (from the unlimited length) for the applied speed, tempo and rate. */
+        increment (from the unlimited length) for the applied speed, tempo and rate. A new
+        length ends the step being recorded once it holds that many samples (at once when it
+        already holds more). */
     void updateStepLength() noexcept;
 
     /** In place; numSamples may be anything up to a sub-block (32) or longer. */
@@ -88,7 +90,7 @@ public:
     // Readers for the audio thread (and tests).
     int getStep() const noexcept { return step; }
     int getStepLength() const noexcept { return stepLength; }
-    float getStepIncrement() const noexcept { return stepIncrement; }
+    double getStepIncrement() const noexcept { return stepIncrement; }
     int getRecordPosition() const noexcept { return recordCount; }
     int getPlayPosition() const noexcept { return playCount; }
 
@@ -106,14 +108,21 @@ private:
     float tempo = 120.0f;
     int appliedSpeed = 12;
     int stepLength = 0;
-    float stepIncrement = 0.0f;
-    float stepPhase = 0.0f;
+    // The step clock counts in double: a float phase gains or loses a fraction of a sample
+    // per step and drifts off the host's beat within a song.
+    double stepIncrement = 0.0;
+    double stepPhase = 0.0;
     int step = 0;
 
     std::unique_ptr<float[]> recordLeft;
     std::unique_ptr<float[]> recordRight;
     int recordCount = 0;
     int playCount = 0;
+    // The exact step length (limited to the buffers), and where the recorded step that is
+    // being written ends: a step of no whole number of samples ends on the first sample at
+    // or after the beat, so the recorded steps keep to the beat as the step clock does.
+    double recordStepSamples = 0.0;
+    double recordStepEnd = 0.0;
     int writtenLength = 0;          // positions 0 .. writtenLength - 1 written since the reset
     bool filled = false;
 

@@ -7,22 +7,23 @@
 namespace zarvo
 {
 
-float syncedStepSamples (int syncIndex, float bpm, float sampleRate) noexcept
+double syncedStepSamples (int syncIndex, float bpm, float sampleRate) noexcept
 {
     constexpr int lastIndex = (int) kSyncDivisionLengths.size() - 1;
-    const float seconds = syncIndex > lastIndex ? 1.0f
-                                                : syncDivisionSeconds (syncIndex < 0 ? 0 : syncIndex, bpm);
-    return seconds * sampleRate;
+    const double seconds = syncIndex > lastIndex
+                               ? 1.0
+                               : (double) kSyncDivisionLengths[(size_t) (syncIndex < 0 ? 0 : syncIndex)] * 240.0 / (double) bpm;
+    return seconds * (double) sampleRate;
 }
 
-float stepIncrementFor (float stepSamples) noexcept
+double stepIncrementFor (double stepSamples) noexcept
 {
-    if (! (stepSamples > 0.0f) || ! std::isfinite (stepSamples))
-        return 0.0f;
+    if (! (stepSamples > 0.0) || ! std::isfinite (stepSamples))
+        return 0.0;
 
     // From 2 on every sample ends a step whatever the increment, and 1 / a denormal would
     // be infinite.
-    return stepSamples > 0.5f ? 1.0f / stepSamples : 2.0f;
+    return stepSamples > 0.5 ? 1.0 / stepSamples : 2.0;
 }
 
 void CGlitchGate::setSampleRate (float rate) noexcept
@@ -31,7 +32,7 @@ void CGlitchGate::setSampleRate (float rate) noexcept
         sampleRate = rate;
 }
 
-float CGlitchGate::stepIncrement() const noexcept
+double CGlitchGate::stepIncrement() const noexcept
 {
     return stepIncrementFor (syncedStepSamples (syncIndex, tempo, sampleRate));
 }
@@ -50,7 +51,7 @@ void CGlitchGate::process (float* left, float* right) noexcept
     const float e = smoothingRamp.next();
     const float w = 0.5f * e * e + 1.0f - e;
 
-    const float p = phase;
+    const double p = phase;
     const float valueLeft = gateValuesLeft[step];
     const float valueRight = gateValuesRight[step];
     const float targetLeft = valueLeft > 0.0f && p <= valueLeft ? 1.0f : 0.0f;
@@ -62,7 +63,7 @@ void CGlitchGate::process (float* left, float* right) noexcept
     *right *= gateRight;
 
     phase = p + phaseIncrement;
-    if (phase > 1.0f)
+    if (phase > 1.0)
     {
         const int steps = numSteps < 1 ? 1 : (numSteps > maxSteps ? maxSteps : numSteps);
         step = (step + 1) % steps;
@@ -73,7 +74,7 @@ void CGlitchGate::process (float* left, float* right) noexcept
 void CGlitchGate::reset() noexcept
 {
     step = 0;
-    phase = 0.0f;
+    phase = 0.0;
     gateLeft = 0.0f;
     gateRight = 0.0f;
 }

@@ -40,8 +40,8 @@ public:
 
     /** The phase advance per sample of the current sync index at the current tempo and rate:
         1 / (samples per step), 0 while the step would last for ever or the tempo is not a
-        positive number. */
-    float stepIncrement() const noexcept;
+        positive number. In double, like the phase: in float the steps drift off the beat. */
+    double stepIncrement() const noexcept;
 
     int getStep() const noexcept { return step; }
 
@@ -49,20 +49,20 @@ private:
     float sampleRate = 0.0f;
     float tempo = 120.0f;
     int step = 0;
-    float phase = 0.0f;
-    float phaseIncrement = 0.0f;
+    double phase = 0.0;
+    double phaseIncrement = 0.0;
     float gateLeft = 0.0f;
     float gateRight = 0.0f;
     LinearRamp smoothingRamp;
 };
 
 /** Samples of one step of the sync note value at syncIndex (0..29; beyond, one second) at a
-    tempo and rate, as a float: not finite, or not above 0, for a tempo of 0 or one that is
-    not a positive number. */
-float syncedStepSamples (int syncIndex, float bpm, float sampleRate) noexcept;
+    tempo and rate: not finite, or not above 0, for a tempo of 0 or one that is not a positive
+    number. In double, as the step clocks count with it for minutes on end. */
+double syncedStepSamples (int syncIndex, float bpm, float sampleRate) noexcept;
 
 /** The phase increment per sample for a step of that many samples: 0 when the step is not
     a positive finite length; at most 2, which already advances on every sample. */
-float stepIncrementFor (float stepSamples) noexcept;
+double stepIncrementFor (double stepSamples) noexcept;
 
 } // namespace zarvo

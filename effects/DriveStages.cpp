@@ -15,6 +15,7 @@ constexpr float tubeHighPassHz = 220.0f;
 constexpr float dcBlockerHz = 40.0f;
 constexpr float defaultRate = 44100.0f;
 constexpr float inputLimit = 0.9999f;
+constexpr float hardClipLimit = 0.9999f;
 
 float onePolePole (float hertz, float rate) noexcept
 {
@@ -63,6 +64,22 @@ void CTubeStage::forgetNonFiniteState() noexcept
     h1.forgetNonFiniteState();
     h2.forgetNonFiniteState();
     outputBlocker.forgetNonFiniteState();
+}
+
+CHardClipStage::CHardClipStage()
+{
+    setSampleRate (defaultRate);
+}
+
+void CHardClipStage::setSampleRate (float rate) noexcept
+{
+    outputBlocker.setPole (onePolePole (dcBlockerHz, rate));
+}
+
+float CHardClipStage::process (float x, float g) noexcept
+{
+    // Negative half-waves become silence.
+    return outputBlocker.process (std::clamp (g * x, 0.0f, hardClipLimit));
 }
 
 SoftClipState::SoftClipState()

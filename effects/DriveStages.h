@@ -67,6 +67,27 @@ private:
     DcBlocker outputBlocker;
 };
 
+/** The "Hard" drive of one channel: the signal times the pre-gain, clipped to 0..0.9999. The
+    curve keeps only the positive half-waves, whose offset a 40 Hz DC blocker takes out, as
+    in the other saturating stages: left in, it would eat headroom and thump as notes start
+    and stop. */
+class CHardClipStage
+{
+public:
+    CHardClipStage();
+
+    void setSampleRate (float rate) noexcept;
+
+    /** One sample with pre-gain g. */
+    float process (float x, float g) noexcept;
+
+    void reset() noexcept { outputBlocker.reset(); }
+    void forgetNonFiniteState() noexcept { outputBlocker.forgetNonFiniteState(); }
+
+private:
+    DcBlocker outputBlocker;
+};
+
 /** The memory of the "Soft" drive of one channel. */
 struct SoftClipState
 {

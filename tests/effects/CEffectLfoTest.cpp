@@ -84,6 +84,27 @@ TEST (CEffectLfo, RunsFreelyWithoutANewPositionOrWithoutSync)
     EXPECT_NEAR (lfo.getPhase(), 22051.0 / 88200.0, 1e-6);
 }
 
+// The host's position is handed on again before every sub-block: a jump still realigns the
+// phase at the next synced call, and a jump made while Sync is off at the first call after
+// it is switched on.
+TEST (CEffectLfo, APositionSentAgainKeepsItsRealignment)
+{
+    CEffectLfo lfo;
+    lfo.beginCall (true, wholeNoteIndex, 1000.0f, 120.0f, 44100.0f);
+    runSamples (lfo, 1000);
+
+    lfo.setPosition (30000.0f);
+    lfo.setPosition (30000.0f);
+    lfo.beginCall (true, wholeNoteIndex, 1000.0f, 120.0f, 44100.0f);
+    EXPECT_NEAR (lfo.getPhase(), 30000.0 / 88200.0, 1e-6);
+
+    lfo.setPosition (66150.0f);
+    lfo.beginCall (false, wholeNoteIndex, 1000.0f, 120.0f, 44100.0f);
+    lfo.setPosition (66150.0f);
+    lfo.beginCall (true, wholeNoteIndex, 1000.0f, 120.0f, 44100.0f);
+    EXPECT_NEAR (lfo.getPhase(), 0.75, 1e-6);
+}
+
 struct PeriodCase
 {
     bool sync;

@@ -1,6 +1,7 @@
 #include "effects/CGlitch.h"
 
 #include "EffectSignals.h"
+#include "dsp/SyncDivisions.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ std::unique_ptr<CGlitch> repeatingGlitch (float rate, float rpt)
 
 // Runs samples [start, end) of a ramp x[n] = n through the glitch in sub-blocks of
 // blockSize and returns the left output (the right gets -x and must mirror it).
-std::vector<float> runRamp (CGlitch& glitch, int start, int end, int blockSize = 32)
+std::vector<float> runRamp (CGlitch& glitch, int start, int end, int blockSize = 32, float bpm = 120.0f)
 {
     std::vector<float> left, right;
     for (int n = start; n < end; ++n)
@@ -51,7 +52,7 @@ std::vector<float> runRamp (CGlitch& glitch, int start, int end, int blockSize =
     for (size_t i = 0; i < left.size(); i += (size_t) blockSize)
     {
         const int count = (int) std::min ((size_t) blockSize, left.size() - i);
-        glitch.setTempo (120.0f);
+        glitch.setTempo (bpm);
         glitch.process (left.data() + i, right.data() + i, count);
     }
     for (size_t i = 0; i < left.size(); ++i)
@@ -77,8 +78,8 @@ void runConstant (CGlitch& glitch, float value, int count, std::vector<float>* o
 } // namespace
 
 // 1/8 at 120 BPM is a quarter second: 11025 samples at 44.1 kHz. RPT 2 repeats 4 times, so
-// the slice is the integer part of 11025 / 4 = 2756 samples, and the read position runs
-// through it cyclically while the record position runs through the step.
+// the slice is the integer part of 11025 / 4 = 2756 samples: each step plays its own first
+// 2756 samples four times from its start, and the sample left over starts the slice again.
 TEST (CGlitch, StepAndSliceAt120BpmInEighths)
 {
     auto glitch = repeatingGlitch (44100.0f, 2.0f);
@@ -86,22 +87,15 @@ TEST (CGlitch, StepAndSliceAt120BpmInEighths)
     float l = 0.0f, r = 0.0f;
     glitch->process (&l, &r, 1);            // applies the requested speed
     EXPECT_EQ (glitch->getStepLength(), 11025);
-    EXPECT_FLOAT_EQ (glitch->getStepIncrement(), 1.0f / 11025.0f);
+    EXPECT_DOUBLE_EQ (glitch->getStepIncrement(), 1.0 / 11025.0);
 
     glitch->reset();
-    const auto out = runRamp (*glitch, 0, 4 * 11025);
+    const auto out = runRamp (*glitch, 0, 6 * 11025);
     for (int n = 0; n < (int) out.size(); ++n)
     {
-        if (n < 11024)
-        {
-            ASSERT_EQ (out[(size_t) n], (float) n) << "nothing repeats before a whole step is recorded";
-            continue;
-        }
-        // What plays was recorded at the slice position of this step or of the one before.
-        const int recorded = (int) out[(size_t) n];
-        ASSERT_EQ (recorded % 11025, n % 2756) << n;
-        ASSERT_LE (recorded, n);
-        ASSERT_GT (recorded, n - 2 * 11025) << n;
+        const int stepStart = n - n % 11025;
+        const int expected = n < 11024 ? n : stepStart + (n % 11025) % 2756;
+        ASSERT_EQ (out[(size_t) n], (float) expected) << "sample " << n << " of step " << n / 11025;
     }
 }
 
@@ -110,25 +104,35 @@ struct RepeatCase
     float rpt;
     int repeats;          // how often the first slice of each step plays
     int blockSize;
+    float rate = exactRate;
+    float bpm = 120.0f;
 };
 
 class CGlitchRepeats : public ::testing::TestWithParam<RepeatCase> {};
 
-// Once a whole step is recorded, every step plays its first slice (1/t of the step) t times:
-// the slice is heard while it is written, then read back t - 1 times. With a ramp as input,
-// sample n of the output is therefore the ramp at the start of its step plus n modulo the
-// slice.
+// Once a whole step is recorded, every step plays its first slice (1/t of the whole samples of
+// the step) t times: the slice is heard while it is written, then read back t - 1 times, and
+// whatever the step holds beyond t slices starts the slice once more. Steps start on the
+// beat, at the first sample at or after k times the step's length, also where that length
+// is no whole number of samples. With a ramp as input, sample n of the output is the ramp at
+// the start of its step plus its distance from there modulo the slice.
 TEST_P (CGlitchRepeats, EachStepReplaysItsFirstSlice)
 {
     const auto& c = GetParam();
-    auto glitch = repeatingGlitch (exactRate, c.rpt);
-    const int slice = exactStep / c.repeats;
+    auto glitch = repeatingGlitch (c.rate, c.rpt);
+    const double stepSamples = 0.125 * 240.0 / (double) c.bpm * (double) c.rate;
+    const int slice = (int) stepSamples / c.repeats;
+    auto stepStart = [stepSamples] (int k) { return (int) std::ceil ((double) k * stepSamples); };
 
-    const auto out = runRamp (*glitch, 0, 5 * exactStep, c.blockSize);
-    for (int n = 0; n < (int) out.size(); ++n)
+    const int total = (int) (9.5 * stepSamples);
+    const auto out = runRamp (*glitch, 0, total, c.blockSize, c.bpm);
+    int k = 0;
+    for (int n = 0; n < total; ++n)
     {
-        const int expected = n < exactStep - 1 ? n : n - n % exactStep + n % slice;
-        ASSERT_EQ (out[(size_t) n], (float) expected) << "rpt " << c.rpt << ", sample " << n;
+        while (n >= stepStart (k + 1))
+            ++k;
+        const int expected = n < stepStart (1) - 1 ? n : stepStart (k) + (n - stepStart (k)) % slice;
+        ASSERT_EQ (out[(size_t) n], (float) expected) << c.rate << " Hz, " << c.bpm << " bpm, rpt " << c.rpt << ", sample " << n;
     }
 }
 
@@ -146,6 +150,16 @@ INSTANTIATE_TEST_SUITE_P (Counts, CGlitchRepeats, ::testing::Values (
     RepeatCase { 5.0f, 32, 32 },
     RepeatCase { 3.0f, 8, 7 },           // the sub-block length does not matter
     RepeatCase { 3.0f, 8, 1 }));
+
+// Steps that t slices do not fill: 11025 = 4 x 2756 + 1 = 8 x 1378 + 1 = 32 x 344 + 17 at
+// 44.1 kHz, and at 128 BPM a step of 10335.9375 samples.
+INSTANTIATE_TEST_SUITE_P (UnevenSteps, CGlitchRepeats, ::testing::Values (
+    RepeatCase { 2.0f, 4, 32, 44100.0f },
+    RepeatCase { 3.0f, 8, 32, 44100.0f },
+    RepeatCase { 5.0f, 32, 32, 44100.0f },
+    RepeatCase { 2.0f, 4, 32, 48000.0f },
+    RepeatCase { 2.0f, 4, 32, 44100.0f, 128.0f },
+    RepeatCase { 3.0f, 8, 13, 44100.0f, 128.0f }));
 
 // The first step lasts one sample more than the others (the clock moves on once the phase
 // is above 1, and keeps the excess), then the sequence runs through the steps in use and
@@ -171,6 +185,76 @@ TEST (CGlitch, StepClockRunsThroughTheStepsInUse)
         }
     }
 }
+
+struct ClockCase
+{
+    int speed;
+    float bpm;
+    float rate;
+    long steps;           // the step whose end is checked
+};
+
+class CGlitchStepClock : public ::testing::TestWithParam<ClockCase> {};
+
+// The step clock keeps to the host's beat: step number `steps` starts within a sample of
+// steps x the step's length, after ten minutes as after one step, and also where a step is
+// no whole number of samples. The gate's own step clock keeps to it as well.
+TEST_P (CGlitchStepClock, StepsStartOnTheBeat)
+{
+    const auto& c = GetParam();
+    const double stepSamples = (double) kSyncDivisionLengths[(size_t) c.speed] * 240.0 / (double) c.bpm * (double) c.rate;
+    const double beat = (double) c.steps * stepSamples;
+
+    // Runs a clock in sub-blocks up to shortly before the beat, then sample by sample until
+    // its step changes: the first sample of the new step, or -1.
+    auto findStepStart = [beat] (auto&& runSamples, auto&& currentStep) {
+        long done = 0;
+        const long nearBeat = (long) beat - 40;
+        for (; done + 32 <= nearBeat; done += 32)
+            runSamples (32);
+        runSamples ((int) (nearBeat - done));
+        const int before = currentStep();
+        for (long n = nearBeat; n < (long) beat + 40; ++n)
+        {
+            runSamples (1);
+            if (currentStep() != before)
+                return n + 1;
+        }
+        return -1L;
+    };
+
+    CGlitch glitch;
+    glitch.setSampleRate (c.rate);
+    glitch.requestedSpeed = c.speed;
+    std::vector<float> left (32), right (32);
+    const long glitchStart = findStepStart (
+        [&] (int n) { glitch.setTempo (c.bpm); glitch.process (left.data(), right.data(), n); },
+        [&] { return glitch.getStep(); });
+    EXPECT_LE (std::abs ((double) glitchStart - beat), 1.0) << "glitch: step starts at " << glitchStart << ", beat at " << beat;
+    EXPECT_EQ (glitch.getStep(), (int) (c.steps % kNumGlitchSteps));
+
+    CGlitchGate gate;
+    gate.setSampleRate (c.rate);
+    gate.setTempo (c.bpm);
+    gate.syncIndex = c.speed;
+    gate.numSteps = kNumGlitchSteps;
+    const long gateStart = findStepStart (
+        [&] (int n) {
+            gate.prepareBlock (n);
+            float l = 0.0f, r = 0.0f;
+            for (int i = 0; i < n; ++i)
+                gate.process (&l, &r);
+        },
+        [&] { return gate.getStep(); });
+    EXPECT_LE (std::abs ((double) gateStart - beat), 1.0) << "gate: step starts at " << gateStart << ", beat at " << beat;
+}
+
+INSTANTIATE_TEST_SUITE_P (Beats, CGlitchStepClock, ::testing::Values (
+    ClockCase { eighthNote, 120.0f, 44100.0f, 1 },
+    ClockCase { eighthNote, 120.0f, 44100.0f, 2400 },    // ten minutes
+    ClockCase { 27, 40.0f, 44100.0f, 1 },                // 4/1: 24 s, beyond the buffers
+    ClockCase { 9, 133.0f, 48000.0f, 3000 },             // 1/16: 5413.53 samples
+    ClockCase { 10, 120.0f, 44100.0f, 1000 }));          // 1/8T
 
 // Off, the signal is untouched whatever the rows and the mix say; the glitch still records
 // and runs its step clock, so switching it on repeats at once from the current step.
@@ -291,9 +375,9 @@ TEST (CGlitch, GateOpensForTheFirstPartOfEachStep)
     }
 }
 
-// A reset does not clear the record buffers, it marks them empty: a read beyond what was
-// recorded since sounds silent, exactly as with cleared buffers, even where older
-// recordings still lie in memory.
+// A reset does not clear the record buffers, it marks them empty: whatever the tempo and
+// the repeats do afterwards, nothing recorded before the reset is heard again, even where
+// older recordings still lie in memory.
 TEST (CGlitch, AfterAResetNothingOlderIsReplayed)
 {
     auto glitch = repeatingGlitch (44100.0f, 0.0f);
@@ -302,24 +386,19 @@ TEST (CGlitch, AfterAResetNothingOlderIsReplayed)
     glitch->setTempo (30.0f);
     runConstant (*glitch, 5.0f, 44100 + 32);
 
-    // At 120 BPM one step (11025 samples) of 1s, repeating 4 times: at its end the record
-    // position wraps to 0 while the read position, which wraps at 2756, stands at 1.
+    // Then 1s, with the steps shrinking and growing every 0.3 s and the slices with them.
     glitch->reset();
-    glitch->setTempo (120.0f);
-    std::fill (std::begin (glitch->repeats), std::end (glitch->repeats), 2.0f);
-    std::vector<float> left (11025, 1.0f), right (11025, 1.0f);
-    processInBlocks (*glitch, left, right);
-    ASSERT_EQ (glitch->getRecordPosition(), 0);
-    ASSERT_EQ (glitch->getPlayPosition(), 1);
-
-    // Back to 30 BPM with one repeat: the slice is the whole second, and the read position
-    // runs one ahead of the record position, past what was recorded since the reset.
-    glitch->setTempo (30.0f);
-    std::fill (std::begin (glitch->repeats), std::end (glitch->repeats), 0.5f);
-    std::vector<float> out;
-    runConstant (*glitch, 1.0f, 40000, &out);
-    for (int j = 0; j < 40000; ++j)
-        ASSERT_EQ (out[(size_t) j], j + 1 < 11025 ? 1.0f : 0.0f) << j;
+    const float tempos[] { 120.0f, 30.0f, 47.0f, 120.0f, 30.0f, 200.0f, 30.0f };
+    const float repeats[] { 2.0f, 0.5f, 1.0f, 0.5f, 3.0f, 2.0f, 0.5f };
+    for (int part = 0; part < 7; ++part)
+    {
+        glitch->setTempo (tempos[part]);
+        std::fill (std::begin (glitch->repeats), std::end (glitch->repeats), repeats[part]);
+        std::vector<float> out;
+        runConstant (*glitch, 1.0f, 13230, &out);
+        for (size_t j = 0; j < out.size(); ++j)
+            ASSERT_EQ (out[j], 1.0f) << "part " << part << ", sample " << j;
+    }
 }
 
 // Audio-thread work never allocates, a reset (at every phrase start) included.
@@ -457,7 +536,7 @@ TEST (CGlitch, SoakWithEverythingChangingEveryBlock)
         glitch.process (left.data(), right.data(), n);
 
         ASSERT_GE (glitch.getRecordPosition(), 0) << block;
-        ASSERT_LT (glitch.getRecordPosition(), std::max (glitch.getStepLength(), 1)) << block;
+        ASSERT_LE (glitch.getRecordPosition(), glitch.getStepLength()) << block;
         ASSERT_GE (glitch.getStepLength(), 0) << block;
         ASSERT_LE (glitch.getStepLength(), CGlitch::recordLength) << block;
         ASSERT_GE (glitch.getPlayPosition(), 0) << block;

@@ -189,6 +189,28 @@ TEST (DelayReset, ClearsTheTailAndKeepsTheDelayTimes)
     EXPECT_NEAR ((double) loudestIndex (l3), 22050.0, 1.0);
 }
 
+// Built or reset, the delay holds nothing to bend: its times start at their targets in the
+// first call, so the first echoes come on time. In between they glide.
+TEST (DelayReset, TimesStartAtTheirTargetsAfterAResetAndGlideOtherwise)
+{
+    DelayFixture f;
+    f.delay.rightIndex = kIndexDottedQuarter;
+    f.runSilence (kSubBlock);
+    EXPECT_EQ (f.delay.getLeftDelaySamples(), 22050.0);
+    EXPECT_EQ (f.delay.getRightDelaySamples(), 33075.0);
+
+    f.delay.leftIndex = kIndexDottedQuarter;
+    f.runSilence (kSubBlock);
+    EXPECT_LT (f.delay.getLeftDelaySamples(), 22050.0 + 100.0);
+
+    f.delay.reset();
+    std::vector<float> left (34000), right (34000);
+    left[0] = right[0] = 1.0f;
+    f.run (left, right);
+    EXPECT_EQ (f.delay.getLeftDelaySamples(), 33075.0);
+    EXPECT_NEAR ((double) loudestIndex (left), 33075.0, 1.0);
+}
+
 TEST (DelayBadInput, TempoThatGivesNoUsableTimeLeavesTheTimesAsTheyAre)
 {
     for (float bpm : { 0.0f, -120.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace zarvo
@@ -102,10 +104,9 @@ std::vector<DcCase> dcCases()
 {
     const auto rational = [] (double u) { u = std::clamp (u, -3.0, 3.0); return u * (u * u + 27) / (9 * u * u + 27); };
     return {
-        // "Hard": g x limited to 0..0.9999, so negative half-waves are silent.
-        { DistortionMode::hard, 0.0f, 0.5f, 0.5 },
-        { DistortionMode::hard, 0.0f, -0.5f, 0.0 },
-        { DistortionMode::hard, 1.0f, 0.5f, 8.0 * 0.9999 },
+        // "Hard" blocks whatever offset its curve leaves: nothing settles away from 0.
+        { DistortionMode::hard, 0.0f, 0.5f, 0.0 },
+        { DistortionMode::hard, 1.0f, 0.5f, 0.0 },
         { DistortionMode::hard, 1.0f, -0.5f, 0.0 },
         // "Hyper": 0.2 rational (5 g x).
         { DistortionMode::hyper, 0.0f, 0.5f, 8.0 * 0.2 * rational (5.0 * 0.0625) },
@@ -124,6 +125,37 @@ std::vector<DcCase> dcCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Curves, DistortionAtDc, testing::ValuesIn (dcCases()));
+
+// "Hard" keeps g x within 0..0.9999 (after the trim of 1/8 that the tone stage gives back):
+// a 441 Hz tone of 0.5 becomes its positive half-waves, 0.5 from trough to peak at drive 0,
+// and a pulse of 8 x 0.9999 at drive 1. Their offset is blocked: the mean of the output
+// stays below 1 % of its RMS.
+TEST (Distortion, HardKeepsThePositiveHalfWavesWithoutTheirOffset)
+{
+    for (const auto& [drive, peakToPeak] : { std::pair { 0.0f, 0.5 }, std::pair { 1.0f, 8.0 * 0.9999 } })
+    {
+        CDistortion d;
+        configure (d, { DistortionMode::hard, drive });
+        const auto out = run (d, sine (441.0, 0.5, 88200));
+
+        // The second second: 441 whole periods.
+        double mean = 0.0, squares = 0.0;
+        float lowest = out[44100], highest = out[44100];
+        for (size_t i = 44100; i < out.size(); ++i)
+        {
+            mean += out[i];
+            squares += (double) out[i] * out[i];
+            lowest = std::min (lowest, out[i]);
+            highest = std::max (highest, out[i]);
+        }
+        mean /= 44100.0;
+        const double rms = std::sqrt (squares / 44100.0);
+        // The blocker lets the tops sag a little between the edges, and the edges ring.
+        EXPECT_GE (highest - lowest, 0.99 * peakToPeak) << drive;
+        EXPECT_LE (highest - lowest, 1.25 * peakToPeak) << drive;
+        EXPECT_LT (std::abs (mean) / rms, 0.01) << "drive " << drive << ": mean " << mean << ", rms " << rms;
+    }
+}
 
 // --- Pre-gain and level compensation of every mode --------------------------------------
 
@@ -189,11 +221,13 @@ INSTANTIATE_TEST_SUITE_P (Modes, DistortionPreGain, testing::ValuesIn (gainCases
 
 TEST (Distortion, PostFiltersAreOutOfThePathAtTheirDefaultsAndInItWhenMoved)
 {
-    // DC would be blocked by any high-pass: at the default 20 it passes untouched.
+    // DC would be blocked by any high-pass: at the default 20 it passes untouched ("Hyper"
+    // at drive 0: 8 x 0.2 x rational (5 x 0.5 / 8)).
     CDistortion defaults, highPassed;
-    configure (defaults, { DistortionMode::hard });
-    configure (highPassed, { DistortionMode::hard, 0.0f, 0.0f, 0.0f, 1.0f, 60.0f });
-    EXPECT_NEAR (run (defaults, std::vector<float> (8192, 0.5f)).back(), 0.5f, 1e-5);
+    configure (defaults, { DistortionMode::hyper });
+    configure (highPassed, { DistortionMode::hyper, 0.0f, 0.0f, 0.0f, 1.0f, 60.0f });
+    const double u = 5.0 * 0.0625;
+    EXPECT_NEAR (run (defaults, std::vector<float> (8192, 0.5f)).back(), 1.6 * u * (u * u + 27) / (9 * u * u + 27), 1e-5);
     EXPECT_NEAR (run (highPassed, std::vector<float> (8192, 0.5f)).back(), 0.0f, 1e-3);
 
     // "Hyper" at drive 0 is linear for a quiet tone: at 16 kHz only the oversampler's round
