@@ -10,10 +10,10 @@ namespace zarvo
 
     clear() zeroes nothing: it marks every slot unwritten, and a read of a slot not written
     since returns 0, just as a zeroed slot would, so a line reads exactly as if it had been
-    zeroed. The mark is one circular range, from the slot the next write goes to as far as
-    the writes have reached since; that holds because every line writes each sample to the
-    slot after the one it wrote before (wrapping to slot 0 at the end) or, a ring that
-    shrank, back to slot 0, which then must be where the clear started the range. Once every
+    zeroed. The written slots form one circular range, from the slot the clear named as far
+    as the writes have reached since. That stays true as long as each write goes to the slot
+    after the one written before (slot 0 after the last) or back to the slot the clear named
+    (an echo ring that shrinks jumps back to slot 0, where its clear starts it). Once every
     slot has been written the mark is no longer looked at.
 
     setSize allocates (never on the audio thread); clear, read and write do not. */
