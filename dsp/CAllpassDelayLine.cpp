@@ -14,14 +14,14 @@ CAllpassDelayLine::CAllpassDelayLine()
 void CAllpassDelayLine::setSize (int samples)
 {
     size = std::max (samples, minimumSize);
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.setSize (size);
     writeIndex = 0;
     previousRead = previousOutput = 0.0f;
 }
 
 void CAllpassDelayLine::clear() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    buffer.clear (writeIndex);
     previousRead = previousOutput = 0.0f;
 }
 
@@ -50,12 +50,12 @@ float CAllpassDelayLine::process (float input, float delaySamples) noexcept
     }
 
     const float g = (1.0f - f) / (1.0f + f);
-    const float read = buffer[(size_t) i];
+    const float read = buffer.read (i);
     const float y = g * read + previousRead - g * previousOutput;
     previousOutput = y;
     previousRead = read;
 
-    buffer[(size_t) writeIndex] = std::isfinite (input) ? input : 0.0f;
+    buffer.write (writeIndex, std::isfinite (input) ? input : 0.0f);
     if (++writeIndex == size)
         writeIndex = 0;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "dsp/LineBuffer.h"
 
 namespace zarvo
 {
@@ -11,7 +11,8 @@ namespace zarvo
     it exactly); shorter delays read the oldest sample, so owners keep their delays above 1.5.
 
     The owner sizes the line while preparing (setSize allocates) and clears it on reset
-    (clear never allocates). process() runs on the audio thread. */
+    (clear costs the same at any size and never allocates). process() runs on the audio
+    thread. */
 class CAllpassDelayLine
 {
 public:
@@ -24,7 +25,8 @@ public:
     void setSize (int samples);
     int getSize() const noexcept { return size; }
 
-    /** Zeroes the buffer and the interpolator's memory; the write position stays. */
+    /** Every stored sample reads as 0 from now on and the interpolator's memory is zeroed;
+        the write position stays. */
     void clear() noexcept;
 
     /** Any delay is taken: one that is not a number or below 0.5 reads as 0.5, one above the
@@ -32,7 +34,7 @@ public:
     float process (float input, float delaySamples) noexcept;
 
 private:
-    std::vector<float> buffer;
+    LineBuffer buffer;
     int size = 0;
     int writeIndex = 0;
     float previousRead = 0.0f;

@@ -14,13 +14,13 @@ CDelayLine::CDelayLine()
 void CDelayLine::setSize (int samples)
 {
     size = std::max (samples, minimumSize);
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.setSize (size);
     writeIndex = 0;
 }
 
 void CDelayLine::clear() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    buffer.clear (writeIndex);
 }
 
 float CDelayLine::process (float input, float delaySamples) noexcept
@@ -34,15 +34,14 @@ float CDelayLine::process (float input, float delaySamples) noexcept
     const auto wrapDown = [this] (int i) noexcept { return i < 0 ? i + size : i; };
     const int r = wrapDown (writeIndex - whole);
 
-    const float* b = buffer.data();
     // The newest sample is the input itself, which is not stored yet: for delays below two
     // samples the neighbour one step newer than the read slot is the input.
-    const float x0 = whole == 0 ? input : b[r];
-    const float xm1 = whole <= 1 ? input : b[r + 1 == size ? 0 : r + 1];
-    const float x1 = b[wrapDown (r - 1)];
-    const float x2 = b[wrapDown (r - 2)];
+    const float x0 = whole == 0 ? input : buffer.read (r);
+    const float xm1 = whole <= 1 ? input : buffer.read (r + 1 == size ? 0 : r + 1);
+    const float x1 = buffer.read (wrapDown (r - 1));
+    const float x2 = buffer.read (wrapDown (r - 2));
 
-    buffer[(size_t) writeIndex] = std::isfinite (input) ? input : 0.0f;
+    buffer.write (writeIndex, std::isfinite (input) ? input : 0.0f);
     if (++writeIndex == size)
         writeIndex = 0;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "dsp/LineBuffer.h"
 
 namespace zarvo
 {
@@ -10,7 +10,8 @@ namespace zarvo
     output sample; a delay of 0 returns the input itself.
 
     The owner sizes the line while preparing (setSize allocates) and clears it on reset
-    (clear never allocates). process() runs on the audio thread. */
+    (clear costs the same at any size and never allocates). process() runs on the audio
+    thread. */
 class CDelayLine
 {
 public:
@@ -25,7 +26,7 @@ public:
     void setSize (int samples);
     int getSize() const noexcept { return size; }
 
-    /** Zeroes the buffer; the write position stays where it is. */
+    /** Every stored sample reads as 0 from now on; the write position stays where it is. */
     void clear() noexcept;
 
     /** Returns the input of delaySamples calls ago (interpolated between whole delays) and
@@ -35,7 +36,7 @@ public:
     float process (float input, float delaySamples) noexcept;
 
 private:
-    std::vector<float> buffer;
+    LineBuffer buffer;
     int size = 0;
     int writeIndex = 0;
 };

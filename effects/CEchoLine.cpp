@@ -9,14 +9,14 @@ namespace zarvo
 void CEchoLine::setSize (int samples)
 {
     size = std::max (samples, 4);
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.setSize (size);
     writeIndex = 0;
 }
 
 void CEchoLine::clear() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
+    buffer.clear (writeIndex);
 }
 
 float CEchoLine::process (float input, double delaySamples) noexcept
@@ -33,12 +33,11 @@ float CEchoLine::process (float input, double delaySamples) noexcept
 
     // After the ring has shrunk the write index may lie beyond it: then the oldest slot is 0.
     const int e = writeIndex + 1 < ringLength ? writeIndex + 1 : 0;
-    const float* b = buffer.data();
-    const float x0 = e == writeIndex ? input : b[e];
-    const float xm1 = e < ringLength - 1 ? b[e + 1] : b[0];
+    const float x0 = e == writeIndex ? input : buffer.read (e);
+    const float xm1 = buffer.read (e < ringLength - 1 ? e + 1 : 0);
     const int q = e == 0 ? ringLength : e;
-    const float x1 = b[q - 1];
-    const float x2 = q == 1 ? b[ringLength - 1] : b[q - 2];
+    const float x1 = buffer.read (q - 1);
+    const float x2 = buffer.read (q == 1 ? ringLength - 1 : q - 2);
 
     const float c1 = (x1 - xm1) * 0.5f;
     const float v = x0 - x1;
@@ -46,7 +45,7 @@ float CEchoLine::process (float input, double delaySamples) noexcept
     const float c3 = v + a + (x2 - x0) * 0.5f;
     const float y = ((c3 * t - (a + c3)) * t + c1) * t + x0;
 
-    buffer[(size_t) writeIndex] = std::isfinite (input) ? input : 0.0f;
+    buffer.write (writeIndex, std::isfinite (input) ? input : 0.0f);
     writeIndex = e;
 
     return std::isfinite (y) ? y : 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "dsp/LineBuffer.h"
 
 namespace zarvo
 {
@@ -11,7 +11,8 @@ namespace zarvo
     instead of jumping). A whole delay d returns the input of d - 1 calls ago; between whole
     delays the read is Hermite-interpolated.
 
-    setSize allocates (never on the audio thread); clear and process do not. */
+    setSize allocates (never on the audio thread); clear and process do not, and clear costs
+    the same at any size. */
 class CEchoLine
 {
 public:
@@ -21,7 +22,7 @@ public:
     void setSize (int samples);
     int getSize() const noexcept { return size; }
 
-    /** Zeroes the buffer and restarts writing at slot 0. */
+    /** Every stored sample reads as 0 from now on; writing restarts at slot 0. */
     void clear() noexcept;
 
     /** One input sample in, one echo out. Delays of size or more read as size - 1, delays
@@ -30,7 +31,7 @@ public:
     float process (float input, double delaySamples) noexcept;
 
 private:
-    std::vector<float> buffer;
+    LineBuffer buffer;
     int size = 0;
     int writeIndex = 0;
 };

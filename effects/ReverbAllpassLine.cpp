@@ -9,14 +9,14 @@ namespace zarvo
 void ReverbAllpassLine::setSize (int samples)
 {
     size = std::max (samples, 4);
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.setSize (size);
     writeIndex = 0;
     shelf.reset();
 }
 
 void ReverbAllpassLine::clear() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    buffer.clear (writeIndex);
     shelf.reset();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dsp/LineBuffer.h"
 #include "effects/ToneShelf.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace zarvo
 {
@@ -14,14 +14,16 @@ namespace zarvo
     coupling of gain 0.7 around it. Neither the buffer nor the output ever holds a value that
     is not finite (an infinite input would otherwise pass straight through).
 
-    setSize allocates (never on the audio thread); clear and process do not. */
+    setSize allocates (never on the audio thread); clear and process do not, and clear costs
+    the same at any size. */
 class ReverbAllpassLine
 {
 public:
     void setSize (int samples);
     int getSize() const noexcept { return size; }
 
-    /** Zeroes the buffer and the shelf; the write position stays. */
+    /** Every stored sample reads as 0 from now on and the shelf is cleared; the write
+        position stays. */
     void clear() noexcept;
 
     /** delaySamples is limited to 0..size - 1 (a value that is not a number reads as 0). */
@@ -32,7 +34,7 @@ public:
 private:
     static constexpr float allpassGain = 0.7f;
 
-    std::vector<float> buffer;
+    LineBuffer buffer;
     int size = 0;
     int writeIndex = 0;
     CToneShelf shelf;
@@ -48,11 +50,10 @@ inline float ReverbAllpassLine::process (float x, float delaySamples, const Tone
 
     const auto wrapDown = [this] (int i) noexcept { return i < 0 ? i + size : i; };
     const int r = wrapDown (writeIndex - whole);
-    const float* b = buffer.data();
-    const float x0 = whole == 0 ? x : b[r];
-    const float xm1 = whole <= 1 ? x : b[r + 1 == size ? 0 : r + 1];
-    const float x1 = b[wrapDown (r - 1)];
-    const float x2 = b[wrapDown (r - 2)];
+    const float x0 = whole == 0 ? x : buffer.read (r);
+    const float xm1 = whole <= 1 ? x : buffer.read (r + 1 == size ? 0 : r + 1);
+    const float x1 = buffer.read (wrapDown (r - 1));
+    const float x2 = buffer.read (wrapDown (r - 2));
 
     const float c1 = (x1 - xm1) * 0.5f;
     const float v = x0 - x1;
@@ -62,7 +63,7 @@ inline float ReverbAllpassLine::process (float x, float delaySamples, const Tone
 
     const float y = read - allpassGain * x;
     const float written = x + allpassGain * y;
-    buffer[(size_t) writeIndex] = std::isfinite (written) ? written : 0.0f;
+    buffer.write (writeIndex, std::isfinite (written) ? written : 0.0f);
     if (++writeIndex == size)
         writeIndex = 0;
 

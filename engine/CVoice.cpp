@@ -112,9 +112,8 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     const float engineRate = processor.getSampleRate();
     const float sr = engineRate > 0.0f && std::isfinite (engineRate) ? engineRate : defaultSampleRate;
     random = nextRandom();
-
-    // The pressure smoother: 25 ms, stepping once per sub-block, as the controller smoothers.
-    pressureSmoother.setCoefficient (onePoleCoefficient (25.0f, processor.getControlBlockSize(), sr));
+    if (sr != rateSetUp)
+        setUpForRate (sr);
 
     velocity = newVelocity;
     sustained = killed = false;
@@ -143,12 +142,11 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     static constexpr int32_t keyScaleParameters[] = { Param::ampEnvKeyScale, Param::env1KeyScale, Param::env2KeyScale };
     for (size_t e = 0; e < envelopes.size(); ++e)
     {
-        envelopes[e].setSampleRate (sr);
         envelopes[e].setKeyScale ((float) newKey, normalised (keyScaleParameters[e], true));
         envelopes[e].reset();
     }
 
-    startTempoModulators (sr);
+    startTempoModulators();
 
     for (int k = 0; k < numOscillators; ++k)
     {
@@ -173,7 +171,6 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
         oscillators[(size_t) k].start (sr, unison, phases.data());
     }
 
-    noise.setSampleRate (sr);
     noise.offset = normalised (Param::noiseOscOffset, false);
     if (! (integer (Param::polyMode, false) == polyModeLegato && legato))
         noise.start();
@@ -185,6 +182,23 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
 
     processor.setDisplayValue (keySlot, (float) newKey);
     pressure = 0.0f;
+}
+
+void CVoice::setUpForRate (float rate) noexcept
+{
+    // The pressure smoother: 25 ms, stepping once per sub-block, as the controller smoothers.
+    pressureSmoother.setCoefficient (onePoleCoefficient (25.0f, processor.getControlBlockSize(), rate));
+    for (auto& envelope : envelopes)
+        envelope.setSampleRate (rate);
+    for (auto& lfo : lfos)
+        lfo.setSampleRate (rate);
+    for (size_t s = 0; s < msegs.size(); ++s)
+    {
+        msegs[s].setSampleRate (rate);
+        stepModulators[s].setSampleRate (rate);
+    }
+    noise.setSampleRate (rate);
+    rateSetUp = rate;
 }
 
 void CVoice::resetMonoModulators() noexcept
@@ -263,20 +277,17 @@ void CVoice::setTables (const std::array<const HarmonicTable*, numOscillators>& 
 }
 
 //==============================================================================
-void CVoice::startTempoModulators (float rate) noexcept
+void CVoice::startTempoModulators() noexcept
 {
     static constexpr int32_t randomPhase[] = { Param::lfo1RndPhase, Param::lfo2RndPhase };
     for (size_t k = 0; k < lfos.size(); ++k)
     {
-        lfos[k].setSampleRate (rate);
         lfos[k].setRandomPhase (isOn (randomPhase[k]));
         lfos[k].retrigger();
     }
     for (size_t s = 0; s < msegs.size(); ++s)
     {
-        msegs[s].setSampleRate (rate);
         msegs[s].reset();
-        stepModulators[s].setSampleRate (rate);
         stepModulators[s].reset();
     }
 }

@@ -160,11 +160,16 @@ public:
 private:
     CVoice (BaseProcessor& processor, ModMatrix& modMatrix, SmoothedParameterReads* sharedReads);
 
+    /** What depends on the rate alone: the envelopes', tempo modulators' and noise
+        oscillator's rates and the pressure smoother. A start does it only when the rate
+        differs from the one it was last done for, not at every note. */
+    void setUpForRate (float rate) noexcept;
+
     //==============================================================================
     // The tempo modulators (two LFOs, two MSEG slots): each call below is the voice's
     // whole contact with them.
-    /** Note start: rate, increments and restart. */
-    void startTempoModulators (float rate) noexcept;
+    /** Note start: restart. */
+    void startTempoModulators() noexcept;
     /** Sub-block: settings from the parameters and the matrix's in-use flags. */
     void updateTempoModulators (int numSamples) noexcept;
     /** One sample of each running modulator into lfoOutput and msegOutput. */
@@ -201,6 +206,7 @@ private:
     SmoothedParameterReads* smoothedReads;
 
     float sampleRate = 44100.0f;
+    float rateSetUp = 0.0f;     // the rate setUpForRate last set the parts up for (0: never)
 
     // Glide, as note numbers.
     float startPitch = 0.0f, target = 0.0f, current = 0.0f;

@@ -87,7 +87,9 @@ float HarmonicTableOsc::unisonGainFor (int count) noexcept
 
 void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* startPhases) noexcept
 {
-    if (hostRate > 0.0f && std::isfinite (hostRate))
+    // The rate's steps are worked out again only when the rate changes, not at every note.
+    const bool newRate = hostRate != getSampleRate() || hostRate != subOsc.getSampleRate();
+    if (newRate && hostRate > 0.0f && std::isfinite (hostRate))
     {
         setSampleRate (hostRate);
         subOsc.setSampleRate (hostRate);

@@ -190,6 +190,35 @@ TEST_F (VoiceTest, BeforeAnySampleRateTheVoiceRunsAt44100)
     EXPECT_GT (peak, 0.01f);
 }
 
+// A voice sets up what depends on the rate only when a start finds the rate changed: after
+// each change its next note must sound as a voice built at the new rate sounds, sample for
+// sample, with the same modulator steps.
+TEST_F (VoiceTest, ANoteAfterARateChangeSoundsAsAVoiceBuiltAtTheNewRate)
+{
+    setNormalised (Param::osc1PhaseMode, 0.0f);     // no random start phases
+
+    for (float rate : { 44100.0f, 96000.0f, 44100.0f, 48000.0f })
+    {
+        SCOPED_TRACE (rate);
+        prepare (rate);
+        auto fresh = std::make_unique<CVoice> (*engine, *matrix);
+        fresh->setFilterSampleRate (rate);
+
+        voice->start (64, 0.8f, false, 0.5f);
+        fresh->start (64, 0.8f, false, 0.5f);
+        EXPECT_EQ (renderLeft (*voice, 40 * subBlock), renderLeft (*fresh, 40 * subBlock));
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ (voice->getLfo (k).getIncrement(), fresh->getLfo (k).getIncrement()) << "LFO " << k;
+
+        // The same note again at the same rate, from where the voice stood.
+        voice->start (64, 0.8f, false, 0.5f);
+        fresh->start (64, 0.8f, false, 0.5f);
+        EXPECT_EQ (renderLeft (*voice, 8 * subBlock), renderLeft (*fresh, 8 * subBlock));
+        voice->kill();
+        renderLeft (*voice, 16 * subBlock);
+    }
+}
+
 TEST_F (VoiceTest, GlideMovesExponentiallyWithATimeConstantOfTheKnobSquared)
 {
     setNormalised (Param::glide, 0.5f);      // 0.25 s

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace zarvo
+{
+
+/** The samples of a delay line, with a reset that costs the same at any length.
+
+    clear() zeroes nothing: it marks every slot unwritten, and a read of a slot not written
+    since returns 0, just as a zeroed slot would, so a line reads exactly as if it had been
+    zeroed. The written slots form one circular range, from the slot the clear named as far
+    as the writes have reached since. That stays true as long as each write goes to the slot
+    after the one written before (slot 0 after the last) or back to the slot the clear named
+    (an echo ring that shrinks jumps back to slot 0, where its clear starts it). Once every
+    slot has been written the mark is no longer looked at.
+
+    setSize allocates (never on the audio thread); clear, read and write do not. */
+class LineBuffer
+{
+public:
+    /** `slots` zeroed slots (at least 1). Not for the audio thread. */
+    void setSize (int slots);
+    int getSize() const noexcept { return size; }
+
+    /** Every slot reads as 0 until written again; the next write must go to `nextWrite`. */
+    void clear (int nextWrite) noexcept
+    {
+        markStart = nextWrite;
+        markLength = 0;
+        whole = false;
+    }
+
+    /** The sample in slot `index` (0 .. size - 1), or 0 when the slot was not written since
+        the last clear. */
+    float read (int index) const noexcept
+    {
+        return whole || distanceFromMark (index) < markLength ? samples[(std::size_t) index] : 0.0f;
+    }
+
+    /** Stores a sample in slot `index` (0 .. size - 1). */
+    void write (int index, float value) noexcept
+    {
+        samples[(std::size_t) index] = value;
+        if (! whole)
+            extendMark (index);
+    }
+
+private:
+    int distanceFromMark (int index) const noexcept
+    {
+        const int distance = index - markStart;
+        return distance < 0 ? distance + size : distance;
+    }
+
+    void extendMark (int index) noexcept
+    {
+        const int distance = distanceFromMark (index);
+        if (distance >= markLength)
+        {
+            markLength = distance + 1;
+            whole = markLength == size;
+        }
+    }
+
+    std::vector<float> samples;
+    int size = 0;
+    int markStart = 0;   // the slot the first write after the clear went to
+    int markLength = 0;  // slots written since the clear, counted circularly from markStart
+    bool whole = true;   // every slot written (or zeroed) since the clear
+};
+
+} // namespace zarvo
