@@ -49,7 +49,6 @@ const SigmaFactors& sigmaFactors()
 } // namespace
 
 HarmonicOsc::HarmonicOsc()
-    : plan (std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse))
 {
     sigmaFactors();                                 // built here, never on the audio thread
     setSampleRate (44100.0f);
@@ -139,7 +138,7 @@ void HarmonicOsc::renderTable() noexcept
             m = 0.0f;
     };
 
-    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
+    renderSpectrumToWave (plan, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
 }
 
 float HarmonicOsc::wrapTablePosition (float phase) noexcept

@@ -20,8 +20,8 @@ namespace zarvo
     fixed cost. Band limiting happens in the spectrum: the harmonics below 18 kHz plus one
     take part, softened by sigma factors.
 
-    Audio thread only, except construction and destruction (which create and release the
-    FFT plan under the process-wide planner lock). Nothing allocates after construction. */
+    Audio thread only, except construction (which looks up the process's shared FFT plan
+    under the planner lock) and destruction. Nothing allocates after construction. */
 class HarmonicOsc
 {
 public:
@@ -133,7 +133,7 @@ private:
     float sampleRate = 44100.0f;
     int harmonicsInUse = maxHarmonics;
 
-    std::unique_ptr<FftPlan> plan;
+    FftPlan plan { tableSize, FftPlan::Direction::inverse };    // the process's plan, our buffers
     HarmonicRotations<maxHarmonics> rotations;
 
     std::array<float, tableSize> table {};
