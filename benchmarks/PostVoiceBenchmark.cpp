@@ -16,10 +16,12 @@
 #include <juce_events/juce_events.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -155,6 +157,19 @@ std::size_t heapBytesInUse()
     return info.uordblks + info.hblkhd;
 }
 
+/** Bytes of the process in memory (resident pages). */
+std::size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* file = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (file);
+    }
+    return (std::size_t) resident * (std::size_t) sysconf (_SC_PAGESIZE);
+}
+
 /** Bytes a prepared object of type T holds: its own size and what it allocates. (Made on
     the stack: the allocator's per-thread cache would hide a small object's own block.) */
 template <typename T, typename Prepare>
@@ -168,10 +183,11 @@ double bytesHeldBy (Prepare&& prepare)
 } // namespace
 
 // Memory per instance of what runs after the voices (counters in bytes, prepared at
-// 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in for scale.
+// 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in for scale: its heap
+// and the resident memory a further instance adds.
 static void memoryAfterVoices (benchmark::State& state)
 {
-    double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, equalizer = 0, compressor = 0, plugin = 0;
+    double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, equalizer = 0, compressor = 0, plugin = 0, resident = 0;
     for (auto _ : state)
     {
         masterTone = bytesHeldBy<zarvo::CMasterTone> ([] (auto& m) { m.setSampleRate (44100.0f); });
@@ -181,10 +197,23 @@ static void memoryAfterVoices (benchmark::State& state)
         equalizer = bytesHeldBy<zarvo::CEqualizer> ([] (auto& e) { e.setSampleRate (44100.0f); });
         compressor = bytesHeldBy<zarvo::CCompressor> ([] (auto& c) { c.setSampleRate (44100.0f); });
 
+        // A further instance: the process-wide FFT plans and tables the first one makes stay.
+        {
+            EngineWithEverythingOn first;
+        }
         const auto before = heapBytesInUse();
         {
             EngineWithEverythingOn instance;
             plugin = (double) (heapBytesInUse() - before);
+        }
+
+        // What each further instance adds in memory pages, the freed heap handed back to
+        // the system first so that the instances fill new pages.
+        malloc_trim (0);
+        const auto residentBefore = residentBytes();
+        {
+            EngineWithEverythingOn a, b, c, d;
+            resident = (double) (residentBytes() - residentBefore) / 4.0;
         }
     }
     state.counters["masterTone"] = masterTone;
@@ -194,5 +223,6 @@ static void memoryAfterVoices (benchmark::State& state)
     state.counters["equalizer"] = equalizer;
     state.counters["compressor"] = compressor;
     state.counters["wholePlugin"] = plugin;
+    state.counters["wholePluginResident"] = resident;
 }
 BENCHMARK (memoryAfterVoices)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -173,10 +173,11 @@ void voiceMemory (benchmark::State& state)
     state.counters["bytesPerVoice"] = perVoice;
     state.counters["sizeofVoice"] = (double) sizeof (CVoice);
 
-    // Of which the three oscillators' own FFT plans (256-point inverse, with buffers).
+    // Of which the FFT buffers the three oscillators and their subs share (256-point
+    // inverse; the plan itself is the process's).
     std::vector<std::unique_ptr<FftPlan>> plans;
     const auto before = mallinfo2().uordblks;
-    for (int p = 0; p < 48; ++p)
+    for (int p = 0; p < 16; ++p)
         plans.push_back (std::make_unique<FftPlan> (256, FftPlan::Direction::inverse));
     state.counters["fftPlanBytesPerVoice"] = (double) (mallinfo2().uordblks - before) / 16.0;
 }

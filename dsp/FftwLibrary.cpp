@@ -73,6 +73,12 @@ FftwLibrary* FftwLibrary::getShared()
 
 FftwLibrary::~FftwLibrary()
 {
+    if (! sharedPlans.empty())
+    {
+        std::lock_guard<std::mutex> guard (planLock());
+        for (const auto& shared : sharedPlans)
+            destroyPlan (shared.plan);
+    }
     if (handle != nullptr)
         ::dlclose (handle);
 }
@@ -82,10 +88,7 @@ bool FftwLibrary::bind()
     createFn = reinterpret_cast<CreateFn> (::dlsym (handle, "fftw_create_plan"));
     destroyFn = reinterpret_cast<DestroyFn> (::dlsym (handle, "fftw_destroy_plan"));
     oneFn = reinterpret_cast<OneFn> (::dlsym (handle, "fftw_one"));
-    mallocFn = reinterpret_cast<MallocFn> (::dlsym (handle, "fftw_malloc"));
-    freeFn = reinterpret_cast<FreeFn> (::dlsym (handle, "fftw_free"));
-    return createFn != nullptr && destroyFn != nullptr && oneFn != nullptr
-        && mallocFn != nullptr && freeFn != nullptr;
+    return createFn != nullptr && destroyFn != nullptr && oneFn != nullptr;
 }
 
 void* FftwLibrary::findSymbol (const char* name) const noexcept
@@ -93,9 +96,22 @@ void* FftwLibrary::findSymbol (const char* name) const noexcept
     return ::dlsym (handle, name);
 }
 
-FftwLibrary::PlanHandle FftwLibrary::createPlan (int size, bool inverse) const noexcept
+FftwLibrary::PlanHandle FftwLibrary::createPlan (int size, bool inverse, bool threadSafe) const noexcept
 {
-    return createFn (size, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
+    return createFn (size, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE | (threadSafe ? FFTW_THREADSAFE : 0));
+}
+
+FftwLibrary::PlanHandle FftwLibrary::getSharedPlan (int size, bool inverse)
+{
+    std::lock_guard<std::mutex> guard (planLock());
+    for (const auto& shared : sharedPlans)
+        if (shared.size == size && shared.inverse == inverse)
+            return shared.plan;
+
+    PlanHandle plan = createPlan (size, inverse, true);
+    if (plan != nullptr)
+        sharedPlans.push_back ({ size, inverse, plan });
+    return plan;
 }
 
 void FftwLibrary::destroyPlan (PlanHandle plan) const noexcept
@@ -109,72 +125,20 @@ void FftwLibrary::one (PlanHandle plan, FftComplex* in, FftComplex* out) const n
     oneFn (plan, in, out);
 }
 
-FftComplex* FftwLibrary::allocate (int count) const noexcept
-{
-    return static_cast<FftComplex*> (mallocFn ((size_t) count * sizeof (FftComplex)));
-}
-
-void FftwLibrary::release (FftComplex* buffer) const noexcept
-{
-    if (buffer != nullptr)
-        freeFn (buffer);
-}
-
 //==============================================================================
 FftPlan::FftPlan (int n, Direction direction, FftwLibrary* lib)
-    : library (lib), size (std::max (1, n))
+    : library (lib), size (std::max (1, n)), buffers (2 * (size_t) size, FftComplex {})
 {
     if (library != nullptr)
-    {
-        std::lock_guard<std::mutex> guard (FftwLibrary::planLock());
-        input = library->allocate (size);
-        output = library->allocate (size);
-
-        if (input != nullptr && output != nullptr)
-            plan = library->createPlan (size, direction == Direction::inverse);
-
-        if (plan == nullptr)
-            releaseBuffers();
-    }
-
-    if (plan == nullptr)
-    {
-        fallback.assign (2 * (size_t) size, FftComplex {});
-        input = fallback.data();
-        output = fallback.data() + size;
-        return;
-    }
-
-    std::fill_n (input, size, FftComplex {});
-    std::fill_n (output, size, FftComplex {});
-}
-
-void FftPlan::releaseBuffers() noexcept
-{
-    if (library != nullptr && fallback.empty())
-    {
-        library->release (input);
-        library->release (output);
-    }
-    input = output = nullptr;
-}
-
-FftPlan::~FftPlan()
-{
-    if (library == nullptr || plan == nullptr)
-        return;
-
-    std::lock_guard<std::mutex> guard (FftwLibrary::planLock());
-    library->destroyPlan (plan);
-    releaseBuffers();
+        plan = library->getSharedPlan (size, direction == Direction::inverse);
 }
 
 void FftPlan::execute() noexcept
 {
     if (plan != nullptr)
-        library->one (plan, input, output);
+        library->one (plan, getInput(), getOutput());
     else
-        std::fill_n (output, size, FftComplex {});
+        std::fill_n (getOutput(), size, FftComplex {});
 }
 
 } // namespace zarvo

@@ -49,12 +49,18 @@ public:
 
     Isolation getIsolation() const noexcept { return isolation; }
 
-    // Plain calls into the library. createPlan and destroyPlan must be called under planLock().
-    PlanHandle createPlan (int size, bool inverse) const noexcept;
+    // Plain calls into the library. createPlan and destroyPlan must be called under planLock();
+    // a plan made with threadSafe set is never written while it runs.
+    PlanHandle createPlan (int size, bool inverse, bool threadSafe = false) const noexcept;
     void destroyPlan (PlanHandle plan) const noexcept;
     void one (PlanHandle plan, FftComplex* in, FftComplex* out) const noexcept;
-    FftComplex* allocate (int count) const noexcept;
-    void release (FftComplex* buffer) const noexcept;
+
+    /** The plan of one size and direction that every transform of this instance runs:
+        made on the first request and kept until the instance closes (the shared instance's
+        until exit), so a transform costs its buffers only. Planned read-only, so any number
+        of threads may run it at once, each on its own buffers. Takes planLock(): never on
+        the audio thread. Null when the library cannot plan the size. */
+    PlanHandle getSharedPlan (int size, bool inverse);
 
     /** Address of a function inside this instance, or null (lets a test tell copies apart). */
     void* findSymbol (const char* name) const noexcept;
@@ -63,25 +69,31 @@ private:
     FftwLibrary() = default;
     bool bind();
 
+    struct SharedPlan
+    {
+        int size;
+        bool inverse;
+        PlanHandle plan;
+    };
+
     Isolation isolation = Isolation::deepBind;
     void* handle = nullptr;
+    std::vector<SharedPlan> sharedPlans;    // guarded by planLock()
 
     using CreateFn = void* (*) (int, int, int);
     using DestroyFn = void (*) (void*);
     using OneFn = void (*) (void*, FftComplex*, FftComplex*);
-    using MallocFn = void* (*) (size_t);
-    using FreeFn = void (*) (void*);
 
     CreateFn createFn = nullptr;
     DestroyFn destroyFn = nullptr;
     OneFn oneFn = nullptr;
-    MallocFn mallocFn = nullptr;
-    FreeFn freeFn = nullptr;
 };
 
 /** One complex transform of a fixed size and direction with its own input and output
-    buffers. Creation and destruction take the process-wide planner lock, so they belong on
-    the message thread or in prepare; execute() never locks or allocates.
+    buffers, run by the library's shared plan of that size and direction. Creation looks
+    the plan up under the process-wide planner lock (making it the first time), so it
+    belongs on the message thread or in prepare; destruction only frees the buffers;
+    execute() never locks or allocates.
 
     Transforms are unscaled: an inverse transform of a single bin k of value 1 gives
     exp(+2 pi i k n / size). When the library cannot be opened the plan is invalid and
@@ -92,7 +104,6 @@ public:
     enum class Direction { forward, inverse };
 
     FftPlan (int size, Direction direction, FftwLibrary* library = FftwLibrary::getShared());
-    ~FftPlan();
 
     FftPlan (const FftPlan&) = delete;
     FftPlan& operator= (const FftPlan&) = delete;
@@ -100,23 +111,16 @@ public:
     bool isValid() const noexcept { return plan != nullptr; }
     int getSize() const noexcept { return size; }
 
-    FftComplex* getInput() noexcept { return input; }
-    FftComplex* getOutput() noexcept { return output; }
+    FftComplex* getInput() noexcept { return buffers.data(); }
+    FftComplex* getOutput() noexcept { return buffers.data() + size; }
 
     void execute() noexcept;
 
 private:
-    void releaseBuffers() noexcept;
-
     FftwLibrary* library;
     int size;
-    FftwLibrary::PlanHandle plan = nullptr;
-    FftComplex* input = nullptr;
-    FftComplex* output = nullptr;
-
-    // Used in place of the library's buffers when it could not be opened, so callers
-    // always have somewhere to write.
-    std::vector<FftComplex> fallback;
+    FftwLibrary::PlanHandle plan = nullptr;     // the library's, not owned
+    std::vector<FftComplex> buffers;            // input, then output
 };
 
 } // namespace zarvo

@@ -52,11 +52,14 @@ CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads&
 {
 }
 
+static_assert (CVoice::numOscillators == 3, "one initialiser per oscillator below");
+
 CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads* sharedReads)
     : processor (owner),
       modMatrix (matrix),
       ownReads (sharedReads == nullptr ? std::make_unique<SmoothedParameterReads> (owner) : nullptr),
-      smoothedReads (sharedReads != nullptr ? sharedReads : ownReads.get())
+      smoothedReads (sharedReads != nullptr ? sharedReads : ownReads.get()),
+      oscillators { HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers) }
 {
     pressureSmoother.active = true;
     pressureSmoother.stopWhenSettled = true;

@@ -35,8 +35,8 @@ class ModMatrix;
     once per sub-block (which publishes the voice's modulation sources and then reads every
     parameter with that modulation) and renders it sample by sample until isFinished.
 
-    Everything is built at construction (oscillators with their FFT plans, the filters' comb
-    lines at 44.1 kHz); the filters' rate changes only through setFilterSampleRate, off the
+    Everything is built at construction (the oscillators with one set of FFT buffers they
+    share, the filters' comb lines at 44.1 kHz); the filters' rate changes only through setFilterSampleRate, off the
     audio thread. start, updateBlock, render and the rest run on the audio thread and never
     allocate, lock or wait. */
 class CVoice
@@ -219,6 +219,9 @@ private:
     CGateRamp gateRamp;
     std::array<CEnvelope, 3> envelopes {};      // amp, Env 1, Env 2
 
+    // The six oscillators (three and their subs) build their waves one at a time: in one
+    // set of transform buffers.
+    FftPlan fftBuffers { HarmonicOsc::tableSize, FftPlan::Direction::inverse };
     std::array<HarmonicTableOsc, numOscillators> oscillators;
     NoiseSampleOsc noise;
     CHarmonicFilter harmonicFilter;

@@ -48,8 +48,9 @@ const SigmaFactors& sigmaFactors()
 }
 } // namespace
 
-HarmonicOsc::HarmonicOsc()
-    : plan (std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse))
+HarmonicOsc::HarmonicOsc (FftPlan* sharedFft)
+    : ownFft (sharedFft == nullptr ? std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse) : nullptr),
+      fft (sharedFft != nullptr ? sharedFft : ownFft.get())
 {
     sigmaFactors();                                 // built here, never on the audio thread
     setSampleRate (44100.0f);
@@ -139,7 +140,7 @@ void HarmonicOsc::renderTable() noexcept
             m = 0.0f;
     };
 
-    renderSpectrumToWave (*plan, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
+    renderSpectrumToWave (*fft, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
 }
 
 float HarmonicOsc::wrapTablePosition (float phase) noexcept

@@ -20,8 +20,8 @@ namespace zarvo
     fixed cost. Band limiting happens in the spectrum: the harmonics below 18 kHz plus one
     take part, softened by sigma factors.
 
-    Audio thread only, except construction and destruction (which create and release the
-    FFT plan under the process-wide planner lock). Nothing allocates after construction. */
+    Audio thread only, except construction (which looks up the process's shared FFT plan
+    under the planner lock) and destruction. Nothing allocates after construction. */
 class HarmonicOsc
 {
 public:
@@ -29,7 +29,10 @@ public:
     static constexpr int tableSize = 256;
     static constexpr int maxEffects = 16;
 
-    HarmonicOsc();
+    /** sharedFft: the transform whose buffers the wave is built in, shared by oscillators
+        that never build at once (those of one voice) and outliving them; null for one of
+        this oscillator's own. */
+    explicit HarmonicOsc (FftPlan* sharedFft = nullptr);
 
     /** Writes 128 magnitudes and 128 phases (cycles) for harmonic numbers 1 to 128. */
     virtual void fillHarmonics (float* magnitudes, float* phases) = 0;
@@ -133,7 +136,8 @@ private:
     float sampleRate = 44100.0f;
     int harmonicsInUse = maxHarmonics;
 
-    std::unique_ptr<FftPlan> plan;
+    std::unique_ptr<FftPlan> ownFft;    // only when none is shared
+    FftPlan* fft;                       // the process's plan, with buffers of ours or shared
     HarmonicRotations<maxHarmonics> rotations;
 
     std::array<float, tableSize> table {};

@@ -68,7 +68,8 @@ std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
 }
 } // namespace
 
-HarmonicTableOsc::HarmonicTableOsc()
+HarmonicTableOsc::HarmonicTableOsc (FftPlan* sharedFft)
+    : MorphOsc (sharedFft), subOsc (sharedFft)
 {
     for (int mode = 0; mode < kNumOscFxModes; ++mode)
         spectralEffects[(size_t) mode] = makeSpectralEffect ((OscFxMode) mode);

@@ -36,7 +36,9 @@ class HarmonicTableOsc : public MorphOsc
 public:
     static constexpr int maxUnison = UnisonSpread::maxVoices;
 
-    HarmonicTableOsc();
+    /** sharedFft: the transform buffers this oscillator and its sub build their waves in
+        (see HarmonicOsc); null for buffers of their own. */
+    explicit HarmonicTableOsc (FftPlan* sharedFft = nullptr);
     ~HarmonicTableOsc() override;
 
     /** Note start: the host rate (ignored unless finite and positive) for both oscillators,

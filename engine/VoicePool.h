@@ -1,22 +1,28 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zarvo
 {
 
-/** Owns every voice of one instance and keeps each in exactly one of two lists: free, or
-    active in start order (oldest first).
+/** Owns every voice of one instance and keeps each voice in use in exactly one of two
+    lists: free, or active in start order (oldest first).
 
-    The pool offers 64 voices at first and grows by 16 whenever all are in use, up to 272;
-    a note beyond that gets no voice. All 272 voices are made at construction, though (their
-    oscillators with FFT plans, their filters' lines): growth only moves voices from that
-    reserve into the free list, so acquiring never allocates or plans an FFT on the audio
-    thread. Both lists hold 272 entries' room from the start.
+    The pool starts with 64 voices and grows by 16 up to 272, ahead of need and never on the
+    audio thread: keepVoicesSpare (message thread) builds voices while fewer than 16 stand
+    spare, into slots that never move, and publishes each batch with one release store of
+    the count. The audio thread takes published voices into the free list when it runs out.
+    A note that finds no voice ready below 272 takes over the oldest voice that has ended
+    or is fading out after a kill; at 272 voices in use a note gets none. Both lists hold
+    272 entries' room from the start, so the audio thread never allocates.
 
-    Voice needs isFinished() and setFilterSampleRate (float). */
+    Voice needs isFinished(), a killed field and setFilterSampleRate (float). */
 template <class Voice>
 class VoicePool
 {
@@ -25,42 +31,47 @@ public:
     static constexpr int growthStep = 16;
     static constexpr int maxVoices = 272;
 
-    /** makeVoice is called 272 times, here and never again. */
-    template <class MakeVoice>
-    explicit VoicePool (MakeVoice&& makeVoice)
+    /** Builds the first 64 voices with makeVoice, which is kept for growing: it is called
+        on the message thread only, never on the audio thread. */
+    explicit VoicePool (std::function<std::unique_ptr<Voice>()> makeVoice)
+        : make (std::move (makeVoice))
     {
-        voices.reserve ((size_t) maxVoices);
-        for (int i = 0; i < maxVoices; ++i)
-            voices.push_back (makeVoice());
-
         freeList.reserve ((size_t) maxVoices);
         activeList.reserve ((size_t) maxVoices);
+        build (initialVoices);
         preallocate();
     }
 
-    /** Both lists emptied; the first 64 voices offered in the free list. */
+    /** Both lists emptied; every voice built so far offered in the free list. Not while the
+        audio thread runs. */
     void preallocate() noexcept
     {
         freeList.clear();
         activeList.clear();
-        offered = 0;
-        offerMore (initialVoices);
+        taken = 0;
+        takeBuiltVoices();
+        inUse.store (0, std::memory_order_relaxed);
     }
 
-    /** The last free voice moved to the end of the active list, or null when all 272 are
-        active. Audio thread; never allocates. */
+    //==============================================================================
+    // Audio thread; never allocates, locks or waits.
+
+    /** The last free voice moved to the end of the active list. With none free: the voices
+        built since are taken in first; failing that, below 272 voices the oldest active
+        voice that has ended or (else) was killed starts over at the end of the list; at
+        272, or with no such voice, null. */
     Voice* acquireVoice() noexcept
     {
         if (freeList.empty())
-        {
-            if (offered > maxVoices - growthStep)
-                return nullptr;
-            offerMore (growthStep);
-        }
+            takeBuiltVoices();
+
+        if (freeList.empty())
+            return taken < maxVoices ? takeOverOldestEnding() : nullptr;
 
         Voice* voice = freeList.back();
         freeList.pop_back();
         activeList.push_back (voice);
+        inUse.store ((int) activeList.size(), std::memory_order_relaxed);
         return voice;
     }
 
@@ -76,39 +87,95 @@ public:
                 *keep++ = voice;
         }
         activeList.erase (keep, activeList.end());
-    }
-
-    /** Every voice's filters, the reserve's too, so a voice moved in later already has the
-        rate. Allocates (comb lines): never on the audio thread. */
-    void setSampleRate (float rate)
-    {
-        for (auto& voice : voices)
-            voice->setFilterSampleRate (rate);
+        inUse.store ((int) activeList.size(), std::memory_order_relaxed);
     }
 
     const std::vector<Voice*>& getActive() const noexcept { return activeList; }
     int getNumFree() const noexcept { return (int) freeList.size(); }
     /** Voices in the two lists together: 64, growing by 16 up to 272. */
-    int getNumOffered() const noexcept { return offered; }
+    int getNumOffered() const noexcept { return taken; }
 
-    /** Every voice made, whether offered yet or not. */
-    template <class Function>
-    void forEachVoice (Function&& function)
+    //==============================================================================
+    // Message thread (or while processing is suspended).
+
+    /** Builds 16 voices at a time while fewer than 16 of those built stand spare (not in
+        the active list as last published), up to 272. Returns whether it built any. */
+    bool keepVoicesSpare()
     {
-        for (auto& voice : voices)
-            function (*voice);
+        std::lock_guard<std::mutex> guard (buildLock);
+        bool grew = false;
+        int count = built.load (std::memory_order_relaxed);
+        while (count < maxVoices && count - inUse.load (std::memory_order_relaxed) < growthStep)
+        {
+            build (growthStep);
+            count = built.load (std::memory_order_relaxed);
+            grew = true;
+        }
+        return grew;
     }
+
+    /** Every built voice's filters, and those of voices built later, so a voice taken in
+        later already has the rate. Allocates (comb lines): never on the audio thread. */
+    void setSampleRate (float rate)
+    {
+        std::lock_guard<std::mutex> guard (buildLock);
+        filterRate = rate;
+        const int count = built.load (std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i)
+            slots[(size_t) i]->setFilterSampleRate (rate);
+    }
+
+    /** Voices built so far, whether taken in by the audio thread yet or not. Any thread. */
+    int getNumBuilt() const noexcept { return built.load (std::memory_order_acquire); }
 
 private:
-    void offerMore (int count) noexcept
+    /** Up to count more voices, made whole before the audio thread can see them. Under
+        buildLock (or in the constructor). */
+    void build (int count)
     {
-        for (int i = 0; i < count && offered < maxVoices; ++i)
-            freeList.push_back (voices[(size_t) offered++].get());
+        const int first = built.load (std::memory_order_relaxed);
+        const int end = std::min (first + count, maxVoices);
+        for (int i = first; i < end; ++i)
+        {
+            auto voice = make();
+            if (filterRate > 0.0f)
+                voice->setFilterSampleRate (filterRate);
+            slots[(size_t) i] = std::move (voice);
+        }
+        built.store (end, std::memory_order_release);
     }
 
-    std::vector<std::unique_ptr<Voice>> voices;
+    void takeBuiltVoices() noexcept
+    {
+        const int count = built.load (std::memory_order_acquire);
+        while (taken < count)
+            freeList.push_back (slots[(size_t) taken++].get());
+    }
+
+    Voice* takeOverOldestEnding() noexcept
+    {
+        auto found = std::find_if (activeList.begin(), activeList.end(), [] (Voice* v) { return v->isFinished(); });
+        if (found == activeList.end())
+            found = std::find_if (activeList.begin(), activeList.end(), [] (Voice* v) { return v->killed; });
+        if (found == activeList.end())
+            return nullptr;
+
+        Voice* voice = *found;
+        activeList.erase (found);
+        activeList.push_back (voice);
+        return voice;
+    }
+
+    std::function<std::unique_ptr<Voice>()> make;
+    std::array<std::unique_ptr<Voice>, maxVoices> slots;    // filled in order, never moved
+    std::atomic<int> built { 0 };                           // slots filled and published
+    std::mutex buildLock;                                   // growth against rate changes
+    float filterRate = 0.0f;                                // 0 until a rate is set
+
+    // Audio thread's side.
     std::vector<Voice*> freeList, activeList;
-    int offered = 0;
+    int taken = 0;                                          // built voices in the two lists
+    std::atomic<int> inUse { 0 };                           // the active list's length, for growth
 };
 
 } // namespace zarvo

@@ -147,6 +147,38 @@ TEST (FftwLibrary, PlansCreatedAndDestroyedFromManyThreads)
     EXPECT_EQ (failures.load(), 0);
 }
 
+TEST (FftwLibrary, TransformsOfOneSizeShareOnePlanAndRunItAtOnceOnTheirOwnBuffers)
+{
+    FftwLibrary* library = FftwLibrary::getShared();
+    ASSERT_NE (library, nullptr);
+    const auto inverse256 = library->getSharedPlan (256, true);
+    ASSERT_NE (inverse256, nullptr);
+    EXPECT_EQ (library->getSharedPlan (256, true), inverse256);
+    EXPECT_NE (library->getSharedPlan (256, false), inverse256);
+    EXPECT_NE (library->getSharedPlan (128, true), inverse256);
+
+    // Eight transforms on eight threads, each with a bin of its own, all through one plan.
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back ([&failures, t] {
+            FftPlan plan (256, FftPlan::Direction::inverse);
+            const int k = 3 + 5 * t;
+            for (int round = 0; round < 200; ++round)
+            {
+                std::fill_n (plan.getInput(), 256, FftComplex {});
+                plan.getInput()[k] = { 1.0f, 0.0f };
+                plan.execute();
+                for (int i = 0; i < 256; i += 17)
+                    if (std::abs (plan.getOutput()[i].re - (float) std::cos (2.0 * pi * k * i / 256)) > 1e-5f)
+                        ++failures;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (failures.load(), 0);
+}
+
 TEST (FftwLibrary, MissingLibraryGivesSilentPlansNotCrashes)
 {
     FftPlan plan (256, FftPlan::Direction::inverse, nullptr);

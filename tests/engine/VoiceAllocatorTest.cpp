@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace zarvo
 {
@@ -45,6 +47,7 @@ struct Allocation
     VoicePool<FakeVoice> pool { [] { return std::make_unique<FakeVoice>(); } };
     VoiceAllocator<FakeVoice> allocator { pool };
     NoteOnSettings settings;
+    bool messageThreadKeepsUp = true;   // the pool grows between events, as the timer would
 
     /** Runs events separated by spaces: "on60", "on60@0.5" (velocity), "off60", "pedal",
         "lift", "poly", "mono", "legato", "tick" (finished voices leave), "kill". */
@@ -54,6 +57,9 @@ struct Allocation
         std::string event;
         while (in >> event)
         {
+            if (messageThreadKeepsUp)
+                pool.keepVoicesSpare();
+
             if (event.rfind ("on", 0) == 0)
             {
                 const auto at = event.find ('@');
@@ -212,25 +218,39 @@ TEST (VoiceAllocator, ModulatorsRedrawnOnlyForTheFirstVoiceAfterSilence)
         EXPECT_EQ (voice->monoResets, voice->key == 60 ? 2 : 1) << voice->key;
 }
 
-TEST (VoicePool, GrowsFrom64By16To272ThenDrops)
+TEST (VoicePool, GrowsAheadOfNeedBy16To272ThenDrops)
 {
     Allocation a;
     a.settings.stealing = false;
+    EXPECT_EQ (a.pool.getNumBuilt(), 64);
     EXPECT_EQ (a.pool.getNumOffered(), 64);
     EXPECT_EQ (a.pool.getNumFree(), 64);
 
-    for (int i = 0; i < 64; ++i)
+    // 16 spare after 48 notes; the 49th leaves 15, and the message thread builds 16 more.
+    for (int i = 0; i < 48; ++i)
         a.run ("on60");
-    EXPECT_EQ (a.pool.getNumOffered(), 64);
+    a.pool.keepVoicesSpare();
+    EXPECT_EQ (a.pool.getNumBuilt(), 64);
     a.run ("on60");
-    EXPECT_EQ (a.pool.getNumOffered(), 80);
-    EXPECT_EQ (a.pool.getNumFree(), 15);
+    a.pool.keepVoicesSpare();
+    EXPECT_EQ (a.pool.getNumBuilt(), 80);
+    EXPECT_EQ (a.pool.getNumOffered(), 64) << "taken in only when the free list runs dry";
 
-    test::AllocationCounter allocations;
-    for (int i = 65; i < 272; ++i)
-        a.run ("on" + std::to_string (i % 128));
-    EXPECT_EQ (allocations.count(), 0u) << "growth moves voices from the reserve";
+    // The audio thread's side never allocates, taking the new voices in included.
+    std::size_t allocations = 0;
+    for (int i = 49; i < 272; ++i)
+    {
+        {
+            test::AllocationCounter counter;
+            a.allocator.noteOn (i % 128, 1.0f, a.settings);
+            allocations += counter.count();
+        }
+        a.pool.keepVoicesSpare();
+    }
+    EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (a.pool.getActive().size(), 272u);
+    EXPECT_EQ (a.pool.getNumOffered(), 272);
+    EXPECT_EQ (a.pool.getNumBuilt(), 272);
 
     // The 273rd note still kills the oldest live voice (the limit is checked first), but
     // gets no voice.
@@ -244,6 +264,79 @@ TEST (VoicePool, GrowsFrom64By16To272ThenDrops)
     a.run ("tick on100");
     EXPECT_EQ (a.pool.getActive().back()->key, 100);
     EXPECT_EQ (a.pool.getNumOffered(), 272);
+}
+
+TEST (VoicePool, ANoteFindingNoVoiceReadyTakesOverTheOldestKilledVoice)
+{
+    Allocation a;
+    a.messageThreadKeepsUp = false;     // the message thread is busy elsewhere
+    a.settings.maxVoices = 16;
+    for (int key = 0; key < 64; ++key)
+        a.run ("on" + std::to_string (key));
+    ASSERT_EQ (a.pool.getActive().size(), 64u);
+    EXPECT_EQ (a.allocator.countLive(), 16);
+    FakeVoice* oldest = a.pool.getActive().front();
+    EXPECT_TRUE (oldest->killed);
+
+    {
+        test::AllocationCounter allocations;
+        a.run ("on100");
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+    EXPECT_EQ (a.pool.getActive().size(), 64u);
+    EXPECT_EQ (a.pool.getActive().back(), oldest) << "the voice fading out longest starts over";
+    EXPECT_EQ (oldest->key, 100);
+    EXPECT_FALSE (oldest->killed);
+    EXPECT_EQ (a.allocator.countLive(), 16) << "Max Voices holds";
+    EXPECT_EQ (a.pool.getActive().front()->key, 1);
+
+    // Once the message thread has built more, notes get voices of their own again.
+    a.pool.keepVoicesSpare();
+    EXPECT_EQ (a.pool.getNumBuilt(), 80);
+    a.run ("on101");
+    EXPECT_EQ (a.pool.getActive().size(), 65u);
+    EXPECT_EQ (a.pool.getActive().back()->key, 101);
+}
+
+TEST (VoicePool, WithNoKilledVoiceANoteFindingNoneReadyGetsNone)
+{
+    Allocation a;
+    a.messageThreadKeepsUp = false;
+    a.settings.maxVoices = 272;
+    a.settings.stealing = false;
+    for (int i = 0; i < 64; ++i)
+        a.run ("on60");
+    a.run ("on61");
+    EXPECT_EQ (a.pool.getActive().size(), 64u);
+    EXPECT_EQ (a.allocator.countLive(), 64);
+    EXPECT_NE (a.pool.getActive().back()->key, 61) << "a sounding voice is never cut off";
+}
+
+TEST (VoicePool, GrowsOnOneThreadWhileAnotherPlays)
+{
+    Allocation a;
+    a.messageThreadKeepsUp = false;
+    a.settings.maxVoices = 16;
+    a.settings.stealing = false;
+    std::atomic<bool> done { false };
+    // The audio side plays chords of 70 until it has taken in voices grown meanwhile (a
+    // note that finds none ready meanwhile takes over a killed one).
+    std::thread audio ([&] {
+        for (int round = 0; round < 100000 && a.pool.getNumOffered() < 80; ++round)
+        {
+            for (int i = 0; i < 70; ++i)
+                a.allocator.noteOn (i % 128, 1.0f, a.settings);
+            for (auto* voice : a.pool.getActive())
+                voice->kill();
+            a.pool.removeFinished();
+        }
+        done = true;
+    });
+    while (! done)
+        a.pool.keepVoicesSpare();
+    audio.join();
+    EXPECT_GE (a.pool.getNumOffered(), 80);
+    EXPECT_LE (a.pool.getNumBuilt(), 96) << "70 in use at most: 96 keep 16 spare";
 }
 
 TEST (VoiceAllocator, FailedMonoStartLeavesTheStack)

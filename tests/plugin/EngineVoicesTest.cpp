@@ -44,6 +44,28 @@ protected:
 
     CVoiceManager& voices() { return engine->getVoiceManager(); }
 
+    /** Runs the message loop as a host's message thread would (the pool's timer looks every
+        50 ms) until the pool has built count voices; false after two seconds without. */
+    bool messageThreadGrowsPoolTo (int count)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 2000;
+        while (voices().getPool().getNumBuilt() < count && juce::Time::getMillisecondCounter() < end)
+        {
+            test::dispatchPendingMessages();
+            juce::Thread::sleep (5);
+        }
+        return voices().getPool().getNumBuilt() >= count;
+    }
+
+    /** Audio-thread work counted for allocations on this thread. */
+    template <typename Work>
+    void countAllocations (std::size_t& total, Work&& work)
+    {
+        test::AllocationCounter allocations;
+        work();
+        total += allocations.count();
+    }
+
     std::vector<float> left = std::vector<float> (32), right = std::vector<float> (32);
 };
 
@@ -90,6 +112,18 @@ TEST_F (EngineVoicesTest, NoAllocationAcrossNoteOnAndOffUpTo272Voices)
     setPlain (Param::maxVoices, 16.0f);
     ASSERT_TRUE (subBlock());
 
+    // The pool grown to its maximum first, as the message thread does while voices are used.
+    for (int i = 0; i < 272; ++i)
+    {
+        engine->noteOn (i % 128, 1.0f);
+        voices().keepVoicesSpare();
+    }
+    ASSERT_EQ (voices().getPool().getNumBuilt(), 272);
+    engine->allNotesOff();
+    for (int block = 0; block < 20; ++block)
+        ASSERT_TRUE (subBlock());
+    ASSERT_TRUE (voices().getPool().getActive().empty());
+
     test::AllocationCounter allocations;
     for (int i = 0; i < 300; ++i)
     {
@@ -109,6 +143,68 @@ TEST_F (EngineVoicesTest, NoAllocationAcrossNoteOnAndOffUpTo272Voices)
         ASSERT_TRUE (subBlock());
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_TRUE (voices().getPool().getActive().empty());
+}
+
+TEST_F (EngineVoicesTest, AChordBeyondTheFirstPoolPlaysOnceTheMessageThreadHasGrownIt)
+{
+    engine->setSampleRate (48000.0f);
+    setPlain (Param::maxVoices, 16.0f);
+    ASSERT_TRUE (subBlock());
+    ASSERT_EQ (voices().getPool().getNumBuilt(), 64);
+
+    // 100 keys at once: the first 64 voices are ready; the message thread builds more while
+    // 16 or fewer stand spare.
+    std::size_t allocations = 0;
+    for (int key = 0; key < 50; ++key)
+        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
+    ASSERT_TRUE (messageThreadGrowsPoolTo (80));
+    for (int key = 50; key < 66; ++key)
+        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
+    ASSERT_TRUE (messageThreadGrowsPoolTo (96));
+    for (int key = 66; key < 82; ++key)
+        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
+    ASSERT_TRUE (messageThreadGrowsPoolTo (112));
+    for (int key = 82; key < 100; ++key)
+        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
+
+    const auto& active = voices().getPool().getActive();
+    ASSERT_EQ (active.size(), 100u) << "every key of the chord has a voice of its own";
+    EXPECT_EQ (active.back()->key, 109);
+    EXPECT_EQ (engine->getLiveVoiceCount(), 16) << "Max Voices holds";
+    // Voices built later have the filters' rate too.
+    EXPECT_EQ (active.back()->getFilter (0).getSampleRate(), 48000.0f);
+
+    float loudest = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        countAllocations (allocations, [&] { ASSERT_TRUE (subBlock()); });
+        loudest = std::max (loudest, peak());
+    }
+    EXPECT_GT (loudest, 0.01f);
+    EXPECT_EQ (voices().getPool().getActive().size(), 16u) << "the stolen voices faded out";
+    for (const auto* voice : voices().getPool().getActive())
+        EXPECT_GE (voice->key, 94);
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST_F (EngineVoicesTest, ANoteFindingNoVoiceReadyStealsOneFadingOut)
+{
+    engine->setSampleRate (44100.0f);
+    setPlain (Param::maxVoices, 16.0f);
+    ASSERT_TRUE (subBlock());
+
+    // No message loop runs: the pool keeps its first 64 voices.
+    std::size_t allocations = 0;
+    for (int key = 0; key < 70; ++key)
+        countAllocations (allocations, [&] { engine->noteOn (key + 20, 1.0f); });
+    EXPECT_EQ (voices().getPool().getNumBuilt(), 64);
+    ASSERT_EQ (voices().getPool().getActive().size(), 64u);
+    EXPECT_EQ (voices().getPool().getActive().back()->key, 89) << "the last key took over a killed voice";
+    EXPECT_EQ (engine->getLiveVoiceCount(), 16);
+    for (int block = 0; block < 20; ++block)
+        countAllocations (allocations, [&] { ASSERT_TRUE (subBlock()); });
+    EXPECT_GT (peak(), 0.0f);
+    EXPECT_EQ (allocations, 0u);
 }
 
 TEST_F (EngineVoicesTest, PlayModeChangeSilencesTheVoicesWithinOneSubBlock)
