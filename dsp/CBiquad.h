@@ -46,6 +46,16 @@ public:
 
     /** Clears the states of every section, keeping the design. */
     void reset() noexcept;
+    /** Whether the state of every section in use is exactly zero: silence in gives
+        silence out. */
+    bool isSilent() const noexcept
+    {
+        bool silent = true;
+        for (int s = 0; s < getNumSections(); ++s)
+            for (float v : state[s])
+                silent &= v == 0.0f;
+        return silent;
+    }
 
     int getType() const noexcept { return type; }
     int getOrder() const noexcept { return order; }

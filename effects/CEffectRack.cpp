@@ -13,6 +13,8 @@
 #include "effects/CPhaser.h"
 #include "effects/ReverbSelector.h"
 
+#include <algorithm>
+
 namespace zarvo
 {
 
@@ -77,14 +79,106 @@ CEffectRack::~CEffectRack()
 //==============================================================================
 void CEffectRack::updateFromParameters (int numSamples) noexcept
 {
-    resetEffects (requestedResets.exchange (0, std::memory_order_relaxed) | switchedPowerResets());
+    // A fade whose sub-block was never processed still owes its clears.
+    resetEffects (resetsAfterFade);
+    resetsAfterFade = 0;
+    fading = false;
 
-    writeEffectSettings();
     readStoredOrder();
     sortChain();
 
+    const uint32_t switched = switchedPowerResets();
+    planFade (soundingPathFor (lastPowerSwitches));
+
+    // An effect switched off keeps its state while it fades out.
+    resetsAfterFade = switched & fadeOut.mask();
+    resetEffects ((requestedResets.exchange (0, std::memory_order_relaxed) | switched) & ~resetsAfterFade);
+
+    writeEffectSettings();
+
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->parametersUpdated (numSamples);
+}
+
+bool CEffectRack::runs (EffectKind kind) const noexcept
+{
+    const uint32_t bit = 1u << (int) kind;
+    return ((lastPowerSwitches | (fading ? fadeOut.mask() : 0u)) & bit) != 0;
+}
+
+uint32_t CEffectRack::Path::mask() const noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < length; ++i)
+        bits |= 1u << kinds[(size_t) i];
+    return bits;
+}
+
+bool CEffectRack::Path::operator== (const Path& other) const noexcept
+{
+    if (length != other.length)
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (kinds[(size_t) i] != other.kinds[(size_t) i])
+            return false;
+    return true;
+}
+
+CEffectRack::Path CEffectRack::soundingPathFor (uint32_t switches) const noexcept
+{
+    Path path;
+    if ((switches & fxPowerBit) == 0)
+        return path;
+    for (int i = 0; i < chainLength; ++i)
+        for (size_t k = 0; k < slots.size(); ++k)
+            if (slots[k].get() == chain[(size_t) i] && (switches & (1u << k)) != 0)
+                path.add ((int) k);
+    return path;
+}
+
+void CEffectRack::planFade (const Path& wanted) noexcept
+{
+    if (! soundingPathKnown)
+    {
+        soundingPath = wanted;
+        soundingPathKnown = true;
+        return;
+    }
+    if (wanted == soundingPath)
+        return;
+
+    // The longest start and end both paths share; what lies between them changes.
+    const Path& old = soundingPath;
+    int start = 0;
+    while (start < old.length && start < wanted.length && old.kinds[(size_t) start] == wanted.kinds[(size_t) start])
+        ++start;
+    int end = 0;
+    while (end < old.length - start && end < wanted.length - start
+           && old.kinds[(size_t) (old.length - 1 - end)] == wanted.kinds[(size_t) (wanted.length - 1 - end)])
+        ++end;
+
+    fadeStart = fadeOut = fadeIn = fadeEnd = Path {};
+    for (int i = 0; i < start; ++i)
+        fadeStart.add (old.kinds[(size_t) i]);
+    for (int i = start; i < old.length - end; ++i)
+        fadeOut.add (old.kinds[(size_t) i]);
+    for (int i = start; i < wanted.length - end; ++i)
+        fadeIn.add (wanted.kinds[(size_t) i]);
+    for (int i = old.length - end; i < old.length; ++i)
+        fadeEnd.add (old.kinds[(size_t) i]);
+    fading = true;
+
+    if ((fadeOut.mask() & fadeIn.mask()) != 0)
+    {
+        // A moved effect: the old stretch fades out to its input now, the new one fades in
+        // from there at the next sub-block.
+        fadeIn = Path {};
+        soundingPath = fadeStart;
+        for (int i = 0; i < fadeEnd.length; ++i)
+            soundingPath.add (fadeEnd.kinds[(size_t) i]);
+        return;
+    }
+    soundingPath = wanted;
 }
 
 void CEffectRack::writeEffectSettings() noexcept
@@ -104,7 +198,7 @@ void CEffectRack::writeDistortionSettings() noexcept
 {
     if (distortion == nullptr)
         return;
-    distortion->on = switchOn (Param::distortionPower);
+    distortion->on = runs (EffectKind::distortion);
     distortion->mix = normalised (Param::distortionMix);
     distortion->mode = choice (Param::distortionMode);
     distortion->drive = normalised (Param::distortionDrive);
@@ -118,7 +212,7 @@ void CEffectRack::writeLoFiSettings() noexcept
 {
     if (loFi == nullptr)
         return;
-    loFi->on = switchOn (Param::loFiPower);
+    loFi->on = runs (EffectKind::loFi);
     loFi->mix = normalised (Param::loFiMix);
     loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
     loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
@@ -129,7 +223,7 @@ void CEffectRack::writeChorusSettings() noexcept
 {
     if (chorus == nullptr)
         return;
-    chorus->on = switchOn (Param::chorusPower);
+    chorus->on = runs (EffectKind::chorus);
     chorus->mix = normalised (Param::chorusMix);
     chorus->sync = switchOn (Param::chorusSync);
     chorus->speedIndex = choice (Param::chorusSpeed);
@@ -142,7 +236,7 @@ void CEffectRack::writePhaserSettings() noexcept
 {
     if (phaser == nullptr)
         return;
-    phaser->on = switchOn (Param::phaserPower);
+    phaser->on = runs (EffectKind::phaser);
     phaser->mix = normalised (Param::phaserMix);
     phaser->mode = choice (Param::phaserMode);
     phaser->sync = switchOn (Param::phaserSync);
@@ -159,7 +253,7 @@ void CEffectRack::writeFlangerSettings() noexcept
 {
     if (flanger == nullptr)
         return;
-    flanger->on = switchOn (Param::flangerPower);
+    flanger->on = runs (EffectKind::flanger);
     flanger->mix = normalised (Param::flangerMix);
     flanger->sync = switchOn (Param::flangerSync);
     flanger->speedIndex = choice (Param::flangerSpeed);
@@ -175,7 +269,7 @@ void CEffectRack::writeDelaySettings() noexcept
 {
     if (delay == nullptr)
         return;
-    delay->on = switchOn (Param::delayPower);
+    delay->on = runs (EffectKind::delay);
     delay->mix = normalised (Param::delayMix);
     delay->leftIndex = choice (Param::delayLeft);
     delay->rightIndex = choice (Param::delayRight);
@@ -190,7 +284,7 @@ void CEffectRack::writeReverbSettings() noexcept
     if (reverb == nullptr)
         return;
     reverb->mode = switchOn (Param::reverbMode);
-    reverb->on = switchOn (Param::reverbPower);
+    reverb->on = runs (EffectKind::reverb);
     reverb->mix = normalised (Param::reverbMix);
     reverb->size = normalised (Param::reverbSize);
     reverb->preDelay = plain (Param::reverbPreDelay);
@@ -203,7 +297,7 @@ void CEffectRack::writeEqualizerSettings() noexcept
 {
     if (equalizer == nullptr)
         return;
-    equalizer->on = switchOn (Param::eqPower);
+    equalizer->on = runs (EffectKind::equalizer);
     equalizer->mix = normalised (Param::eqMix);
     equalizer->bassFreq = normalised (Param::eqBassFreq);
     equalizer->bassGain = normalised (Param::eqBassGain);
@@ -217,7 +311,7 @@ void CEffectRack::writeCompressorSettings() noexcept
 {
     if (compressor == nullptr)
         return;
-    compressor->on = switchOn (Param::compressorPower);
+    compressor->on = runs (EffectKind::compressor);
     compressor->mix = normalised (Param::compMix);
     compressor->threshold = normalised (Param::compThreshold);
     compressor->ratio = normalised (Param::compRatio);
@@ -279,13 +373,66 @@ void CEffectRack::sortChain() noexcept
 void CEffectRack::process (float* left, float* right, int numSamples) noexcept
 {
     owner.setDisplayValue (DisplayState::compressorGainReduction, 0.0f);
-    if (! switchOn (Param::fxPower))
-        return;
+    if (fading)
+    {
+        processFade (left, right, numSamples);
+        fading = false;
+        resetEffects (resetsAfterFade);
+        resetsAfterFade = 0;
+    }
+    else
+    {
+        if (! switchOn (Param::fxPower))
+            return;
+        for (int i = 0; i < chainLength; ++i)
+            chain[(size_t) i]->process (left, right, numSamples);
+    }
 
+    if (switchOn (Param::fxPower))
+        owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
+}
+
+void CEffectRack::runPath (const Path& path, float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < path.length; ++i)
+        slots[(size_t) path.kinds[(size_t) i]]->process (left, right, numSamples);
+}
+
+void CEffectRack::processFade (float* left, float* right, int numSamples) noexcept
+{
+    // The effects in neither path are off: they leave the signal as it is, but still hear
+    // of every sub-block (the compressor's meter falls).
+    const uint32_t fadingKinds = fadeStart.mask() | fadeOut.mask() | fadeIn.mask() | fadeEnd.mask();
+    Path idle;
     for (int i = 0; i < chainLength; ++i)
-        chain[(size_t) i]->process (left, right, numSamples);
+        for (size_t k = 0; k < slots.size(); ++k)
+            if (slots[k].get() == chain[(size_t) i] && (fadingKinds & (1u << k)) == 0 && (lastPowerSwitches & (1u << k)) == 0)
+                idle.add ((int) k);
 
-    owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
+    for (int begin = 0; begin < numSamples; begin += fadeChunk)
+    {
+        const int n = std::min (fadeChunk, numSamples - begin);
+        float* const l = left + begin;
+        float* const r = right + begin;
+
+        runPath (fadeStart, l, r, n);
+        float oldLeft[fadeChunk], oldRight[fadeChunk];
+        std::copy_n (l, n, oldLeft);
+        std::copy_n (r, n, oldRight);
+        runPath (fadeOut, oldLeft, oldRight, n);
+        runPath (fadeIn, l, r, n);
+
+        // Linear over the whole call: the last sample is the new chain's alone.
+        for (int i = 0; i < n; ++i)
+        {
+            const float w = (float) (begin + i + 1) / (float) numSamples;
+            l[i] = oldLeft[i] + w * (l[i] - oldLeft[i]);
+            r[i] = oldRight[i] + w * (r[i] - oldRight[i]);
+        }
+
+        runPath (fadeEnd, l, r, n);
+        runPath (idle, l, r, n);
+    }
 }
 
 float CEffectRack::compressorGainReduction() const noexcept
@@ -304,7 +451,7 @@ uint32_t CEffectRack::switchedPowerResets() noexcept
     const uint32_t changed = powerSwitchesKnown ? switches ^ lastPowerSwitches : 0u;
     lastPowerSwitches = switches;
     powerSwitchesKnown = true;
-    return (changed & fxPowerBit) != 0 ? allEffects : changed;
+    return (changed & fxPowerBit) != 0 ? allEffects : (changed & allEffects);
 }
 
 uint32_t CEffectRack::resetMaskFor (int parameterIndex) noexcept
@@ -317,7 +464,15 @@ uint32_t CEffectRack::resetMaskFor (int parameterIndex) noexcept
 
 void CEffectRack::resetForParameter (int parameterIndex) noexcept
 {
-    resetEffects (resetMaskFor (parameterIndex));
+    const uint32_t kinds = resetMaskFor (parameterIndex);
+    if (kinds == allEffects)
+    {
+        // Everything is cleared: nothing is left to fade from.
+        soundingPathKnown = false;
+        fading = false;
+        resetsAfterFade = 0;
+    }
+    resetEffects (kinds);
 }
 
 void CEffectRack::requestResetForParameter (int parameterIndex) noexcept

@@ -45,18 +45,27 @@ public:
         Settings are written only to the program's own effect classes. */
     void replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effect);
 
-    /** Audio thread, once per sub-block before process: carries out requested resets,
-        writes every effect's settings, copies the stored order, re-sorts the chain (ties
-        keep their order of the last sub-block) and tells each effect, in chain order, that
-        its settings are written. Never allocates or waits. */
+    /** Audio thread, once per sub-block before process: copies the stored order, re-sorts
+        the chain (ties keep their order of the last sub-block), carries out requested
+        resets and those of the switches that changed, writes every effect's settings and
+        tells each effect, in chain order, that its settings are written. Never allocates
+        or waits.
+
+        When the effects that sound change (a Power switch, "FX Power", or a new order of
+        the switched-on effects), the next process cross-fades from the old chain to the new
+        one over its sub-block. An effect switched on is cleared first; one switched off
+        still sounds through the fade and is cleared after it. An effect that moves cannot
+        run in two places at once: then the stretch of the chain that changed fades out to
+        its input in this sub-block and the new stretch fades in from it in the next. */
     void updateFromParameters (int numSamples) noexcept;
 
-    /** Audio thread: the chain in place, while "FX Power" is on; writes the gain-reduction
-        display value (0 while off). */
+    /** Audio thread: the chain in place, while "FX Power" is on (or fading out); writes
+        the gain-reduction display value (0 while off). */
     void process (float* left, float* right, int numSamples) noexcept;
 
     /** Audio thread (or processing suspended): "FX Power" resets every effect in chain
-        order, a Power switch its own effect; any other parameter nothing. */
+        order (and the chain then takes its next order at once, without a fade), a Power
+        switch its own effect; any other parameter nothing. */
     void resetForParameter (int parameterIndex) noexcept;
 
     /** Any thread: the same reset, carried out at the audio thread's next sub-block. */
@@ -82,12 +91,33 @@ private:
     static constexpr uint32_t allEffects = (1u << kNumEffectKinds) - 1u;
     /** The kinds a parameter's change resets, as a mask of kind bits. */
     static uint32_t resetMaskFor (int parameterIndex) noexcept;
-    /** The effects whose Power switch (or "FX Power", then all) changed since the last
-        sub-block: cleared in the very sub-block the switch takes effect, so a tail never
-        starts before a late clear cuts it. */
+    /** Reads the nine Power switches (kind bits) and "FX Power" (fxPowerBit) and gives the
+        effects whose switch (or "FX Power", then all) changed since the last sub-block:
+        cleared in the very sub-block the switch takes effect, so a tail never starts
+        before a late clear cuts it. */
     uint32_t switchedPowerResets() noexcept;
     static constexpr uint32_t fxPowerBit = 1u << kNumEffectKinds;
     void resetEffects (uint32_t kindMask) noexcept;
+
+    /** A run of effects by kind, in the order they process. */
+    struct Path
+    {
+        std::array<int8_t, kNumEffectKinds> kinds {};
+        int length = 0;
+
+        void add (int kind) noexcept { kinds[(size_t) length++] = (int8_t) kind; }
+        uint32_t mask() const noexcept;
+        bool operator== (const Path& other) const noexcept;
+    };
+
+    /** The switched-on effects in chain order; none while "FX Power" is off. */
+    Path soundingPathFor (uint32_t switches) const noexcept;
+    /** Plans this sub-block's fade from the path that sounded to the wanted one. */
+    void planFade (const Path& wanted) noexcept;
+    void runPath (const Path& path, float* left, float* right, int numSamples) noexcept;
+    void processFade (float* left, float* right, int numSamples) noexcept;
+    /** Whether the effect of a kind processes this sub-block: switched on, or fading out. */
+    bool runs (EffectKind kind) const noexcept;
     /** The chain in kind order, and the typed views through which settings are written. */
     void rebuildChain() noexcept;
 
@@ -133,6 +163,16 @@ private:
     std::atomic<uint32_t> requestedResets { 0 };
     uint32_t lastPowerSwitches = 0;
     bool powerSwitchesKnown = false;
+
+    // The effects the last sub-block's output came from, and this sub-block's fade: the
+    // shared start and end of the chain run once, between them the old stretch fades out
+    // while the new one fades in. Switched-off effects are cleared once their fade is done.
+    static constexpr int fadeChunk = 32;
+    Path soundingPath;
+    bool soundingPathKnown = false;
+    bool fading = false;
+    Path fadeStart, fadeOut, fadeIn, fadeEnd;
+    uint32_t resetsAfterFade = 0;
 };
 
 } // namespace zarvo

@@ -137,14 +137,18 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
     const float highPassNote = smoothStepValue (highPassSmoother, highPass[step]);
 
     const bool highPassActive = highPassNote > lowestHighPassNote;
-    const float highPassDesignNote = highPassActive ? std::min (highPassNote, highestHighPassNote) : lowestHighPassNote;
-    highPassFilter.setup (kBiquadHighPass, 2, pitchToFrequency (highPassDesignNote), highPassResonance, 0.0f, sampleRate);
+    if (on)
+    {
+        // Only heard while on: switched off, the filters keep their states and designs.
+        const float highPassDesignNote = highPassActive ? std::min (highPassNote, highestHighPassNote) : lowestHighPassNote;
+        highPassFilter.setup (kBiquadHighPass, 2, pitchToFrequency (highPassDesignNote), highPassResonance, 0.0f, sampleRate);
 
-    const float lowPassHz = std::min (pitchToFrequency (std::clamp (lowPassNote, 0.0f, highestLowPassNote)),
-                                      highestFilterFraction * sampleRate);
-    const float g = kPiF * lowPassHz / sampleRate;
-    lowPassFilter.g = g;
-    lowPassFilter.k = (g + 2.0f) * (2.0f - g) * 0.933f / (2.0f * (2.0f - g + 0.933f * g));
+        const float lowPassHz = std::min (pitchToFrequency (std::clamp (lowPassNote, 0.0f, highestLowPassNote)),
+                                          highestFilterFraction * sampleRate);
+        const float g = kPiF * lowPassHz / sampleRate;
+        lowPassFilter.g = g;
+        lowPassFilter.k = (g + 2.0f) * (2.0f - g) * 0.933f / (2.0f * (2.0f - g + 0.933f * g));
+    }
 
     tone.setTone (0.5f + 0.5f * crush[step], numSamples);
 

@@ -72,6 +72,16 @@ public:
     /** Clears the seven filter states; the ramps keep their values. */
     void reset() noexcept;
 
+    /** After prepareBlock: whether silence in gives silence out with nothing to move, so
+        process may be left out on silence (no filter holds anything, the switch ramps stand
+        at their targets). */
+    bool isSettled() const noexcept
+    {
+        return boostRamp.step == 0.0f && lowCutRamp.step == 0.0f && health == 0.0f
+               && colour1.isSilent() && colour2.isSilent() && colour3.isSilent() && lowCut.isSilent()
+               && boost1.isSilent() && boost2.isSilent() && boost3.isSilent();
+    }
+
     float getBoostWeight() const noexcept { return boostRamp.value; }
     float getLowCutWeight() const noexcept { return lowCutRamp.value; }
 

@@ -251,11 +251,24 @@ void Processor::transportStopped()
 
 void Processor::reset()
 {
+    settingsStale = true;
     BaseProcessor::reset();
     voiceManager->allNotesOff();
     glitch->reset();
     effectRack->resetForParameter (Param::fxPower);
     masterTone->reset();
+}
+
+void Processor::handleController (int controller, float value)
+{
+    settingsStale = true;
+    BaseProcessor::handleController (controller, value);
+}
+
+void Processor::pitchBend (float value)
+{
+    settingsStale = true;
+    BaseProcessor::pitchBend (value);
 }
 
 void Processor::noteOn (int key, float velocity)
@@ -302,8 +315,20 @@ void Processor::updateBlock (int numSamples)
 
     const DenormalGuard guard;
     voiceManager->updateBlock (numSamples);
+
+    settingsHeld = settingsStillHold();
+    if (settingsHeld)
+        return;
     effectRack->updateFromParameters (numSamples);
     writeGlitchSettings();
+    settingsTick = getTick();
+    settingsStale = false;
+}
+
+bool Processor::settingsStillHold() noexcept
+{
+    return ! settingsStale && settingsTick == getTick() && voiceManager->getActiveVoiceCount() == 0
+           && ! modMatrix->routesAnything();
 }
 
 void Processor::writeGlitchSettings() noexcept
@@ -329,8 +354,10 @@ void Processor::writeGlitchSettings() noexcept
 
 void Processor::render (float* left, float* right, int numSamples)
 {
-    // The routing is rebuilt before anything reads a modulated parameter.
-    modMatrix->update();
+    // The routing is rebuilt before anything reads a modulated parameter (while the
+    // settings hold, it is the one built from the same values earlier in the block).
+    if (! settingsHeld)
+        modMatrix->update();
 
     const DenormalGuard guard;
 
@@ -344,7 +371,7 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
 {
     // "Pre FX" runs the glitch on the dry voices, "Post FX" on the rack's output. It runs in
     // every sub-block, on or off, so its step clock keeps time.
-    const bool glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
+    const bool glitchFirst = settingsHeld ? masterSettings.glitchFirst : getParameterBool (Param::glitchPrePostFx, true);
     if (glitchFirst)
         glitch->process (left, right, numSamples);
     effectRack->process (left, right, numSamples);
@@ -354,17 +381,43 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
     renderMasterStage (left, right, numSamples);
 }
 
+Processor::MasterSettings Processor::readMasterSettings() noexcept
+{
+    MasterSettings settings;
+    settings.glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
+    settings.limiterOn = getParameterBool (Param::limiter, true);
+    settings.volume = getNormalisedParameter (Param::masterVolume, true, true);
+    settings.pan = getNormalisedParameter (Param::masterPan, true, true);
+    settings.toneBoost = getNormalisedParameter (Param::masterToneBoost, true, true);
+    settings.lowCut = getNormalisedParameter (Param::masterLowCut, true, true);
+    return settings;
+}
+
 void Processor::renderMasterStage (float* left, float* right, int numSamples) noexcept
 {
-    const bool limiterOn = getParameterBool (Param::limiter, true);
+    if (! settingsHeld)
+        masterSettings = readMasterSettings();
+    const bool limiterOn = masterSettings.limiterOn;
 
     // Over twice the sub-block: each sub-block covers half the remaining distance.
-    volumeRamp.setTarget (getNormalisedParameter (Param::masterVolume, true, true), 2 * numSamples);
-    panRamp.setTarget (getNormalisedParameter (Param::masterPan, true, true), 2 * numSamples);
+    volumeRamp.setTarget (masterSettings.volume, 2 * numSamples);
+    panRamp.setTarget (masterSettings.pan, 2 * numSamples);
 
-    masterTone->setTargets (getNormalisedParameter (Param::masterToneBoost, true, true),
-                            getNormalisedParameter (Param::masterLowCut, true, true));
+    masterTone->setTargets (masterSettings.toneBoost, masterSettings.lowCut);
     masterTone->prepareBlock (numSamples);
+
+    if (masterTone->isSettled() && isSilent (left, right, numSamples))
+    {
+        // Silence through settled filters stays silence at any gain: only the ramps move,
+        // and a ramp whose step no longer changes its value stands still.
+        if (volumeRamp.value + volumeRamp.step != volumeRamp.value || panRamp.value + panRamp.step != panRamp.value)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                volumeRamp.next();
+                panRamp.next();
+            }
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -387,6 +440,14 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
             right[i] = juce::jlimit (-0.999f, 0.999f, right[i]);
         }
     }
+}
+
+bool Processor::isSilent (const float* left, const float* right, int numSamples) noexcept
+{
+    bool silent = true;
+    for (int i = 0; i < numSamples; ++i)
+        silent &= left[i] == 0.0f && right[i] == 0.0f;
+    return silent;
 }
 
 //==============================================================================

@@ -46,6 +46,11 @@ public:
         glitch, every insert effect and the master stage's filters. */
     void reset() override;
 
+    /** A controller or pitch bend may set parameters through the MIDI map: the settings are
+        read afresh at the next sub-block. */
+    void handleController (int controller, float value) override;
+    void pitchBend (float value) override;
+
     /** Notes reach the voices; the first voice after silence retriggers the effects. */
     void noteOn (int key, float velocity) override;
     void noteOff (int key, float velocity) override;
@@ -157,6 +162,14 @@ private:
     /** The glitch's settings for this sub-block, from its parameters. */
     void writeGlitchSettings() noexcept;
 
+    /** Whether the settings read in an earlier sub-block of this host block still hold:
+        no voice plays, the matrix routes nothing and no MIDI event came since. Parameters
+        give the same values all through a host block then (smoothers step once per block),
+        so the effects' and the glitch's settings and the matrix routing are read once. */
+    bool settingsStillHold() noexcept;
+    /** Whether a sub-block holds exact silence. */
+    static bool isSilent (const float* left, const float* right, int numSamples) noexcept;
+
     // Made before the parameter table; the matrix, the voices and the rack after the
     // parameters and data blocks they read.
     std::unique_ptr<ModMatrix> modMatrix;
@@ -178,6 +191,20 @@ private:
     std::array<float, 4> filterLinkAnchors {}; // filter 1's values when the offsets were taken
 
     std::atomic<bool> polyphonyStealing { true };
+
+    /** The master stage's and the glitch routing's settings of a sub-block. */
+    struct MasterSettings
+    {
+        bool glitchFirst = false, limiterOn = false;
+        float volume = 0.0f, pan = 0.0f, toneBoost = 0.0f, lowCut = 0.0f;
+    };
+    MasterSettings readMasterSettings() noexcept;
+    MasterSettings masterSettings;
+
+    // The host block whose settings were read, and whether this sub-block keeps them.
+    int32_t settingsTick = -1;
+    bool settingsStale = true;
+    bool settingsHeld = false;
 
     // Installed in the wrapper's MIDI queue for the engine's whole life.
     std::unique_ptr<CArpEffect> arpeggiator;

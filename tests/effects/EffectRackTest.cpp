@@ -295,9 +295,15 @@ TEST_F (EffectRackTest, PowerChangedOnAnotherThreadResetsOnlyThatEffectAtTheNext
     rack->updateFromParameters (32);
     EXPECT_TRUE (kindsThatGot (log, "reset").empty());
 
-    // "FX Power": all nine, once.
+    // "FX Power": all nine, once; the reverb, which sounded, once it has faded out.
+    log.clear();
     setSwitch (Param::fxPower, false);
     test::dispatchPendingMessages();
+    rack->updateFromParameters (32);
+    EXPECT_EQ (kindsThatGot (log, "reset").size(), (size_t) kNumEffectKinds - 1);
+    std::vector<float> left (32), right (32);
+    rack->process (left.data(), right.data(), 32);
+    EXPECT_EQ (log.back(), (EffectCall { kReverb, "reset" }));
     rack->updateFromParameters (32);
     EXPECT_EQ (kindsThatGot (log, "reset").size(), (size_t) kNumEffectKinds);
 }

@@ -328,7 +328,11 @@ TEST_F (EngineEffectsTest, LoFiSettingsAreWrittenNormalisedEverySubBlock)
     EXPECT_FLOAT_EQ (loFi->bitDepthAmount, 1.0f);
     EXPECT_FLOAT_EQ (loFi->tone, 0.2f);
 
+    // Switched off, it still runs through the sub-block it fades out in.
     setNormalised (Param::loFiPower, 0.0f);
+    engine->advanceTick();
+    engine->updateBlock (32);
+    EXPECT_TRUE (loFi->on);
     engine->advanceTick();
     engine->updateBlock (32);
     EXPECT_FALSE (loFi->on);
