@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 
+#include "controls/FilmStrip.h"
 #include "controls/HarmonicFilterView.h"
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
@@ -66,6 +67,9 @@ void Editor::noteSyncRate (ParameterControl* control)
 Editor::Editor (BaseProcessor& e) : BaseEditor (e)
 {
     EditorSkin::applyLookAndFeelColours();
+    // The window shows nearly every image of the skin: the first window of a process decodes
+    // them all at once, side by side.
+    decodeWholeSkin();
     setBackgroundImage (loadFilmStrip ("background", 1));
 
     smallRing = loadFilmStrip ("wheel_size_1", 1);
