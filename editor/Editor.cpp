@@ -109,9 +109,11 @@ Editor::~Editor()
     juce::PopupMenu::dismissAllActiveMenus();
     UiEnvironment::get().dismissDialogsOf (*this);
 
+    // The panel open now opens again with the next window.
     auto& e = getEngine();
-    e.setDisplayValue (DisplayState::oscEditorVisible, 0.0f);
-    e.setDisplayValue (DisplayState::harmonicFilterEditorVisible, 0.0f);
+    e.setDisplayValue (DisplayState::oscEditorVisible, oscEditor != nullptr && oscEditor->isVisible() ? 1.0f : 0.0f);
+    e.setDisplayValue (DisplayState::harmonicFilterEditorVisible,
+                       harmonicFilterEditor != nullptr && harmonicFilterEditor->isVisible() ? 1.0f : 0.0f);
 
     stopTimer();
     {
