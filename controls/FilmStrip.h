@@ -50,4 +50,10 @@ private:
     life of the process. Message thread only. */
 juce::Image loadSharedSkinImage (const juce::String& resourceName);
 
+/** Decodes every embedded image not decoded yet, spread over short-lived helper threads that
+    are joined before it returns, so the first window of a process waits for about the largest
+    image instead of the whole skin. The pixels are the ones loadSharedSkinImage gives. Message
+    thread only; nothing runs on after it returns. */
+void decodeWholeSkin();
+
 } // namespace zarvo

@@ -169,7 +169,7 @@ void NoiseOscMenu::buttonClicked (juce::Button* button)
         scanner->selectPrevious();
 }
 
-void NoiseOscMenu::presetSelected (PresetScanner::Node* node)
+void NoiseOscMenu::presetSelected (const PresetScanner::Node* node)
 {
     if (node != nullptr)
     {

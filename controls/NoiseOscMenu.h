@@ -41,7 +41,7 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void buttonClicked (juce::Button* button) override;
-    void presetSelected (PresetScanner::Node* node) override;
+    void presetSelected (const PresetScanner::Node* node) override;
     void blockChanged (DataBlock* block) override;
 
     /** The menu as a click shows it: "White Noise", "Import WAV file...", the "User sample"

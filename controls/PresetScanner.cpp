@@ -1,148 +1,10 @@
 #include "controls/PresetScanner.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <set>
-#include <utility>
-
 namespace zarvo
 {
 
 namespace
 {
-/** A real folder: links to it share its device and inode. */
-using FolderIdentity = std::pair<dev_t, ino_t>;
-
-bool identifyFolder (const juce::File& folder, FolderIdentity& identity)
-{
-    struct stat info {};
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
-        return false;
-    identity = { info.st_dev, info.st_ino };
-    return true;
-}
-
-bool comesBefore (const juce::File& a, const juce::File& b)
-{
-    const auto nameA = a.getFileName();
-    const auto nameB = b.getFileName();
-    if (const int order = nameA.compareIgnoreCase (nameB); order != 0)
-        return order < 0;
-    return nameA.compare (nameB) < 0;
-}
-
-/** Lists and sorts one folder's visible sub-folders and files of the extension. The entry
-    types come from the listing itself; only links (and file systems that give no type) cost
-    a look at the entry. */
-void listFolder (const juce::File& folder, const juce::String& extension,
-                 juce::Array<juce::File>& folders, juce::Array<juce::File>& files)
-{
-    const auto folderPath = folder.getFullPathName();
-    DIR* listing = opendir (folderPath.toRawUTF8());
-    if (listing == nullptr)
-        return; // unreadable or gone: an empty folder
-
-    const auto prefix = folderPath.endsWithChar ('/') ? folderPath : folderPath + "/";
-    while (const auto* entry = readdir (listing))
-    {
-        if (entry->d_name[0] == '.')
-            continue; // hidden, the writer's temporary files among them, and "." and ".."
-
-        const auto name = juce::String::fromUTF8 (entry->d_name);
-        const auto path = prefix + name;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-        {
-            struct stat info {};
-            if (::stat (path.toRawUTF8(), &info) != 0)
-                continue; // a dangling link
-            isFolder = S_ISDIR (info.st_mode);
-        }
-
-        if (isFolder)
-            folders.add (juce::File (path));
-        else if (name.endsWithIgnoreCase (extension) && name.length() > extension.length())
-            files.add (juce::File (path));
-    }
-    closedir (listing);
-
-    std::sort (folders.begin(), folders.end(), comesBefore);
-    std::sort (files.begin(), files.end(), comesBefore);
-}
-
-class TreeBuilder
-{
-public:
-    TreeBuilder (const juce::String& ext, std::vector<PresetScanner::Node*>& order)
-        : extension (ext), inOrder (order) {}
-
-    void scan (PresetScanner::Node& node)
-    {
-        FolderIdentity identity;
-        if (! identifyFolder (node.file, identity) || ! scanned.insert (identity).second)
-            return;
-
-        juce::Array<juce::File> folders, files;
-        listFolder (node.file, extension, folders, files);
-
-        for (const auto& folder : folders)
-        {
-            FolderIdentity childIdentity;
-            if (! identifyFolder (folder, childIdentity) || scanned.count (childIdentity) != 0)
-                continue; // a link to a folder already in the tree
-            auto* child = append (node, folder, true);
-            scan (*child);
-        }
-        for (const auto& file : files)
-            append (node, file, false);
-    }
-
-    PresetScanner::Node* append (PresetScanner::Node& parent, const juce::File& file, bool isFolder)
-    {
-        auto child = std::make_unique<PresetScanner::Node>();
-        child->parent = &parent;
-        child->file = file;
-        child->folder = isFolder;
-        child->order = (int) inOrder.size();
-        inOrder.push_back (child.get());
-        parent.children.push_back (std::move (child));
-        return parent.children.back().get();
-    }
-
-private:
-    const juce::String& extension;
-    std::vector<PresetScanner::Node*>& inOrder;
-    std::set<FolderIdentity> scanned;
-};
-
-/** Adds a folder's children; returns whether any item was added. */
-bool addFolderToMenu (PresetScanner::Node& folder, juce::PopupMenu& menu, int& counter)
-{
-    bool added = false;
-    for (auto& child : folder.children)
-    {
-        if (! child->folder)
-            continue;
-        juce::PopupMenu subMenu;
-        if (addFolderToMenu (*child, subMenu, counter))
-        {
-            menu.addSubMenu (child->file.getFileName(), std::move (subMenu));
-            added = true;
-        }
-    }
-    for (auto& child : folder.children)
-    {
-        if (child->folder)
-            continue;
-        child->menuId = ++counter;
-        menu.addItem (child->menuId, child->file.getFileNameWithoutExtension());
-        added = true;
-    }
-    return added;
-}
-
 /** Ticks the item of the id and every submenu entry leading to it; unticks the rest. */
 bool tickId (juce::PopupMenu& menu, int id)
 {
@@ -178,19 +40,17 @@ void PresetScanner::rescan()
 {
     const auto remembered = current != nullptr ? current->file.getFullPathName() : currentPath;
 
-    auto newRoot = std::make_unique<Node>();
-    newRoot->file = rootFolder;
-    newRoot->folder = true;
-    std::vector<Node*> newOrder { newRoot.get() };
-    TreeBuilder (extension, newOrder).scan (*newRoot);
-
+    auto latest = PresetFolderTree::get (rootFolder, extension);
     current = nullptr;
-    root = std::move (newRoot);
-    inOrder = std::move (newOrder);
+    if (latest != tree)
+    {
+        tree = std::move (latest);
+        menuIds.assign (tree->getNodes().size(), 0);
+    }
     selectPath (remembered);
 }
 
-void PresetScanner::select (Node* node)
+void PresetScanner::select (const Node* node)
 {
     current = node;
     currentPath = node != nullptr ? node->file.getFullPathName() : juce::String();
@@ -211,26 +71,28 @@ void PresetScanner::selectNext()
 
 void PresetScanner::selectPrevious()
 {
-    select (current != nullptr ? findPrevious (current) : lastFileBefore ((int) inOrder.size()));
+    select (current != nullptr ? findPrevious (current) : lastFileBefore ((int) tree->getNodes().size()));
 }
 
-PresetScanner::Node* PresetScanner::firstFileFrom (int order) const
+const PresetScanner::Node* PresetScanner::firstFileFrom (int order) const
 {
-    for (size_t i = (size_t) juce::jmax (0, order); i < inOrder.size(); ++i)
-        if (! inOrder[i]->folder)
-            return inOrder[i];
+    const auto& nodes = tree->getNodes();
+    for (size_t i = (size_t) juce::jmax (0, order); i < nodes.size(); ++i)
+        if (! nodes[i]->folder)
+            return nodes[i];
     return nullptr;
 }
 
-PresetScanner::Node* PresetScanner::lastFileBefore (int order) const
+const PresetScanner::Node* PresetScanner::lastFileBefore (int order) const
 {
-    for (int i = juce::jmin (order, (int) inOrder.size()) - 1; i >= 0; --i)
-        if (! inOrder[(size_t) i]->folder)
-            return inOrder[(size_t) i];
+    const auto& nodes = tree->getNodes();
+    for (int i = juce::jmin (order, (int) nodes.size()) - 1; i >= 0; --i)
+        if (! nodes[(size_t) i]->folder)
+            return nodes[(size_t) i];
     return nullptr;
 }
 
-PresetScanner::Node* PresetScanner::findNext (const Node* node) const
+const PresetScanner::Node* PresetScanner::findNext (const Node* node) const
 {
     if (node != nullptr)
         if (auto* next = firstFileFrom (node->order + 1))
@@ -238,42 +100,68 @@ PresetScanner::Node* PresetScanner::findNext (const Node* node) const
     return firstFileFrom (0);
 }
 
-PresetScanner::Node* PresetScanner::findPrevious (const Node* node) const
+const PresetScanner::Node* PresetScanner::findPrevious (const Node* node) const
 {
     if (node != nullptr)
         if (auto* previous = lastFileBefore (node->order))
             return previous;
-    return lastFileBefore ((int) inOrder.size());
+    return lastFileBefore ((int) tree->getNodes().size());
 }
 
-PresetScanner::Node* PresetScanner::findByPath (const juce::String& path) const
+const PresetScanner::Node* PresetScanner::findByPath (const juce::String& path) const
 {
     if (path.isEmpty())
         return nullptr;
-    for (auto* node : inOrder)
+    for (auto* node : tree->getNodes())
         if (! node->folder && node->file.getFullPathName() == path)
             return node;
     return nullptr;
 }
 
-PresetScanner::Node* PresetScanner::findById (int menuId) const
+const PresetScanner::Node* PresetScanner::findById (int menuId) const
 {
     if (menuId <= 0)
         return nullptr; // entries not in a menu yet hold 0
-    for (auto* node : inOrder)
-        if (node->menuId == menuId)
-            return node;
+    for (size_t i = 0; i < menuIds.size(); ++i)
+        if (menuIds[i] == menuId)
+            return tree->getNodes()[i];
     return nullptr;
+}
+
+bool PresetScanner::addFolderToMenu (const Node& folder, juce::PopupMenu& menu, int& counter)
+{
+    bool added = false;
+    for (auto& child : folder.children)
+    {
+        if (! child->folder)
+            continue;
+        juce::PopupMenu subMenu;
+        if (addFolderToMenu (*child, subMenu, counter))
+        {
+            menu.addSubMenu (child->file.getFileName(), std::move (subMenu));
+            added = true;
+        }
+    }
+    for (auto& child : folder.children)
+    {
+        if (child->folder)
+            continue;
+        const int id = ++counter;
+        menuIds[(size_t) child->order] = id;
+        menu.addItem (id, child->file.getFileNameWithoutExtension());
+        added = true;
+    }
+    return added;
 }
 
 void PresetScanner::addToMenu (juce::PopupMenu& menu, int firstId)
 {
     const int before = countItems (menu);
     int counter = firstId;
-    addFolderToMenu (*root, menu, counter);
+    addFolderToMenu (tree->getRoot(), menu, counter);
 
-    if (current != nullptr && current->menuId > 0)
-        tickId (menu, current->menuId);
+    if (current != nullptr && menuIds[(size_t) current->order] > 0)
+        tickId (menu, menuIds[(size_t) current->order]);
 
     if (countItems (menu) <= before)
         menu.addItem (firstId, "[No presets...]", false);

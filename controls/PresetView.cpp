@@ -41,7 +41,7 @@ void PresetView::refreshText()
     setText (name.isNotEmpty() ? name : defaultText, juce::dontSendNotification);
 }
 
-PresetScanner::Node* PresetView::getShownEntry() const
+const PresetScanner::Node* PresetView::getShownEntry() const
 {
     return scanner.findByPath (shownPath);
 }
@@ -172,7 +172,7 @@ void PresetView::saveNewPresetAs()
     });
 }
 
-void PresetView::presetSelected (PresetScanner::Node* node)
+void PresetView::presetSelected (const PresetScanner::Node* node)
 {
     bool loaded = true;
     if (listener != nullptr)

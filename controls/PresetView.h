@@ -74,10 +74,10 @@ public:
     void saveNewPresetAs();
 
     /** The tree entry whose name is shown, or null (the default, or a file outside the tree). */
-    PresetScanner::Node* getShownEntry() const;
+    const PresetScanner::Node* getShownEntry() const;
 
     void mouseDown (const juce::MouseEvent& event) override;
-    void presetSelected (PresetScanner::Node* node) override;
+    void presetSelected (const PresetScanner::Node* node) override;
 
 private:
     PresetScanner& scanner;

@@ -87,4 +87,12 @@ juce::Image loadEmbeddedImage (const juce::String& resourceName)
     return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 
+juce::StringArray getEmbeddedResourceNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < ZarvoImageData::namedResourceListSize; ++i)
+        names.add (ZarvoImageData::namedResourceList[i]);
+    return names;
+}
+
 } // namespace zarvo

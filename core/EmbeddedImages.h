@@ -12,7 +12,11 @@ juce::String makeImageResourceName (const juce::String& imageName);
     empty or unknown. The bytes live as long as the program and are never freed. */
 const char* findEmbeddedResource (const char* resourceName, int& byteCount);
 
-/** Decodes the embedded PNG of that resource name; the empty image when there is none. */
+/** Decodes the embedded PNG of that resource name; the empty image when there is none. Any
+    thread: it touches nothing but the bytes and the new image. */
 juce::Image loadEmbeddedImage (const juce::String& resourceName);
+
+/** The resource names of every embedded image, in the table's order. */
+juce::StringArray getEmbeddedResourceNames();
 
 } // namespace zarvo

@@ -153,6 +153,9 @@ void MidiMap::readXml (const juce::XmlElement& element)
 
 bool MidiMap::saveToFile (const juce::File& file)
 {
+    // Nothing installs the data folder the chooser starts in: the first save makes it.
+    if (file != juce::File())
+        file.getParentDirectory().createDirectory();
     StateSerializer serializer (processor, {});
     serializer.setNoParameters (true);
     serializer.setNoBlocks (true);

@@ -51,7 +51,7 @@ public:
     void setSlots (const Slots& newSlots) noexcept;
 
     /** MIDI-map files: false when the file was not written or did not load; a failed load
-        changes nothing. */
+        changes nothing. A save makes the file's folder when it is missing. */
     bool saveToFile (const juce::File& file);
     bool loadFromFile (const juce::File& file);
 

@@ -49,7 +49,7 @@ void SettingsStore::load()
             }
 }
 
-void SettingsStore::save() const
+bool SettingsStore::save() const
 {
     juce::XmlElement root ("pluginInfo");
     StateIdentity::write (root);
@@ -67,7 +67,7 @@ void SettingsStore::save() const
     // No installer makes the data folder: the first save makes it.
     if (file != juce::File())
         file.getParentDirectory().createDirectory();
-    ChunkFile::savePlain (file, root);
+    return ChunkFile::savePlain (file, root);
 }
 
 juce::String SettingsStore::getString (const juce::String& key) const
@@ -93,28 +93,28 @@ bool SettingsStore::getBool (const juce::String& key) const
     return text == "true" || parseLeadingInt (text) > 0;
 }
 
-void SettingsStore::setString (const juce::String& key, const juce::String& text)
+bool SettingsStore::setString (const juce::String& key, const juce::String& text)
 {
     const auto found = values.find (key);
     if (found == values.end())
-        return;
+        return true;
     found->second = text;
-    save();
+    return save();
 }
 
-void SettingsStore::setInt (const juce::String& key, int value)
+bool SettingsStore::setInt (const juce::String& key, int value)
 {
-    setString (key, juce::String (value));
+    return setString (key, juce::String (value));
 }
 
-void SettingsStore::setFloat (const juce::String& key, float value)
+bool SettingsStore::setFloat (const juce::String& key, float value)
 {
-    setString (key, formatSettingNumber (value));
+    return setString (key, formatSettingNumber (value));
 }
 
-void SettingsStore::setBool (const juce::String& key, bool value)
+bool SettingsStore::setBool (const juce::String& key, bool value)
 {
-    setString (key, value ? "true" : "false");
+    return setString (key, value ? "true" : "false");
 }
 
 } // namespace zarvo

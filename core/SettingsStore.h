@@ -26,17 +26,21 @@ public:
     void addDefaultBool (const juce::String& key);
 
     void load();
-    void save() const;
+    /** Writes the whole file (a temporary file moved over the old one, so a failed write leaves
+        the old file as it was); false when it could not be written. */
+    bool save() const;
 
     juce::String getString (const juce::String& key) const;
     int getInt (const juce::String& key) const;
     float getFloat (const juce::String& key) const;
     bool getBool (const juce::String& key) const;
 
-    void setString (const juce::String& key, const juce::String& text);
-    void setInt (const juce::String& key, int value);
-    void setFloat (const juce::String& key, float value);
-    void setBool (const juce::String& key, bool value);
+    /** Each changes a registered key and saves the file; false only when that save failed (the
+        value in memory stays changed). A key that is not registered changes nothing. */
+    bool setString (const juce::String& key, const juce::String& text);
+    bool setInt (const juce::String& key, int value);
+    bool setFloat (const juce::String& key, float value);
+    bool setBool (const juce::String& key, bool value);
 
 private:
     std::map<juce::String, juce::String> values; // ascending code-point order

@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 
+#include "controls/FilmStrip.h"
 #include "controls/HarmonicFilterView.h"
 #include "controls/ParameterControl.h"
 #include "controls/UiEnvironment.h"
@@ -66,6 +67,9 @@ void Editor::noteSyncRate (ParameterControl* control)
 Editor::Editor (BaseProcessor& e) : BaseEditor (e)
 {
     EditorSkin::applyLookAndFeelColours();
+    // The window shows nearly every image of the skin: the first window of a process decodes
+    // them all at once, side by side.
+    decodeWholeSkin();
     setBackgroundImage (loadFilmStrip ("background", 1));
 
     smallRing = loadFilmStrip ("wheel_size_1", 1);
@@ -105,9 +109,11 @@ Editor::~Editor()
     juce::PopupMenu::dismissAllActiveMenus();
     UiEnvironment::get().dismissDialogsOf (*this);
 
+    // The panel open now opens again with the next window.
     auto& e = getEngine();
-    e.setDisplayValue (DisplayState::oscEditorVisible, 0.0f);
-    e.setDisplayValue (DisplayState::harmonicFilterEditorVisible, 0.0f);
+    e.setDisplayValue (DisplayState::oscEditorVisible, oscEditor != nullptr && oscEditor->isVisible() ? 1.0f : 0.0f);
+    e.setDisplayValue (DisplayState::harmonicFilterEditorVisible,
+                       harmonicFilterEditor != nullptr && harmonicFilterEditor->isVisible() ? 1.0f : 0.0f);
 
     stopTimer();
     {

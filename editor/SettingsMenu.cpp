@@ -105,8 +105,10 @@ void SettingsMenu::applyGuiSizeItem (int id)
         scale = firstScalePercent + scaleStepPercent * (id - Item::firstScale);
     }
 
-    settings.setInt ("guiSize", size);
-    settings.setInt ("guiScale", scale);
+    // Both are written whatever the first write did; a failure is told once.
+    const bool sizeSaved = settings.setInt ("guiSize", size);
+    const bool scaleSaved = settings.setInt ("guiScale", scale);
+    reportIfNotSaved (sizeSaved && scaleSaved);
     editor.applyGuiSize();
 }
 
@@ -152,7 +154,7 @@ void SettingsMenu::menuItemChosen (int id)
             break;
         case Item::resetMidiMap:
             engine.getMidiMap().clear();
-            engine.getSettings().setString ("defaultMidimap", {});
+            reportIfNotSaved (engine.getSettings().setString ("defaultMidimap", {}));
             break;
         case Item::setReferenceTuning:
             openTuningDialog();
@@ -161,7 +163,7 @@ void SettingsMenu::menuItemChosen (int id)
         {
             const bool on = ! engine.getPolyphonyStealing();
             engine.setPolyphonyStealing (on);
-            engine.getSettings().setBool ("polyphonyStealing", on);
+            reportIfNotSaved (engine.getSettings().setBool ("polyphonyStealing", on));
             break;
         }
         case Item::saveDefaultPreset:
@@ -227,12 +229,15 @@ void SettingsMenu::chooseMidiMapToLoad()
                                              UiEnvironment::get().showAlert ("Load MIDI Map", "The MIDI map could not be loaded from " + file.getFullPathName());
                                              return;
                                          }
-                                         engine.getSettings().setString ("defaultMidimap", file.getFullPathName());
+                                         safeThis->reportIfNotSaved (engine.getSettings().setString ("defaultMidimap", file.getFullPathName()));
                                      });
 }
 
 void SettingsMenu::chooseMidiMapToSave()
 {
+    // Nothing installs the data folder: the chooser opens on it, made now.
+    getDataFolder().createDirectory();
+
     UiEnvironment::FileRequest request;
     request.mode = UiEnvironment::FileRequest::Mode::saveFile;
     request.title = "Save MIDI Map...";
@@ -255,8 +260,16 @@ void SettingsMenu::chooseMidiMapToSave()
                                              UiEnvironment::get().showAlert ("Save MIDI Map", "The MIDI map could not be saved as " + file.getFullPathName());
                                              return;
                                          }
-                                         engine.getSettings().setString ("defaultMidimap", file.getFullPathName());
+                                         safeThis->reportIfNotSaved (engine.getSettings().setString ("defaultMidimap", file.getFullPathName()));
                                      });
+}
+
+void SettingsMenu::reportIfNotSaved (bool saved)
+{
+    if (! saved)
+        UiEnvironment::get().showAlert ("Settings not saved",
+                                        "The settings could not be written to this file; the change holds until the plug-in closes:\n"
+                                            + editor.getEngine().getSettings().getFile().getFullPathName());
 }
 
 //==============================================================================
@@ -290,7 +303,7 @@ void SettingsMenu::tuningDialogClosed (int result, const juce::String& entered)
 
     // The tuning in force is written either way: an entry out of range rewrites the old one.
     if (findMainComponent (this) != nullptr)
-        editor.getEngine().getSettings().setFloat ("referenceTuningFreq", getReferenceTuning());
+        reportIfNotSaved (editor.getEngine().getSettings().setFloat ("referenceTuningFreq", getReferenceTuning()));
 }
 
 } // namespace zarvo

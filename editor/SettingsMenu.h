@@ -80,6 +80,8 @@ private:
     void toggleOscOversampling();
     void saveAsDefaultPreset();
     void resetToDefaultPreset();
+    /** One alert naming the settings file when a change of this menu could not be written. */
+    void reportIfNotSaved (bool saved);
 
     Editor& editor;
 

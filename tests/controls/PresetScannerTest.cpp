@@ -39,8 +39,8 @@ juce::String describe (const juce::PopupMenu& menu)
 
 struct RecordingListener : PresetScanner::Listener
 {
-    void presetSelected (PresetScanner::Node* node) override { selected.push_back (node); }
-    std::vector<PresetScanner::Node*> selected;
+    void presetSelected (const PresetScanner::Node* node) override { selected.push_back (node); }
+    std::vector<const PresetScanner::Node*> selected;
 };
 
 /** One tree with every case the scanner must tell apart, its files created in an order the
@@ -218,7 +218,7 @@ TEST (PresetScannerEmptyTest, MissingOrEmptyRootOffersOnlyTheDisabledPlaceholder
 
         scanner.selectNext();
         scanner.selectPrevious();
-        EXPECT_EQ (listener.selected, (std::vector<PresetScanner::Node*> { nullptr, nullptr }));
+        EXPECT_EQ (listener.selected, (std::vector<const PresetScanner::Node*> { nullptr, nullptr }));
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F (HarmonicPanels, ZoomScrollAndOscillatorComeBackWithTheWindow)
     EXPECT_EQ (panel.getHarmonicControl()->getZoom(), 8);
     EXPECT_EQ (panel.getHarmonicControl()->getScrollOffset(), 16);
     EXPECT_EQ (panel.getOscillator(), 2);
-    EXPECT_FALSE (panel.isVisible()); // a closed window leaves its panels closed
+    EXPECT_TRUE (panel.isVisible()); // closed with its panel open, the window opens with it
 
     // Garbage in the slots is limited: zoom ids 1..4, scroll from 0, oscillators 0..2.
     struct Case { float zoomId, scroll, oscillator; int zoom, offset, shown; };
@@ -178,6 +178,33 @@ TEST_F (HarmonicPanels, ZoomScrollAndOscillatorComeBackWithTheWindow)
         EXPECT_EQ (w.getOscEditor()->getHarmonicControl()->getZoom(), c.zoom) << c.zoomId;
         EXPECT_EQ (w.getOscEditor()->getHarmonicControl()->getScrollOffset(), c.offset) << c.scroll;
         EXPECT_EQ (w.getOscEditor()->getOscillator(), c.shown) << c.oscillator;
+    }
+}
+
+TEST_F (HarmonicPanels, ThePanelOpenWhenTheWindowClosesOpensAgainWithTheNextWindow)
+{
+    enum class Shown { none, oscillator2, filter, oscillatorThenClosed };
+    for (auto shown : { Shown::oscillator2, Shown::filter, Shown::none, Shown::oscillatorThenClosed })
+    {
+        SCOPED_TRACE ((int) shown);
+        {
+            auto& window = open();
+            window.hideHarmonicPanels();
+            if (shown == Shown::oscillator2 || shown == Shown::oscillatorThenClosed)
+                window.showOscEditor (1);
+            if (shown == Shown::filter)
+                window.showHarmonicFilterEditor();
+            if (shown == Shown::oscillatorThenClosed)
+                window.getOscEditor()->getCloseButton()->clicked();
+        }
+        editor.reset();
+        EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::oscEditorVisible), shown == Shown::oscillator2 ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::harmonicFilterEditorVisible), shown == Shown::filter ? 1.0f : 0.0f);
+
+        auto& again = open();
+        EXPECT_EQ (again.getOscEditor()->isVisible(), shown == Shown::oscillator2);
+        EXPECT_EQ (again.getHarmonicFilterEditor()->isVisible(), shown == Shown::filter);
+        EXPECT_EQ (again.getOscEditor()->getOscillator(), 1);
     }
 }
 

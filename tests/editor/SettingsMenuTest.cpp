@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 using namespace zarvo;
 using namespace zarvo::test;
 
@@ -350,6 +354,91 @@ TEST_F (SettingsMenuTest, MidiMapSaveResetLoadAndCancel)
     EXPECT_EQ (stored ("defaultMidimap"), saved.getFullPathName());
     ASSERT_EQ (ui.alerts.size(), 1u);
     EXPECT_TRUE (ui.alerts.back().message.contains (foreign.getFullPathName()));
+}
+
+TEST_F (SettingsMenuTest, SavingAMidiMapMakesTheMissingDataFolder)
+{
+    ASSERT_FALSE (getDataFolder().exists()); // nothing installs it, and nothing has written it yet
+    auto& map = engine->getMidiMap();
+    auto slots = MidiMap::Slots();
+    slots.fill (-1);
+    slots[7] = Param::masterVolume;
+    map.setSlots (slots);
+
+    choose (4);
+    ui.answerChooser (getDataFolder().getChildFile ("Knobs"));
+    const auto saved = getDataFolder().getChildFile ("Knobs.mmap");
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_TRUE (ui.alerts.empty());
+    EXPECT_EQ (stored ("defaultMidimap"), saved.getFullPathName());
+
+    // A chosen folder that is not there yet is made too.
+    const auto nested = getDataFolder().getChildFile ("Maps/Live/pads.mmap");
+    ASSERT_TRUE (map.saveToFile (nested));
+    map.clear();
+    ASSERT_TRUE (map.loadFromFile (nested));
+    EXPECT_EQ (map.getSlot (7), Param::masterVolume);
+}
+
+namespace
+{
+/** Files of this process cannot grow past a few bytes while it lives, as on a full disk. */
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto limited = previous;
+        limited.rlim_cur = 16;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~FullDisk()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST_F (SettingsMenuTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndKeepsItsOldContent)
+{
+    choose (12); // "Normal": the file exists
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settingsFile().loadFileAsData (before));
+
+    {
+        FullDisk full;
+        choose (14); // "Large": two settings written, both fail
+    }
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_TRUE (ui.alerts[0].message.contains (settingsFile().getFullPathName())) << ui.alerts[0].message;
+    juce::MemoryBlock after;
+    ASSERT_TRUE (settingsFile().loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (window->getWidth(), 1700); // the choice holds for this session
+    EXPECT_EQ (engine->getSettings().getInt ("guiSize"), 3);
+
+    // A data folder that cannot be made: a file has its name.
+    ui.alerts.clear();
+    getDataFolder().deleteRecursively();
+    ASSERT_TRUE (getDataFolder().replaceWithText ("not a folder"));
+    const bool stealing = engine->getPolyphonyStealing();
+    choose (7);
+    EXPECT_EQ (engine->getPolyphonyStealing(), ! stealing);
+    EXPECT_EQ (ui.alerts.size(), 1u);
+
+    // Writable again: no alert.
+    ASSERT_TRUE (getDataFolder().deleteFile());
+    choose (7);
+    EXPECT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (stored ("polyphonyStealing"), stealing ? "true" : "false");
 }
 
 TEST_F (SettingsMenuTest, DefaultPresetSaveAndResetWithAnUndoStep)
