@@ -116,6 +116,32 @@ float CEnvelope::process (bool gate) noexcept
     return out;
 }
 
+void CEnvelope::processBlock (bool gate, float* out, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (! on || state == off)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+
+    const bool settled = attackRate.isSettled() && holdRate.isSettled() && decayRate.isSettled()
+                         && releaseRate.isSettled() && velocityLevel.isSettled() && sustainLevelRamp.isSettled();
+    if (gate && state == sustain && settled)
+    {
+        const float v = process (gate);
+        for (int i = 0; i < count; ++i)
+            out[i] = v;
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        out[i] = process (gate);
+}
+
 void CEnvelope::reset() noexcept
 {
     state = attack;

@@ -40,6 +40,10 @@ public:
     /** One sample. A false gate starts the release from the current output. */
     float process (bool gate) noexcept;
 
+    /** count samples of process (gate) into out. A held sustain whose settings have arrived
+        steps once and repeats that value. */
+    void processBlock (bool gate, float* out, int count) noexcept;
+
     /** Back to the start of the attack at level 0; the next setTimes takes its targets at
         once. */
     void reset() noexcept;

@@ -181,6 +181,16 @@ private:
 
     /** One sample of the signal path (render steps 1 to 14). */
     void renderSample (float& left, float& right) noexcept;
+    /** numSamples samples of the signal path added onto left and right: the same sums as
+        renderSample sample by sample. */
+    void renderSpan (float* left, float* right, int numSamples) noexcept;
+    /** Up to chunkSize samples of renderSpan, part by part: the noise, each oscillator, the
+        modulators, envelopes and ramps over the whole chunk, then the buses, filters and gate. */
+    void renderChunk (float* left, float* right, int numSamples) noexcept;
+    /** The tempo modulators over numSamples samples (as numSamples calls of
+        renderTempoModulators); a switched-off LFO only moves its phase on. */
+    void renderTempoModulators (int numSamples) noexcept;
+    static constexpr int chunkSize = 32;
     /** The rest of a sub-block whose output the gate keeps at 0: every part runs on as in
         renderSample, except that the oscillators render as if switched off. */
     void renderSilentTail (float* left, float* right, int numSamples) noexcept;
