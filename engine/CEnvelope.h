@@ -64,6 +64,15 @@ public:
     bool isFinished() const noexcept { return state == off; }
 
 private:
+    /** One sample's settings, as the ramps give them. */
+    struct Settings
+    {
+        float attackStep, holdStep, decayCoefficient, releaseCoefficient, velocityLevel, sustainLevel;
+    };
+
+    /** The stages' work of one sample once the settings are taken. */
+    float step (bool gate, const Settings& settings) noexcept;
+
     LinearRamp attackRate, holdRate, decayRate;
     LinearRamp sustainLevelRamp { 1.0f, 0.0f, 1.0f, 1.0f, true };
     LinearRamp releaseRate;

@@ -490,21 +490,13 @@ void CVoice::updateBlock (int numSamples) noexcept
         const int32_t base = envelopeBase[e];
         env.setCurved (false);
         env.setOn (modMatrix.isSourceInUse (envelopeSource[e]));
-        env.setTimes (normalised (base, true), 0.0f, normalised (base + 1, true), normalised (base + 2, true),
-                      normalised (base + 3, true), velocity, normalised (base + 5, true), n, false);
+        if (env.isOn())     // a switched-off envelope takes no times
+            env.setTimes (normalised (base, true), 0.0f, normalised (base + 1, true), normalised (base + 2, true),
+                          normalised (base + 3, true), velocity, normalised (base + 5, true), n, false);
     }
 
     updateTempoModulators (n);
 
-    // Oscillators.
-    for (int k = 0; k < numOscillators; ++k)
-    {
-        auto& osc = oscillators[(size_t) k];
-        const float detune = normalised (Param::osc1Detune + k, true);
-        osc.unison.spread = normalised (Param::osc1Spread + k, true);
-        osc.detune = detune;
-        osc.unison.detuneAmount = 2.0f * detune - 1.0f;
-    }
 
     harmonicFilter.enabled = normalised (Param::harmFilterPower, true) > 0.5f;
     harmonicFilter.stretch = normalised (Param::harmFilterShape, true);
@@ -525,13 +517,19 @@ void CVoice::updateBlock (int numSamples) noexcept
         sends[(size_t) k] = normalised (Param::osc1SendF1 + k, true);
         sends[(size_t) (4 + k)] = normalised (Param::osc1SendF2 + k, true);
 
-        osc.fxMode = integer (Param::osc1FxType + k, false);
-        osc.fxAmount = normalised (Param::osc1Fx + k, true);
         const bool wasOn = osc.power;
         osc.power = isOn (Param::osc1Power + k);
         oscillatorRunning[(size_t) k] = osc.power || wasOn;
         if (! osc.power)
             continue;
+
+        // Only an oscillator that is on reads its own settings (its update reads them).
+        const float detune = normalised (Param::osc1Detune + k, true);
+        osc.unison.spread = normalised (Param::osc1Spread + k, true);
+        osc.detune = detune;
+        osc.unison.detuneAmount = 2.0f * detune - 1.0f;
+        osc.fxMode = integer (Param::osc1FxType + k, false);
+        osc.fxAmount = normalised (Param::osc1Fx + k, true);
 
         // These hidden parameters act only through their modulation.
         const float pitchModulation = modulationOf (Param::osc1Pitch + k) + allOscPitch;
@@ -592,8 +590,17 @@ void CVoice::updateBlock (int numSamples) noexcept
         drive = value (Param::fltDrive, true);
     }
 
-    // Drive into the filters, made up at their outputs by a share that suits each model.
-    preFilterGainTarget = decibelsToGain (drive);
+    // Drive into the filters, made up at their outputs by a share that suits each model. The
+    // drive seldom moves: its gains are worked out again only when it does.
+    if (! (drive == driveGains.drive))
+    {
+        driveGains.drive = drive;
+        driveGains.input = decibelsToGain (drive);
+        driveGains.makeUpLarge = decibelsToGain (-0.85f * drive);
+        driveGains.makeUpSmall = decibelsToGain (-0.15f * drive);
+        driveGains.ladderCorrection = std::pow (10.0f, -drive / 80.0f);
+    }
+    preFilterGainTarget = driveGains.input;
     preFilterGain.setTarget (preFilterGainTarget, n);
 
     const float outputs[] = { normalised (Param::flt1Output, true), normalised (Param::flt2Output, true) };
@@ -602,10 +609,11 @@ void CVoice::updateBlock (int numSamples) noexcept
     for (int f = 0; f < 2; ++f)
     {
         const int type = types[f];
-        const float share = (type == kFilterBandPass || type == kFilterHyperComb) ? 0.85f : 0.15f;
+        const bool largeShare = type == kFilterBandPass || type == kFilterHyperComb;
         const bool ladderOrSvf = type >= kFilterCleanLowPass && type <= kFilterDirtyHighPass;
-        const float correction = ladderOrSvf ? std::pow (10.0f, -drive / 80.0f) : 1.0f;
-        filterGainTargets[(size_t) f] = decibelsToGain (-share * drive) * correction * 4.0f * outputs[f] * outputs[f];
+        const float correction = ladderOrSvf ? driveGains.ladderCorrection : 1.0f;
+        const float makeUp = largeShare ? driveGains.makeUpLarge : driveGains.makeUpSmall;
+        filterGainTargets[(size_t) f] = makeUp * correction * 4.0f * outputs[f] * outputs[f];
         gains[f]->setTarget (filterGainTargets[(size_t) f], n);
     }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -254,6 +255,15 @@ private:
     bool noiseOn = false;
     std::array<bool, numOscillators> oscillatorRunning {};   // on now or during the last sub-block
     bool filtersOn = false;
+
+    // The filter drive's gains, kept until the drive moves: into the filters, made up at the
+    // outputs by the large (band-pass, comb) or small share, and the ladders' correction.
+    struct DriveGains
+    {
+        float drive = std::numeric_limits<float>::quiet_NaN();
+        float input = 1.0f, makeUpLarge = 1.0f, makeUpSmall = 1.0f, ladderCorrection = 1.0f;
+    };
+    DriveGains driveGains;
 
     // For inspection: the last targets of the gain ramps.
     std::array<float, numOscillators> volumeTargets {};
