@@ -586,7 +586,21 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
 {
     constexpr bool laned = mode == -1 || mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod;
 
-    if constexpr (laned)
+    if constexpr (! laned)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float e = phaseOffset.next();
+            const float s = subLevel.next();
+            const float o = fxAmountRamp.next();
+            float m = modIn != nullptr ? modIn[i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            renderOne<mode, passes> (e, s, sampleFx (o, m), modOut + i, left[i], right[i]);
+        }
+        return;
+    }
+    else
     {
         for (int j = 0; j < laneCount; ++j)
         {
@@ -596,77 +610,225 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             lanePan[(size_t) j] = used ? unison.pan[(size_t) j] : 0.5f;
             laneOneMinusPan[(size_t) j] = 1.0f - lanePan[(size_t) j];
         }
-    }
 
-    const float gain = unisonGain * 2.0f;
-    for (int i = 0; i < count; ++i)
-    {
-        const float e = phaseOffset.next();
-        const float s = subLevel.next();
-        const float o = fxAmountRamp.next();
-
-        float m = modIn != nullptr ? modIn[i] : 0.0f;
-        if (! std::isfinite (m))
-            m = 0.0f;
-        const SampleFx fx = sampleFx (o, m);
-
-        if constexpr (! laned)
+        for (int i = 0; i < count;)
         {
-            renderOne<mode, passes> (e, s, fx, modOut + i, left[i], right[i]);
-            continue;
+            // Samples in which voice 0 leaves the wave as it is run part by part; the one
+            // whose read rebuilds it runs on its own, voice by voice.
+            const int run = std::min (readsBeforeRebuild (passes * (count - i)) / passes, count - i);
+            if (run > 0)
+            {
+                renderLanedRun<mode, passes> (left + i, right + i, modOut + i, modIn != nullptr ? modIn + i : nullptr, run);
+                i += run;
+                continue;
+            }
+
+            const float e = phaseOffset.next();
+            const float s = subLevel.next();
+            const float o = fxAmountRamp.next();
+            float m = modIn != nullptr ? modIn[i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            renderLanedSample<mode, passes> (e, s, sampleFx (o, m), modOut + i, left[i], right[i]);
+            ++i;
         }
-        else
-        {
-            // Voice 0 first (it drives the clocks), as sumVoices does.
-            float sumLeft[2] = { 0.0f, 0.0f };
-            float sumRight[2] = { 0.0f, 0.0f };
-            {
-                const float pan = unison.pan[0];
-                float phase = lanePhase[0];
-                auto read = [this] (float u) { return readSample (u, 0); };
-                const float first = readVoice<mode> (phase, 0, e, fx, read);
-                modOut[i] = first;
-                const float g0 = gain * first;
-                sumLeft[0] += (1.0f - pan) * g0;
-                sumRight[0] += pan * g0;
-                if constexpr (passes == 2)
-                {
-                    const float g1 = gain * readVoice<mode> (phase, 0, e, fx, read);
-                    sumLeft[1] += (1.0f - pan) * g1;
-                    sumRight[1] += pan * g1;
-                }
-                lanePhase[0] = phase;
-            }
-            sumOtherVoices<mode, passes> (e, fx, sumLeft, sumRight);
 
-            float l, r;
-            if constexpr (passes == 2)
-            {
-                decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
-                if (centred)
-                    r = l;
-            }
-            else
-            {
-                l = sumLeft[0];
-                r = sumRight[0];
-            }
-
-            if (subEnabled)
-            {
-                const float t = subOsc.readSample (subPhase, 0) * s;
-                l += t;
-                r += t;
-            }
-            subPhase = wrapPhase (subPhase + subStep);
-            left[i] = l;
-            right[i] = r;
-        }
-    }
-
-    if constexpr (laned)
         for (int j = 0; j < unisonCount; ++j)
             unisonPhase[(size_t) j] = lanePhase[(size_t) j];
+    }
+}
+
+template <int mode, int passes>
+inline float HarmonicTableOsc::readFirstVoice (float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
+{
+    // Voice 0 first: it drives the clocks, as in sumVoices.
+    const float gain = unisonGain * 2.0f;
+    const float pan = unison.pan[0];
+    float phase = lanePhase[0];
+    auto read = [this] (float u) { return readSample (u, 0); };
+    const float first = readVoice<mode> (phase, 0, e, fx, read);
+    const float g0 = gain * first;
+    sumLeft[0] += (1.0f - pan) * g0;
+    sumRight[0] += pan * g0;
+    if constexpr (passes == 2)
+    {
+        const float g1 = gain * readVoice<mode> (phase, 0, e, fx, read);
+        sumLeft[1] += (1.0f - pan) * g1;
+        sumRight[1] += pan * g1;
+    }
+    lanePhase[0] = phase;
+    return first;
+}
+
+template <int mode, int passes>
+inline void HarmonicTableOsc::finishSample (float s, const float* sumLeft, const float* sumRight, float& left, float& right) noexcept
+{
+    float l, r;
+    if constexpr (passes == 2)
+    {
+        decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
+        if (centred)
+            r = l;
+    }
+    else
+    {
+        l = sumLeft[0];
+        r = sumRight[0];
+    }
+
+    if (subEnabled)
+    {
+        const float t = subOsc.readSample (subPhase, 0) * s;
+        l += t;
+        r += t;
+    }
+    subPhase = wrapPhase (subPhase + subStep);
+    left = l;
+    right = r;
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::renderLanedSample (float e, float s, const SampleFx& fx, float* modOut, float& left, float& right) noexcept
+{
+    float sumLeft[2] = { 0.0f, 0.0f };
+    float sumRight[2] = { 0.0f, 0.0f };
+    *modOut = readFirstVoice<mode, passes> (e, fx, sumLeft, sumRight);
+    sumOtherVoices<mode, passes> (e, fx, sumLeft, sumRight);
+    finishSample<mode, passes> (s, sumLeft, sumRight, left, right);
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
+{
+    // Within the run the wave stays: voice 0 reads every sample first (noting the fade it
+    // leaves), then each group of four voices reads the whole run, and the voices' shares
+    // are added sample by sample in voice order, as sumVoices adds them.
+    static_assert (maxUnison <= 1 + 2 * 4, "two groups of four after voice 0");
+    constexpr int maxRun = 32;
+    alignas (16) float offsets[maxRun], subLevels[maxRun], fades[maxRun], fxValues[maxRun];
+    alignas (16) float sumLeft[2][maxRun], sumRight[2][maxRun];
+
+    for (int start = 0; start < count; start += maxRun)
+    {
+        const int n = std::min (maxRun, count - start);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float e = phaseOffset.next();
+            subLevels[i] = subLevel.next();
+            const float o = fxAmountRamp.next();
+            float m = modIn != nullptr ? modIn[start + i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            const SampleFx fx = sampleFx (o, m);
+
+            float l[2] = { 0.0f, 0.0f }, r[2] = { 0.0f, 0.0f };
+            modOut[start + i] = readFirstVoice<mode, passes> (e, fx, l, r);
+            offsets[i] = e;
+            fades[i] = getCrossfade();
+            fxValues[i] = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
+            for (int p = 0; p < passes; ++p)
+            {
+                sumLeft[p][i] = l[p];
+                sumRight[p][i] = r[p];
+            }
+        }
+
+        const int others = unisonCount - 1;
+        if (others > 0)
+        {
+            alignas (16) float shares[2][2 * passes][maxRun][4];     // group, left/right per pass, sample, lane
+            const float* wave = getTable();
+            const float* previous = getPreviousTable();
+            const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
+            const int groups = (others + 3) / 4;
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const int j0 = 1 + 4 * g;
+                __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
+                const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
+                const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
+                const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const float fade = fades[i];
+                    const bool fading = ! (fade >= 1.0f);
+                    for (int p = 0; p < passes; ++p)
+                    {
+                        __m128 u = _mm_add_ps (_mm_set1_ps (offsets[i]), phase);
+                        if constexpr (mode == (int) OscFxMode::fm)
+                            u = _mm_add_ps (u, _mm_set1_ps (fxValues[i]));
+
+                        alignas (16) int32_t first[4], second[4];
+                        __m128 frac, sample;
+                        if (tableLanes (u, frac, first, second))
+                        {
+                            sample = interpolateLanes (wave, frac, first, second);
+                            if (fading)
+                                sample = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, first, second), _mm_set1_ps (1.0f - fade)),
+                                                     _mm_mul_ps (sample, _mm_set1_ps (fade)));
+                        }
+                        else
+                        {
+                            alignas (16) float us[4], out[4];
+                            _mm_store_ps (us, u);
+                            for (int lane = 0; lane < 4; ++lane)
+                                out[lane] = fading ? readTable (previous, us[lane]) * (1.0f - fade) + readTable (wave, us[lane]) * fade
+                                                   : readTable (wave, us[lane]);
+                            sample = _mm_load_ps (out);
+                        }
+                        if constexpr (mode == (int) OscFxMode::ringMod)
+                            sample = _mm_mul_ps (sample, _mm_set1_ps (fxValues[i]));
+
+                        const __m128 shared = _mm_mul_ps (gain, sample);
+                        _mm_store_ps (shares[g][2 * p][i], _mm_mul_ps (unpan, shared));
+                        _mm_store_ps (shares[g][2 * p + 1][i], _mm_mul_ps (pan, shared));
+
+                        __m128 next = _mm_add_ps (phase, step);
+                        if (! wrapPhaseLanes (next))
+                        {
+                            alignas (16) float ph[4], st[4];
+                            _mm_store_ps (ph, phase);
+                            _mm_store_ps (st, step);
+                            for (int lane = 0; lane < 4; ++lane)
+                                ph[lane] = wrapPhase (ph[lane] + st[lane]);
+                            next = _mm_load_ps (ph);
+                        }
+                        phase = next;
+                    }
+                }
+                _mm_storeu_ps (lanePhase.data() + j0, phase);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                for (int p = 0; p < passes; ++p)
+                {
+                    float l = sumLeft[p][i], r = sumRight[p][i];
+                    for (int g = 0; g < groups; ++g)
+                    {
+                        const int lanes = std::min (4, others - 4 * g);
+                        for (int lane = 0; lane < lanes; ++lane)
+                        {
+                            l += shares[g][2 * p][i][lane];
+                            r += shares[g][2 * p + 1][i][lane];
+                        }
+                    }
+                    sumLeft[p][i] = l;
+                    sumRight[p][i] = r;
+                }
+            }
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float l[2] = { sumLeft[0][i], passes == 2 ? sumLeft[1][i] : 0.0f };
+            const float r[2] = { sumRight[0][i], passes == 2 ? sumRight[1][i] : 0.0f };
+            finishSample<mode, passes> (subLevels[i], l, r, left[start + i], right[start + i]);
+        }
+    }
 }
 
 template <int mode>

@@ -141,6 +141,16 @@ private:
     template <int mode>
     void renderRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
 
+    // The block render of the modes that read the wave as it stands (see renderBlock).
+    template <int mode, int passes>
+    float readFirstVoice (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+    template <int mode, int passes>
+    void finishSample (float subLevelValue, const float* sumLeft, const float* sumRight, float& left, float& right) noexcept;
+    template <int mode, int passes>
+    void renderLanedSample (float phaseOffsetValue, float subLevelValue, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
+    template <int mode, int passes>
+    void renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+
     std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
 
     int unisonCount = 1;
