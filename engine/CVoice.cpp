@@ -311,7 +311,8 @@ void CVoice::updateTempoModulators (int n) noexcept
         lfo.setTrigger (integer (Param::lfo1Trigger + k, false));
         if (lfo.getTrigger() == CLfo::mono)
             lfo.setPhase (processor.getDisplayValue (lfo1PhaseSlot + k));
-        lfo.setBipolar (isOn (Param::lfo1Polarity + k));
+        if (lfo.isOn())         // the polarity only shapes the output, which is 0 while off
+            lfo.setBipolar (isOn (Param::lfo1Polarity + k));
         lfo.setSync (index);
     }
 
