@@ -737,7 +737,7 @@ void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut,
         const int others = unisonCount - 1;
         if (others > 0)
         {
-            alignas (16) float shares[2][2 * passes][maxRun][4];     // group, left/right per pass, sample, lane
+            alignas (16) float shares[2 * passes][maxRun][8];        // left/right per pass, sample, voice - 1
             const float* wave = getTable();
             const float* previous = getPreviousTable();
             const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
@@ -783,8 +783,8 @@ void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut,
                             sample = _mm_mul_ps (sample, _mm_set1_ps (fxValues[i]));
 
                         const __m128 shared = _mm_mul_ps (gain, sample);
-                        _mm_store_ps (shares[g][2 * p][i], _mm_mul_ps (unpan, shared));
-                        _mm_store_ps (shares[g][2 * p + 1][i], _mm_mul_ps (pan, shared));
+                        _mm_store_ps (&shares[2 * p][i][4 * g], _mm_mul_ps (unpan, shared));
+                        _mm_store_ps (&shares[2 * p + 1][i][4 * g], _mm_mul_ps (pan, shared));
 
                         __m128 next = _mm_add_ps (phase, step);
                         if (! wrapPhaseLanes (next))
@@ -802,19 +802,17 @@ void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut,
                 _mm_storeu_ps (lanePhase.data() + j0, phase);
             }
 
-            for (int i = 0; i < n; ++i)
+            for (int p = 0; p < passes; ++p)
             {
-                for (int p = 0; p < passes; ++p)
+                for (int i = 0; i < n; ++i)
                 {
+                    const float* lefts = shares[2 * p][i];
+                    const float* rights = shares[2 * p + 1][i];
                     float l = sumLeft[p][i], r = sumRight[p][i];
-                    for (int g = 0; g < groups; ++g)
+                    for (int j = 0; j < others; ++j)
                     {
-                        const int lanes = std::min (4, others - 4 * g);
-                        for (int lane = 0; lane < lanes; ++lane)
-                        {
-                            l += shares[g][2 * p][i][lane];
-                            r += shares[g][2 * p + 1][i][lane];
-                        }
+                        l += lefts[j];
+                        r += rights[j];
                     }
                     sumLeft[p][i] = l;
                     sumRight[p][i] = r;
