@@ -57,7 +57,7 @@ float CEnvelope::process (bool gate) noexcept
     return step (gate, { attackStep, holdStep, decayCoefficient, releaseCoefficient, v, sustainValue });
 }
 
-inline float CEnvelope::step (bool gate, const Settings& settings) noexcept
+float CEnvelope::step (bool gate, const Settings& settings) noexcept
 {
     if (! gate && state != release)
     {
