@@ -123,7 +123,8 @@ void fullPatchVoices (benchmark::State& state)
 BENCHMARK (fullPatchVoices)->Arg (1)->Arg (8)->Arg (32)->Unit (benchmark::kMillisecond);
 
 // 64 note-ons in one 64-sample host block ("Max Voices" 16): the mean and the slowest such
-// block, against a deadline of 64 / 44100 s = 1.45 ms. Arg 1 plays the full patch.
+// block, against a deadline of 64 / 44100 s = 1.45 ms, and the block after it, while the 48
+// stolen voices fade. Arg 1 plays the full patch.
 void noteBurst (benchmark::State& state)
 {
     Instance instance;
@@ -135,7 +136,7 @@ void noteBurst (benchmark::State& state)
     for (int k = 0; k < 64; ++k)
         burst.addEvent (juce::MidiMessage::noteOn (1, 30 + k, (juce::uint8) 100), k);
 
-    double slowest = 0.0;
+    double slowest = 0.0, slowestFade = 0.0, fadeSum = 0.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -144,12 +145,21 @@ void noteBurst (benchmark::State& state)
         slowest = std::max (slowest, took.count());
         state.SetIterationTime (took.count());
 
-        // Let the 64 voices die away before the next burst (not timed).
+        // The next block, while the stolen voices fade (timed on its own), then the 64
+        // voices die away before the next burst (not timed).
+        const auto fadeStart = std::chrono::steady_clock::now();
+        instance.plugin->processBlock (buffer, none);
+        const std::chrono::duration<double> fadeTook = std::chrono::steady_clock::now() - fadeStart;
+        slowestFade = std::max (slowestFade, fadeTook.count());
+        fadeSum += fadeTook.count();
+
         instance.engine->allNotesOff();
         for (int b = 0; b < 20; ++b)
             instance.plugin->processBlock (buffer, none);
     }
     state.counters["slowestMs"] = slowest * 1000.0;
+    state.counters["fadeBlockMeanMs"] = fadeSum / (double) std::max<int64_t> (1, state.iterations()) * 1000.0;
+    state.counters["fadeBlockSlowestMs"] = slowestFade * 1000.0;
     state.counters["deadlineMs"] = 64.0 / rate * 1000.0;
 }
 BENCHMARK (noteBurst)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -35,6 +35,26 @@ struct LinearRamp
             value = min;
         return value;
     }
+
+    /** Whether next() returns the same value from now on, once it has been called (the step is
+        0, so the value stays where its first next() leaves it). */
+    bool isSettled() const noexcept { return step == 0.0f; }
+
+    /** count values of next() into out (a settled ramp steps once and repeats that value). */
+    void fill (float* out, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        if (isSettled())
+        {
+            const float v = next();
+            for (int i = 0; i < count; ++i)
+                out[i] = v;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            out[i] = next();
+    }
 };
 
 } // namespace zarvo

@@ -54,7 +54,11 @@ float CEnvelope::process (bool gate) noexcept
     const float releaseCoefficient = releaseRate.next();
     const float v = velocityLevel.next();
     const float sustainValue = sustainLevelRamp.next();
+    return step (gate, { attackStep, holdStep, decayCoefficient, releaseCoefficient, v, sustainValue });
+}
 
+float CEnvelope::step (bool gate, const Settings& settings) noexcept
+{
     if (! gate && state != release)
     {
         releaseStart = output;
@@ -62,6 +66,7 @@ float CEnvelope::process (bool gate) noexcept
         stage = 1.0f;
     }
 
+    const float v = settings.velocityLevel;
     float out = 0.0f;
     switch (state)
     {
@@ -69,7 +74,7 @@ float CEnvelope::process (bool gate) noexcept
             out = stage * v;
             if (curved)
                 out *= kLogCurve (stage);
-            stage += attackStep;
+            stage += settings.attackStep;
             if (stage > 1.0f)
             {
                 state = hold;
@@ -78,7 +83,7 @@ float CEnvelope::process (bool gate) noexcept
             break;
 
         case hold:
-            stage += holdStep;
+            stage += settings.holdStep;
             if (stage > 1.0f)
             {
                 state = decay;
@@ -89,8 +94,8 @@ float CEnvelope::process (bool gate) noexcept
 
         case decay:
         {
-            stage -= stage * decayCoefficient;
-            const float sustainOut = v * sustainValue;
+            stage -= stage * settings.decayCoefficient;
+            const float sustainOut = v * settings.sustainLevel;
             out = (v - sustainOut) * stage + sustainOut;
             if (stage < stageFloor)
                 state = sustain;
@@ -98,11 +103,11 @@ float CEnvelope::process (bool gate) noexcept
         }
 
         case sustain:
-            out = v * sustainValue;
+            out = v * settings.sustainLevel;
             break;
 
         case release:
-            stage -= stage * releaseCoefficient;
+            stage -= stage * settings.releaseCoefficient;
             out = stage * releaseStart;
             if (stage < stageFloor)
                 state = off;
@@ -114,6 +119,43 @@ float CEnvelope::process (bool gate) noexcept
 
     output = out;
     return out;
+}
+
+void CEnvelope::processBlock (bool gate, float* out, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (! on || state == off)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+
+    const bool settled = attackRate.isSettled() && holdRate.isSettled() && decayRate.isSettled()
+                         && releaseRate.isSettled() && velocityLevel.isSettled() && sustainLevelRamp.isSettled();
+    if (! settled)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = process (gate);
+        return;
+    }
+
+    // Settled settings: after one full step the ramps give the same values every sample, so
+    // the rest of the block runs on those values alone.
+    out[0] = process (gate);
+    if (gate && state == sustain)
+    {
+        for (int i = 1; i < count; ++i)
+            out[i] = out[0];
+        return;
+    }
+
+    const Settings settings { attackRate.value, holdRate.value, decayRate.value, releaseRate.value,
+                              velocityLevel.value, sustainLevelRamp.value };
+    for (int i = 1; i < count; ++i)
+        out[i] = state == off ? 0.0f : step (gate, settings);
 }
 
 void CEnvelope::reset() noexcept

@@ -40,6 +40,10 @@ public:
     /** One sample. A false gate starts the release from the current output. */
     float process (bool gate) noexcept;
 
+    /** count samples of process (gate) into out. A held sustain whose settings have arrived
+        steps once and repeats that value. */
+    void processBlock (bool gate, float* out, int count) noexcept;
+
     /** Back to the start of the attack at level 0; the next setTimes takes its targets at
         once. */
     void reset() noexcept;
@@ -60,6 +64,15 @@ public:
     bool isFinished() const noexcept { return state == off; }
 
 private:
+    /** One sample's settings, as the ramps give them. */
+    struct Settings
+    {
+        float attackStep, holdStep, decayCoefficient, releaseCoefficient, velocityLevel, sustainLevel;
+    };
+
+    /** The stages' work of one sample once the settings are taken. */
+    float step (bool gate, const Settings& settings) noexcept;
+
     LinearRamp attackRate, holdRate, decayRate;
     LinearRamp sustainLevelRamp { 1.0f, 0.0f, 1.0f, 1.0f, true };
     LinearRamp releaseRate;

@@ -62,6 +62,20 @@ public:
         }
     }
 
+    /** count values of process() into out. */
+    void fill (float* out, int count) noexcept
+    {
+        if (state == open)
+        {
+            level = 1.0f;
+            for (int i = 0; i < count; ++i)
+                out[i] = 1.0f;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            out[i] = process();
+    }
+
     State getState() const noexcept { return state; }
     bool isClosed() const noexcept { return state == closed; }
 

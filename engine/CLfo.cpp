@@ -38,7 +38,11 @@ void CLfo::updateIncrement() noexcept
 
 void CLfo::setSync (int index) noexcept
 {
-    syncIndex = modulatorTiming::isSynced (index) ? index : freeIndex;
+    // Set every sub-block: the increment only changes with the index.
+    const int newIndex = modulatorTiming::isSynced (index) ? index : freeIndex;
+    if (newIndex == syncIndex)
+        return;
+    syncIndex = newIndex;
     updateIncrement();
 }
 
@@ -56,7 +60,10 @@ void CLfo::setSampleRate (float rate) noexcept
 
 void CLfo::setShape (int newShape) noexcept
 {
-    shape = newShape >= 0 && newShape < numShapes ? newShape : triangle;
+    const int valid = newShape >= 0 && newShape < numShapes ? newShape : triangle;
+    if (valid == shape)
+        return;
+    shape = valid;
     updateIncrement();
 }
 

@@ -47,6 +47,26 @@ public:
         return value;
     }
 
+    /** count samples of an LFO that is off, the same as count calls of process (each
+        returning 0): the phase moves on and wraps, and nothing else is worked out. */
+    void advanceWhileOff (float freeRate, int count) noexcept
+    {
+        const bool synced = modulatorTiming::isSynced (syncIndex);
+        // A realignment clears its own mark: only the first sample can take it.
+        if (clock.positionChanged && synced && trigger == monoSync)
+            realign();
+
+        const double advance = (double) ((synced ? 1.0f : freeRate) * increment);
+        for (int i = 0; i < count; ++i)
+        {
+            phase += advance;
+            if (! (phase >= 0.0 && phase <= 1.0))
+                wrapPhase();
+        }
+        if (count > 0)
+            output = 0.0f;
+    }
+
     /** Stores the note value (0..29; any other index runs free) and recomputes the increment. */
     void setSync (int index) noexcept;
     /** Stores the tempo (anything not positive and finite counts as 120 bpm) and recomputes the

@@ -325,7 +325,8 @@ void CVoice::updateTempoModulators (int n) noexcept
         lfo.setTrigger (integer (Param::lfo1Trigger + k, false));
         if (lfo.getTrigger() == CLfo::mono)
             lfo.setPhase (processor.getDisplayValue (lfo1PhaseSlot + k));
-        lfo.setBipolar (isOn (Param::lfo1Polarity + k));
+        if (lfo.isOn())         // the polarity only shapes the output, which is 0 while off
+            lfo.setBipolar (isOn (Param::lfo1Polarity + k));
         lfo.setSync (index);
     }
 
@@ -504,21 +505,13 @@ void CVoice::updateBlock (int numSamples) noexcept
         const int32_t base = envelopeBase[e];
         env.setCurved (false);
         env.setOn (modMatrix.isSourceInUse (envelopeSource[e]));
-        env.setTimes (normalised (base, true), 0.0f, normalised (base + 1, true), normalised (base + 2, true),
-                      normalised (base + 3, true), velocity, normalised (base + 5, true), n, false);
+        if (env.isOn())     // a switched-off envelope takes no times
+            env.setTimes (normalised (base, true), 0.0f, normalised (base + 1, true), normalised (base + 2, true),
+                          normalised (base + 3, true), velocity, normalised (base + 5, true), n, false);
     }
 
     updateTempoModulators (n);
 
-    // Oscillators.
-    for (int k = 0; k < numOscillators; ++k)
-    {
-        auto& osc = oscillators[(size_t) k];
-        const float detune = normalised (Param::osc1Detune + k, true);
-        osc.unison.spread = normalised (Param::osc1Spread + k, true);
-        osc.detune = detune;
-        osc.unison.detuneAmount = 2.0f * detune - 1.0f;
-    }
 
     harmonicFilter.enabled = normalised (Param::harmFilterPower, true) > 0.5f;
     harmonicFilter.stretch = normalised (Param::harmFilterShape, true);
@@ -539,13 +532,19 @@ void CVoice::updateBlock (int numSamples) noexcept
         sends[(size_t) k] = normalised (Param::osc1SendF1 + k, true);
         sends[(size_t) (4 + k)] = normalised (Param::osc1SendF2 + k, true);
 
-        osc.fxMode = integer (Param::osc1FxType + k, false);
-        osc.fxAmount = normalised (Param::osc1Fx + k, true);
         const bool wasOn = osc.power;
         osc.power = isOn (Param::osc1Power + k);
         oscillatorRunning[(size_t) k] = osc.power || wasOn;
         if (! osc.power)
             continue;
+
+        // Only an oscillator that is on reads its own settings (its update reads them).
+        const float detune = normalised (Param::osc1Detune + k, true);
+        osc.unison.spread = normalised (Param::osc1Spread + k, true);
+        osc.detune = detune;
+        osc.unison.detuneAmount = 2.0f * detune - 1.0f;
+        osc.fxMode = integer (Param::osc1FxType + k, false);
+        osc.fxAmount = normalised (Param::osc1Fx + k, true);
 
         // These hidden parameters act only through their modulation.
         const float pitchModulation = modulationOf (Param::osc1Pitch + k) + allOscPitch;
@@ -606,8 +605,17 @@ void CVoice::updateBlock (int numSamples) noexcept
         drive = value (Param::fltDrive, true);
     }
 
-    // Drive into the filters, made up at their outputs by a share that suits each model.
-    preFilterGainTarget = decibelsToGain (drive);
+    // Drive into the filters, made up at their outputs by a share that suits each model. The
+    // drive seldom moves: its gains are worked out again only when it does.
+    if (! (drive == driveGains.drive))
+    {
+        driveGains.drive = drive;
+        driveGains.input = decibelsToGain (drive);
+        driveGains.makeUpLarge = decibelsToGain (-0.85f * drive);
+        driveGains.makeUpSmall = decibelsToGain (-0.15f * drive);
+        driveGains.ladderCorrection = std::pow (10.0f, -drive / 80.0f);
+    }
+    preFilterGainTarget = driveGains.input;
     preFilterGain.setTarget (preFilterGainTarget, n);
 
     const float outputs[] = { normalised (Param::flt1Output, true), normalised (Param::flt2Output, true) };
@@ -616,10 +624,11 @@ void CVoice::updateBlock (int numSamples) noexcept
     for (int f = 0; f < 2; ++f)
     {
         const int type = types[f];
-        const float share = (type == kFilterBandPass || type == kFilterHyperComb) ? 0.85f : 0.15f;
+        const bool largeShare = type == kFilterBandPass || type == kFilterHyperComb;
         const bool ladderOrSvf = type >= kFilterCleanLowPass && type <= kFilterDirtyHighPass;
-        const float correction = ladderOrSvf ? std::pow (10.0f, -drive / 80.0f) : 1.0f;
-        filterGainTargets[(size_t) f] = decibelsToGain (-share * drive) * correction * 4.0f * outputs[f] * outputs[f];
+        const float correction = ladderOrSvf ? driveGains.ladderCorrection : 1.0f;
+        const float makeUp = largeShare ? driveGains.makeUpLarge : driveGains.makeUpSmall;
+        filterGainTargets[(size_t) f] = makeUp * correction * 4.0f * outputs[f] * outputs[f];
         gains[f]->setTarget (filterGainTargets[(size_t) f], n);
     }
 
@@ -729,20 +738,26 @@ void CVoice::render (float* left, float* right) noexcept
 void CVoice::renderAdding (float* left, float* right, int numSamples, bool displayOverwritten) noexcept
 {
     // Only a kill shuts the gate, and kills come between sub-blocks: a voice not killed
-    // needs no check per sample.
-    const bool mayFallSilent = displayOverwritten && killed;
-    for (int i = 0; i < numSamples; ++i)
+    // never falls silent within one. A killed one does where its gate ramp says so, which a
+    // copy of the ramp finds ahead.
+    int sounding = numSamples;
+    if (displayOverwritten && killed)
     {
-        if (mayFallSilent && gateRamp.staysSilent())
+        CGateRamp probe = gateRamp;
+        for (int i = 0; i < numSamples; ++i)
         {
-            renderSilentTail (left + i, right + i, numSamples - i);
-            break;
+            if (probe.staysSilent())
+            {
+                sounding = i;
+                break;
+            }
+            probe.process();
         }
-        float l, r;
-        renderSample (l, r);
-        left[i] += l;
-        right[i] += r;
     }
+
+    renderSpan (left, right, sounding);
+    if (sounding < numSamples)
+        renderSilentTail (left + sounding, right + sounding, numSamples - sounding);
     if (! displayOverwritten)
         writeDisplayValues();
 }
@@ -760,16 +775,180 @@ void CVoice::renderSilentTail (float* left, float* right, int numSamples) noexce
         oscillators[(size_t) k].power = false;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float l, r;
-        renderSample (l, r);
-        left[i] += l;
-        right[i] += r;
-    }
+    renderSpan (left, right, numSamples);
 
     for (int k = 0; k < numOscillators; ++k)
         oscillators[(size_t) k].power = power[(size_t) k];
+}
+
+void CVoice::renderSpan (float* left, float* right, int numSamples) noexcept
+{
+    // The noise and a running LFO draw from the same random sequence: while both run, their
+    // draws keep their order sample by sample.
+    if (noiseOn && (lfos[0].isOn() || lfos[1].isOn()))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float l, r;
+            renderSample (l, r);
+            left[i] += l;
+            right[i] += r;
+        }
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+        renderChunk (left + start, right + start, std::min (chunkSize, numSamples - start));
+}
+
+void CVoice::renderTempoModulators (int n) noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+    {
+        auto& lfo = lfos[k];
+        if (lfo.isOn())
+        {
+            for (int i = 0; i < n; ++i)
+                lfoOutput[k] = lfo.process (lfoFreeRate[k], lfoPhaseOffset[k].next());
+            continue;
+        }
+        // Off: the output stays 0 and the offset reads nowhere, but both move on.
+        float offsets[chunkSize];
+        for (int start = 0; start < n; start += chunkSize)
+            lfoPhaseOffset[k].fill (offsets, std::min (chunkSize, n - start));
+        lfo.advanceWhileOff (lfoFreeRate[k], n);
+        if (n > 0)
+            lfoOutput[k] = 0.0f;
+    }
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const bool curve = msegMode[s] == msegModeCurve;
+        if (! (curve ? msegs[s].isOn() : stepModulators[s].isOn()))
+        {
+            if (n > 0)
+                msegOutput[s] = 0.0f;
+            continue;
+        }
+        for (int i = 0; i < n; ++i)
+            msegOutput[s] = curve ? msegs[s].process() : stepModulators[s].process();
+    }
+}
+
+void CVoice::renderChunk (float* left, float* right, int n) noexcept
+{
+    const bool soundingGate = sustained || gate;
+
+    alignas (16) float noiseLeft[chunkSize], noiseRight[chunkSize], noiseMod[chunkSize];
+    if (noiseOn)
+    {
+        for (int i = 0; i < n; ++i)
+            noise.render (noiseLeft + i, noiseRight + i, noiseMod + i);
+    }
+    else
+    {
+        std::fill (noiseLeft, noiseLeft + n, 0.0f);
+        std::fill (noiseRight, noiseRight + n, 0.0f);
+    }
+
+    // From the third oscillator to the first, each modulated by the next one's output; one
+    // switched off for a whole sub-block is not called at all (silent, its ramps arrived).
+    alignas (16) float oscLeft[numOscillators][chunkSize], oscRight[numOscillators][chunkSize];
+    alignas (16) float modOut[numOscillators][chunkSize];
+    const float* modIn = noiseOn ? noiseMod : nullptr;
+    for (int k = numOscillators - 1; k >= 0; --k)
+    {
+        if (! oscillatorRunning[(size_t) k])
+        {
+            modIn = nullptr;
+            continue;
+        }
+        oscillators[(size_t) k].renderBlock (oscLeft[k], oscRight[k], modOut[k], modIn, n);
+        modIn = modOut[k];
+    }
+
+    alignas (16) float volume[numOscillators][chunkSize], pan[numOscillators][chunkSize];
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        oscVolume[(size_t) k].fill (volume[k], n);
+        oscPan[(size_t) k].fill (pan[k], n);
+    }
+
+    alignas (16) float amp[chunkSize], env1[chunkSize], env2[chunkSize];
+    envelopes[ampEnvelope].processBlock (soundingGate, amp, n);
+    envelopes[envelope1].processBlock (soundingGate, env1, n);
+    envelopes[envelope2].processBlock (soundingGate, env2, n);
+
+    renderTempoModulators (n);
+
+    alignas (16) float preGain[chunkSize], gain1[chunkSize], gain2[chunkSize], level[chunkSize];
+    preFilterGain.fill (preGain, n);
+    filter1Gain.fill (gain1, n);
+    filter2Gain.fill (gain2, n);
+    gateRamp.fill (level, n);
+
+    // The buses: the noise, then each oscillator from the third to the first.
+    alignas (16) float bus1Left[chunkSize], bus1Right[chunkSize], bus2Left[chunkSize], bus2Right[chunkSize];
+    for (int i = 0; i < n; ++i)
+    {
+        bus1Left[i] = sends[3] * noiseLeft[i];
+        bus1Right[i] = sends[3] * noiseRight[i];
+        bus2Left[i] = sends[7] * noiseLeft[i];
+        bus2Right[i] = sends[7] * noiseRight[i];
+    }
+    for (int k = numOscillators - 1; k >= 0; --k)
+    {
+        if (! oscillatorRunning[(size_t) k])
+            continue;
+        const float send1 = sends[(size_t) k], send2 = sends[(size_t) (4 + k)];
+        for (int i = 0; i < n; ++i)
+        {
+            const float l = oscLeft[k][i] * volume[k][i] * (1.0f - pan[k][i]);
+            const float r = oscRight[k][i] * volume[k][i] * pan[k][i];
+            bus1Left[i] += send1 * l;
+            bus1Right[i] += send1 * r;
+            bus2Left[i] += send2 * l;
+            bus2Right[i] += send2 * r;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        bus1Left[i] *= preGain[i];
+        bus1Right[i] *= preGain[i];
+        bus2Left[i] *= preGain[i];
+        bus2Right[i] *= preGain[i];
+    }
+
+    // A filter of type "off" passes the sample untouched.
+    auto& filter1 = filters[0];
+    if (filter1.isOn() && filter1.getType() != kFilterOff)
+    {
+        const float* env = filterEnvSource[0] > 0 ? env2 : env1;
+        for (int i = 0; i < n; ++i)
+            filter1.process (env[i], bus1Left[i], bus1Right[i]);
+    }
+
+    alignas (16) float in2Left[chunkSize], in2Right[chunkSize];
+    for (int i = 0; i < n; ++i)
+    {
+        in2Left[i] = filterInFromF1 * bus1Left[i] + filterInFromOsc * bus2Left[i];
+        in2Right[i] = filterInFromF1 * bus1Right[i] + filterInFromOsc * bus2Right[i];
+    }
+    auto& filter2 = filters[1];
+    if (filter2.isOn() && filter2.getType() != kFilterOff)
+    {
+        const float* env = filterEnvSource[1] > 0 ? env2 : env1;
+        for (int i = 0; i < n; ++i)
+            filter2.process (env[i], in2Left[i], in2Right[i]);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float mixLeft = in2Left[i] * gain2[i] + bus1Left[i] * gain1[i];
+        const float mixRight = in2Right[i] * gain2[i] + bus1Right[i] * gain1[i];
+        const float g = level[i] * amp[i];
+        left[i] += g * mixLeft;
+        right[i] += g * mixRight;
+    }
 }
 
 } // namespace zarvo

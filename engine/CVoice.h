@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -186,6 +187,16 @@ private:
 
     /** One sample of the signal path (render steps 1 to 14). */
     void renderSample (float& left, float& right) noexcept;
+    /** numSamples samples of the signal path added onto left and right: the same sums as
+        renderSample sample by sample. */
+    void renderSpan (float* left, float* right, int numSamples) noexcept;
+    /** Up to chunkSize samples of renderSpan, part by part: the noise, each oscillator, the
+        modulators, envelopes and ramps over the whole chunk, then the buses, filters and gate. */
+    void renderChunk (float* left, float* right, int numSamples) noexcept;
+    /** The tempo modulators over numSamples samples (as numSamples calls of
+        renderTempoModulators); a switched-off LFO only moves its phase on. */
+    void renderTempoModulators (int numSamples) noexcept;
+    static constexpr int chunkSize = 32;
     /** The rest of a sub-block whose output the gate keeps at 0: every part runs on as in
         renderSample, except that the oscillators render as if switched off. */
     void renderSilentTail (float* left, float* right, int numSamples) noexcept;
@@ -253,6 +264,15 @@ private:
     bool noiseOn = false;
     std::array<bool, numOscillators> oscillatorRunning {};   // on now or during the last sub-block
     bool filtersOn = false;
+
+    // The filter drive's gains, kept until the drive moves: into the filters, made up at the
+    // outputs by the large (band-pass, comb) or small share, and the ladders' correction.
+    struct DriveGains
+    {
+        float drive = std::numeric_limits<float>::quiet_NaN();
+        float input = 1.0f, makeUpLarge = 1.0f, makeUpSmall = 1.0f, ladderCorrection = 1.0f;
+    };
+    DriveGains driveGains;
 
     // For inspection: the last targets of the gain ramps.
     std::array<float, numOscillators> volumeTargets {};

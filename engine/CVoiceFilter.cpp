@@ -58,6 +58,7 @@ void CVoiceFilter::setSampleRate (float rate)
 
     sampleRate = rate;
     inverseRate = 1.0f / rate;
+    designedType = -1;      // every design depends on the rate
     rateFactor = std::min (44100.0f / rate, 1.0f);
     dirty.setSampleRate (rate);
     bandpass.setSampleRate (rate);
@@ -119,15 +120,70 @@ void CVoiceFilter::process (float env, float& left, float& right) noexcept
 
     const float r = resonanceRamp.next();
     const float n = computeCutoff (env);
+
+    // A model's design depends on the cutoff, the resonance, the type and the rate alone:
+    // while they hold (settled knobs, no envelope), the last design still stands.
+    if (! (n == designedNote && r == designedResonance && type == designedType))
+    {
+        design (n, r);
+        designedNote = n;
+        designedResonance = r;
+        designedType = type;
+    }
+    run (left, right);
+}
+
+void CVoiceFilter::design (float n, float r) noexcept
+{
     const float f = std::min (pitchToFrequency (n) * inverseRate, maxNormalisedCutoff);
 
+    if (fatPasses > 0)
+    {
+        drive.setup (f, rateFactor, r, fatOutput);
+        return;
+    }
+
+    switch (type)
+    {
+        case kFilterBandPass:
+            bandpass.setup (f, r);
+            break;
+
+        case kFilterCleanLowPass:
+        case kFilterCleanBandPass:
+        case kFilterCleanHighPass:
+            clean.setup (n, f, r, outputOfThree (type, kFilterCleanLowPass));
+            break;
+
+        case kFilterDirtyLowPass:
+        case kFilterDirtyBandPass:
+        case kFilterDirtyHighPass:
+            dirty.setup (n, f, r, outputOfThree (type, kFilterDirtyLowPass));
+            break;
+
+        case kFilterCrispLowPass:
+            crisp.setup (f, r);
+            break;
+
+        case kFilterSubtleLowPass:
+            zdf.setup (std::tan (kPi * (double) f), 4.0 * (double) r);
+            break;
+
+        case kFilterHyperComb:
+        default:
+            comb.setup (f, r);
+            break;
+    }
+}
+
+void CVoiceFilter::run (float& left, float& right) noexcept
+{
     if (fatPasses > 0)
     {
         const bool twoPasses = fatPasses == 2;
         const float inputScale = twoPasses ? 0.125f : 0.25f;
         left *= inputScale;
         right *= inputScale;
-        drive.setup (f, rateFactor, r, fatOutput);
         drive.process (left, right, fatPasses);
         left /= inputScale;
         right /= inputScale;
@@ -136,7 +192,6 @@ void CVoiceFilter::process (float env, float& left, float& right) noexcept
 
     if (type == kFilterBandPass)
     {
-        bandpass.setup (f, r);
         bandpass.process (left, right);
         return;
     }
@@ -149,30 +204,25 @@ void CVoiceFilter::process (float env, float& left, float& right) noexcept
         case kFilterCleanLowPass:
         case kFilterCleanBandPass:
         case kFilterCleanHighPass:
-            clean.setup (n, f, r, outputOfThree (type, kFilterCleanLowPass));
             clean.process (left, right);
             break;
 
         case kFilterDirtyLowPass:
         case kFilterDirtyBandPass:
         case kFilterDirtyHighPass:
-            dirty.setup (n, f, r, outputOfThree (type, kFilterDirtyLowPass));
             dirty.process (left, right);
             break;
 
         case kFilterCrispLowPass:
-            crisp.setup (f, r);
             crisp.process (left, right);
             break;
 
         case kFilterSubtleLowPass:
-            zdf.setup (std::tan (kPi * (double) f), 4.0 * (double) r);
             zdf.process (left, right);
             break;
 
         case kFilterHyperComb:
         default:
-            comb.setup (f, r);
             comb.process (left, right);
             break;
     }

@@ -67,6 +67,11 @@ public:
     static constexpr float maxNormalisedCutoff = 0.48f;
 
 private:
+    /** The model of the type designed for a cutoff (note number) and a resonance. */
+    void design (float note, float resonance) noexcept;
+    /** The model of the type on one stereo sample, in place, with its input and output scaling. */
+    void run (float& left, float& right) noexcept;
+
     bool on = false;
     int type = kFilterSubtleLowPass;
     LinearRamp cutoffRamp, resonanceRamp, envelopeRamp;
@@ -84,6 +89,10 @@ private:
     int fatPasses = 0;
     float sampleRate = 44100.0f;
     float inverseRate = 1.0f / 44100.0f;
+
+    // What the model of designedType was last designed for (-1: nothing yet).
+    int designedType = -1;
+    float designedNote = 0.0f, designedResonance = 0.0f;
 
     float note = 0.0f;
     float velocity = 0.0f;

@@ -74,6 +74,20 @@ public:
         return b * (1.0f - fade) + a * fade;
     }
 
+    /** How many of voice 0's next reads (up to maxReads) leave the wave as it is: the read
+        after them rebuilds it. */
+    int readsBeforeRebuild (int maxReads) const noexcept
+    {
+        float clock = regenClock;
+        for (int r = 0; r < maxReads; ++r)
+        {
+            clock += regenStep;
+            if (clock >= 1.0f)
+                return r;
+        }
+        return maxReads;
+    }
+
     /** What readSample returns for a voice other than 0 once the wave exists (voice 0 has
         read since the last reset): the current wave, faded, without touching the clocks. */
     float readCurrentWave (float phase) const noexcept

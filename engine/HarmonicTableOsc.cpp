@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace zarvo
 {
 
@@ -44,6 +46,52 @@ inline float wrapPhaseUnpredictable (float u) noexcept
         return (u - whole) + (float) (u == 1.0f);   // 1 itself stays 1
     }
     return u - std::floor (u);
+}
+
+/** wrapPhase on four lanes at once; false (lanes untouched) when a lane lies beyond the
+    truncation's range or is not a number, which the caller then wraps one by one. */
+inline bool wrapPhaseLanes (__m128& u) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 inRange = _mm_and_ps (_mm_cmpge_ps (u, _mm_setzero_ps()), _mm_cmple_ps (u, one));
+    if (_mm_movemask_ps (inRange) == 0xf)
+        return true;
+
+    const __m128 truncatable = _mm_and_ps (_mm_cmpgt_ps (u, _mm_set1_ps (-1.0e9f)), _mm_cmplt_ps (u, _mm_set1_ps (1.0e9f)));
+    if (_mm_movemask_ps (truncatable) != 0xf)
+        return false;
+
+    __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (u));
+    whole = _mm_sub_ps (whole, _mm_and_ps (_mm_cmpgt_ps (whole, u), one));
+    const __m128 wrapped = _mm_sub_ps (u, whole);
+    u = _mm_or_ps (_mm_and_ps (inRange, u), _mm_andnot_ps (inRange, wrapped));
+    return true;
+}
+
+/** The table positions of four phases (HarmonicOsc::readTable's first step); false when a
+    lane lies outside phases 0..2, which the caller then reads one by one. */
+inline bool tableLanes (__m128 u, __m128& frac, int32_t* first, int32_t* second) noexcept
+{
+    constexpr int size = HarmonicOsc::tableSize;
+    const __m128 f = _mm_mul_ps (_mm_set1_ps ((float) size), u);
+    const __m128 ok = _mm_and_ps (_mm_cmpge_ps (f, _mm_setzero_ps()), _mm_cmplt_ps (f, _mm_set1_ps (2.0f * (float) size)));
+    if (_mm_movemask_ps (ok) != 0xf)
+        return false;
+
+    const __m128i whole = _mm_cvttps_epi32 (f);
+    frac = _mm_sub_ps (f, _mm_cvtepi32_ps (whole));
+    const __m128i mask = _mm_set1_epi32 (size - 1);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (first), _mm_and_si128 (whole, mask));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (second), _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (1)), mask));
+    return true;
+}
+
+/** (1 - frac) x wave[first] + frac x wave[second] on four lanes. */
+inline __m128 interpolateLanes (const float* wave, __m128 frac, const int32_t* first, const int32_t* second) noexcept
+{
+    const __m128 a = _mm_setr_ps (wave[first[0]], wave[first[1]], wave[first[2]], wave[first[3]]);
+    const __m128 b = _mm_setr_ps (wave[second[0]], wave[second[1]], wave[second[2]], wave[second[3]]);
+    return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), frac), a), _mm_mul_ps (frac, b));
 }
 
 std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
@@ -362,16 +410,20 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
         modIn = 0.0f;
 
     const SampleFx fx = sampleFx (o, modIn);
-    float sumLeft[2] = { 0.0f, 0.0f };
-    float sumRight[2] = { 0.0f, 0.0f };
+    const bool twice = oversampling;
 
     switch ((OscFxMode) blockFxMode)
     {
-        case OscFxMode::fm:           sumVoices<(int) OscFxMode::fm> (e, fx, modOut, sumLeft, sumRight); break;
-        case OscFxMode::ringMod:      sumVoices<(int) OscFxMode::ringMod> (e, fx, modOut, sumLeft, sumRight); break;
-        case OscFxMode::sync:         sumVoices<(int) OscFxMode::sync> (e, fx, modOut, sumLeft, sumRight); break;
-        case OscFxMode::windowedSync: sumVoices<(int) OscFxMode::windowedSync> (e, fx, modOut, sumLeft, sumRight); break;
-        case OscFxMode::pwm:          sumVoices<(int) OscFxMode::pwm> (e, fx, modOut, sumLeft, sumRight); break;
+        case OscFxMode::fm:           twice ? renderOne<(int) OscFxMode::fm, 2> (e, s, fx, modOut, *left, *right)
+                                            : renderOne<(int) OscFxMode::fm, 1> (e, s, fx, modOut, *left, *right); break;
+        case OscFxMode::ringMod:      twice ? renderOne<(int) OscFxMode::ringMod, 2> (e, s, fx, modOut, *left, *right)
+                                            : renderOne<(int) OscFxMode::ringMod, 1> (e, s, fx, modOut, *left, *right); break;
+        case OscFxMode::sync:         twice ? renderOne<(int) OscFxMode::sync, 2> (e, s, fx, modOut, *left, *right)
+                                            : renderOne<(int) OscFxMode::sync, 1> (e, s, fx, modOut, *left, *right); break;
+        case OscFxMode::windowedSync: twice ? renderOne<(int) OscFxMode::windowedSync, 2> (e, s, fx, modOut, *left, *right)
+                                            : renderOne<(int) OscFxMode::windowedSync, 1> (e, s, fx, modOut, *left, *right); break;
+        case OscFxMode::pwm:          twice ? renderOne<(int) OscFxMode::pwm, 2> (e, s, fx, modOut, *left, *right)
+                                            : renderOne<(int) OscFxMode::pwm, 1> (e, s, fx, modOut, *left, *right); break;
         case OscFxMode::phaser:
         case OscFxMode::screamer:
         case OscFxMode::wah:
@@ -380,11 +432,20 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
         case OscFxMode::comb:
         case OscFxMode::octaves:
         case OscFxMode::primes:
-        default:                      sumVoices<-1> (e, fx, modOut, sumLeft, sumRight); break;
+        default:                      twice ? renderOne<-1, 2> (e, s, fx, modOut, *left, *right)
+                                            : renderOne<-1, 1> (e, s, fx, modOut, *left, *right); break;
     }
+}
+
+template <int mode, int passes>
+inline void HarmonicTableOsc::renderOne (float e, float s, const SampleFx& fx, float* modOut, float& left, float& right) noexcept
+{
+    float sumLeft[2] = { 0.0f, 0.0f };
+    float sumRight[2] = { 0.0f, 0.0f };
+    sumVoices<mode, passes> (e, fx, modOut, sumLeft, sumRight);
 
     float l, r;
-    if (oversampling)
+    if constexpr (passes == 2)
     {
         decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
         if (centred)
@@ -404,8 +465,413 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
     }
     subPhase = wrapPhase (subPhase + subStep);
 
-    *left = l;
-    *right = r;
+    left = l;
+    right = r;
+}
+
+//==============================================================================
+template <int mode, int passes>
+void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
+{
+    static_assert (mode == -1 || mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod,
+                   "modes that read the wave as it stands");
+    const int count = unisonCount;
+    if (count <= 1)
+        return;
+
+    const float* wave = getTable();
+    const float* previous = getPreviousTable();
+    const float fade = getCrossfade();
+    const bool fading = ! (fade >= 1.0f);
+    const float gain = unisonGain * 2.0f;
+    float l0 = sumLeft[0], r0 = sumRight[0], l1 = 0.0f, r1 = 0.0f;
+    if constexpr (passes == 2)
+    {
+        l1 = sumLeft[1];
+        r1 = sumRight[1];
+    }
+
+    const __m128 gainLanes = _mm_set1_ps (gain);
+    const __m128 fadeLanes = _mm_set1_ps (fade);
+    const __m128 unfadeLanes = _mm_set1_ps (1.0f - fade);
+
+    // Reads one pass of four voices at the phases in u: each lane's sample, as readVoice and
+    // the voice's read give it.
+    auto readLanes = [&] (__m128 u) {
+        alignas (16) int32_t first[4], second[4];
+        __m128 frac;
+        __m128 sample;
+        if (tableLanes (u, frac, first, second))
+        {
+            sample = interpolateLanes (wave, frac, first, second);
+            if (fading)
+                sample = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, first, second), unfadeLanes),
+                                     _mm_mul_ps (sample, fadeLanes));
+        }
+        else
+        {
+            alignas (16) float us[4], out[4];
+            _mm_store_ps (us, u);
+            for (int lane = 0; lane < 4; ++lane)
+                out[lane] = fading ? readTable (previous, us[lane]) * (1.0f - fade) + readTable (wave, us[lane]) * fade
+                                   : readTable (wave, us[lane]);
+            sample = _mm_load_ps (out);
+        }
+        if constexpr (mode == (int) OscFxMode::ringMod)
+            sample = _mm_mul_ps (sample, _mm_set1_ps (fx.amplitude));
+        return sample;
+    };
+
+    auto advance = [this] (int j0) {
+        __m128 u = _mm_add_ps (_mm_loadu_ps (lanePhase.data() + j0), _mm_loadu_ps (laneStep.data() + j0));
+        if (wrapPhaseLanes (u))
+        {
+            _mm_storeu_ps (lanePhase.data() + j0, u);
+            return;
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            lanePhase[(size_t) (j0 + lane)] = wrapPhase (lanePhase[(size_t) (j0 + lane)] + laneStep[(size_t) (j0 + lane)]);
+    };
+
+    auto phasesOf = [this, e, &fx] (int j0) {
+        __m128 u = _mm_add_ps (_mm_set1_ps (e), _mm_loadu_ps (lanePhase.data() + j0));
+        if constexpr (mode == (int) OscFxMode::fm)
+            u = _mm_add_ps (u, _mm_set1_ps (fx.shift));
+        return u;
+    };
+
+    for (int j0 = 1; j0 < count; j0 += 4)
+    {
+        const int lanes = std::min (4, count - j0);
+        const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
+        const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
+
+        alignas (16) float lefts[4], rights[4];
+        {
+            const __m128 g = _mm_mul_ps (gainLanes, readLanes (phasesOf (j0)));
+            _mm_store_ps (lefts, _mm_mul_ps (unpan, g));
+            _mm_store_ps (rights, _mm_mul_ps (pan, g));
+            advance (j0);
+        }
+        alignas (16) float lefts1[4], rights1[4];
+        if constexpr (passes == 2)
+        {
+            const __m128 g = _mm_mul_ps (gainLanes, readLanes (phasesOf (j0)));
+            _mm_store_ps (lefts1, _mm_mul_ps (unpan, g));
+            _mm_store_ps (rights1, _mm_mul_ps (pan, g));
+            advance (j0);
+        }
+
+        // Added in voice order, as one voice after another.
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            l0 += lefts[lane];
+            r0 += rights[lane];
+            if constexpr (passes == 2)
+            {
+                l1 += lefts1[lane];
+                r1 += rights1[lane];
+            }
+        }
+    }
+
+    sumLeft[0] = l0;
+    sumRight[0] = r0;
+    if constexpr (passes == 2)
+    {
+        sumLeft[1] = l1;
+        sumRight[1] = r1;
+    }
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
+{
+    constexpr bool laned = mode == -1 || mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod;
+
+    if constexpr (! laned)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float e = phaseOffset.next();
+            const float s = subLevel.next();
+            const float o = fxAmountRamp.next();
+            float m = modIn != nullptr ? modIn[i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            renderOne<mode, passes> (e, s, sampleFx (o, m), modOut + i, left[i], right[i]);
+        }
+        return;
+    }
+    else
+    {
+        for (int j = 0; j < laneCount; ++j)
+        {
+            const bool used = j < unisonCount;
+            lanePhase[(size_t) j] = used ? unisonPhase[(size_t) j] : 0.0f;
+            laneStep[(size_t) j] = used ? unisonStep[(size_t) j] : 0.0f;
+            lanePan[(size_t) j] = used ? unison.pan[(size_t) j] : 0.5f;
+            laneOneMinusPan[(size_t) j] = 1.0f - lanePan[(size_t) j];
+        }
+
+        for (int i = 0; i < count;)
+        {
+            // Samples in which voice 0 leaves the wave as it is run part by part; the one
+            // whose read rebuilds it runs on its own, voice by voice.
+            const int run = std::min (readsBeforeRebuild (passes * (count - i)) / passes, count - i);
+            if (run > 0)
+            {
+                renderLanedRun<mode, passes> (left + i, right + i, modOut + i, modIn != nullptr ? modIn + i : nullptr, run);
+                i += run;
+                continue;
+            }
+
+            const float e = phaseOffset.next();
+            const float s = subLevel.next();
+            const float o = fxAmountRamp.next();
+            float m = modIn != nullptr ? modIn[i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            renderLanedSample<mode, passes> (e, s, sampleFx (o, m), modOut + i, left[i], right[i]);
+            ++i;
+        }
+
+        for (int j = 0; j < unisonCount; ++j)
+            unisonPhase[(size_t) j] = lanePhase[(size_t) j];
+    }
+}
+
+template <int mode, int passes>
+inline float HarmonicTableOsc::readFirstVoice (float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
+{
+    // Voice 0 first: it drives the clocks, as in sumVoices.
+    const float gain = unisonGain * 2.0f;
+    const float pan = unison.pan[0];
+    float phase = lanePhase[0];
+    auto read = [this] (float u) { return readSample (u, 0); };
+    const float first = readVoice<mode> (phase, 0, e, fx, read);
+    const float g0 = gain * first;
+    sumLeft[0] += (1.0f - pan) * g0;
+    sumRight[0] += pan * g0;
+    if constexpr (passes == 2)
+    {
+        const float g1 = gain * readVoice<mode> (phase, 0, e, fx, read);
+        sumLeft[1] += (1.0f - pan) * g1;
+        sumRight[1] += pan * g1;
+    }
+    lanePhase[0] = phase;
+    return first;
+}
+
+template <int mode, int passes>
+inline void HarmonicTableOsc::finishSample (float s, const float* sumLeft, const float* sumRight, float& left, float& right) noexcept
+{
+    float l, r;
+    if constexpr (passes == 2)
+    {
+        decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
+        if (centred)
+            r = l;
+    }
+    else
+    {
+        l = sumLeft[0];
+        r = sumRight[0];
+    }
+
+    if (subEnabled)
+    {
+        const float t = subOsc.readSample (subPhase, 0) * s;
+        l += t;
+        r += t;
+    }
+    subPhase = wrapPhase (subPhase + subStep);
+    left = l;
+    right = r;
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::renderLanedSample (float e, float s, const SampleFx& fx, float* modOut, float& left, float& right) noexcept
+{
+    float sumLeft[2] = { 0.0f, 0.0f };
+    float sumRight[2] = { 0.0f, 0.0f };
+    *modOut = readFirstVoice<mode, passes> (e, fx, sumLeft, sumRight);
+    sumOtherVoices<mode, passes> (e, fx, sumLeft, sumRight);
+    finishSample<mode, passes> (s, sumLeft, sumRight, left, right);
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
+{
+    // Within the run the wave stays: voice 0 reads every sample first (noting the fade it
+    // leaves), then each group of four voices reads the whole run, and the voices' shares
+    // are added sample by sample in voice order, as sumVoices adds them.
+    static_assert (maxUnison <= 1 + 2 * 4, "two groups of four after voice 0");
+    constexpr int maxRun = 32;
+    alignas (16) float offsets[maxRun], subLevels[maxRun], fades[maxRun], fxValues[maxRun];
+    alignas (16) float sumLeft[2][maxRun], sumRight[2][maxRun];
+
+    for (int start = 0; start < count; start += maxRun)
+    {
+        const int n = std::min (maxRun, count - start);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float e = phaseOffset.next();
+            subLevels[i] = subLevel.next();
+            const float o = fxAmountRamp.next();
+            float m = modIn != nullptr ? modIn[start + i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            const SampleFx fx = sampleFx (o, m);
+
+            float l[2] = { 0.0f, 0.0f }, r[2] = { 0.0f, 0.0f };
+            modOut[start + i] = readFirstVoice<mode, passes> (e, fx, l, r);
+            offsets[i] = e;
+            fades[i] = getCrossfade();
+            fxValues[i] = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
+            for (int p = 0; p < passes; ++p)
+            {
+                sumLeft[p][i] = l[p];
+                sumRight[p][i] = r[p];
+            }
+        }
+
+        const int others = unisonCount - 1;
+        if (others > 0)
+        {
+            alignas (16) float shares[2 * passes][maxRun][8];        // left/right per pass, sample, voice - 1
+            const float* wave = getTable();
+            const float* previous = getPreviousTable();
+            const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
+            const int groups = (others + 3) / 4;
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const int j0 = 1 + 4 * g;
+                __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
+                const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
+                const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
+                const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const float fade = fades[i];
+                    const bool fading = ! (fade >= 1.0f);
+                    for (int p = 0; p < passes; ++p)
+                    {
+                        __m128 u = _mm_add_ps (_mm_set1_ps (offsets[i]), phase);
+                        if constexpr (mode == (int) OscFxMode::fm)
+                            u = _mm_add_ps (u, _mm_set1_ps (fxValues[i]));
+
+                        alignas (16) int32_t first[4], second[4];
+                        __m128 frac, sample;
+                        if (tableLanes (u, frac, first, second))
+                        {
+                            sample = interpolateLanes (wave, frac, first, second);
+                            if (fading)
+                                sample = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, first, second), _mm_set1_ps (1.0f - fade)),
+                                                     _mm_mul_ps (sample, _mm_set1_ps (fade)));
+                        }
+                        else
+                        {
+                            alignas (16) float us[4], out[4];
+                            _mm_store_ps (us, u);
+                            for (int lane = 0; lane < 4; ++lane)
+                                out[lane] = fading ? readTable (previous, us[lane]) * (1.0f - fade) + readTable (wave, us[lane]) * fade
+                                                   : readTable (wave, us[lane]);
+                            sample = _mm_load_ps (out);
+                        }
+                        if constexpr (mode == (int) OscFxMode::ringMod)
+                            sample = _mm_mul_ps (sample, _mm_set1_ps (fxValues[i]));
+
+                        const __m128 shared = _mm_mul_ps (gain, sample);
+                        _mm_store_ps (&shares[2 * p][i][4 * g], _mm_mul_ps (unpan, shared));
+                        _mm_store_ps (&shares[2 * p + 1][i][4 * g], _mm_mul_ps (pan, shared));
+
+                        __m128 next = _mm_add_ps (phase, step);
+                        if (! wrapPhaseLanes (next))
+                        {
+                            alignas (16) float ph[4], st[4];
+                            _mm_store_ps (ph, phase);
+                            _mm_store_ps (st, step);
+                            for (int lane = 0; lane < 4; ++lane)
+                                ph[lane] = wrapPhase (ph[lane] + st[lane]);
+                            next = _mm_load_ps (ph);
+                        }
+                        phase = next;
+                    }
+                }
+                _mm_storeu_ps (lanePhase.data() + j0, phase);
+            }
+
+            for (int p = 0; p < passes; ++p)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const float* lefts = shares[2 * p][i];
+                    const float* rights = shares[2 * p + 1][i];
+                    float l = sumLeft[p][i], r = sumRight[p][i];
+                    for (int j = 0; j < others; ++j)
+                    {
+                        l += lefts[j];
+                        r += rights[j];
+                    }
+                    sumLeft[p][i] = l;
+                    sumRight[p][i] = r;
+                }
+            }
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float l[2] = { sumLeft[0][i], passes == 2 ? sumLeft[1][i] : 0.0f };
+            const float r[2] = { sumRight[0][i], passes == 2 ? sumRight[1][i] : 0.0f };
+            finishSample<mode, passes> (subLevels[i], l, r, left[start + i], right[start + i]);
+        }
+    }
+}
+
+template <int mode>
+void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
+{
+    if (oversampling)
+        renderRun<mode, 2> (left, right, modOut, modIn, count);
+    else
+        renderRun<mode, 1> (left, right, modOut, modIn, count);
+}
+
+void HarmonicTableOsc::renderBlock (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
+{
+    if (! power)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            phaseOffset.next();
+            subLevel.next();
+            fxAmountRamp.next();
+            left[i] = right[i] = modOut[i] = 0.0f;
+        }
+        return;
+    }
+
+    switch ((OscFxMode) blockFxMode)
+    {
+        case OscFxMode::fm:           renderRun<(int) OscFxMode::fm> (left, right, modOut, modIn, count); break;
+        case OscFxMode::ringMod:      renderRun<(int) OscFxMode::ringMod> (left, right, modOut, modIn, count); break;
+        case OscFxMode::sync:         renderRun<(int) OscFxMode::sync> (left, right, modOut, modIn, count); break;
+        case OscFxMode::windowedSync: renderRun<(int) OscFxMode::windowedSync> (left, right, modOut, modIn, count); break;
+        case OscFxMode::pwm:          renderRun<(int) OscFxMode::pwm> (left, right, modOut, modIn, count); break;
+        case OscFxMode::phaser:
+        case OscFxMode::screamer:
+        case OscFxMode::wah:
+        case OscFxMode::notch:
+        case OscFxMode::shift:
+        case OscFxMode::comb:
+        case OscFxMode::octaves:
+        case OscFxMode::primes:
+        default:                      renderRun<-1> (left, right, modOut, modIn, count); break;
+    }
 }
 
 } // namespace zarvo

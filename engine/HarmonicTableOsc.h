@@ -57,6 +57,12 @@ public:
         oversampled). While power is off: silence and modOut untouched. */
     void render (float* left, float* right, float* modOut, float modIn) noexcept;
 
+    /** count output samples, the same as count calls of render: modIn holds each sample's
+        modulation input (null: 0 throughout); modOut receives each sample's unison voice 0
+        (0 while power is off). The mode, the pass count and the wave's fade are decided
+        once per block, and unison voices 1 to 7 are read four at a time. */
+    void renderBlock (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+
     int getUnisonCount() const noexcept { return unisonCount; }
 
     /** The factor a count of unison voices is scaled by: -8 dB x the log curve at
@@ -121,12 +127,46 @@ private:
     template <int mode>
     void sumVoices (float phaseOffsetValue, const SampleFx& fx, float* modOut, float* sumLeft, float* sumRight) noexcept;
 
+    /** Unison voices 1 .. count - 1 reading the settled wave (or its fade), four at a time,
+        their samples' left and right shares added in voice order onto the sums. For the modes
+        that read the wave as it stands (none, FM, ring modulation). */
+    template <int mode, int passes>
+    void sumOtherVoices (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+
+    /** One output sample in one mode and pass count (what render does after its dispatch). */
+    template <int mode, int passes>
+    void renderOne (float e, float s, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
+
+    template <int mode, int passes>
+    void renderRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+
+    template <int mode>
+    void renderRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+
+    // The block render of the modes that read the wave as it stands (see renderBlock).
+    template <int mode, int passes>
+    float readFirstVoice (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+    template <int mode, int passes>
+    void finishSample (float subLevelValue, const float* sumLeft, const float* sumRight, float& left, float& right) noexcept;
+    template <int mode, int passes>
+    void renderLanedSample (float phaseOffsetValue, float subLevelValue, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
+    template <int mode, int passes>
+    void renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+
     std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
 
     int unisonCount = 1;
     int blockFxMode = -1;           // the mode this sub-block plays, -1 for none
     const float* syncStep = nullptr;
     std::array<float, maxUnison> syncScale {};      // 1 / (8 x unisonStep): the sync window's reach
+
+    // The unison voices' phases, steps and pans while a block renders, in rows padded to
+    // whole groups of four (lanes past the count are read but never stored back).
+    static constexpr int laneCount = 12;
+    alignas (16) std::array<float, laneCount> lanePhase {};
+    alignas (16) std::array<float, laneCount> laneStep {};
+    alignas (16) std::array<float, laneCount> lanePan {};
+    alignas (16) std::array<float, laneCount> laneOneMinusPan {};
 
     LinearRamp phaseOffset, subLevel, fxAmountRamp;
 

@@ -670,3 +670,70 @@ TEST (HarmonicTableOsc, NothingAllocatesInUpdateOrRender)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
 }
+
+// A block render must give exactly the samples of render called sample by sample: every FX
+// mode (and none), every unison count, plain and oversampled, with a sub, a moving phase
+// offset and a modulation input, across wave rebuilds and their fades.
+TEST (HarmonicTableOscBlock, blockRenderEqualsSampleRender)
+{
+    Wavetable w;
+    const auto& table = sawTable (w);
+    Wavetable s;
+    const auto& subTable = singleHarmonic (s, 0, 0.0f);
+
+    for (int mode = -1; mode < kNumOscFxModes; ++mode)
+    {
+        for (int voices = 1; voices <= HarmonicTableOsc::maxUnison; ++voices)
+        {
+            for (const bool oversampled : { false, true })
+            {
+                SCOPED_TRACE (::testing::Message() << "mode " << mode << ", voices " << voices << ", oversampled " << oversampled);
+                const float phases[8] = { 0.1f, 0.7f, 0.33f, 0.9f, 0.5f, 0.05f, 0.61f, 0.27f };
+                HarmonicTableOsc bySample, byBlock;
+                for (auto* osc : { &bySample, &byBlock })
+                {
+                    osc->harmonicTable = &table;
+                    osc->subOsc.harmonicTable = &subTable;
+                    osc->fxMode = mode;
+                    osc->fxAmount = 0.6f;
+                    osc->oversampling = oversampled;
+                    osc->subEnabled = voices % 2 == 0;
+                    osc->subLevelTarget = 0.5f;
+                    osc->detune = 0.8f;
+                    osc->unison.spread = 0.7f;
+                    osc->unison.detuneAmount = 0.6f;
+                    osc->start (rate, voices, phases);
+                }
+
+                // Long enough for several rebuilds and fades.
+                std::vector<float> modIn (subBlock);
+                for (int b = 0; b < 200; ++b)
+                {
+                    for (auto* osc : { &bySample, &byBlock })
+                    {
+                        osc->pitch = 50.0f + 0.05f * (float) b;
+                        osc->basePitch = 50.0f;
+                        osc->phaseTarget = 0.3f + 0.3f * std::sin (0.1f * (float) b);
+                        osc->positionTarget = 0.0f;
+                        osc->updateBlock (subBlock);
+                    }
+                    for (int i = 0; i < subBlock; ++i)
+                        modIn[(size_t) i] = 0.8f * (float) std::sin (0.05 * (double) (b * subBlock + i));
+
+                    float left[subBlock], right[subBlock], mod[subBlock];
+                    byBlock.renderBlock (left, right, mod, modIn.data(), subBlock);
+                    for (int i = 0; i < subBlock; ++i)
+                    {
+                        float l, r, m = 0.0f;
+                        bySample.render (&l, &r, &m, modIn[(size_t) i]);
+                        ASSERT_EQ (l, left[i]) << "block " << b << ", sample " << i;
+                        ASSERT_EQ (r, right[i]) << "block " << b << ", sample " << i;
+                        ASSERT_EQ (m, mod[i]) << "block " << b << ", sample " << i;
+                    }
+                }
+                for (int j = 0; j < HarmonicTableOsc::maxUnison; ++j)
+                    EXPECT_EQ (bySample.unisonPhase[(size_t) j], byBlock.unisonPhase[(size_t) j]);
+            }
+        }
+    }
+}
