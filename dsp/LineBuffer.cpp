@@ -8,9 +8,8 @@ namespace zarvo
 void LineBuffer::setSize (int slots)
 {
     size = std::max (slots, 1);
-    samples.assign ((size_t) size, 0.0f);
-    markStart = markLength = 0;
-    whole = true;
+    samples.reset (new float[(size_t) size]); // left unwritten: see the class comment
+    clear (0);
 }
 
 } // namespace zarvo

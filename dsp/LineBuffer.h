@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace zarvo
 {
@@ -16,11 +16,15 @@ namespace zarvo
     (an echo ring that shrinks jumps back to slot 0, where its clear starts it). Once every
     slot has been written the mark is no longer looked at.
 
+    A new buffer starts cleared, so its memory is never written before the line writes it:
+    the pages of a long line that is never used cost the system nothing.
+
     setSize allocates (never on the audio thread); clear, read and write do not. */
 class LineBuffer
 {
 public:
-    /** `slots` zeroed slots (at least 1). Not for the audio thread. */
+    /** `slots` slots (at least 1), cleared, with the next write at slot 0. Not for the audio
+        thread. */
     void setSize (int slots);
     int getSize() const noexcept { return size; }
 
@@ -64,11 +68,11 @@ private:
         }
     }
 
-    std::vector<float> samples;
+    std::unique_ptr<float[]> samples; // slots not written since the clear are never read
     int size = 0;
     int markStart = 0;   // the slot the first write after the clear went to
     int markLength = 0;  // slots written since the clear, counted circularly from markStart
-    bool whole = true;   // every slot written (or zeroed) since the clear
+    bool whole = false;  // every slot written since the clear
 };
 
 } // namespace zarvo

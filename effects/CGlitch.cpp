@@ -36,8 +36,10 @@ inline float smoothStepValue (OnePoleSmoother& smoother, float target) noexcept
 } // namespace
 
 CGlitch::CGlitch()
-    : recordLeft (new float[(size_t) recordLength]()),
-      recordRight (new float[(size_t) recordLength]())
+    // Left unwritten: only positions recorded since the reset are ever read, so the pages of
+    // a glitch that never records cost the system nothing.
+    : recordLeft (new float[(size_t) recordLength]),
+      recordRight (new float[(size_t) recordLength])
 {
     lowPassSmoother.stopWhenSettled = true;
     highPassSmoother.stopWhenSettled = true;

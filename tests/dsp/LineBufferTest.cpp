@@ -67,6 +67,18 @@ TEST (LineBuffer, AClearedBufferReadsZeroEverywhereUntilWritten)
     EXPECT_EQ (buffer.read (4), 300.0f);
 }
 
+TEST (LineBuffer, ANewBufferReadsZeroUntilWrittenFromSlotZero)
+{
+    LineBuffer buffer;
+    buffer.setSize (64);
+    ZeroedStore store { std::vector<float> (64, 0.0f) };
+    expectSameReads (buffer, store);
+    writeRun (buffer, store, 0, 10, 1.0f);
+    expectSameReads (buffer, store);
+    EXPECT_EQ (buffer.read (9), 10.0f);
+    EXPECT_EQ (buffer.read (10), 0.0f);
+}
+
 TEST (LineBuffer, AWriteBackAtTheClearedStartKeepsWhatWasWrittenBeyondIt)
 {
     // A ring that shrinks sends its writes back to slot 0, where the clear started.
