@@ -12,6 +12,13 @@ namespace zarvo
     as a float is exact far beyond it. */
 constexpr int64_t maxSampleFrames = int64_t (1) << 23;
 
+/** The largest sample value a noise-sample record holds: the WAV reader scales every file to
+    a peak of 1. */
+constexpr float largestSampleValue = 1.0f;
+
+/** The highest sample rate a noise-sample record holds: a WAV file stores its rate in 32 bits. */
+constexpr float highestSampleFileRate = 4294967295.0f;
+
 /** The noise-sample block's record for n frames: rate, frame count, n left and n right
     floats. */
 constexpr uint64_t noiseSampleRecordBytes (int64_t numFrames) noexcept

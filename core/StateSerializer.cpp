@@ -45,21 +45,24 @@ namespace
         return readLittleEndianFloat (static_cast<const uint8_t*> (data) + 4 * floatIndex);
     }
 
-    /** The noise-sample record: rate, frame count n, n left and n right floats. Fewer than
+    /** The noise-sample record: rate, frame count n, n left and n right floats, within what a
+        WAV file of ours can give (a 32-bit rate, values scaled to a peak of 1). Fewer than
         8 bytes hold no sample. */
     bool isConsistentNoiseSample (const void* data, size_t size)
     {
         if (size < 8)
             return true;
         const float rate = floatAt (data, 0), frames = floatAt (data, 1);
-        if (! std::isfinite (rate) || rate < 0.0f || ! std::isfinite (frames) || frames < 0.0f
+        if (! (rate >= 0.0f && rate <= highestSampleFileRate) || ! std::isfinite (frames) || frames < 0.0f
             || frames != std::floor (frames) || (double) frames > (double) maxSampleFrames)
             return false;
         const auto n = (size_t) frames;
         if (size != noiseSampleRecordBytes ((int64_t) n))
             return false;
+        // Only what an imported file can hold: values beyond the reader's peak of 1 (or not
+        // numbers) are no sample of ours, and huge ones would overflow the oscillator.
         for (size_t i = 2; i < 2 * n + 2; ++i)
-            if (! std::isfinite (floatAt (data, i)))
+            if (! (std::abs (floatAt (data, i)) <= largestSampleValue))
                 return false;
         return true;
     }

@@ -14,6 +14,18 @@ namespace
 // Damping of each cascade order's second-order sections against resonance.
 constexpr double resonanceScale[] = { 1.0, 0.98, 0.88, 0.75 };
 
+// Design frequencies stop short of the rate's half. The resonant (second-order) high- and
+// low-pass stop earlier: close to the top their poles crowd z = -1, where a cutoff that moves
+// from sub-block to sub-block pumps the states up until they run away. At 44.1 kHz this
+// holds only the last few cents below 20 kHz.
+constexpr double highestFraction = 0.49;
+constexpr double highestResonantFraction = 0.45;
+
+// The peak's bandwidth term grows without bound as its band passes the rate's half (sin w
+// falls to 0 near the top of the band): beyond this the poles sit on the unit circle in
+// float arithmetic. Designs at 44.1 kHz and above stay far below it.
+constexpr double largestPeakAlpha = 64.0;
+
 inline float runSection (float x, float* s, float b0, float b1, float b2, float a1, float a2, float invA0) noexcept
 {
     const float y = (b0 * x + b1 * s[0] + b2 * s[1] - a1 * s[2] - a2 * s[3]) * invA0;
@@ -46,7 +58,8 @@ void CBiquad::setup (int newType, int newOrder, float frequency, float q, float 
     order = isPass ? std::clamp (newOrder, 0, maxOrder) : 0;
 
     const double rate = sampleRate;
-    const double f = std::clamp ((double) frequency, 1.0, 0.49 * rate);
+    const bool resonant = isPass && order > 0;
+    const double f = std::clamp ((double) frequency, 1.0, (resonant ? highestResonantFraction : highestFraction) * rate);
     const double w = kTwoPi * f / rate;
     const double sn = std::sin (w), cs = std::cos (w);
     const double A = std::pow (10.0, std::clamp ((double) gainDb, -96.0, 96.0) / 40.0);
@@ -63,7 +76,7 @@ void CBiquad::setup (int newType, int newOrder, float frequency, float q, float 
         case kBiquadPeak:
         {
             const double octaves = std::clamp ((double) q, 0.001, 20.0);
-            const double alpha = std::sinh (std::log (2.0) / 2.0 * octaves * w / sn) * sn;
+            const double alpha = std::min (std::sinh (std::log (2.0) / 2.0 * octaves * w / sn) * sn, largestPeakAlpha);
             nb0 = 1.0 + alpha * A;  nb1 = -2.0 * cs;  nb2 = 1.0 - alpha * A;
             na0 = 1.0 + alpha / A;  na1 = -2.0 * cs;  na2 = 1.0 - alpha / A;
             break;

@@ -23,9 +23,11 @@ enum BiquadType
     an order: 0 is a first-order section, 1, 2 and 3 cascade 1, 2 and 4 second-order sections.
 
     Designs are kept stable: the order is limited to 0..3, the frequency to 1 Hz .. 0.49 of
-    the sample rate, the resonance amount to 0..1, the other q values to where the design
-    keeps its poles inside the unit circle, and the gain to +-96 dB. A design with a rate, frequency, q or gain that is not a number is
-    ignored (the previous one stays). */
+    the sample rate (0.45 for the second-order high- and low-pass), the resonance amount to 0..1, the other q values to where the design
+    keeps its poles inside the unit circle (for the peak, also its bandwidth term, which grows
+    without bound once the band reaches past half the rate), and the gain to +-96 dB. A
+    design with a rate, frequency, q or gain that is not a number is ignored (the previous
+    one stays). */
 class CBiquad
 {
 public:

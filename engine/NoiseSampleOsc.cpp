@@ -1,5 +1,6 @@
 #include "engine/NoiseSampleOsc.h"
 
+#include "core/SampleLimit.h"
 #include "dsp/NonFinite.h"
 #include "dsp/LittleEndian.h"
 #include "dsp/MathConstants.h"
@@ -70,9 +71,11 @@ void NoiseSampleOsc::readSample (float& left, float& right) noexcept
 
     auto at = [] (const unsigned char* channel, int index) { return readLittleEndianFloat (channel + 4 * (size_t) index); };
 
-    // A value that is not finite would stay in the DC blocker for good.
-    left = finiteOrZero (fraction * at (record.left, next) + (1.0f - fraction) * at (record.left, i));
-    right = finiteOrZero (fraction * at (record.right, next) + (1.0f - fraction) * at (record.right, i));
+    // The block may hold anything a writer put there: a value that is not finite, or one
+    // beyond what a file of ours holds, would overflow the DC blocker and stay in it.
+    const auto value = [] (float x) { return limited (x, -largestSampleValue, largestSampleValue, 0.0f); };
+    left = value (fraction * value (at (record.left, next)) + (1.0f - fraction) * value (at (record.left, i)));
+    right = value (fraction * value (at (record.right, next)) + (1.0f - fraction) * value (at (record.right, i)));
 }
 
 void NoiseSampleOsc::render (float* left, float* right, float* mono) noexcept
@@ -109,7 +112,9 @@ void NoiseSampleOsc::render (float* left, float* right, float* mono) noexcept
     }
 
     auto block = [this] (DcBlocker& dc, float in) {
-        const float out = dcB0 * in - dcB0 * dc.previousInput + dcA * dc.previousOutput;
+        float out = dcB0 * in - dcB0 * dc.previousInput + dcA * dc.previousOutput;
+        if (! std::isfinite (out))
+            out = in = 0.0f;            // start afresh rather than keep a bad state
         dc.previousInput = in;
         dc.previousOutput = out;
         return out;

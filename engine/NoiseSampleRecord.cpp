@@ -3,6 +3,7 @@
 #include "core/SampleLimit.h"
 #include "dsp/LittleEndian.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -18,7 +19,7 @@ NoiseSampleRecord readNoiseSampleRecord (const std::vector<unsigned char>* bytes
     const float frames = readLittleEndianFloat (data + 4);
 
     // Not-a-number fails every comparison here.
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! (rate > 0.0f && rate <= highestSampleFileRate))
         return {};
     if (! (frames >= 1.0f && (double) frames <= (double) maxSampleFrames) || frames != std::floor (frames))
         return {};
@@ -37,7 +38,7 @@ NoiseSampleRecord readNoiseSampleRecord (const std::vector<unsigned char>* bytes
 
 void storeNoiseSample (std::vector<unsigned char>& block, int frameCount, float rate, const float* left, const float* right)
 {
-    if (frameCount < 1 || (int64_t) frameCount > maxSampleFrames || ! std::isfinite (rate) || ! (rate > 0.0f)
+    if (frameCount < 1 || (int64_t) frameCount > maxSampleFrames || ! (rate > 0.0f && rate <= highestSampleFileRate)
         || left == nullptr || right == nullptr)
     {
         block.clear();
@@ -49,13 +50,13 @@ void storeNoiseSample (std::vector<unsigned char>& block, int frameCount, float 
     writeLittleEndianFloat (out, rate);
     writeLittleEndianFloat (out + 4, (float) frameCount);
 
-    auto finiteOrZero = [] (float v) { return std::isfinite (v) ? v : 0.0f; };
+    auto storable = [] (float v) { return std::isfinite (v) ? std::clamp (v, -largestSampleValue, largestSampleValue) : 0.0f; };
     unsigned char* l = out + 8;
     unsigned char* r = l + 4 * (size_t) frameCount;
     for (int i = 0; i < frameCount; ++i)
     {
-        writeLittleEndianFloat (l + 4 * (size_t) i, finiteOrZero (left[i]));
-        writeLittleEndianFloat (r + 4 * (size_t) i, finiteOrZero (right[i]));
+        writeLittleEndianFloat (l + 4 * (size_t) i, storable (left[i]));
+        writeLittleEndianFloat (r + 4 * (size_t) i, storable (right[i]));
     }
 }
 

@@ -106,7 +106,9 @@ inline void randomise (BaseProcessor& engine, juce::Random& random)
         auto* block = engine.getDataBlock (i);
         if (block->hasVariableSize())
         {
-            const auto record = noiseSample (1 + random.nextInt (50), 44100.0f, random.nextFloat());
+            // Values up to the peak of 1 an imported file has.
+            const int frames = 1 + random.nextInt (50);
+            const auto record = noiseSample (frames, 44100.0f, random.nextFloat() / (float) (2 * frames));
             block->replaceData (record.getData(), record.getSize());
         }
         else
