@@ -125,6 +125,35 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
     if (numSamples <= 0)
         return;
 
+    const auto block = prepareSubBlock (numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xl = left[i], xr = right[i];
+        record (xl, xr);
+
+        if (on)
+        {
+            float yl = xl, yr = xr;
+            processWet (yl, yr, block.rows);
+            const float m = mixRamp.next();
+            left[i] = (1.0f - m) * xl + m * yl;
+            right[i] = (1.0f - m) * xr + m * yr;
+        }
+        else
+        {
+            mixRamp.next();
+        }
+
+        advanceClocks (block.stepsInUse);
+    }
+
+    displayStep.store (step, std::memory_order_relaxed);
+    displayOn.store (on, std::memory_order_relaxed);
+}
+
+CGlitch::SubBlock CGlitch::prepareSubBlock (int numSamples) noexcept
+{
     if (requestedSpeed != appliedSpeed)
     {
         appliedSpeed = requestedSpeed;
@@ -134,7 +163,7 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
     const int stepsInUse = std::clamp (numSteps, 1, kNumGlitchSteps);
     updateStepSlice();
 
-    // Per sub-block: the current step's smoothed filter notes and the designs.
+    // The current step's smoothed filter notes and the designs.
     const float lowPassNote = smoothStepValue (lowPassSmoother, lowPass[step]);
     const float highPassNote = smoothStepValue (highPassSmoother, highPass[step]);
 
@@ -166,102 +195,90 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
 
     mixRamp.setTarget (clampUnit (mix, 1.0f), numSamples);
 
-    const bool repeatOn = rowOn[row (GlitchRow::repeat)];
-    const bool lowPassOn = rowOn[row (GlitchRow::lowPass)];
-    const bool highPassOn = rowOn[row (GlitchRow::highPass)] && highPassActive;
-    const bool holdOn = rowOn[row (GlitchRow::sampleHold)];
-    const bool crushOn = rowOn[row (GlitchRow::bitCrush)];
-    const bool gateOn = rowOn[row (GlitchRow::gate)];
-    float* const bufferLeft = recordLeft.get();
-    float* const bufferRight = recordRight.get();
+    SubBlock block;
+    block.stepsInUse = stepsInUse;
+    block.rows.repeat = rowOn[row (GlitchRow::repeat)];
+    block.rows.lowPass = rowOn[row (GlitchRow::lowPass)];
+    block.rows.highPass = rowOn[row (GlitchRow::highPass)] && highPassActive;
+    block.rows.hold = rowOn[row (GlitchRow::sampleHold)];
+    block.rows.crush = rowOn[row (GlitchRow::bitCrush)];
+    block.rows.gate = rowOn[row (GlitchRow::gate)];
+    return block;
+}
 
-    for (int i = 0; i < numSamples; ++i)
+void CGlitch::record (float xl, float xr) noexcept
+{
+    // A bad sample is stored as silence: it would be replayed. Recording never stops.
+    recordLeft[(size_t) recordCount] = finiteOrZero (xl);
+    recordRight[(size_t) recordCount] = finiteOrZero (xr);
+    if (recordCount >= writtenLength)
+        writtenLength = recordCount + 1;
+
+    // ">=" rather than "==": after a speed or tempo change the counters may lie beyond the
+    // new length, and must wrap at once rather than run on. A step that ends between two
+    // samples leaves the next one that much shorter, so the steps keep to the beat.
+    if (++recordCount >= recordStepEnd)
     {
-        const float xl = left[i], xr = right[i];
+        const double beyondEnd = (double) recordCount - recordStepEnd;
+        recordStepEnd = recordStepSamples - (beyondEnd < 1.0 ? beyondEnd : 0.0);
+        recordCount = 0;
+        filled = true;
+    }
+}
 
-        // Record (a bad sample is stored as silence: it would be replayed), always.
-        bufferLeft[recordCount] = finiteOrZero (xl);
-        bufferRight[recordCount] = finiteOrZero (xr);
-        if (recordCount >= writtenLength)
-            writtenLength = recordCount + 1;
-
-        // ">=" rather than "==": after a speed or tempo change the counters may lie beyond
-        // the new length, and must wrap at once rather than run on. A step that ends between
-        // two samples leaves the next one that much shorter, so the steps keep to the beat.
-        if (++recordCount >= recordStepEnd)
-        {
-            const double beyondEnd = (double) recordCount - recordStepEnd;
-            recordStepEnd = recordStepSamples - (beyondEnd < 1.0 ? beyondEnd : 0.0);
-            recordCount = 0;
-            filled = true;
-        }
-
-        const int readPosition = playCount;
-
-        if (on)
-        {
-            float yl = xl, yr = xr;
-            if (stepRepeats && filled && repeatOn)
-            {
-                const bool written = readPosition < writtenLength;
-                yl = written ? bufferLeft[readPosition] : 0.0f;
-                yr = written ? bufferRight[readPosition] : 0.0f;
-            }
-
-            if (lowPassOn)
-            {
-                yl = lowPassFilter.tick (yl, 0, CSvfStage::lowPass);
-                yr = lowPassFilter.tick (yr, 1, CSvfStage::lowPass);
-                if (! bothFinite (yl, yr))
-                    lowPassFilter.reset();
-            }
-
-            if (highPassOn)
-            {
-                highPassFilter.process (yl, yr);
-                if (! bothFinite (yl, yr))
-                    highPassFilter.reset();
-            }
-
-            crusher.process (&yl, &yr, crushOn ? crush[step] : 0.0f, holdOn ? hold[step] : 0.0f);
-            if (crushOn)
-                tone.process (&yl, &yr);
-
-            // The gate runs while the effect is on, whether its row is on or not.
-            float gl = yl, gr = yr;
-            gateStage.process (&gl, &gr);
-            if (gateOn)
-            {
-                yl = gl;
-                yr = gr;
-            }
-
-            const float m = mixRamp.next();
-            left[i] = (1.0f - m) * xl + m * yl;
-            right[i] = (1.0f - m) * xr + m * yr;
-        }
-        else
-        {
-            mixRamp.next();
-        }
-
-        // Each recorded step plays its own first slice from its start, so the slice restarts
-        // with the step: left to wrap on its own, it would move on by the rest of a step that
-        // is no multiple of it at every step, and play the previous step's audio in its place.
-        if (++playCount >= sliceLength || recordCount == 0)
-            playCount = 0;
-
-        stepPhase += stepIncrement;
-        if (stepPhase > 1.0)
-        {
-            stepPhase -= std::trunc (stepPhase);
-            step = step + 1 >= stepsInUse ? 0 : step + 1;
-            updateStepSlice();
-        }
+void CGlitch::processWet (float& yl, float& yr, const ActiveRows& rows) noexcept
+{
+    if (stepRepeats && filled && rows.repeat)
+    {
+        const bool written = playCount < writtenLength;
+        yl = written ? recordLeft[(size_t) playCount] : 0.0f;
+        yr = written ? recordRight[(size_t) playCount] : 0.0f;
     }
 
-    displayStep.store (step, std::memory_order_relaxed);
-    displayOn.store (on, std::memory_order_relaxed);
+    if (rows.lowPass)
+    {
+        yl = lowPassFilter.tick (yl, 0, CSvfStage::lowPass);
+        yr = lowPassFilter.tick (yr, 1, CSvfStage::lowPass);
+        if (! bothFinite (yl, yr))
+            lowPassFilter.reset();
+    }
+
+    if (rows.highPass)
+    {
+        highPassFilter.process (yl, yr);
+        if (! bothFinite (yl, yr))
+            highPassFilter.reset();
+    }
+
+    crusher.process (&yl, &yr, rows.crush ? crush[step] : 0.0f, rows.hold ? hold[step] : 0.0f);
+    if (rows.crush)
+        tone.process (&yl, &yr);
+
+    // The gate runs while the effect is on, whether its row is on or not.
+    float gl = yl, gr = yr;
+    gateStage.process (&gl, &gr);
+    if (rows.gate)
+    {
+        yl = gl;
+        yr = gr;
+    }
+}
+
+void CGlitch::advanceClocks (int stepsInUse) noexcept
+{
+    // Each recorded step plays its own first slice from its start, so the slice restarts
+    // with the step: left to wrap on its own, it would move on by the rest of a step that is
+    // no multiple of it at every step, and play the previous step's audio in its place.
+    if (++playCount >= sliceLength || recordCount == 0)
+        playCount = 0;
+
+    stepPhase += stepIncrement;
+    if (stepPhase > 1.0)
+    {
+        stepPhase -= std::trunc (stepPhase);
+        step = step + 1 >= stepsInUse ? 0 : step + 1;
+        updateStepSlice();
+    }
 }
 
 } // namespace zarvo

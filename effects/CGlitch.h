@@ -102,6 +102,26 @@ public:
     static constexpr std::size_t recordBufferBytes = 2 * (std::size_t) recordLength * sizeof (float);
 
 private:
+    /** The rows heard in a sub-block. */
+    struct ActiveRows
+    {
+        bool repeat = false, lowPass = false, highPass = false, hold = false, crush = false, gate = false;
+    };
+
+    struct SubBlock
+    {
+        int stepsInUse = 1;
+        ActiveRows rows;
+    };
+
+    /** A sub-block's control work: the step length, the filter designs, the stages' settings. */
+    SubBlock prepareSubBlock (int numSamples) noexcept;
+    /** Stores one input sample; wraps at the end of the recorded step. */
+    void record (float xl, float xr) noexcept;
+    /** The wet path of one sample: the repeat, the filters, crush, hold and the gate. */
+    void processWet (float& yl, float& yr, const ActiveRows& rows) noexcept;
+    /** One sample on for the slice's play counter and the step clock. */
+    void advanceClocks (int stepsInUse) noexcept;
     void updateStepSlice() noexcept;
 
     float sampleRate = 44100.0f;

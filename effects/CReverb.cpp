@@ -72,13 +72,8 @@ void CReverb::forgetNonFiniteState() noexcept
         dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
 }
 
-void CReverb::process (float* left, float* right, int numSamples) noexcept
+void CReverb::setRampTargets (int numSamples) noexcept
 {
-    if (! on || numSamples <= 0)
-        return;
-
-    const DenormalGuard noDenormals;
-
     const float s0 = unit (size);
     mixRamp.setTarget (unit (mix), numSamples);
     sizeRamp.setTarget (s0 * s0, numSamples);
@@ -86,10 +81,44 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
     bassCutRamp.setTarget (1.0f - unit (bass), numSamples);
     trebleCutRamp.setTarget (1.0f - unit (treble), numSamples);
     preDelayRamp.setTarget (std::isnan (preDelay) ? 0.0f : std::clamp (preDelay, 0.0f, 1000.0f), numSamples);
+}
+
+std::array<float, 4> CReverb::nextSweep() noexcept
+{
+    // Four phases an eighth of a cycle apart: three for the chains' all-passes, one for the
+    // output lines.
+    std::array<float, 4> lfo;
+    for (int j = 0; j < 4; ++j)
+    {
+        const double x = lfoPhase + j / 8.0;
+        lfo[(size_t) j] = kSineTable ((float) (x - std::floor (x)));
+    }
+    lfoPhase += kLfoHertz / (double) sampleRate;
+    if (lfoPhase >= 1.0)
+        lfoPhase -= 1.0;
+    return lfo;
+}
+
+void CReverb::blockDc (float el, float er, float& yl, float& yr) noexcept
+{
+    yl = dcPole * dcOutputLeft + el - dcInputLeft;
+    yr = dcPole * dcOutputRight + er - dcInputRight;
+    dcInputLeft = el;
+    dcOutputLeft = yl;
+    dcInputRight = er;
+    dcOutputRight = yr;
+}
+
+void CReverb::process (float* left, float* right, int numSamples) noexcept
+{
+    if (! on || numSamples <= 0)
+        return;
+
+    const DenormalGuard noDenormals;
+    setRampTargets (numSamples);
 
     const float rate = sampleRate;
     const float inverseRate = 1.0f / rate;
-    const double lfoStep = kLfoHertz / (double) rate;
     const float depth = kLfoDepthSeconds * rate;
 
     // The shelves' gains usually hold still for the whole call: then their coefficients are
@@ -122,15 +151,7 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         const float a = rate * (0.003f + 0.012f * s);
         const float lengths[3] = { h - 3.0f * a, h - 2.0f * a, h - a };
 
-        float lfo[4];
-        for (int j = 0; j < 4; ++j)
-        {
-            const double x = lfoPhase + j / 8.0;
-            lfo[j] = kSineTable ((float) (x - std::floor (x)));
-        }
-        lfoPhase += lfoStep;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= 1.0;
+        const auto lfo = nextSweep();
 
         if (! shelvesSteady)
         {
@@ -142,7 +163,7 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         float w = pr + feedbackLeft;
         for (int j = 0; j < 3; ++j)
         {
-            const float sweep = depth * lfo[j];
+            const float sweep = depth * lfo[(size_t) j];
             u = allpass[(size_t) j].process (u, lengths[j] + sweep, chainShelf);
             w = allpass[(size_t) j + 3].process (w, lengths[j] - sweep, chainShelf);
         }
@@ -156,12 +177,8 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
 
         outerShelf.process (el, er, outerShelfCoefficients);
 
-        const float yl = dcPole * dcOutputLeft + el - dcInputLeft;
-        const float yr = dcPole * dcOutputRight + er - dcInputRight;
-        dcInputLeft = el;
-        dcOutputLeft = yl;
-        dcInputRight = er;
-        dcOutputRight = yr;
+        float yl, yr;
+        blockDc (el, er, yl, yr);
 
         left[i] = m * yl + (1.0f - m) * xl;
         right[i] = m * yr + (1.0f - m) * xr;

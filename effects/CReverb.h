@@ -47,6 +47,12 @@ public:
     int getLineSize() const noexcept { return allpass[0].getSize(); }
 
 private:
+    /** The ramps head for this call's settings over numSamples. */
+    void setRampTargets (int numSamples) noexcept;
+    /** One sample of the sweep's four phases; advances the sweep. */
+    std::array<float, 4> nextSweep() noexcept;
+    /** The output's DC blocker, one stereo sample. */
+    void blockDc (float el, float er, float& yl, float& yr) noexcept;
     void forgetNonFiniteState() noexcept;
 
     CDelayLine preDelayLeft, preDelayRight;
