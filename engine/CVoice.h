@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/OnePoleSmoother.h"
 #include "engine/CEnvelope.h"
@@ -200,7 +201,7 @@ private:
     std::unique_ptr<SmoothedParameterReads> ownReads; // only for a voice built on its own
     SmoothedParameterReads* smoothedReads;
 
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
 
     // Glide, as note numbers.
     float startPitch = 0.0f, target = 0.0f, current = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "engine/filters/CBandpassFilter.h"
 #include "engine/filters/CCrispLowpass.h"
@@ -82,8 +83,8 @@ private:
 
     FilterOutput fatOutput = FilterOutput::lowPass;
     int fatPasses = 0;
-    float sampleRate = 44100.0f;
-    float inverseRate = 1.0f / 44100.0f;
+    float sampleRate = kDefaultSampleRate;
+    float inverseRate = 1.0f / kDefaultSampleRate;
 
     float note = 0.0f;
     float velocity = 0.0f;

@@ -1,5 +1,6 @@
 #include "engine/HarmonicOsc.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "engine/SpectrumToWave.h"
 
@@ -52,7 +53,7 @@ HarmonicOsc::HarmonicOsc()
     : plan (std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse))
 {
     sigmaFactors();                                 // built here, never on the audio thread
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
 }
 
 HarmonicOsc::~HarmonicOsc() = default;
