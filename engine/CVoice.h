@@ -180,7 +180,8 @@ private:
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
     void publishModulatorSources (bool arpOn) noexcept;
 
-    /** One sample of the signal path (render steps 1 to 14). */
+    /** One sample of the signal path: noise and oscillators onto the two filter buses, the
+        envelopes and tempo modulators, the two filters, their mix, and the amp level. */
     void renderSample (float& left, float& right) noexcept;
     /** The rest of a sub-block whose output the gate keeps at 0: every part runs on as in
         renderSample, except that the oscillators render as if switched off. */
