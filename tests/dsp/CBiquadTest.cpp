@@ -1,5 +1,6 @@
 #include "dsp/CBiquad.h"
 #include "dsp/CSvfStage.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,13 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr float rate = 44100.0f;
 
 // Magnitude of the whole cascade at a frequency, from the stored coefficients.
 double magnitudeAt (const CBiquad& filter, double hertz)
 {
     const auto c = filter.getCoefficients();
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * pi * hertz / rate);
+    const std::complex<double> z1 = std::polar (1.0, -2.0 * kPi * hertz / rate);
     const std::complex<double> num = (double) c.b0 + (double) c.b1 * z1 + (double) c.b2 * z1 * z1;
     const std::complex<double> den = 1.0 / (double) c.invA0 + (double) c.a1 * z1 + (double) c.a2 * z1 * z1;
     return std::pow (std::abs (num / den), filter.getNumSections());
@@ -109,7 +109,7 @@ TEST (CBiquad, SecondOrderHighPassIsTwoIdenticalHalfQSections)
     EXPECT_EQ (filter.getNumSections(), 2);
 
     // The textbook high-pass at Q 0.5, in double precision, run twice.
-    const double w = 2.0 * pi * 800.0 / rate, alpha = std::sin (w) / (2.0 * 0.5), cs = std::cos (w);
+    const double w = 2.0 * kPi * 800.0 / rate, alpha = std::sin (w) / (2.0 * 0.5), cs = std::cos (w);
     const double b[3] = { (1 + cs) / 2, -(1 + cs), (1 + cs) / 2 };
     const double a[3] = { 1 + alpha, -2 * cs, 1 - alpha };
     double s[2][4] = {};

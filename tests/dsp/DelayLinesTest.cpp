@@ -1,5 +1,6 @@
 #include "dsp/CAllpassDelayLine.h"
 #include "dsp/CDelayLine.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST (AllpassDelayLine, DelayOfTwoReturnsTheInputOfTwoCallsAgoExactly)
 
 TEST (AllpassDelayLine, FractionalDelaysShiftALowToneByTheDelay)
 {
-    const double w = 2.0 * 3.14159265358979323846 * 200.0 / 44100.0;
+    const double w = kTwoPi * 200.0 / 44100.0;
     for (float delay : { 1.75f, 2.5f, 5.3f, 40.9f })
     {
         SCOPED_TRACE (delay);

@@ -1,4 +1,5 @@
 #include "dsp/HalfBandFilters.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@ namespace zarvo
 namespace
 {
 
-constexpr double pi = 3.14159265358979323846;
 
 double decibels (double gain) { return 20.0 * std::log10 (gain); }
 
@@ -30,7 +30,7 @@ std::vector<float> sine (double frequency, double rate, int length)
 {
     std::vector<float> out ((size_t) length);
     for (int i = 0; i < length; ++i)
-        out[(size_t) i] = (float) std::sin (2.0 * pi * frequency * i / rate);
+        out[(size_t) i] = (float) std::sin (2.0 * kPi * frequency * i / rate);
     return out;
 }
 

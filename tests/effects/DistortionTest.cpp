@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "effects/CDistortion.h"
 #include "effects/DistortionTone.h"
 
@@ -17,7 +18,6 @@ namespace zarvo
 namespace
 {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr int subBlock = 32;
 
 struct Settings
@@ -62,7 +62,7 @@ std::vector<float> sine (double hertz, double amplitude, int length, double rate
 {
     std::vector<float> out ((size_t) length);
     for (int i = 0; i < length; ++i)
-        out[(size_t) i] = (float) (amplitude * std::sin (2.0 * pi * hertz * i / rate));
+        out[(size_t) i] = (float) (amplitude * std::sin (2.0 * kPi * hertz * i / rate));
     return out;
 }
 
@@ -113,10 +113,10 @@ std::vector<DcCase> dcCases()
         { DistortionMode::hyper, 1.0f, -0.5f, -8.0 * 0.2 },
         // "Sine": 0.5 sin (2 pi 1.25 g x); at drive 1 the argument 1.25 * 64 * 0.065 = 5.2 cycles
         // wraps to 0.2 (and -5.2 to 0.8, not to -0.2 mirrored).
-        { DistortionMode::sine, 0.0f, 0.5f, 4.0 * std::sin (2.0 * pi * 1.25 * 0.0625) },
-        { DistortionMode::sine, 0.0f, -0.5f, -4.0 * std::sin (2.0 * pi * 1.25 * 0.0625) },
-        { DistortionMode::sine, 1.0f, 0.52f, 4.0 * std::sin (2.0 * pi * 0.2) },
-        { DistortionMode::sine, 1.0f, -0.52f, 4.0 * std::sin (2.0 * pi * 0.8) },
+        { DistortionMode::sine, 0.0f, 0.5f, 4.0 * std::sin (2.0 * kPi * 1.25 * 0.0625) },
+        { DistortionMode::sine, 0.0f, -0.5f, -4.0 * std::sin (2.0 * kPi * 1.25 * 0.0625) },
+        { DistortionMode::sine, 1.0f, 0.52f, 4.0 * std::sin (2.0 * kPi * 0.2) },
+        { DistortionMode::sine, 1.0f, -0.52f, 4.0 * std::sin (2.0 * kPi * 0.8) },
         // "Tri": the triangle table (1 at a quarter cycle) read at 4095 steps per cycle.
         { DistortionMode::triangle, 0.0f, 0.5f, 4.0 * (1.25 * 0.0625 * 4095.0 / 1024.0) },
         { DistortionMode::triangle, 1.0f, 0.52f, 4.0 * (0.2 * 4095.0 / 1024.0) },

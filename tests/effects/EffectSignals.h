@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/MathConstants.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -26,10 +28,9 @@ inline std::vector<float> repeatableNoise (int n, float amplitude = 1.0f, uint32
 template <typename PairProcess>
 double measureGain (PairProcess&& processPair, double hertz, double rate)
 {
-    constexpr double pi = 3.14159265358979323846;
     const int settle = (int) (rate * 0.5);
     const int measure = (int) (rate * 0.25);
-    const double w = 2.0 * pi * hertz / rate;
+    const double w = 2.0 * kPi * hertz / rate;
 
     std::complex<double> sum {};
     for (int n = 0; n < settle + measure; ++n)

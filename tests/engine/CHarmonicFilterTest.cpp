@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicOsc.h"
 #include "engine/HarmonicTable.h"
@@ -18,7 +19,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr int bins = 8192;
 
 struct Spectrum
@@ -233,7 +233,7 @@ TEST (CHarmonicFilter, BeyondTheTableHarmonicsTakeTheSmoothersStates)
     // smoother's state, 0.
     FilterFixture f;
     f.filter.stretch = 0.0f;
-    const double c = std::exp (-2.0 * pi / 16.384);
+    const double c = std::exp (-2.0 * kPi / 16.384);
     const Spectrum in = testSpectrum();
     const Spectrum first = f.run (pitchOf (250.0), in);
     for (int k = 0; k < 6; ++k)

@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/SpectralEffects.h"
 #include "engine/SpectralCurves.h"
 
@@ -17,7 +18,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 struct Spectrum
 {
@@ -163,7 +163,7 @@ TEST (SpectralEffects, OctavesAddTheHarmonicsOctavesBelow)
     const Spectrum in = testSpectrum();
     const Spectrum out = runEffect (octaves, 1.0f, 60.0f, in);
     auto m = [&] (int h) { return (double) in.magnitudes[(size_t) h - 1]; };
-    auto s = [] (double position) { return std::sin (2.0 * pi * position); };
+    auto s = [] (double position) { return std::sin (2.0 * kPi * position); };
 
     EXPECT_NEAR (out.magnitudes[0], m (1), 1e-6);
     EXPECT_NEAR (out.magnitudes[1], m (2) + s (0.9) * m (1), 1e-4);
@@ -278,7 +278,7 @@ TEST (SpectralEffects, WahBeyondItsCurveGlidesTowardsSilence)
     const Spectrum in = testSpectrum();
     const Spectrum out = runEffect (wah, 0.0f, pitch, in);
 
-    const double c = std::exp (-2.0 * pi / 16.384);
+    const double c = std::exp (-2.0 * kPi / 16.384);
     const double bin = 1000.0 / (2.44140625 * (1.0 - 0.9166667));
     const int j = (int) bin;
     const double g = (1 + j - bin) * kWahCurve[j] + (bin - j) * kWahCurve[j + 1];
