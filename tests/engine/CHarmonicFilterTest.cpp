@@ -5,6 +5,7 @@
 #include "engine/SpectralEffects.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TestSpectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,9 @@ namespace
 {
 constexpr int bins = 8192;
 
-struct Spectrum
-{
-    std::array<float, 128> magnitudes {}, phases {};
-};
-
-Spectrum testSpectrum()
-{
-    Spectrum s;
-    for (int k = 0; k < 128; ++k)
-    {
-        s.magnitudes[(size_t) k] = 1.0f / (float) (k + 1);
-        s.phases[(size_t) k] = 0.01f * (float) k;
-    }
-    return s;
-}
-
-float pitchOf (double hertz) { return (float) (69.0 + 12.0 * std::log2 (hertz / 440.0)); }
+using test::Spectrum;
+using test::testSpectrum;
+using test::pitchOf;
 
 // A one-frame filter table whose bin b (1..8191) holds magnitude (b) and phase (b).
 std::unique_ptr<HarmonicTable> filterTable (const std::function<float (int)>& magnitude,

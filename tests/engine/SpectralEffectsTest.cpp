@@ -3,6 +3,7 @@
 #include "engine/SpectralCurves.h"
 
 #include "dsp/PitchTable.h"
+#include "support/TestSpectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,9 @@ using namespace zarvo;
 namespace
 {
 
-struct Spectrum
-{
-    std::array<float, 128> magnitudes {}, phases {};
-};
-
-// Distinct values per harmonic, so a harmonic taken from the wrong place shows.
-Spectrum testSpectrum()
-{
-    Spectrum s;
-    for (int k = 0; k < 128; ++k)
-    {
-        s.magnitudes[(size_t) k] = 1.0f / (float) (k + 1);
-        s.phases[(size_t) k] = 0.01f * (float) k;
-    }
-    return s;
-}
+using test::Spectrum;
+using test::testSpectrum;
+using test::pitchOf;
 
 // One rebuild's calls, as the oscillator makes them: prepare, the pitch, then every
 // harmonic in ascending order.
@@ -47,9 +35,6 @@ Spectrum runEffect (ISpectralEffect& effect, float amount, float pitch, Spectrum
         effect.process (k, &s.magnitudes[(size_t) k], &s.phases[(size_t) k]);
     return s;
 }
-
-// The note whose fundamental is the given frequency.
-float pitchOf (double hertz) { return (float) (69.0 + 12.0 * std::log2 (hertz / 440.0)); }
 
 using Expectation = std::function<void (int k, const Spectrum& in, float& magnitude, float& phase)>;
 
