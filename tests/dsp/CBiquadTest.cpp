@@ -2,6 +2,8 @@
 #include "dsp/CSvfStage.h"
 #include "dsp/MathConstants.h"
 
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,18 +28,7 @@ double magnitudeAt (const CBiquad& filter, double hertz)
     return std::pow (std::abs (num / den), filter.getNumSections());
 }
 
-// A fixed, repeatable noise signal.
-std::vector<float> noise (int n)
-{
-    std::vector<float> out ((size_t) n);
-    uint32_t s = 12345;
-    for (auto& v : out)
-    {
-        s = s * 1664525u + 1013904223u;
-        v = (float) ((double) (s >> 8) / 8388608.0 - 1.0);
-    }
-    return out;
-}
+using test::repeatableNoise;
 } // namespace
 
 struct ResponseCase
@@ -93,7 +84,7 @@ TEST (CBiquad, PeakAtZeroDecibelsPassesTheSignalUnchanged)
     EXPECT_EQ (c.b0 * c.invA0, 1.0f / c.invA0 * c.invA0);
     EXPECT_EQ (c.b1, c.a1);
 
-    for (float x : noise (2000))
+    for (float x : repeatableNoise (2000))
     {
         float l = x, r = -x;
         filter.process (l, r);
@@ -114,7 +105,7 @@ TEST (CBiquad, SecondOrderHighPassIsTwoIdenticalHalfQSections)
     const double a[3] = { 1 + alpha, -2 * cs, 1 - alpha };
     double s[2][4] = {};
 
-    for (float x : noise (3000))
+    for (float x : repeatableNoise (3000))
     {
         double y = x;
         for (auto& st : s)
@@ -168,7 +159,7 @@ TEST (CBiquad, HostileDesignsStayStableAndFinite)
         { kBiquadLowPass, 1, 1000.0f, inf, 0.0f, rate },
     };
 
-    const std::vector<float> input = noise (20000);
+    const std::vector<float> input = repeatableNoise (20000);
     for (const auto& d : designs)
     {
         CBiquad filter;
@@ -200,7 +191,7 @@ TEST (CBiquad, ADesignThatIsNotANumberKeepsThePreviousOne)
 
 TEST (CBiquad, BlockPathGivesTheSameSamplesAsTheSamplePath)
 {
-    const auto input = noise (200);
+    const auto input = repeatableNoise (200);
     for (int type = kBiquadPeak; type <= kBiquadNotch; ++type)
     {
         for (int order : { 0, 1, 3 })

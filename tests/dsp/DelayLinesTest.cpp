@@ -2,11 +2,12 @@
 #include "dsp/CDelayLine.h"
 #include "dsp/MathConstants.h"
 
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace zarvo
@@ -17,15 +18,7 @@ namespace
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-std::vector<float> noise (int length, unsigned seed = 7)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> out ((size_t) length);
-    for (auto& x : out)
-        x = uniform (generator);
-    return out;
-}
+std::vector<float> noise (int length, unsigned seed = 7) { return test::uniformNoise (length, seed); }
 
 template <typename Line>
 std::vector<float> run (Line& line, const std::vector<float>& in, float delay)

@@ -1,6 +1,8 @@
 #include "dsp/HalfBandFilters.h"
 #include "dsp/MathConstants.h"
 
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,13 +28,7 @@ double settledPeak (const std::vector<float>& signal)
     return peak;
 }
 
-std::vector<float> sine (double frequency, double rate, int length)
-{
-    std::vector<float> out ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        out[(size_t) i] = (float) std::sin (2.0 * kPi * frequency * i / rate);
-    return out;
-}
+using test::sine;
 
 std::vector<float> roundTrip (const std::vector<float>& in)
 {

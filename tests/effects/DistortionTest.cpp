@@ -3,6 +3,7 @@
 #include "effects/DistortionTone.h"
 
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,7 @@ std::vector<float> run (CDistortion& d, std::vector<float> signal, int blockSize
     return signal;
 }
 
-std::vector<float> sine (double hertz, double amplitude, int length, double rate = 44100.0)
-{
-    std::vector<float> out ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        out[(size_t) i] = (float) (amplitude * std::sin (2.0 * kPi * hertz * i / rate));
-    return out;
-}
+using test::sine;
 
 /** RMS over the second half, where every filter has settled. */
 double settledRms (const std::vector<float>& x)
@@ -136,7 +131,7 @@ TEST (Distortion, HardKeepsThePositiveHalfWavesWithoutTheirOffset)
     {
         CDistortion d;
         configure (d, { DistortionMode::hard, drive });
-        const auto out = run (d, sine (441.0, 0.5, 88200));
+        const auto out = run (d, sine (441.0, 44100.0, 88200, 0.5));
 
         // The second second: 441 whole periods.
         double mean = 0.0, squares = 0.0;
@@ -196,7 +191,7 @@ TEST_P (DistortionPreGain, ScalesAQuietToneAsItsModeSays)
 {
     // Quiet enough that every curve is still a straight line at drive 1.
     const auto& c = GetParam();
-    const auto tone = sine (1000.0, 1e-7, 16384);
+    const auto tone = sine (1000.0, 44100.0, 16384, 1e-7);
 
     CDistortion atZero, driven;
     configure (atZero, { c.mode, 0.0f });
@@ -232,7 +227,7 @@ TEST (Distortion, PostFiltersAreOutOfThePathAtTheirDefaultsAndInItWhenMoved)
 
     // "Hyper" at drive 0 is linear for a quiet tone: at 16 kHz only the oversampler's round
     // trip (flat within 0.1 dB) lies between input and output, unless the low-pass is moved.
-    const auto high = sine (16000.0, 1e-3, 16384);
+    const auto high = sine (16000.0, 44100.0, 16384, 1e-3);
     CDistortion open, lowPassed;
     configure (open, { DistortionMode::hyper });
     configure (lowPassed, { DistortionMode::hyper, 0.0f, 0.0f, 0.0f, 1.0f, 20.0f, 80.0f });
@@ -327,11 +322,7 @@ TEST_P (DistortionBlockSize, AnyCallLengthGivesTheSameSoundWithoutAllocating)
     // Settings that stay put, so call lengths cannot change the ramps: the output must not
     // depend on how the signal is cut, whatever block size was announced (or none at all).
     const Settings settings { DistortionMode::soft, 0.7f, 0.6f, 0.3f, 0.8f, 40.0f, 110.0f };
-    std::mt19937 generator (17);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> signal (20000);
-    for (auto& x : signal)
-        x = uniform (generator);
+    std::vector<float> signal = test::uniformNoise (20000, 17);
 
     CDistortion reference;
     configure (reference, settings);
@@ -369,7 +360,7 @@ TEST (Distortion, StaysOutOfTheSignalWhileOffAndResetForgetsTheTail)
     CDistortion d;
     configure (d, { DistortionMode::tube, 0.8f, 0.5f, 0.5f, 1.0f, 50.0f, 100.0f });
     d.on = false;
-    const auto tone = sine (200.0, 0.8, 4096);
+    const auto tone = sine (200.0, 44100.0, 4096, 0.8);
     EXPECT_EQ (run (d, tone), tone);
 
     d.on = true;

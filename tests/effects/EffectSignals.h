@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/MathConstants.h"
+#include "support/Signals.h"
 
 #include <cmath>
 #include <complex>
@@ -9,18 +10,6 @@
 
 namespace zarvo::test
 {
-
-/** A fixed, repeatable noise signal in -amplitude..amplitude. */
-inline std::vector<float> repeatableNoise (int n, float amplitude = 1.0f, uint32_t seed = 12345)
-{
-    std::vector<float> out ((size_t) n);
-    for (auto& v : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = amplitude * (float) ((double) (seed >> 8) / 8388608.0 - 1.0);
-    }
-    return out;
-}
 
 /** Steady-state gain of a stereo per-pair process at a frequency (0 for DC, rate/2 for the
     top), measured on the left channel: a unit cosine runs long enough to settle, then the

@@ -5,6 +5,8 @@
 #include "dsp/MathConstants.h"
 #include "effects/CMasterTone.h"
 
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,17 +85,7 @@ double measuredGainDb (CMasterTone& stage, double hertz, double rate)
 }
 
 /** A fixed, repeatable noise signal. */
-std::vector<float> noise (int n)
-{
-    std::vector<float> out ((size_t) n);
-    uint32_t s = 987654u;
-    for (auto& v : out)
-    {
-        s = s * 1664525u + 1013904223u;
-        v = (float) ((double) (s >> 8) / 8388608.0 - 1.0) * 0.5f;
-    }
-    return out;
-}
+std::vector<float> noise (int n) { return test::repeatableNoise (n, 0.5f, 987654u); }
 } // namespace
 
 TEST (MasterTone, ResponseIsTheColourTimesTheSwitchedFilters)
