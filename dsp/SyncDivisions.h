@@ -25,4 +25,10 @@ constexpr float syncDivisionSeconds (int index, float bpm) noexcept
     return kSyncDivisionLengths[static_cast<std::size_t> (index)] * 240.0f / bpm;
 }
 
+/** The same in double precision, for clocks that count samples over long spans. */
+constexpr double syncDivisionSeconds (int index, double bpm) noexcept
+{
+    return (double) kSyncDivisionLengths[static_cast<std::size_t> (index)] * 240.0 / bpm;
+}
+
 } // namespace zarvo

@@ -25,14 +25,10 @@ struct SyncStepTable
     /** The rate of the current table, 0 before the first build. */
     static float getSampleRate() noexcept;
 
-    float operator[] (int index) const noexcept { return get()[index]; }
-
     /** Computes the step for a rate into size floats; false when the rate gives no usable
         step (the destination is then undefined). Used by buildBandLimitedStep. */
     static bool compute (float sampleRate, float* destination);
 };
-
-inline constexpr SyncStepTable kSyncStepTable {};
 
 /** Publishes the step for a sample rate (building it when this rate has not been built
     yet). A rate of 0 or less, or not a number, changes nothing. Not for the audio thread. */

@@ -13,6 +13,7 @@
 #include "editor/HarmonicFilterEditor.h"
 #include "editor/OscEditor.h"
 #include "editor/SettingsMenu.h"
+#include "engine/CVoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
 
     buildHeader();
     buildMasterColumn();
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < CVoice::numOscillators; ++k)
         buildOscillatorRow (k);
     buildNoiseOscillator();
     buildHarmonicFilter();
@@ -281,7 +282,7 @@ void Editor::uiControlChanged (UIControl* control)
     else
     {
         static const char* const groups[] = { "Oscillator/OSC 1", "Oscillator/OSC 2", "Oscillator/OSC 3" };
-        for (size_t k = 0; k < 3; ++k)
+        for (size_t k = 0; k < (size_t) CVoice::numOscillators; ++k)
         {
             if (control == copyButtons[k])
                 e.getGroupRegistry().copyGroup ("osc", groups[k]);

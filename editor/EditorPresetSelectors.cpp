@@ -6,6 +6,7 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "engine/CVoice.h"
 
 #include <initializer_list>
 #include <utility>
@@ -131,7 +132,7 @@ void Editor::buildPresetSelectors()
     mainPresetSelector = addControl (main, std::move (header));
 
     constexpr int rowPitch = 324;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < CVoice::numOscillators; ++k)
         addGroupPresetSelector (main, 168, 307 + rowPitch * k, 304, 24, (PresetGroup) ((int) PresetGroup::osc1 + k));
     addGroupPresetSelector (main, 878, 474, 320, 28, PresetGroup::harmonicFilter);
 

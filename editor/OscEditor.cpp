@@ -5,6 +5,7 @@
 #include "core/GroupUndoItem.h"
 #include "core/ParameterIds.h"
 #include "core/UndoStack.h"
+#include "engine/CVoice.h"
 #include "editor/TableBlockLink.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ OscEditor::OscEditor (const juce::Image& panelImage, BaseProcessor& e)
     arrowLeftStrip = std::make_unique<FilmStrip> ("arrow_black_left_png", 2);
     arrowRightStrip = std::make_unique<FilmStrip> ("arrow_black_right_png", 2);
 
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < CVoice::numOscillators; ++n)
         if (auto* block = engine.getDataBlock (Block::osc1Wavetable + n))
             block->addListener (this);
 
@@ -42,7 +43,7 @@ OscEditor::OscEditor (const juce::Image& panelImage, BaseProcessor& e)
 
 OscEditor::~OscEditor()
 {
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < CVoice::numOscillators; ++n)
         if (auto* block = engine.getDataBlock (Block::osc1Wavetable + n))
             block->removeListener (this);
 

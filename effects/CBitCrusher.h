@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
+
 namespace zarvo
 {
 
@@ -30,7 +32,7 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     float heldLeft = 0.0f;
     float heldRight = 0.0f;
     float holdCounter = 0.0f;

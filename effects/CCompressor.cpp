@@ -1,5 +1,6 @@
 #include "effects/CCompressor.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ float sixtyDbCoefficient (float rate, float ms) noexcept
 CCompressor::CCompressor() noexcept
 {
     // Usable before the host prepares playback.
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void CCompressor::setSampleRate (float rate)
@@ -54,7 +55,7 @@ void CCompressor::process (float* left, float* right, int numSamples) noexcept
     if (! on || numSamples <= 0)
         return;
 
-    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : 44100.0f;
+    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
     const float th = clampUnit (threshold);
     const float ra = clampUnit (ratio);
     const float thresholdLevel = std::pow (10.0f, -30.0f * th / 20.0f);

@@ -1,5 +1,6 @@
 #include "effects/CDistortion.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LookupTables.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
@@ -40,7 +41,7 @@ float sectionDamping (float g, float damping) noexcept
 
 CDistortion::CDistortion()
 {
-    sampleRate = 44100.0f;
+    sampleRate = kDefaultSampleRate;
     for (auto& buffer : dry)
         buffer.assign ((size_t) blockCapacity, 0.0f);
 }

@@ -31,8 +31,8 @@ CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
     // The audio thread reads the stored order only through the block's shared copy.
     owner.getDataBlock (Block::effectOrder)->keepSharedCopy();
 
-    // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor: each
-    // kind is made here once the program has it, each off with order 0.
+    // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor, each
+    // off with order 0.
     slots[(size_t) EffectKind::distortion] = std::make_unique<CDistortion>();
     slots[(size_t) EffectKind::loFi] = std::make_unique<CLoFi>();
     slots[(size_t) EffectKind::chorus] = std::make_unique<CChorus>();

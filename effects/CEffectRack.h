@@ -22,10 +22,10 @@ class CLoFi;
 class CPhaser;
 class ReverbSelector;
 
-/** The chain of insert effects after the voices. It owns one effect per kind slot (a slot
-    stays empty for an effect the program does not have), writes their settings from the
-    parameters once per sub-block, keeps the chain sorted by the stored order (the effect
-    order block) and runs it while "FX Power" is on.
+/** The chain of insert effects after the voices. It owns one effect per kind slot (a test
+    or tool may empty a slot), writes their settings from the parameters once per
+    sub-block, keeps the chain sorted by the stored order (the effect order block) and runs
+    it while "FX Power" is on.
 
     Resets asked for by other threads (a Power switch changed in the editor) are only
     marked; the audio thread carries them out at its next sub-block, so no effect is ever
@@ -35,7 +35,7 @@ class CEffectRack
 public:
     using EffectSlots = std::array<std::unique_ptr<IEffect>, kNumEffectKinds>;
 
-    /** Every effect the program has, in kind order, each off. */
+    /** One effect of every kind, in kind order, each off. */
     explicit CEffectRack (BaseProcessor& owner);
     /** Deletes the effects in reverse kind order. */
     ~CEffectRack();
@@ -81,7 +81,7 @@ public:
     /** The first voice after silence. */
     void retrigger() noexcept;
 
-    /** The effect in a kind slot, or null when the program has none of that kind. */
+    /** The effect in a kind slot, or null when the slot was emptied. */
     IEffect* getEffect (EffectKind kind) const noexcept { return slots[(size_t) kind].get(); }
     /** The chain as last sorted: getChainLength effects, first to last. */
     int getChainLength() const noexcept { return chainLength; }
@@ -141,7 +141,7 @@ private:
 
     void readStoredOrder() noexcept;
     void sortChain() noexcept;
-    /** The compressor's meter for the display; 0 while the program has no compressor. */
+    /** The compressor's meter for the display; 0 while its slot holds no CCompressor. */
     float compressorGainReduction() const noexcept;
 
     BaseProcessor& owner;

@@ -1,5 +1,6 @@
 #include "effects/CEqualizer.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace zarvo
 CEqualizer::CEqualizer() noexcept
 {
     // Usable before the host prepares playback.
-    sampleRate = 44100.0f;
+    sampleRate = kDefaultSampleRate;
 }
 
 void CEqualizer::setSampleRate (float rate)

@@ -1,5 +1,6 @@
 #include "effects/CGlitch.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
 #include "effects/FiniteSamples.h"
@@ -43,7 +44,7 @@ CGlitch::CGlitch()
 {
     lowPassSmoother.stopWhenSettled = true;
     highPassSmoother.stopWhenSettled = true;
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
     gateStage.setTempo (tempo);
 }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/CBiquad.h"
 #include "dsp/CSvfStage.h"
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/OnePoleSmoother.h"
 #include "effects/CBitCrusher.h"
@@ -124,7 +125,7 @@ private:
     void advanceClocks (int stepsInUse) noexcept;
     void updateStepSlice() noexcept;
 
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     float tempo = 120.0f;
     int appliedSpeed = 12;
     int stepLength = 0;

@@ -12,7 +12,7 @@ double syncedStepSamples (int syncIndex, float bpm, float sampleRate) noexcept
     constexpr int lastIndex = (int) kSyncDivisionLengths.size() - 1;
     const double seconds = syncIndex > lastIndex
                                ? 1.0
-                               : (double) kSyncDivisionLengths[(size_t) (syncIndex < 0 ? 0 : syncIndex)] * 240.0 / (double) bpm;
+                               : syncDivisionSeconds (syncIndex < 0 ? 0 : syncIndex, (double) bpm);
     return seconds * (double) sampleRate;
 }
 

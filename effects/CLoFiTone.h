@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CBiquad.h"
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 
 namespace zarvo
@@ -42,7 +43,7 @@ public:
     static constexpr float lowShelfHz = 239.0f;
 
 private:
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     CBiquad peak;
     CBiquad highShelf;
     CBiquad lowShelf;

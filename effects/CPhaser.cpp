@@ -1,5 +1,6 @@
 #include "effects/CPhaser.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/NonFinite.h"
 #include "dsp/PitchTable.h"
 #include "effects/FiniteSamples.h"
@@ -45,7 +46,7 @@ constexpr SectionLayout layouts[kNumPhaserModes] {
 
 CPhaser::CPhaser()
 {
-    sampleRate = kInitialEffectRate;
+    sampleRate = kDefaultSampleRate;
 }
 
 void CPhaser::setSampleRate (float rate)

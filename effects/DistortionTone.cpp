@@ -1,5 +1,6 @@
 #include "effects/DistortionTone.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "dsp/NonFinite.h"
 
@@ -27,7 +28,7 @@ constexpr float antiDenormal = 1e-29f;
 
 DistortionTone::DistortionTone()
 {
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void DistortionTone::setSampleRate (float rate) noexcept

@@ -1,5 +1,6 @@
 #include "effects/DriveStages.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "effects/WaveShapers.h"
 
@@ -13,7 +14,6 @@ namespace
 {
 constexpr float tubeHighPassHz = 220.0f;
 constexpr float dcBlockerHz = 40.0f;
-constexpr float defaultRate = 44100.0f;
 constexpr float inputLimit = 0.9999f;
 constexpr float hardClipLimit = 0.9999f;
 
@@ -25,7 +25,7 @@ float onePolePole (float hertz, float rate) noexcept
 
 CTubeStage::CTubeStage()
 {
-    setSampleRate (defaultRate);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void CTubeStage::setSampleRate (float rate) noexcept
@@ -68,7 +68,7 @@ void CTubeStage::forgetNonFiniteState() noexcept
 
 CHardClipStage::CHardClipStage()
 {
-    setSampleRate (defaultRate);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void CHardClipStage::setSampleRate (float rate) noexcept
@@ -84,7 +84,7 @@ float CHardClipStage::process (float x, float g) noexcept
 
 SoftClipState::SoftClipState()
 {
-    setSampleRate (defaultRate);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void SoftClipState::setSampleRate (float rate) noexcept

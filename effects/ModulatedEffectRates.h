@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
+
 #include <cmath>
 
 namespace zarvo
@@ -13,6 +15,6 @@ inline bool isUsableLineRate (float rate) noexcept
 }
 
 /** The rate every effect is built for, so it works before the host prepares it. */
-constexpr float kInitialEffectRate = 44100.0f;
+constexpr float kInitialEffectRate = kDefaultSampleRate;
 
 } // namespace zarvo

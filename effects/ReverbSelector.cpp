@@ -1,5 +1,7 @@
 #include "effects/ReverbSelector.h"
 
+#include "dsp/DefaultSampleRate.h"
+
 namespace zarvo
 {
 
@@ -20,7 +22,7 @@ void copySettings (const ReverbSelector& from, Reverb& to) noexcept
 
 ReverbSelector::ReverbSelector()
 {
-    IEffect::setSampleRate (44100.0f);
+    IEffect::setSampleRate (kDefaultSampleRate);
     space.reset();
     plate.reset();
 }

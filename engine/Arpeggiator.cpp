@@ -2,6 +2,7 @@
 
 #include "core/BaseProcessor.h"
 #include "core/ParameterIds.h"
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/RuntimeRand.h"
 #include "dsp/SyncDivisions.h"
 
@@ -14,7 +15,6 @@ namespace zarvo
 namespace
 {
     constexpr float fallbackTempo = 120.0f;
-    constexpr float fallbackSampleRate = 44100.0f;
     // The shortest step (a note every five samples) and the longest: far beyond any musical
     // step, and small enough that every sum of offsets and lengths stays an int.
     constexpr float shortestStep = 4.0f;
@@ -179,7 +179,7 @@ Arpeggiator::Clock Arpeggiator::readClock() noexcept
         bpm = fallbackTempo;
     float rate = processor.getSampleRate();
     if (! (std::isfinite (rate) && rate > 0.0f))
-        rate = fallbackSampleRate;
+        rate = kDefaultSampleRate;
 
     const float length = noteLength * rate * 240.0f / bpm;
     clock.stepLength = std::clamp (std::isfinite (length) ? length : longestStep, shortestStep, longestStep);

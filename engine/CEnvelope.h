@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 
 namespace zarvo
@@ -80,12 +81,12 @@ private:
 
     bool on = true;
     bool curved = false;
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     State state = attack;
     float stage = 0.0f;
     float output = 0.0f;
     float releaseStart = 0.0f;
-    float timeScale = 1.0f / 44100.0f;
+    float timeScale = 1.0f / kDefaultSampleRate;
 };
 
 } // namespace zarvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LookupTables.h"
 
 namespace zarvo
@@ -16,7 +17,7 @@ public:
         once per sub-block of numSamples. A rate that is not positive counts as 44.1 kHz. */
     void setTime (float knob, int numSamples, float sampleRate) noexcept
     {
-        const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+        const float rate = sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
         step = (float) numSamples / ((7.0f * knob * knob + 0.0001f) * rate);
     }
 

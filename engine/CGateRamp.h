@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
+
 namespace zarvo
 {
 
@@ -17,7 +19,7 @@ public:
         fade a later kill uses. A rate that is not positive counts as 44.1 kHz. */
     void start (float sampleRate, bool smoothAttack) noexcept
     {
-        const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+        const float rate = sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
         attackStep = smoothAttack ? 1.0f / (0.005f * rate) : 1.0f;
         releaseStep = 1.0f / (0.01f * rate);
         level = 0.0f;

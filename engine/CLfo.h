@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "engine/ModulatorTiming.h"
 
 namespace zarvo
@@ -126,7 +127,7 @@ private:
     int trigger = poly;
     bool randomPhase = false;
     bool bipolar = false;
-    float increment = 1.0f / 44100.0f;
+    float increment = 1.0f / kDefaultSampleRate;
     // Kept in double: a float phase adding 1/117600 per sample would run a synced period
     // 0.1 % short.
     double phase = 0.0;

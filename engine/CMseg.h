@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "engine/ModulatorTiming.h"
 
 #include "engine/MsegBlocks.h"
@@ -105,7 +106,7 @@ private:
 
     bool on = true;
     // A new curve aligns to the host position at its first Mono Sync update.
-    modulatorTiming::ModulatorClock clock { modulatorTiming::defaultSampleRate, modulatorTiming::defaultTempo, 0.0f, true };
+    modulatorTiming::ModulatorClock clock { kDefaultSampleRate, modulatorTiming::defaultTempo, 0.0f, true };
     float speedMs = 1.0f;
     int syncIndex = 9;
     bool sync = true;

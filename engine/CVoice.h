@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/OnePoleSmoother.h"
 #include "engine/CEnvelope.h"
@@ -185,7 +186,8 @@ private:
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
     void publishModulatorSources (bool arpOn) noexcept;
 
-    /** One sample of the signal path (render steps 1 to 14). */
+    /** One sample of the signal path: noise and oscillators onto the two filter buses, the
+        envelopes and tempo modulators, the two filters, their mix, and the amp level. */
     void renderSample (float& left, float& right) noexcept;
     /** numSamples samples of the signal path added onto left and right: the same sums as
         renderSample sample by sample. */
@@ -216,7 +218,7 @@ private:
     std::unique_ptr<SmoothedParameterReads> ownReads; // only for a voice built on its own
     SmoothedParameterReads* smoothedReads;
 
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     float rateSetUp = 0.0f;     // the rate setUpForRate last set the parts up for (0: never)
 
     // Glide, as note numbers.

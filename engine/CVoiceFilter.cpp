@@ -1,5 +1,6 @@
 #include "engine/CVoiceFilter.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
 
@@ -48,7 +49,7 @@ constexpr float modelHeadroom = 16.0f;
 
 CVoiceFilter::CVoiceFilter()
 {
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void CVoiceFilter::setSampleRate (float rate)

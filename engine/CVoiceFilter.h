@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "engine/filters/CBandpassFilter.h"
 #include "engine/filters/CCrispLowpass.h"
@@ -87,8 +88,8 @@ private:
 
     FilterOutput fatOutput = FilterOutput::lowPass;
     int fatPasses = 0;
-    float sampleRate = 44100.0f;
-    float inverseRate = 1.0f / 44100.0f;
+    float sampleRate = kDefaultSampleRate;
+    float inverseRate = 1.0f / kDefaultSampleRate;
 
     // What the model of designedType was last designed for (-1: nothing yet).
     int designedType = -1;

@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "dsp/DefaultSampleRate.h"
 #include "engine/ModMatrix.h"
 
 #include <juce_events/juce_events.h>
@@ -17,11 +18,10 @@ namespace
 {
     constexpr int wavetableValues = 128, wavetableFrames = 16;
     constexpr int filterTableValues = 8192;
-    constexpr float fallbackSampleRate = 44100.0f;
 
-    constexpr std::array<int, 3> wavetableBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable };
-    constexpr std::array<int, 3> positionParameters { Param::osc1Pos, Param::osc2Pos, Param::osc3Pos };
-    constexpr std::array<int, 3> subShapeParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape };
+    constexpr std::array<int, CVoice::numOscillators> wavetableBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable };
+    constexpr std::array<int, CVoice::numOscillators> positionParameters { Param::osc1Pos, Param::osc2Pos, Param::osc3Pos };
+    constexpr std::array<int, CVoice::numOscillators> subShapeParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape };
     constexpr std::array<int, 5> listenedBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable,
                                                   Block::harmonicFilterCurve, Block::noiseSample };
     constexpr std::array<int, 8> listenedParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape,
@@ -203,7 +203,7 @@ void CVoiceManager::updateVibrato (int numSamples) noexcept
 {
     // 0.01 Hz to 50.01 Hz, stepped once per sub-block.
     const float t = std::clamp (processor.getNormalisedParameter (Param::vibratoRate, true, true), 0.0f, 1.0f);
-    const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : fallbackSampleRate;
+    const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : kDefaultSampleRate;
     vibrato.setRate (rate / (float) std::max (1, numSamples), 50.0f * t * t + 0.01f);
 
     const int control = processor.getParameterInt (Param::vibratoAmountCtrl, false, true);
@@ -222,8 +222,8 @@ void CVoiceManager::render (float* left, float* right, int numSamples) noexcept
 
     // One reader takes up each table once per sub-block and hands the same copies to every
     // voice.
-    const std::array<const HarmonicTable*, 3> waves { &wavetables[0].getActive(), &wavetables[1].getActive(), &wavetables[2].getActive() };
-    const std::array<const HarmonicTable*, 3> subs { &subTables[0].getActive(), &subTables[1].getActive(), &subTables[2].getActive() };
+    const std::array<const HarmonicTable*, CVoice::numOscillators> waves { &wavetables[0].getActive(), &wavetables[1].getActive(), &wavetables[2].getActive() };
+    const std::array<const HarmonicTable*, CVoice::numOscillators> subs { &subTables[0].getActive(), &subTables[1].getActive(), &subTables[2].getActive() };
     const HarmonicTable* filter = &filterTable.getActive();
     const std::vector<unsigned char>* sample = &noiseSample.getActive();
 

@@ -104,8 +104,8 @@ private:
     float vibratoValue = 0.0f;
     std::atomic<int> liveVoices { 0 };
 
-    std::array<SharedHarmonicTable, 3> wavetables;
-    std::array<SharedHarmonicTable, 3> subTables;
+    std::array<SharedHarmonicTable, CVoice::numOscillators> wavetables;
+    std::array<SharedHarmonicTable, CVoice::numOscillators> subTables;
     SharedHarmonicTable filterTable;
     SharedSampleBuffer noiseSample;
     std::vector<unsigned char> noiseBytes; // message thread: the block's bytes on their way

@@ -1,5 +1,6 @@
 #include "engine/HarmonicOsc.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "engine/SpectrumToWave.h"
 
@@ -53,7 +54,7 @@ HarmonicOsc::HarmonicOsc (FftPlan* sharedFft)
       fft (sharedFft != nullptr ? sharedFft : ownFft.get())
 {
     sigmaFactors();                                 // built here, never on the audio thread
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
 }
 
 HarmonicOsc::~HarmonicOsc() = default;

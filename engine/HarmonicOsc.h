@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/FftwLibrary.h"
 #include "engine/ISpectralEffect.h"
 #include "engine/SpectrumToWave.h"
@@ -147,7 +148,7 @@ private:
     std::array<ISpectralEffect*, maxEffects> effects {};
     int numEffects = 0;
 
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     int harmonicsInUse = maxHarmonics;
 
     std::unique_ptr<FftPlan> ownFft;    // only when none is shared

@@ -282,7 +282,7 @@ inline float HarmonicTableOsc::readVoice (float& phase, int voice, float e, cons
         // samples of it on either side, reaching about 0 at the wrap.
         const float v = wrapPhaseUnpredictable (u + 0.5f);
         const float x = std::abs (2.0f * v - 1.0f) * syncScale[(size_t) voice];
-        amplitude = x < 1.0f ? syncStep[(int) (x * 108000.0f)] : 1.0f;
+        amplitude = x < 1.0f ? syncStep[(int) (x * (float) (SyncStepTable::size - 1))] : 1.0f;
 
         if constexpr (mode == (int) OscFxMode::windowedSync)
             amplitude = amplitude * (kSineTable (wrapPhaseUnpredictable (u + 0.75f)) + 1.0f) * 0.5f;

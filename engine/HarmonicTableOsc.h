@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/HalfBandFilters.h"
 #include "dsp/LinearRamp.h"
 #include "engine/MorphOsc.h"
@@ -94,7 +95,7 @@ public:
     std::array<float, maxUnison> unisonStep {};
     float subPhase = 0.0f;
     float subStep = 0.0f;
-    float invSampleRate = 1.0f / 44100.0f;
+    float invSampleRate = 1.0f / kDefaultSampleRate;
     float unisonGain = 1.0f;
 
     /** The spectral effect of an FX mode (null for the per-sample modes after fm). */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/NonFinite.h"
 #include "dsp/SyncDivisions.h"
 
@@ -14,7 +15,6 @@ namespace zarvo
 namespace modulatorTiming
 {
 constexpr float defaultTempo = 120.0f;
-constexpr float defaultSampleRate = 44100.0f;
 constexpr int numSyncDivisions = (int) kSyncDivisionLengths.size();
 
 /** bpm when it is a positive finite number, else 120. */
@@ -79,7 +79,7 @@ using ::zarvo::limited;
     sub-block) keeps the "changed" mark until a Mono Sync step has used it. */
 struct ModulatorClock
 {
-    float sampleRate = defaultSampleRate;
+    float sampleRate = kDefaultSampleRate;
     float bpm = defaultTempo;
     float songPosition = 0.0f;
     bool positionChanged = false;

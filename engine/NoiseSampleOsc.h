@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "engine/NoiseSampleRecord.h"
 
@@ -21,7 +22,7 @@ namespace zarvo
 class NoiseSampleOsc
 {
 public:
-    NoiseSampleOsc() noexcept { setSampleRate (44100.0f); }
+    NoiseSampleOsc() noexcept { setSampleRate (kDefaultSampleRate); }
     virtual ~NoiseSampleOsc() = default;
 
     /** Sets the host rate and the DC blockers; a rate that is not finite or not above 0 is
@@ -61,7 +62,7 @@ private:
     double startPosition (int frames) const noexcept;
     void readSample (float& left, float& right) noexcept;
 
-    float sampleRate = 44100.0f, invSampleRate = 1.0f / 44100.0f;
+    float sampleRate = kDefaultSampleRate, invSampleRate = 1.0f / kDefaultSampleRate;
     float dcA = 0.0f, dcB0 = 0.0f;        // a = e^(-2 pi 25 / rate), b0 = (1 + a) / 2 = -b1
     DcBlocker dcLeft, dcRight;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
+
 namespace zarvo
 {
 
@@ -48,7 +50,7 @@ private:
     float processChannel (float x, Channel& ch) const noexcept;
     Section makeSection (float w) const noexcept;
 
-    float inverseRate = 1.0f / 44100.0f;
+    float inverseRate = 1.0f / kDefaultSampleRate;
     float outLevel = 1.0f;
     float K = 1.03f;
     Section sections[4];

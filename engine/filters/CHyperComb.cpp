@@ -1,5 +1,6 @@
 #include "engine/filters/CHyperComb.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/PitchTable.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ constexpr float sizingNote = 78.0f;
 
 CHyperComb::CHyperComb()
 {
-    setSampleRate (44100.0f);
+    setSampleRate (kDefaultSampleRate);
 }
 
 void CHyperComb::setSampleRate (float rate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CBiquad.h"
+#include "dsp/DefaultSampleRate.h"
 #include "engine/filters/FilterOutput.h"
 
 namespace zarvo
@@ -35,7 +36,7 @@ private:
 
     float processChannel (float x, Channel& c) const noexcept;
 
-    float sampleRate = 44100.0f;
+    float sampleRate = kDefaultSampleRate;
     FilterOutput output = FilterOutput::lowPass;
     float g = 0.0f;
     float outGain = 1.0f;

@@ -2,6 +2,7 @@
 #include "core/ParameterManager.h"
 #include "core/UndoStack.h"
 #include "core/ModulationTarget.h"
+#include "dsp/MathConstants.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/RecordingParameterHost.h"
@@ -229,13 +230,13 @@ TEST (ParameterSmoothing, CoefficientFromTimeRateAndStep)
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
     p->updateSmoothing (48000.0f, 32);
     // 50 ms of 32-sample steps at 48 kHz: 75 steps.
-    const float expected = std::exp (-2.0f * 3.14159265f / 75.0f);
+    const float expected = std::exp (-2.0f * kPiF / 75.0f);
     EXPECT_NEAR (p->getSmoother().coefficient, expected, 1e-6f);
     EXPECT_NEAR (p->getSmoother().oneMinusCoefficient, 1.0f - expected, 1e-6f);
 
     p->setSmoothingMs (7.0f);
     p->updateSmoothing (44100.0f, 32);
-    EXPECT_NEAR (p->getSmoother().coefficient, std::exp (-2.0f * 3.14159265f / (7.0f / 32.0f * 0.001f * 44100.0f)), 1e-6f);
+    EXPECT_NEAR (p->getSmoother().coefficient, std::exp (-2.0f * kPiF / (7.0f / 32.0f * 0.001f * 44100.0f)), 1e-6f);
 }
 
 TEST (ParameterSmoothing, OneStepPerTickWhateverTheReads)

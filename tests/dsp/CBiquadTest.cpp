@@ -1,5 +1,8 @@
 #include "dsp/CBiquad.h"
 #include "dsp/CSvfStage.h"
+#include "dsp/MathConstants.h"
+
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +16,19 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr float rate = 44100.0f;
 
 // Magnitude of the whole cascade at a frequency, from the stored coefficients.
 double magnitudeAt (const CBiquad& filter, double hertz)
 {
     const auto c = filter.getCoefficients();
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * pi * hertz / rate);
+    const std::complex<double> z1 = std::polar (1.0, -2.0 * kPi * hertz / rate);
     const std::complex<double> num = (double) c.b0 + (double) c.b1 * z1 + (double) c.b2 * z1 * z1;
     const std::complex<double> den = 1.0 / (double) c.invA0 + (double) c.a1 * z1 + (double) c.a2 * z1 * z1;
     return std::pow (std::abs (num / den), filter.getNumSections());
 }
 
-// A fixed, repeatable noise signal.
-std::vector<float> noise (int n)
-{
-    std::vector<float> out ((size_t) n);
-    uint32_t s = 12345;
-    for (auto& v : out)
-    {
-        s = s * 1664525u + 1013904223u;
-        v = (float) ((double) (s >> 8) / 8388608.0 - 1.0);
-    }
-    return out;
-}
+using test::repeatableNoise;
 } // namespace
 
 struct ResponseCase
@@ -93,7 +84,7 @@ TEST (CBiquad, PeakAtZeroDecibelsPassesTheSignalUnchanged)
     EXPECT_EQ (c.b0 * c.invA0, 1.0f / c.invA0 * c.invA0);
     EXPECT_EQ (c.b1, c.a1);
 
-    for (float x : noise (2000))
+    for (float x : repeatableNoise (2000))
     {
         float l = x, r = -x;
         filter.process (l, r);
@@ -109,12 +100,12 @@ TEST (CBiquad, SecondOrderHighPassIsTwoIdenticalHalfQSections)
     EXPECT_EQ (filter.getNumSections(), 2);
 
     // The textbook high-pass at Q 0.5, in double precision, run twice.
-    const double w = 2.0 * pi * 800.0 / rate, alpha = std::sin (w) / (2.0 * 0.5), cs = std::cos (w);
+    const double w = 2.0 * kPi * 800.0 / rate, alpha = std::sin (w) / (2.0 * 0.5), cs = std::cos (w);
     const double b[3] = { (1 + cs) / 2, -(1 + cs), (1 + cs) / 2 };
     const double a[3] = { 1 + alpha, -2 * cs, 1 - alpha };
     double s[2][4] = {};
 
-    for (float x : noise (3000))
+    for (float x : repeatableNoise (3000))
     {
         double y = x;
         for (auto& st : s)
@@ -168,7 +159,7 @@ TEST (CBiquad, HostileDesignsStayStableAndFinite)
         { kBiquadLowPass, 1, 1000.0f, inf, 0.0f, rate },
     };
 
-    const std::vector<float> input = noise (20000);
+    const std::vector<float> input = repeatableNoise (20000);
     for (const auto& d : designs)
     {
         CBiquad filter;
@@ -200,7 +191,7 @@ TEST (CBiquad, ADesignThatIsNotANumberKeepsThePreviousOne)
 
 TEST (CBiquad, BlockPathGivesTheSameSamplesAsTheSamplePath)
 {
-    const auto input = noise (200);
+    const auto input = repeatableNoise (200);
     for (int type = kBiquadPeak; type <= kBiquadNotch; ++type)
     {
         for (int order : { 0, 1, 3 })

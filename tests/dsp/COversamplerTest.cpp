@@ -1,4 +1,5 @@
 #include "dsp/COversampler.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@ namespace zarvo
 namespace
 {
 
-constexpr double pi = 3.14159265358979323846;
 
 /** A sine of the given amplitude through upsample and downsample in blocks of blockSize,
     returning the settled peak of each channel (left at full, right at half amplitude). */
@@ -20,7 +20,7 @@ std::pair<double, double> roundTripPeaks (COversampler& oversampler, double hert
     std::vector<float> left (length), right (length);
     for (int i = 0; i < length; ++i)
     {
-        left[(size_t) i] = (float) std::sin (2.0 * pi * hertz * i / 44100.0);
+        left[(size_t) i] = (float) std::sin (2.0 * kPi * hertz * i / 44100.0);
         right[(size_t) i] = 0.5f * left[(size_t) i];
     }
 
@@ -74,7 +74,7 @@ TEST (Oversampler, RaisesTheRateByTheFactorRoundedToAPowerOfTwo)
     for (int block = 0; block < 64; ++block)
     {
         for (int i = 0; i < 32; ++i)
-            tone[(size_t) i] = (float) std::sin (2.0 * pi * 1000.0 * (block * 32 + i) / 44100.0);
+            tone[(size_t) i] = (float) std::sin (2.0 * kPi * 1000.0 * (block * 32 + i) / 44100.0);
         oversampler.upsample (tone.data(), silence.data(), 32);
         for (int i = 0; i < 64; ++i)
         {

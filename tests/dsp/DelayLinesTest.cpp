@@ -1,11 +1,13 @@
 #include "dsp/CAllpassDelayLine.h"
 #include "dsp/CDelayLine.h"
+#include "dsp/MathConstants.h"
+
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace zarvo
@@ -16,15 +18,7 @@ namespace
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-std::vector<float> noise (int length, unsigned seed = 7)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> out ((size_t) length);
-    for (auto& x : out)
-        x = uniform (generator);
-    return out;
-}
+std::vector<float> noise (int length, unsigned seed = 7) { return test::uniformNoise (length, seed); }
 
 template <typename Line>
 std::vector<float> run (Line& line, const std::vector<float>& in, float delay)
@@ -169,7 +163,7 @@ TEST (AllpassDelayLine, DelayOfTwoReturnsTheInputOfTwoCallsAgoExactly)
 
 TEST (AllpassDelayLine, FractionalDelaysShiftALowToneByTheDelay)
 {
-    const double w = 2.0 * 3.14159265358979323846 * 200.0 / 44100.0;
+    const double w = kTwoPi * 200.0 / 44100.0;
     for (float delay : { 1.75f, 2.5f, 5.3f, 40.9f })
     {
         SCOPED_TRACE (delay);

@@ -1,4 +1,5 @@
 #include "dsp/FftwLibrary.h"
+#include "dsp/MathConstants.h"
 
 #include <fftw3.h>
 
@@ -19,7 +20,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // Inverse transform of bin k alone (value 1): exp(+2 pi i k n / size), unscaled.
 void expectSingleBinInverse (FftPlan& plan, int k)
@@ -30,8 +30,8 @@ void expectSingleBinInverse (FftPlan& plan, int k)
     plan.execute();
     for (int i = 0; i < n; ++i)
     {
-        ASSERT_NEAR (plan.getOutput()[i].re, std::cos (2.0 * pi * k * i / n), 1e-5) << i;
-        ASSERT_NEAR (plan.getOutput()[i].im, std::sin (2.0 * pi * k * i / n), 1e-5) << i;
+        ASSERT_NEAR (plan.getOutput()[i].re, std::cos (2.0 * kPi * k * i / n), 1e-5) << i;
+        ASSERT_NEAR (plan.getOutput()[i].im, std::sin (2.0 * kPi * k * i / n), 1e-5) << i;
     }
 }
 
@@ -43,7 +43,7 @@ void expectFftw3Works()
     fftw_plan plan = fftw_plan_dft_1d (n, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE);
     for (int i = 0; i < n; ++i)
     {
-        buffer[i][0] = std::cos (2.0 * pi * 3 * i / n);
+        buffer[i][0] = std::cos (2.0 * kPi * 3 * i / n);
         buffer[i][1] = 0.0;
     }
     fftw_execute (plan);
@@ -85,7 +85,7 @@ TEST (FftwLibrary, TransformsAreUnscaledAndDirectional)
     FftPlan forward (128, FftPlan::Direction::forward);
     ASSERT_TRUE (forward.isValid());
     for (int i = 0; i < 128; ++i)
-        forward.getInput()[i] = { (float) std::cos (2.0 * pi * 7 * i / 128), 0.0f };
+        forward.getInput()[i] = { (float) std::cos (2.0 * kPi * 7 * i / 128), 0.0f };
     forward.execute();
     EXPECT_NEAR (forward.getOutput()[7].re, 64.0, 1e-3);
     EXPECT_NEAR (forward.getOutput()[121].re, 64.0, 1e-3);

@@ -1,4 +1,7 @@
 #include "dsp/HalfBandFilters.h"
+#include "dsp/MathConstants.h"
+
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,6 @@ namespace zarvo
 namespace
 {
 
-constexpr double pi = 3.14159265358979323846;
 
 double decibels (double gain) { return 20.0 * std::log10 (gain); }
 
@@ -26,13 +28,7 @@ double settledPeak (const std::vector<float>& signal)
     return peak;
 }
 
-std::vector<float> sine (double frequency, double rate, int length)
-{
-    std::vector<float> out ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        out[(size_t) i] = (float) std::sin (2.0 * pi * frequency * i / rate);
-    return out;
-}
+using test::sine;
 
 std::vector<float> roundTrip (const std::vector<float>& in)
 {

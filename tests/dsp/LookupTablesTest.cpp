@@ -1,4 +1,5 @@
 #include "dsp/LookupTables.h"
+#include "dsp/MathConstants.h"
 #include "dsp/TriangleLfo.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
@@ -68,7 +68,7 @@ TEST (LookupTables, PowerCurveProbesAndEnds)
 TEST (LookupTables, SineTableInterpolatesOneCycle)
 {
     for (float t : { 0.0f, 0.1f, 0.25f, 0.3333f, 0.5f, 0.75f, 0.9f, 0.9995f, 1.0f })
-        EXPECT_NEAR (kSineTable (t), std::sin (2.0 * pi * t), 1e-5) << t;
+        EXPECT_NEAR (kSineTable (t), std::sin (2.0 * kPi * t), 1e-5) << t;
 
     EXPECT_EQ (kSineTable[1024], 0.0f);
     EXPECT_NEAR (kSineTable (2.0f), 0.0f, 1e-6);

@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "dsp/SyncStepTable.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,13 @@ namespace
 // The windowed-sinc integral in double precision, with the library's Bessel function.
 std::vector<double> referenceStep (double sampleRate)
 {
-    const double pi = 3.14159265358979323846;
     const int n = SyncStepTable::size;
     const double r = 15000.0 / sampleRate;
     std::vector<double> out ((size_t) n);
     double sum = 0.0;
     for (int a = 0; a < n; ++a)
     {
-        const double b = -4.0 * pi * r + 8.0 * pi * r * a / (n - 1);
+        const double b = -4.0 * kPi * r + 8.0 * kPi * r * a / (n - 1);
         const double sinc = b == 0.0 ? 1.0 : std::sin (b) / b;
         const double t = (2.0 * a - (n - 1)) / (n - 1);
         const double w = std::cyl_bessel_i (0.0, 8.3 * std::sqrt (std::max (0.0, 1.0 - t * t))) / std::cyl_bessel_i (0.0, 8.3);

@@ -1,7 +1,9 @@
+#include "dsp/MathConstants.h"
 #include "effects/CDistortion.h"
 #include "effects/DistortionTone.h"
 
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,6 @@ namespace zarvo
 namespace
 {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr int subBlock = 32;
 
 struct Settings
@@ -58,13 +59,7 @@ std::vector<float> run (CDistortion& d, std::vector<float> signal, int blockSize
     return signal;
 }
 
-std::vector<float> sine (double hertz, double amplitude, int length, double rate = 44100.0)
-{
-    std::vector<float> out ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        out[(size_t) i] = (float) (amplitude * std::sin (2.0 * pi * hertz * i / rate));
-    return out;
-}
+using test::sine;
 
 /** RMS over the second half, where every filter has settled. */
 double settledRms (const std::vector<float>& x)
@@ -113,10 +108,10 @@ std::vector<DcCase> dcCases()
         { DistortionMode::hyper, 1.0f, -0.5f, -8.0 * 0.2 },
         // "Sine": 0.5 sin (2 pi 1.25 g x); at drive 1 the argument 1.25 * 64 * 0.065 = 5.2 cycles
         // wraps to 0.2 (and -5.2 to 0.8, not to -0.2 mirrored).
-        { DistortionMode::sine, 0.0f, 0.5f, 4.0 * std::sin (2.0 * pi * 1.25 * 0.0625) },
-        { DistortionMode::sine, 0.0f, -0.5f, -4.0 * std::sin (2.0 * pi * 1.25 * 0.0625) },
-        { DistortionMode::sine, 1.0f, 0.52f, 4.0 * std::sin (2.0 * pi * 0.2) },
-        { DistortionMode::sine, 1.0f, -0.52f, 4.0 * std::sin (2.0 * pi * 0.8) },
+        { DistortionMode::sine, 0.0f, 0.5f, 4.0 * std::sin (2.0 * kPi * 1.25 * 0.0625) },
+        { DistortionMode::sine, 0.0f, -0.5f, -4.0 * std::sin (2.0 * kPi * 1.25 * 0.0625) },
+        { DistortionMode::sine, 1.0f, 0.52f, 4.0 * std::sin (2.0 * kPi * 0.2) },
+        { DistortionMode::sine, 1.0f, -0.52f, 4.0 * std::sin (2.0 * kPi * 0.8) },
         // "Tri": the triangle table (1 at a quarter cycle) read at 4095 steps per cycle.
         { DistortionMode::triangle, 0.0f, 0.5f, 4.0 * (1.25 * 0.0625 * 4095.0 / 1024.0) },
         { DistortionMode::triangle, 1.0f, 0.52f, 4.0 * (0.2 * 4095.0 / 1024.0) },
@@ -136,7 +131,7 @@ TEST (Distortion, HardKeepsThePositiveHalfWavesWithoutTheirOffset)
     {
         CDistortion d;
         configure (d, { DistortionMode::hard, drive });
-        const auto out = run (d, sine (441.0, 0.5, 88200));
+        const auto out = run (d, sine (441.0, 44100.0, 88200, 0.5));
 
         // The second second: 441 whole periods.
         double mean = 0.0, squares = 0.0;
@@ -196,7 +191,7 @@ TEST_P (DistortionPreGain, ScalesAQuietToneAsItsModeSays)
 {
     // Quiet enough that every curve is still a straight line at drive 1.
     const auto& c = GetParam();
-    const auto tone = sine (1000.0, 1e-7, 16384);
+    const auto tone = sine (1000.0, 44100.0, 16384, 1e-7);
 
     CDistortion atZero, driven;
     configure (atZero, { c.mode, 0.0f });
@@ -232,7 +227,7 @@ TEST (Distortion, PostFiltersAreOutOfThePathAtTheirDefaultsAndInItWhenMoved)
 
     // "Hyper" at drive 0 is linear for a quiet tone: at 16 kHz only the oversampler's round
     // trip (flat within 0.1 dB) lies between input and output, unless the low-pass is moved.
-    const auto high = sine (16000.0, 1e-3, 16384);
+    const auto high = sine (16000.0, 44100.0, 16384, 1e-3);
     CDistortion open, lowPassed;
     configure (open, { DistortionMode::hyper });
     configure (lowPassed, { DistortionMode::hyper, 0.0f, 0.0f, 0.0f, 1.0f, 20.0f, 80.0f });
@@ -327,11 +322,7 @@ TEST_P (DistortionBlockSize, AnyCallLengthGivesTheSameSoundWithoutAllocating)
     // Settings that stay put, so call lengths cannot change the ramps: the output must not
     // depend on how the signal is cut, whatever block size was announced (or none at all).
     const Settings settings { DistortionMode::soft, 0.7f, 0.6f, 0.3f, 0.8f, 40.0f, 110.0f };
-    std::mt19937 generator (17);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> signal (20000);
-    for (auto& x : signal)
-        x = uniform (generator);
+    std::vector<float> signal = test::uniformNoise (20000, 17);
 
     CDistortion reference;
     configure (reference, settings);
@@ -369,7 +360,7 @@ TEST (Distortion, StaysOutOfTheSignalWhileOffAndResetForgetsTheTail)
     CDistortion d;
     configure (d, { DistortionMode::tube, 0.8f, 0.5f, 0.5f, 1.0f, 50.0f, 100.0f });
     d.on = false;
-    const auto tone = sine (200.0, 0.8, 4096);
+    const auto tone = sine (200.0, 44100.0, 4096, 0.8);
     EXPECT_EQ (run (d, tone), tone);
 
     d.on = true;

@@ -2,7 +2,10 @@
 // here from the textbook formulas, the linear cross-fade of its switches and recovery from
 // samples that are not finite.
 
+#include "dsp/MathConstants.h"
 #include "effects/CMasterTone.h"
+
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +18,20 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 using Complex = std::complex<double>;
 
 /** One section's response: (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2). */
 Complex section (double b0, double b1, double b2, double a0, double a1, double a2, double hertz, double rate)
 {
-    const Complex z1 = std::polar (1.0, -2.0 * pi * hertz / rate);
+    const Complex z1 = std::polar (1.0, -2.0 * kPi * hertz / rate);
     return (b0 + b1 * z1 + b2 * z1 * z1) / (a0 + a1 * z1 + a2 * z1 * z1);
 }
 
 /** A peak of gain dB and bandwidth in octaves at f0. */
 Complex peak (double f0, double octaves, double gainDb, double hertz, double rate)
 {
-    const double w = 2.0 * pi * f0 / rate, sn = std::sin (w), cs = std::cos (w);
+    const double w = 2.0 * kPi * f0 / rate, sn = std::sin (w), cs = std::cos (w);
     const double A = std::pow (10.0, gainDb / 40.0);
     const double alpha = std::sinh (std::log (2.0) / 2.0 * octaves * w / sn) * sn;
     return section (1 + alpha * A, -2 * cs, 1 - alpha * A, 1 + alpha / A, -2 * cs, 1 - alpha / A, hertz, rate);
@@ -38,7 +40,7 @@ Complex peak (double f0, double octaves, double gainDb, double hertz, double rat
 /** The low cut: two high-pass sections at 45 Hz, resonance amount 0.35, order 2. */
 Complex lowCut (double hertz, double rate)
 {
-    const double w = 2.0 * pi * 45.0 / rate, sn = std::sin (w), cs = std::cos (w);
+    const double w = 2.0 * kPi * 45.0 / rate, sn = std::sin (w), cs = std::cos (w);
     const double gamma = sn * (1.0 - 0.94 * 0.35 * 0.88);
     const auto s = section ((1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + gamma, -2 * cs, 1 - gamma, hertz, rate);
     return s * s;
@@ -67,7 +69,7 @@ double measuredGainDb (CMasterTone& stage, double hertz, double rate)
         stage.prepareBlock (32);
         for (int j = i; j < i + 32; ++j)
         {
-            const double phase = 2.0 * pi * hertz * j / rate;
+            const double phase = 2.0 * kPi * hertz * j / rate;
             float left = (float) (0.25 * std::sin (phase)), right = left;
             stage.process (left, right);
             if (j < n)
@@ -83,17 +85,7 @@ double measuredGainDb (CMasterTone& stage, double hertz, double rate)
 }
 
 /** A fixed, repeatable noise signal. */
-std::vector<float> noise (int n)
-{
-    std::vector<float> out ((size_t) n);
-    uint32_t s = 987654u;
-    for (auto& v : out)
-    {
-        s = s * 1664525u + 1013904223u;
-        v = (float) ((double) (s >> 8) / 8388608.0 - 1.0) * 0.5f;
-    }
-    return out;
-}
+std::vector<float> noise (int n) { return test::repeatableNoise (n, 0.5f, 987654u); }
 } // namespace
 
 TEST (MasterTone, ResponseIsTheColourTimesTheSwitchedFilters)

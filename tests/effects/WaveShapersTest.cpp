@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "effects/CFuzzStage.h"
 #include "effects/WaveShapers.h"
 
@@ -12,7 +13,6 @@ namespace zarvo
 namespace
 {
 
-constexpr double twoPi = 2.0 * 3.14159265358979323846;
 
 /** The ideal triangle of period 1: 0, 1 at 1/4, 0 at 1/2, -1 at 3/4. */
 double triangle (double x)
@@ -29,7 +29,7 @@ TEST (FastWaves, FollowTheirCurvesOverSeveralCyclesBothWays)
 {
     for (double x = -3.0; x <= 3.0; x += 0.001)
     {
-        ASSERT_NEAR (fastSin ((float) x), std::sin (twoPi * x), 2e-5) << x;
+        ASSERT_NEAR (fastSin ((float) x), std::sin (kTwoPi * x), 2e-5) << x;
         // The table is read over 4095 of its 4096 steps per cycle: about 1/1000 off at most.
         ASSERT_NEAR (fastTriangle ((float) x), triangle (x), 1.5e-3) << x;
     }

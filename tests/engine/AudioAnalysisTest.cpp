@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
 #include "support/TestWavFile.h"
@@ -15,7 +16,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // cycles whole periods of a sine (or cosine) in every block of period samples.
 std::vector<float> tone (int count, int period, int cycles, bool cosine = false, float level = 0.8f)
@@ -23,7 +23,7 @@ std::vector<float> tone (int count, int period, int cycles, bool cosine = false,
     std::vector<float> out ((size_t) count);
     for (int i = 0; i < count; ++i)
     {
-        const double x = 2 * pi * cycles * (i % period) / period;
+        const double x = 2 * kPi * cycles * (i % period) / period;
         out[(size_t) i] = level * (float) (cosine ? std::cos (x) : std::sin (x));
     }
     return out;

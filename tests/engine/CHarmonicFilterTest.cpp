@@ -1,9 +1,11 @@
+#include "dsp/MathConstants.h"
 #include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicOsc.h"
 #include "engine/HarmonicTable.h"
 #include "engine/SpectralEffects.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TestSpectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +20,11 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr int bins = 8192;
 
-struct Spectrum
-{
-    std::array<float, 128> magnitudes {}, phases {};
-};
-
-Spectrum testSpectrum()
-{
-    Spectrum s;
-    for (int k = 0; k < 128; ++k)
-    {
-        s.magnitudes[(size_t) k] = 1.0f / (float) (k + 1);
-        s.phases[(size_t) k] = 0.01f * (float) k;
-    }
-    return s;
-}
-
-float pitchOf (double hertz) { return (float) (69.0 + 12.0 * std::log2 (hertz / 440.0)); }
+using test::Spectrum;
+using test::testSpectrum;
+using test::pitchOf;
 
 // A one-frame filter table whose bin b (1..8191) holds magnitude (b) and phase (b).
 std::unique_ptr<HarmonicTable> filterTable (const std::function<float (int)>& magnitude,
@@ -233,7 +220,7 @@ TEST (CHarmonicFilter, BeyondTheTableHarmonicsTakeTheSmoothersStates)
     // smoother's state, 0.
     FilterFixture f;
     f.filter.stretch = 0.0f;
-    const double c = std::exp (-2.0 * pi / 16.384);
+    const double c = std::exp (-2.0 * kPi / 16.384);
     const Spectrum in = testSpectrum();
     const Spectrum first = f.run (pitchOf (250.0), in);
     for (int k = 0; k < 6; ++k)

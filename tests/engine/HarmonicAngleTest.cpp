@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/HarmonicAngle.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,16 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 } // namespace
 
 TEST (HarmonicAngle, ReducesBelowPiInConstantTime)
 {
     // Phase 0 enters as a sine: angle -pi/2.
-    EXPECT_NEAR (harmonicAngle (0.0f), -pi / 2, 1e-6);
+    EXPECT_NEAR (harmonicAngle (0.0f), -kPi / 2, 1e-6);
     EXPECT_NEAR (harmonicAngle (0.25f), 0.0, 1e-6);
-    EXPECT_NEAR (harmonicAngle (0.5f), pi / 2, 1e-5);
-    EXPECT_NEAR (harmonicAngle (-0.5f), pi / 2, 1e-6);         // below pi already: left as it is
-    EXPECT_NEAR (harmonicAngle (-2.0f), -4 * pi + 1.5 * pi, 1e-5);
+    EXPECT_NEAR (harmonicAngle (0.5f), kPi / 2, 1e-5);
+    EXPECT_NEAR (harmonicAngle (-0.5f), kPi / 2, 1e-6);         // below pi already: left as it is
+    EXPECT_NEAR (harmonicAngle (-2.0f), -4 * kPi + 1.5 * kPi, 1e-5);
     EXPECT_NEAR (harmonicAngle (3.1f), harmonicAngle (0.1f), 1e-5);
     // At the boundary (3 pi) either side of the turn is the same angle.
     EXPECT_NEAR (std::cos (harmonicAngle (0.75f)), -1.0, 1e-6);
@@ -30,6 +30,6 @@ TEST (HarmonicAngle, ReducesBelowPiInConstantTime)
     {
         const float theta = harmonicAngle (phase);
         EXPECT_TRUE (std::isfinite (theta));
-        EXPECT_TRUE (theta < pi);
+        EXPECT_TRUE (theta < kPi);
     }
 }

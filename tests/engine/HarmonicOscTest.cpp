@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/HarmonicOsc.h"
 #include "engine/CSENull.h"
 
@@ -13,7 +14,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // An oscillator whose spectrum the test sets directly.
 class SpectrumOsc : public HarmonicOsc
@@ -47,15 +47,15 @@ std::vector<double> naiveWave (const std::vector<float>& mags, const std::vector
     std::vector<double> wave (256, 0.0);
     for (int n = 1; n <= std::min (N + 1, 128); ++n)
     {
-        const double x = n * pi / N;
+        const double x = n * kPi / N;
         const double m = mags[(size_t) n - 1] * std::sin (x) / x;
         const double p = phs[(size_t) n - 1];
         for (int i = 0; i < 256; ++i)
         {
             if (n == 128)
-                wave[(size_t) i] += m * std::cos (2 * pi * p + 1.5 * pi) * ((i & 1) ? -1.0 : 1.0);
+                wave[(size_t) i] += m * std::cos (2 * kPi * p + 1.5 * kPi) * ((i & 1) ? -1.0 : 1.0);
             else
-                wave[(size_t) i] += 2.0 * m * std::sin (2 * pi * n * i / 256.0 + 2 * pi * p);
+                wave[(size_t) i] += 2.0 * m * std::sin (2 * kPi * n * i / 256.0 + 2 * kPi * p);
         }
     }
     double peak = 0.0;
@@ -134,7 +134,7 @@ TEST (HarmonicOsc, BandLimitEdgeAt440Hz)
     osc.setOnly (41, 1.0f);                         // sigma slightly negative: inverted
     osc.renderTable();
     for (int i = 0; i < 256; ++i)
-        ASSERT_NEAR (osc.getTable()[i], -std::sin (2 * pi * 41 * i / 256), 1e-5);
+        ASSERT_NEAR (osc.getTable()[i], -std::sin (2 * kPi * 41 * i / 256), 1e-5);
 
     osc.setOnly (42, 1.0f);                         // above the band limit: nothing
     osc.renderTable();
@@ -142,8 +142,8 @@ TEST (HarmonicOsc, BandLimitEdgeAt440Hz)
         ASSERT_EQ (osc.getTable()[i], 0.0f);
 
     // Harmonic 41 at most 0.22 of its level beside a full fundamental.
-    const double sigma41 = std::sin (41 * pi / 40) / (41 * pi / 40);
-    EXPECT_NEAR (sigma41, -std::sin (pi / 40) / (pi * 41 / 40), 1e-12);
+    const double sigma41 = std::sin (41 * kPi / 40) / (41 * kPi / 40);
+    EXPECT_NEAR (sigma41, -std::sin (kPi / 40) / (kPi * 41 / 40), 1e-12);
     EXPECT_LT (std::abs (sigma41), 0.22 / 2);
 }
 
@@ -160,7 +160,7 @@ TEST (HarmonicOsc, AboveNineKilohertzOnlyTheFundamentalSoundsAsASine)
         ASSERT_EQ (osc.getHarmonicsInUse(), 1);
         osc.renderTable();
         for (int i = 0; i < 256; ++i)
-            ASSERT_NEAR (osc.getTable()[i], std::sin (2 * pi * i / 256 + 2 * pi * 0.25), 1e-5) << hertz;
+            ASSERT_NEAR (osc.getTable()[i], std::sin (2 * kPi * i / 256 + 2 * kPi * 0.25), 1e-5) << hertz;
     }
 
     // A silent fundamental stays silent: harmonic 2 never takes its place.

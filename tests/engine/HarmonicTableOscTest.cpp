@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/HarmonicTableOsc.h"
 
 #include "dsp/PitchTable.h"
@@ -16,7 +17,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr float rate = 44100.0f;
 constexpr int subBlock = 32;
 
@@ -310,7 +310,7 @@ TEST_F (PerSampleFx, PulseWidthSqueezesTheCycle)
         const double u = t.phase[(size_t) i];
         if (u * 8.0 <= 1.0)
         {
-            ASSERT_NEAR (t.left[(size_t) i], std::cos (2 * pi * 8 * u), 2e-3) << i;
+            ASSERT_NEAR (t.left[(size_t) i], std::cos (2 * kPi * 8 * u), 2e-3) << i;
             ++sounding;
         }
         else
@@ -352,7 +352,7 @@ TEST_F (PerSampleFx, SyncSoftensTheWrapAndMultipliesThePhase)
         const double u = hard.phase[(size_t) i];
         if (wrapDistance (u) >= 4.0 * step)
         {
-            ASSERT_NEAR (hard.left[(size_t) i], std::cos (2 * pi * 16 * u), 5e-3) << i;
+            ASSERT_NEAR (hard.left[(size_t) i], std::cos (2 * kPi * 16 * u), 5e-3) << i;
         }
     }
 }
@@ -367,7 +367,7 @@ TEST_F (PerSampleFx, WindowedSyncFadesEachCycleInAndOut)
         const double u = t.phase[(size_t) i];
         if (wrapDistance (u) >= 4.0 * step)
         {
-            ASSERT_NEAR (t.left[(size_t) i], plain.left[(size_t) i] * (1 - std::cos (2 * pi * u)) / 2, 1e-4) << i;
+            ASSERT_NEAR (t.left[(size_t) i], plain.left[(size_t) i] * (1 - std::cos (2 * kPi * u)) / 2, 1e-4) << i;
         }
     }
 }
@@ -463,7 +463,7 @@ TEST (HarmonicTableOsc, TheHarmonicFilterActsBeforeTheFx)
 
     for (const HarmonicOsc* osc : { (const HarmonicOsc*) &t.osc, (const HarmonicOsc*) &t.osc.subOsc })
         for (int i = 0; i < 256; ++i)
-            ASSERT_NEAR (osc->getTable()[i], 1.5 * std::sin (2 * pi * 25 * i / 256), 1e-4) << i;
+            ASSERT_NEAR (osc->getTable()[i], 1.5 * std::sin (2 * kPi * 25 * i / 256), 1e-4) << i;
 }
 
 TEST (HarmonicTableOsc, PowerOffIsSilentAndNeverRebuilds)

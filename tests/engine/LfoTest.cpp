@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/CLfo.h"
 #include "engine/LfoShapeTables.h"
 
@@ -224,7 +225,7 @@ TEST (Lfo, PhaseOffsetMovesTheReadPositionOnly)
     EXPECT_FLOAT_EQ (offset.getPhase(), plain.getPhase());
 
     // One cycle is read over 4095 of the table's 4096 entries.
-    auto sineRead = [] (double p) { return (float) std::sin (2.0 * 3.14159265358979 * p * 4095.0 / 4096.0); };
+    auto sineRead = [] (double p) { return (float) std::sin (kTwoPi * p * 4095.0 / 4096.0); };
     const float p = plain.getPhase();
     EXPECT_NEAR (offset.process (1.0f, 0.25f), sineRead (p + 0.25), 1.0e-5f);
     // An offset that takes the read position past 1 wraps it.

@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/NoiseSampleOsc.h"
 #include "engine/NoiseSampleRecord.h"
 
@@ -18,7 +19,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
@@ -66,7 +66,7 @@ struct NoiseFixture
     explicit NoiseFixture (float rate = 48000.0f) : hostRate (rate)
     {
         osc.setSampleRate (rate);
-        a = std::exp (-2.0 * pi * 25.0 / rate);
+        a = std::exp (-2.0 * kPi * 25.0 / rate);
         b0 = (1.0 + a) / 2.0;
     }
 

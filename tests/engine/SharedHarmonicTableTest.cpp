@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/SharedHarmonicTable.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 float markerFloat()
 {
@@ -131,11 +131,11 @@ TEST (SharedHarmonicTable, WaveformOfSingleHarmonics)
     const auto& wave = shared.getWaveform();
     ASSERT_EQ (wave.size(), 256u);
     for (int n = 0; n < 256; ++n)
-        ASSERT_NEAR (wave[(size_t) n], std::sin (2 * pi * n / 256), 1e-5) << n;   // a sine from zero, peak 1
+        ASSERT_NEAR (wave[(size_t) n], std::sin (2 * kPi * n / 256), 1e-5) << n;   // a sine from zero, peak 1
 
     shared.renderWaveform (1.0f);                   // frame 15 alone
     for (int n = 0; n < 256; ++n)
-        ASSERT_NEAR (wave[(size_t) n], std::cos (2 * pi * 3 * n / 256), 1e-5) << n;
+        ASSERT_NEAR (wave[(size_t) n], std::cos (2 * kPi * 3 * n / 256), 1e-5) << n;
 
     // Half way between frames 7 and 8, which blend frames 0 and 15: harmonic 1 at 0.15,
     // harmonic 3 at 0.4 with phase 0.125 (phases blend as plain numbers).
@@ -144,8 +144,8 @@ TEST (SharedHarmonicTable, WaveformOfSingleHarmonics)
     double peak = 0.0;
     for (int n = 0; n < 256; ++n)
     {
-        const double x = 2 * pi * n / 256;
-        expected[(size_t) n] = 0.15 * std::sin (x) + 0.4 * std::sin (3 * x + 2 * pi * 0.125);
+        const double x = 2 * kPi * n / 256;
+        expected[(size_t) n] = 0.15 * std::sin (x) + 0.4 * std::sin (3 * x + 2 * kPi * 0.125);
         peak = std::max (peak, std::abs (expected[(size_t) n]));
     }
     for (int n = 0; n < 256; ++n)

@@ -1,7 +1,9 @@
+#include "dsp/MathConstants.h"
 #include "engine/SpectralEffects.h"
 #include "engine/SpectralCurves.h"
 
 #include "dsp/PitchTable.h"
+#include "support/TestSpectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +19,10 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
-struct Spectrum
-{
-    std::array<float, 128> magnitudes {}, phases {};
-};
-
-// Distinct values per harmonic, so a harmonic taken from the wrong place shows.
-Spectrum testSpectrum()
-{
-    Spectrum s;
-    for (int k = 0; k < 128; ++k)
-    {
-        s.magnitudes[(size_t) k] = 1.0f / (float) (k + 1);
-        s.phases[(size_t) k] = 0.01f * (float) k;
-    }
-    return s;
-}
+using test::Spectrum;
+using test::testSpectrum;
+using test::pitchOf;
 
 // One rebuild's calls, as the oscillator makes them: prepare, the pitch, then every
 // harmonic in ascending order.
@@ -47,9 +35,6 @@ Spectrum runEffect (ISpectralEffect& effect, float amount, float pitch, Spectrum
         effect.process (k, &s.magnitudes[(size_t) k], &s.phases[(size_t) k]);
     return s;
 }
-
-// The note whose fundamental is the given frequency.
-float pitchOf (double hertz) { return (float) (69.0 + 12.0 * std::log2 (hertz / 440.0)); }
 
 using Expectation = std::function<void (int k, const Spectrum& in, float& magnitude, float& phase)>;
 
@@ -163,7 +148,7 @@ TEST (SpectralEffects, OctavesAddTheHarmonicsOctavesBelow)
     const Spectrum in = testSpectrum();
     const Spectrum out = runEffect (octaves, 1.0f, 60.0f, in);
     auto m = [&] (int h) { return (double) in.magnitudes[(size_t) h - 1]; };
-    auto s = [] (double position) { return std::sin (2.0 * pi * position); };
+    auto s = [] (double position) { return std::sin (2.0 * kPi * position); };
 
     EXPECT_NEAR (out.magnitudes[0], m (1), 1e-6);
     EXPECT_NEAR (out.magnitudes[1], m (2) + s (0.9) * m (1), 1e-4);
@@ -278,7 +263,7 @@ TEST (SpectralEffects, WahBeyondItsCurveGlidesTowardsSilence)
     const Spectrum in = testSpectrum();
     const Spectrum out = runEffect (wah, 0.0f, pitch, in);
 
-    const double c = std::exp (-2.0 * pi / 16.384);
+    const double c = std::exp (-2.0 * kPi / 16.384);
     const double bin = 1000.0 / (2.44140625 * (1.0 - 0.9166667));
     const int j = (int) bin;
     const double g = (1 + j - bin) * kWahCurve[j] + (bin - j) * kWahCurve[j + 1];

@@ -1,3 +1,4 @@
+#include "dsp/MathConstants.h"
 #include "engine/CVoiceFilter.h"
 #include "engine/filters/CHyperComb.h"
 
@@ -16,7 +17,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr int subBlock = 32;
 
 struct Tracking
@@ -43,7 +43,7 @@ double sineGain (int type, float cutoff, double hertz, float sampleRate = 44100.
     double sum = 0.0;
     for (int i = 0; i < settle + measure; ++i)
     {
-        float left = (float) (amplitude * std::sin (2.0 * pi * hertz * i / sampleRate));
+        float left = (float) (amplitude * std::sin (2.0 * kPi * hertz * i / sampleRate));
         float right = left;
         if (i % subBlock == 0)
             configure (filter, type, cutoff, 0.0f);

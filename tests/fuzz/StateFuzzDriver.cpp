@@ -43,27 +43,20 @@ void mutate (Bytes& b, Random& random)
     switch (random.below (9))
     {
         case 0:
-            if (span > 0)
-                b[from + random.below (span)] ^= (uint8_t) (1u << random.below (8));
+            flipBit (b, random, from);
             break;
         case 1:
-            if (span > 0)
-                b[from + random.below (span)] = (uint8_t) random.next();
+            replaceByte (b, random, from);
             break;
         case 2:
         case 3:
             insertAt (from + random.below (span + 1), tokens[random.below (sizeof (tokens) / sizeof (tokens[0]))]);
             break;
         case 4:
-            b.resize (from + random.below (span + 1));
+            truncateAtRandom (b, random, from);
             break;
         case 5:
-            if (span > 0)
-            {
-                const size_t at = from + random.below (span);
-                b.erase (b.begin() + (std::ptrdiff_t) at,
-                         b.begin() + (std::ptrdiff_t) (at + 1 + random.below (std::min<size_t> (64, b.size() - at))));
-            }
+            eraseRun (b, random, 64, from);
             break;
         case 6:
             if (span > 0)

@@ -22,6 +22,7 @@ namespace
 using Bytes = std::vector<uint8_t>;
 
 using Random = zarvo::fuzz::SeededRandom;
+using namespace zarvo::fuzz;
 
 const std::string identifier = "JUCEPrivateData";
 
@@ -151,25 +152,18 @@ void mutate (Bytes& b, Random& random)
     };
     const size_t numCounts = sizeof (compressedCounts) / sizeof (compressedCounts[0]);
 
-    auto overwrite = [&b] (size_t at, const Bytes& bytes)
-    {
-        for (size_t i = 0; i < bytes.size() && at + i < b.size(); ++i)
-            b[at + i] = bytes[i];
-    };
     auto tailSizeField = [&b] { return b.size() >= 23 ? b.size() - 23 : 0; };
 
     switch (random.below (9))
     {
         case 0:
-            if (! b.empty())
-                b[random.below (b.size())] ^= (uint8_t) (1u << random.below (8));
+            flipBit (b, random);
             break;
         case 1:
-            if (! b.empty())
-                b[random.below (b.size())] = (uint8_t) random.next();
+            replaceByte (b, random);
             break;
         case 2:
-            overwrite (random.below (b.size() + 1), compressedCounts[random.below (numCounts)]);
+            overwrite (b, random.below (b.size() + 1), compressedCounts[random.below (numCounts)]);
             break;
         case 3:
         {
@@ -179,27 +173,17 @@ void mutate (Bytes& b, Random& random)
                 size |= (uint64_t) b[tailSizeField() + i] << (8 * i);
             static const uint64_t far[] = { 0, 0x7fffffff, 0xffffffffull, ~0ull, 1ull << 63 };
             const auto value = random.below (2) == 0 ? size + random.below (17) - 8 : far[random.below (5)];
-            overwrite (tailSizeField(), littleEndian (value, 8));
+            overwrite (b, tailSizeField(), littleEndian (value, 8));
             break;
         }
         case 4:
-            b.resize (random.below (b.size() + 1));
+            truncateAtRandom (b, random);
             break;
         case 5:
-        {
-            Bytes extra (1 + random.below (8));
-            for (auto& x : extra)
-                x = (uint8_t) random.next();
-            b.insert (b.begin() + (std::ptrdiff_t) random.below (b.size() + 1), extra.begin(), extra.end());
+            insertRandomBytes (b, random, 8);
             break;
-        }
         case 6:
-            if (! b.empty())
-            {
-                const size_t from = random.below (b.size());
-                const size_t count = 1 + random.below (std::min<size_t> (8, b.size() - from));
-                b.erase (b.begin() + (std::ptrdiff_t) from, b.begin() + (std::ptrdiff_t) (from + count));
-            }
+            eraseRun (b, random, 8);
             break;
         case 7:
         {
@@ -209,7 +193,7 @@ void mutate (Bytes& b, Random& random)
             break;
         }
         default:
-            overwrite (random.below (b.size() + 1), Bytes (identifier.begin(), identifier.end()));
+            overwrite (b, random.below (b.size() + 1), Bytes (identifier.begin(), identifier.end()));
             break;
     }
 }
@@ -241,14 +225,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    for (long i = 0; i < numInputs; ++i)
-    {
-        Bytes input = seeds[random.below (seeds.size())];
-        const size_t numMutations = 1 + random.below (random.below (3) == 0 ? 8 : 3);
-        for (size_t m = 0; m < numMutations; ++m)
-            mutate (input, random);
-        LLVMFuzzerTestOneInput (input.data(), input.size());
-    }
+    runMutatedSeeds (seeds, numInputs, random, 8, 3, mutate,
+                     [] (const Bytes& input) { LLVMFuzzerTestOneInput (input.data(), input.size()); });
 
     std::printf ("%ld seeds (%ld tails accepted), %ld mutated VST3 states read, %ld tails accepted\n",
                  (long) seeds.size(), seedsAccepted, numInputs, vst3StateFuzzTailsAccepted - seedsAccepted);

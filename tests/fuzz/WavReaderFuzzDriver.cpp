@@ -22,21 +22,14 @@ using namespace zarvo::wavtest;
 namespace
 {
 using Random = zarvo::fuzz::SeededRandom;
-
-Bytes randomData (Random& random, size_t numBytes)
-{
-    Bytes b (numBytes);
-    for (auto& x : b)
-        x = (uint8_t) random.next();
-    return b;
-}
+using namespace zarvo::fuzz;
 
 std::vector<Bytes> makeSeeds()
 {
     Random random (1);
     auto frames = [&random] (const Format& f, size_t numFrames)
     {
-        return randomData (random, numFrames * f.getBlockAlign());
+        return randomBytes (random, numFrames * f.getBlockAlign());
     };
     auto plain = [&] (const Format& f, size_t numFrames) { return wav (f, frames (f, numFrames)); };
 
@@ -69,21 +62,13 @@ void mutate (Bytes& b, Random& random)
     static const char* const ids[] = { "RIFF", "WAVE", "fmt ", "data", "LIST" };
     const size_t numInteresting = sizeof (interesting) / sizeof (interesting[0]);
 
-    auto overwrite = [&b] (size_t at, const Bytes& bytes)
-    {
-        for (size_t i = 0; i < bytes.size() && at + i < b.size(); ++i)
-            b[at + i] = bytes[i];
-    };
-
     switch (random.below (10))
     {
         case 0:
-            if (! b.empty())
-                b[random.below (b.size())] ^= (uint8_t) (1u << random.below (8));
+            flipBit (b, random);
             break;
         case 1:
-            if (! b.empty())
-                b[random.below (b.size())] = (uint8_t) random.next();
+            replaceByte (b, random);
             break;
         case 2:
         {
@@ -94,36 +79,28 @@ void mutate (Bytes& b, Random& random)
             put32 (value, random.below (4) == 0 ? nearSize : v);
             const size_t at = random.below (2) == 0 ? random.below (b.size() + 1) : random.below (48);
             value.resize (random.below (2) == 0 ? 2 : 4);
-            overwrite (at, value);
+            overwrite (b, at, value);
             break;
         }
         case 3:
-            b.resize (random.below (b.size() + 1));
+            truncateAtRandom (b, random);
             break;
         case 4:
         {
-            const auto extra = randomData (random, 1 + random.below (16));
+            const auto extra = randomBytes (random, 1 + random.below (16));
             b.insert (b.end(), extra.begin(), extra.end());
             break;
         }
         case 5:
-        {
-            const auto extra = randomData (random, 1 + random.below (8));
-            b.insert (b.begin() + (std::ptrdiff_t) random.below (b.size() + 1), extra.begin(), extra.end());
+            insertRandomBytes (b, random, 8);
             break;
-        }
         case 6:
-            if (! b.empty())
-            {
-                const size_t from = random.below (b.size());
-                const size_t count = 1 + random.below (std::min<size_t> (16, b.size() - from));
-                b.erase (b.begin() + (std::ptrdiff_t) from, b.begin() + (std::ptrdiff_t) (from + count));
-            }
+            eraseRun (b, random, 16);
             break;
         case 7:
         {
             const char* id = ids[random.below (sizeof (ids) / sizeof (ids[0]))];
-            overwrite (random.below (b.size() + 1), Bytes (id, id + 4));
+            overwrite (b, random.below (b.size() + 1), Bytes (id, id + 4));
             break;
         }
         default:
@@ -133,7 +110,7 @@ void mutate (Bytes& b, Random& random)
             Bytes value;
             put32 (value, specialFloats[random.below (6)]);
             if (b.size() >= 4)
-                overwrite (b.size() - 4 - random.below (b.size() - 3), value);
+                overwrite (b, b.size() - 4 - random.below (b.size() - 3), value);
             break;
         }
     }
@@ -157,14 +134,8 @@ int main (int argc, char** argv)
     for (const auto& seed : seeds)
         LLVMFuzzerTestOneInput (seed.data(), seed.size());
 
-    for (long i = 0; i < numInputs; ++i)
-    {
-        Bytes input = seeds[random.below (seeds.size())];
-        const size_t numMutations = 1 + random.below (random.below (3) == 0 ? 12 : 4);
-        for (size_t m = 0; m < numMutations; ++m)
-            mutate (input, random);
-        LLVMFuzzerTestOneInput (input.data(), input.size());
-    }
+    runMutatedSeeds (seeds, numInputs, random, 12, 4, mutate,
+                     [] (const Bytes& input) { LLVMFuzzerTestOneInput (input.data(), input.size()); });
 
     std::printf ("%ld mutated WAV files read, %ld loads accepted\n", numInputs, wavFuzzLoadsAccepted);
     return 0;

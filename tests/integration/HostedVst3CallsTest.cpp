@@ -4,6 +4,7 @@
 #include "HostedVst3Fixture.h"
 #include "Vst3HostObjects.h"
 #include "support/AllocationCounter.h"
+#include "support/Vst3MemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ protected:
     /** The first parameter's value as the plug-in stores it in its state. */
     juce::String firstParameterValue()
     {
-        StateStream stream;
+        test::Vst3MemoryStream stream;
         EXPECT_EQ (component->getState (&stream), kResultOk);
         const auto& bytes = stream.bytes;
         const auto* chunk = std::search (bytes.data(), bytes.data() + bytes.size(), "VC2!", "VC2!" + 4);
@@ -183,7 +184,7 @@ TEST_F (HostedProcessCallTest, CounterSeesThePluginsAllocations)
 {
     // Saving the state allocates inside the plug-in: the counter must see it, or a zero count
     // below would prove nothing.
-    StateStream stream;
+    test::Vst3MemoryStream stream;
     const auto room = stream.bytes.capacity();
     size_t allocations = 0;
     {

@@ -4,6 +4,7 @@
 
 #include "HostedVst3Fixture.h"
 #include "Vst3HostObjects.h"
+#include "support/Vst3MemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -157,14 +158,14 @@ protected:
 
     ComponentState currentState()
     {
-        StateStream stream;
+        test::Vst3MemoryStream stream;
         EXPECT_EQ (component->getState (&stream), kResultOk);
         return { stream.bytes };
     }
 
     tresult setState (Bytes bytes, int32 overstatedBy = 0)
     {
-        StateStream stream (std::move (bytes), overstatedBy);
+        test::Vst3MemoryStream stream (std::move (bytes), test::StreamKind::plain, overstatedBy);
         return component->setState (&stream);
     }
 

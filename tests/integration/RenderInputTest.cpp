@@ -3,7 +3,7 @@
 #include "MidiFileLoader.h"
 #include "NoteList.h"
 #include "StateFile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +309,7 @@ TEST (StateFileTest, DecompressedSizeIsCapped)
 
 TEST (StateFileTest, WritingReplacesTheFileWhole)
 {
-    TempFolder temp;
+    test::TempFolder temp;
     const auto target = temp["state.bin"];
     ASSERT_TRUE (target.replaceWithText ("an older and longer content"));
 
@@ -318,7 +318,7 @@ TEST (StateFileTest, WritingReplacesTheFileWhole)
     juce::MemoryBlock read;
     ASSERT_EQ (StateFile::readState (target, read), "");
     EXPECT_EQ (read, data);
-    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (temp.get().getNumberOfChildFiles (juce::File::findFiles), 1);
 
     EXPECT_NE (StateFile::write (temp["missing/state.bin"], data), "");
     EXPECT_NE (StateFile::readState (temp["absent.bin"], read), "");

@@ -1,7 +1,7 @@
 // The zarvo-render program, run as a user runs it.
 
 #include "StateFile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -36,7 +36,7 @@ Run runRender (const juce::StringArray& arguments)
 
 TEST (RenderToolTest, RendersNotesToAStereo24BitWavAndListsTheMidiSentBack)
 {
-    TempFolder temp;
+    test::TempFolder temp;
     const auto out = temp["chords.wav"];
     const auto run = runRender ({ "--notes", "60@0:0.5,67@0.25:0.5:90", "--rate", "44100", "--block", "256",
                                   "--tail", "0.25", "--out", out.getFullPathName() });
@@ -60,12 +60,12 @@ TEST (RenderToolTest, RendersNotesToAStereo24BitWavAndListsTheMidiSentBack)
     EXPECT_EQ (reader->bitsPerSample, 24u);
     EXPECT_EQ (reader->sampleRate, 44100.0);
     EXPECT_EQ (reader->lengthInSamples, 44100);   // last note off at 0.75 s, plus the 0.25 s tail
-    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (temp.get().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST (RenderToolTest, SavedStateAndPresetsLoadInALaterRun)
 {
-    TempFolder temp;
+    test::TempFolder temp;
     const auto saved = temp["saved.state"];
     auto run = runRender ({ "--seconds", "0.05", "--save-state", saved.getFullPathName(),
                             "--out", temp["a.wav"].getFullPathName() });
@@ -94,7 +94,7 @@ TEST (RenderToolTest, SavedStateAndPresetsLoadInALaterRun)
 TEST (RenderToolTest, ParametersSetByNameReachThePlugin)
 {
     // The saved state holds what --param set: "Poly Mode" 1.0 is Legato (2), "Glide" 0.25 is 25.
-    TempFolder temp;
+    test::TempFolder temp;
     const auto saved = temp["saved.state"];
     const auto run = runRender ({ "--param", "Poly Mode=1", "--param", "Glide=0.25", "--notes", "60@0:0.1",
                                   "--save-state", saved.getFullPathName(), "--out", temp["a.wav"].getFullPathName() });
@@ -112,7 +112,7 @@ TEST (RenderToolTest, SettingsHoldFromTheFirstNote)
 {
     // A chord at time 0 with the arpeggiator switched on by --param: the switch has taken
     // effect before the chord, so its steps come back as MIDI out from the start.
-    TempFolder temp;
+    test::TempFolder temp;
     const auto run = runRender ({ "--param", "Arp Power=1", "--notes", "60@0:1,64@0:1,67@0:1",
                                   "--out", temp["arp.wav"].getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -123,7 +123,7 @@ TEST (RenderToolTest, SettingsHoldFromTheFirstNote)
 
 TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
 {
-    TempFolder temp;
+    test::TempFolder temp;
     const auto garbage = temp["garbage.bin"];
     ASSERT_TRUE (garbage.replaceWithText ("this is neither MIDI nor zlib"));
     const auto fakeBundle = temp["fake.vst3"];
@@ -156,7 +156,7 @@ TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
         { { "--out", outPath, "--plugin", temp["absent.vst3"].getFullPathName() }, "no plug-in at" },
         { { "--out", outPath, "--plugin", fakeBundle.getFullPathName() }, "no VST3 plug-in" },
         { { "--out", outPath, "--plugin", garbage.getFullPathName() }, "not a VST3 bundle" },
-        { { "--out", temp.folder.getFullPathName() }, "folder" },
+        { { "--out", temp.get().getFullPathName() }, "folder" },
         { { "--out", temp["no/such/folder/out.wav"].getFullPathName() }, "no folder" },
     };
     for (const auto& c : cases)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The few objects a VST3 host hands to a plug-in's interfaces (a state stream, event lists,
-// parameter change queues), written for tests that call those interfaces directly. None of
-// them allocates once built, so an allocation counted during a call is the plug-in's own.
+// The few objects a VST3 host hands to a plug-in's interfaces (event lists, parameter change
+// queues; the state stream is support/Vst3MemoryStream.h), written for tests that call those
+// interfaces directly. None of them allocates once built, so an allocation counted during a
+// call is the plug-in's own.
 // The interface ids come from JUCE's hosting, which the test host links.
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,68 +50,6 @@ public:
 
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
-};
-
-/** A host's state stream over bytes in memory. It tells no size (so the plug-in reads until
-    the end), and can claim to have read more than it was asked for, as a broken host does. */
-class StateStream : public TestOwned<IBStream>
-{
-public:
-    explicit StateStream (std::vector<char> initial = {}, int32 overstatedBy = 0)
-        : bytes (std::move (initial)), overstatement (overstatedBy)
-    {
-        bytes.reserve (1 << 20); // room for a written state, so writing never allocates
-    }
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto count = (int32) std::clamp<int64> ((int64) bytes.size() - position, 0, std::max (numBytes, 0));
-        if (count > 0)
-            std::memcpy (buffer, bytes.data() + position, (size_t) count);
-        position += count;
-        if (numBytesRead != nullptr)
-            *numBytesRead = count > 0 ? count + overstatement : 0;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        if (numBytes < 0)
-            return kInvalidArgument;
-        const auto end = (size_t) position + (size_t) numBytes;
-        if (bytes.size() < end)
-            bytes.resize (end);
-        std::memcpy (bytes.data() + position, buffer, (size_t) numBytes);
-        position = (int64) end;
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = numBytes;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const int64 base = mode == kIBSeekCur ? position : mode == kIBSeekEnd ? (int64) bytes.size() : 0;
-        if (base + pos < 0)
-            return kInvalidArgument;
-        position = base + pos;
-        if (result != nullptr)
-            *result = position;
-        return kResultTrue;
-    }
-
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        if (pos == nullptr)
-            return kInvalidArgument;
-        *pos = position;
-        return kResultTrue;
-    }
-
-    std::vector<char> bytes;
-
-private:
-    int32 overstatement = 0;
-    int64 position = 0;
 };
 
 /** A fixed-capacity event list: the host's input events, or room for the plug-in's output. */

@@ -2,6 +2,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/DataFolder.h"
 #include "core/EngineStateSupport.h"
+#include "dsp/MathConstants.h"
 #include "plugin/Processor.h"
 #include "dsp/PitchTable.h"
 #include "support/MessagePump.h"
@@ -136,7 +137,7 @@ TEST_F (EngineTest, ControllerSmoothersFollowWithA25MillisecondTimeConstant)
     engine->updateBlock (32);
 
     // c = exp(-2 pi / ((25 / 32) x 0.001 x 44100)) = 0.8333: one step moves 1 - c.
-    const float c = std::exp (-2.0f * 3.14159265f / (0.78125f * 0.001f * 44100.0f));
+    const float c = std::exp (-2.0f * kPiF / (0.78125f * 0.001f * 44100.0f));
     EXPECT_NEAR (c, 0.8333f, 1e-4f);
     EXPECT_NEAR (engine->getSmoothedController (Processor::modWheelSmoother), 1.0f - c, 1e-6f);
     EXPECT_NEAR (engine->getSmoothedController (Processor::sustainSmoother), 1.0f - c, 1e-6f);

@@ -1,5 +1,6 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/ModSourceNames.h"
+#include "engine/VoiceAllocator.h"
 #include "plugin/Processor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
@@ -213,7 +214,7 @@ TEST_F (EngineVoicesTest, PlayModeChangeSilencesTheVoicesWithinOneSubBlock)
     engine->noteOn (60, 1.0f);
     engine->noteOn (64, 1.0f);
     ASSERT_TRUE (subBlock());
-    setPlain (Param::polyMode, 1.0f); // Mono
+    setPlain (Param::polyMode, (float) PolyMode::mono);
     ASSERT_TRUE (subBlock());
     EXPECT_EQ (engine->getLiveVoiceCount(), 0);
     for (int block = 0; block < 15; ++block) // 10 ms of fade

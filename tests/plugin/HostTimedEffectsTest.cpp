@@ -3,6 +3,7 @@
 // song, the delay's first echoes and the "Hard" drive's offset.
 
 #include "core/ParameterIds.h"
+#include "dsp/MathConstants.h"
 #include "effects/CChorus.h"
 #include "effects/CFlanger.h"
 #include "effects/CGlitch.h"
@@ -124,7 +125,7 @@ TEST_P (GlitchSlicesAtRate, EveryStepRepeatsItsOwnFirstSlice)
     const long step = std::lround (0.25 * rate);                 // 1/8 at 120 bpm
     playSignal ([rate, step] (long n) {
         const float level = (n / step) % 2 == 0 ? 0.05f : 0.2f;
-        return level * (float) std::sin (2.0 * 3.14159265358979 * 1000.0 * (double) n / rate);
+        return level * (float) std::sin (kTwoPi * 1000.0 * (double) n / rate);
     });
     setPlain (Param::glitchPower, 1.0f);
     setPlain (Param::glitchPrePostFx, 0.0f);                     // after the rack

@@ -2,6 +2,7 @@
 // of a mono sound, the arpeggiator switched on with keys down, and a panic from the host.
 
 #include "core/ParameterIds.h"
+#include "engine/VoiceAllocator.h"
 #include "support/HostBlockRender.h"
 #include "support/PluginFixture.h"
 
@@ -52,16 +53,16 @@ protected:
 //==============================================================================
 TEST_F (PlayFaults, AMonoSoundLoadedBeforeTheFirstNotePlaysThatNote)
 {
-    for (const float mode : { 1.0f, 2.0f }) // "Mono", "Legato"
+    for (const auto mode : { PolyMode::mono, PolyMode::legato })
     {
         SetUp();
-        load (Param::polyMode, mode);
+        load (Param::polyMode, (float) mode);
         // The held A, a higher key over it for half a second, then the A again.
         const auto r = play ({ on (0.0, 57), on (0.5, 64), off (1.0, 64), off (2.0, 57) }, 2.0);
         const float level = r.peak (at (0.6), at (0.9));
         ASSERT_GT (level, 0.01f);
-        EXPECT_GT (r.peak (at (0.1), at (0.45)), 0.5f * level) << "mode " << mode << ": the first note sounds";
-        EXPECT_GT (r.peak (at (1.2), at (1.9)), 0.5f * level) << "mode " << mode << ": and comes back";
+        EXPECT_GT (r.peak (at (0.1), at (0.45)), 0.5f * level) << "mode " << (int) mode << ": the first note sounds";
+        EXPECT_GT (r.peak (at (1.2), at (1.9)), 0.5f * level) << "mode " << (int) mode << ": and comes back";
     }
 }
 

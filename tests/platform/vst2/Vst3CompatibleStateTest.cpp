@@ -2,6 +2,8 @@
 // its state is the VST2 bank record around the plug-in's own state, so a host can hand a
 // session of either format to the other.
 
+#include "../../support/Vst3MemoryStream.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <pluginterfaces/base/ibstream.h>
@@ -39,105 +41,8 @@ namespace
 
 using namespace Steinberg;
 
-//==============================================================================
-/** How a host's stream hands its bytes over. */
-enum class StreamKind
-{
-    plain,         // no size known up front: read until the end
-    sized,         // tells its size, as most hosts' memory streams do
-    sizedInPieces  // tells its size, but hands the bytes over a few at a time
-};
-
-/** A host-side stream over a byte vector. */
-class MemoryStream : public IBStream, public ISizeableStream
-{
-public:
-    MemoryStream() = default;
-    MemoryStream (std::vector<char> initial, StreamKind streamKind) : bytes (std::move (initial)), kind (streamKind) {}
-    virtual ~MemoryStream() = default;
-
-    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (wanted, IBStream::iid) || FUnknownPrivate::iidEqual (wanted, FUnknown::iid))
-        {
-            *obj = static_cast<IBStream*> (this);
-            addRef();
-            return kResultOk;
-        }
-        if (kind != StreamKind::plain && FUnknownPrivate::iidEqual (wanted, ISizeableStream::iid))
-        {
-            *obj = static_cast<ISizeableStream*> (this);
-            addRef();
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    // Owned by the test, never deleted through the plug-in.
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto available = (int64) bytes.size() - position;
-        const int64 pieceSize = kind == StreamKind::sizedInPieces ? 100 : numBytes;
-        const auto count = (int32) std::max<int64> (0, std::min ({ (int64) numBytes, available, pieceSize }));
-        if (count > 0)
-            std::memcpy (buffer, bytes.data() + position, (size_t) count);
-        position += count;
-        if (numBytesRead != nullptr)
-            *numBytesRead = count;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        if (numBytes < 0)
-            return kInvalidArgument;
-        const auto end = (size_t) position + (size_t) numBytes;
-        if (bytes.size() < end)
-            bytes.resize (end);
-        std::memcpy (bytes.data() + position, buffer, (size_t) numBytes);
-        position = (int64) end;
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = numBytes;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const int64 base = mode == kIBSeekCur ? position : mode == kIBSeekEnd ? (int64) bytes.size() : 0;
-        if (base + pos < 0)
-            return kInvalidArgument;
-        position = base + pos;
-        if (result != nullptr)
-            *result = position;
-        return kResultTrue;
-    }
-
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        if (pos == nullptr)
-            return kInvalidArgument;
-        *pos = position;
-        return kResultTrue;
-    }
-
-    tresult PLUGIN_API getStreamSize (int64& size) override
-    {
-        size = (int64) bytes.size();
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API setStreamSize (int64) override { return kNotImplemented; }
-
-    std::vector<char> bytes;
-
-private:
-    StreamKind kind = StreamKind::plain;
-    int64 position = 0;
-};
+using zarvo::test::StreamKind;
+using MemoryStream = zarvo::test::Vst3MemoryStream;
 
 //==============================================================================
 using FactoryFunction = IPluginFactory* (*)();
