@@ -73,7 +73,7 @@ void NoiseSampleOsc::readSample (float& left, float& right) noexcept
 
     // The block may hold anything a writer put there: a value that is not finite, or one
     // beyond what a file of ours holds, would overflow the DC blocker and stay in it.
-    const auto value = [] (float x) { return limited (x, -largestSampleValue, largestSampleValue, 0.0f); };
+    const auto value = [] (float v) { return limited (v, -largestSampleValue, largestSampleValue, 0.0f); };
     left = value (fraction * value (at (record.left, next)) + (1.0f - fraction) * value (at (record.left, i)));
     right = value (fraction * value (at (record.right, next)) + (1.0f - fraction) * value (at (record.right, i)));
 }

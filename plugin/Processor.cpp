@@ -383,14 +383,14 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
 
 Processor::MasterSettings Processor::readMasterSettings() noexcept
 {
-    MasterSettings settings;
-    settings.glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
-    settings.limiterOn = getParameterBool (Param::limiter, true);
-    settings.volume = getNormalisedParameter (Param::masterVolume, true, true);
-    settings.pan = getNormalisedParameter (Param::masterPan, true, true);
-    settings.toneBoost = getNormalisedParameter (Param::masterToneBoost, true, true);
-    settings.lowCut = getNormalisedParameter (Param::masterLowCut, true, true);
-    return settings;
+    MasterSettings read;
+    read.glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
+    read.limiterOn = getParameterBool (Param::limiter, true);
+    read.volume = getNormalisedParameter (Param::masterVolume, true, true);
+    read.pan = getNormalisedParameter (Param::masterPan, true, true);
+    read.toneBoost = getNormalisedParameter (Param::masterToneBoost, true, true);
+    read.lowCut = getNormalisedParameter (Param::masterLowCut, true, true);
+    return read;
 }
 
 void Processor::renderMasterStage (float* left, float* right, int numSamples) noexcept

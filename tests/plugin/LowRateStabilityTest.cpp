@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, RandomAutomation,
                                              AutomationRun { 11025.0, 32, 60.0 }, AutomationRun { 16000.0, 32, 60.0 },
                                              AutomationRun { 22050.0, 32, 60.0 }, AutomationRun { 44100.0, 64, 60.0 },
                                              AutomationRun { 192000.0, 512, 20.0 }),
-                          [] (const auto& info) {
-                              return std::to_string ((int) info.param.rate) + "Hz_" + std::to_string (info.param.blockSize);
+                          [] (const auto& row) {
+                              return std::to_string ((int) row.param.rate) + "Hz_" + std::to_string (row.param.blockSize);
                           });
 

@@ -156,4 +156,4 @@ TEST_P (NoiseSampleLoad, PlaysFiniteEvenWhenTheBlockHoldsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Records, NoiseSampleLoad, ::testing::ValuesIn (extremeCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
