@@ -12,9 +12,11 @@ namespace zarvo
     as a float is exact far beyond it. */
 constexpr int64_t maxSampleFrames = int64_t (1) << 23;
 
-/** The largest sample value a noise-sample record holds: the WAV reader scales every file to
-    a peak of 1. */
-constexpr float largestSampleValue = 1.0f;
+/** The largest sample value a noise-sample record holds. The WAV reader scales every file to
+    a peak of 1, but records stored by earlier versions may hold louder samples, which keep
+    loading; far louder values could only come from a damaged or hostile record, and would
+    overflow the noise oscillator's sums. */
+constexpr float largestSampleValue = 65536.0f;
 
 /** The highest sample rate a noise-sample record holds: a WAV file stores its rate in 32 bits. */
 constexpr float highestSampleFileRate = 4294967295.0f;

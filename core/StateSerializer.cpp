@@ -46,8 +46,8 @@ namespace
     }
 
     /** The noise-sample record: rate, frame count n, n left and n right floats, within what a
-        WAV file of ours can give (a 32-bit rate, values scaled to a peak of 1). Fewer than
-        8 bytes hold no sample. */
+        stored sound of ours holds (a WAV file's 32-bit rate, values within
+        largestSampleValue). Fewer than 8 bytes hold no sample. */
     bool isConsistentNoiseSample (const void* data, size_t size)
     {
         if (size < 8)
@@ -59,8 +59,8 @@ namespace
         const auto n = (size_t) frames;
         if (size != noiseSampleRecordBytes ((int64_t) n))
             return false;
-        // Only what an imported file can hold: values beyond the reader's peak of 1 (or not
-        // numbers) are no sample of ours, and huge ones would overflow the oscillator.
+        // Values beyond any stored sound's (or not numbers) are no sample of ours, and huge
+        // ones would overflow the oscillator.
         for (size_t i = 2; i < 2 * n + 2; ++i)
             if (! (std::abs (floatAt (data, i)) <= largestSampleValue))
                 return false;

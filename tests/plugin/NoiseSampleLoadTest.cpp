@@ -39,7 +39,7 @@ const ExtremeCase extremeCases[] = {
     { "AlternatingLargestFloats", 64, 44100.0f, 3.4e38f },
     { "TwoFramesAtTheLargestRate", 2, 3.4e38f, 0.5f },
     { "TwoFramesAtTheLargestRateAndValues", 2, 3.4e38f, 3.4e38f },
-    { "ValuesJustBeyondAPeakOfOne", 64, 44100.0f, 1.5f },
+    { "ValuesFarBeyondAnyStoredSound", 64, 44100.0f, 1.0e9f },
 };
 } // namespace
 
