@@ -170,7 +170,7 @@ TEST (FftwLibrary, TransformsOfOneSizeShareOnePlanAndRunItAtOnceOnTheirOwnBuffer
                 plan.getInput()[k] = { 1.0f, 0.0f };
                 plan.execute();
                 for (int i = 0; i < 256; i += 17)
-                    if (std::abs (plan.getOutput()[i].re - (float) std::cos (2.0 * pi * k * i / 256)) > 1e-5f)
+                    if (std::abs (plan.getOutput()[i].re - (float) std::cos (2.0 * kPi * k * i / 256)) > 1e-5f)
                         ++failures;
             }
         });
