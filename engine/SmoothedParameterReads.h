@@ -23,7 +23,8 @@ class SmoothedParameterReads
 {
 public:
     explicit SmoothedParameterReads (BaseProcessor& owner)
-        : processor (owner), entries ((size_t) juce::jmax (0, owner.getNumParameters()))
+        : processor (owner), entries ((size_t) juce::jmax (0, owner.getNumParameters())),
+          numEntries ((uint32_t) entries.size())
     {
     }
 
@@ -65,20 +66,31 @@ private:
         std::array<float, numKinds> result {};
     };
 
+    // The stored read is taken inline in the voice's own code; a read anew is out of line, so
+    // the common path costs a few instructions instead of a call with a full frame.
     template <typename Compute>
     float read (int32_t index, Kind kind, Compute&& compute) noexcept
     {
-        if (index < 0 || (size_t) index >= entries.size())
+        if ((uint32_t) index < numEntries)
+        {
+            const auto& entry = entries[(size_t) index];
+            if (entry.stamp[(size_t) kind] == currentGeneration())
+                return entry.result[(size_t) kind];
+        }
+        return readAnew (index, kind, compute);
+    }
+
+    template <typename Compute>
+    [[gnu::noinline]] float readAnew (int32_t index, Kind kind, Compute& compute) noexcept
+    {
+        if ((uint32_t) index >= numEntries)
             return compute();
 
-        auto& entry = entries[(size_t) index];
         const int64_t now = currentGeneration();
-        if (entry.stamp[(size_t) kind] == now)
-            return entry.result[(size_t) kind];
-
         const float result = compute();
         if (processor.getParameter (index)->getModulation() == nullptr)
         {
+            auto& entry = entries[(size_t) index];
             entry.stamp[(size_t) kind] = now;
             entry.result[(size_t) kind] = result;
         }
@@ -100,6 +112,7 @@ private:
 
     BaseProcessor& processor;
     std::vector<Entry> entries;
+    const uint32_t numEntries;
     int32_t lastTick = 0;
     int64_t generation = 0;
 };
