@@ -8,7 +8,7 @@ namespace zarvo
 
 CChorus::CChorus()
 {
-    sampleRate = kInitialEffectRate;
+    sampleRate = kDefaultSampleRate;
     allocateLines();
 }
 

@@ -1,5 +1,6 @@
 #include "effects/CDelay.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LookupTables.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
@@ -14,7 +15,6 @@ namespace zarvo
 
 namespace
 {
-constexpr float kDefaultRate = 44100.0f;
 constexpr float kLineSeconds = 10.0f;
 constexpr float kLoopScale = 0.05f;     // wet level inside the loop
 constexpr float kOutputScale = 20.0f;   // back to the output level
@@ -23,13 +23,13 @@ constexpr float kFeedbackLimit = 0.999f;
 
 CDelay::CDelay()
 {
-    CDelay::setSampleRate (kDefaultRate);
+    CDelay::setSampleRate (kDefaultSampleRate);
 }
 
 void CDelay::setSampleRate (float rate)
 {
     if (! (std::isfinite (rate) && rate > 0.0f))
-        rate = kDefaultRate;
+        rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);
     smoothing = std::exp (-kTwoPi / (0.6 * (double) rate));
@@ -52,7 +52,7 @@ double CDelay::targetSamples (int index) const noexcept
 {
     const int i = std::max (index, 0);
     const double seconds = i < (int) kSyncDivisionLengths.size()
-                               ? (double) kSyncDivisionLengths[(size_t) i] * 240.0 / (double) tempo
+                               ? syncDivisionSeconds (i, (double) tempo)
                                : 1.0;
     return (double) sampleRate * seconds;
 }

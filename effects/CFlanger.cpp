@@ -11,7 +11,7 @@ namespace zarvo
 
 CFlanger::CFlanger()
 {
-    sampleRate = kInitialEffectRate;
+    sampleRate = kDefaultSampleRate;
     prepareForRate();
 }
 

@@ -1,6 +1,7 @@
 #include "effects/CReverb.h"
 
 #include "core/DenormalGuard.h"
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/LookupTables.h"
 #include "dsp/MathConstants.h"
 #include "effects/FiniteSamples.h"
@@ -13,7 +14,6 @@ namespace zarvo
 
 namespace
 {
-constexpr float kDefaultRate = 44100.0f;
 constexpr float kLineSeconds = 0.27f;
 constexpr double kLfoHertz = 0.405;
 constexpr float kLfoDepthSeconds = 0.000405f;
@@ -25,13 +25,13 @@ inline float unit (float x) noexcept { return clampUnit (x); }
 
 CReverb::CReverb()
 {
-    CReverb::setSampleRate (kDefaultRate);
+    CReverb::setSampleRate (kDefaultSampleRate);
 }
 
 void CReverb::setSampleRate (float rate)
 {
     if (! (std::isfinite (rate) && rate > 0.0f))
-        rate = kDefaultRate;
+        rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);
     const int oneSecond = (int) std::ceil (rate) + 1;

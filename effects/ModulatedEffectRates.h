@@ -14,7 +14,4 @@ inline bool isUsableLineRate (float rate) noexcept
     return std::isfinite (rate) && rate > 0.0f && rate <= 768000.0f;
 }
 
-/** The rate every effect is built for, so it works before the host prepares it. */
-constexpr float kInitialEffectRate = kDefaultSampleRate;
-
 } // namespace zarvo

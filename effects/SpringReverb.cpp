@@ -1,6 +1,7 @@
 #include "effects/SpringReverb.h"
 
 #include "core/DenormalGuard.h"
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "effects/FiniteSamples.h"
 
@@ -12,19 +13,18 @@ namespace zarvo
 
 namespace
 {
-constexpr float kDefaultRate = 44100.0f;
 constexpr float kDcCornerHertz = 25.0f;
 } // namespace
 
 SpringReverb::SpringReverb()
 {
-    SpringReverb::setSampleRate (kDefaultRate);
+    SpringReverb::setSampleRate (kDefaultSampleRate);
 }
 
 void SpringReverb::setSampleRate (float rate)
 {
     if (! (std::isfinite (rate) && rate > 0.0f))
-        rate = kDefaultRate;
+        rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);
     const int oneSecond = (int) std::ceil (rate) + 1;
