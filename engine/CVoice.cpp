@@ -7,6 +7,7 @@
 #include "dsp/RuntimeRand.h"
 #include "core/BlockIds.h"
 #include "engine/ModMatrix.h"
+#include "engine/VoiceAllocator.h"
 #include "engine/filters/FilterType.h"
 
 #include <algorithm>
@@ -17,13 +18,15 @@ namespace zarvo
 
 namespace
 {
-constexpr float defaultSampleRate = 44100.0f;
-
 // The phase modes of "Phase Mode".
 enum PhaseMode { phaseGate = 0, phaseRandom = 1, phaseFree = 2 };
 
-constexpr int polyModeLegato = 2;
 constexpr int msegModeCurve = 1;
+
+// The sends into the filters: F1 of the oscillators and the noise, then F2 likewise.
+constexpr size_t noiseSendF1 = (size_t) CVoice::numOscillators;
+constexpr size_t filter2Sends = noiseSendF1 + 1;
+constexpr size_t noiseSendF2 = filter2Sends + noiseSendF1;
 
 float nextRandom() noexcept
 {
@@ -61,6 +64,7 @@ CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads*
       smoothedReads (sharedReads != nullptr ? sharedReads : ownReads.get()),
       oscillators { HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers) }
 {
+    static_assert (std::tuple_size_v<decltype (sends)> == 2 * filter2Sends, "one send per oscillator and the noise, per filter");
     pressureSmoother.active = true;
     pressureSmoother.stopWhenSettled = true;
 
@@ -113,7 +117,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
 {
     // Before the host has named a rate the voice keeps the one it was built with.
     const float engineRate = processor.getSampleRate();
-    const float sr = engineRate > 0.0f && std::isfinite (engineRate) ? engineRate : defaultSampleRate;
+    const float sr = engineRate > 0.0f && std::isfinite (engineRate) ? engineRate : kDefaultSampleRate;
     random = nextRandom();
     if (sr != rateSetUp)
         setUpForRate (sr);
@@ -175,7 +179,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     }
 
     noise.offset = normalised (Param::noiseOscOffset, false);
-    if (! (integer (Param::polyMode, false) == polyModeLegato && legato))
+    if (! (integer (Param::polyMode, false) == (int) PolyMode::legato && legato))
         noise.start();
 
     // The filters' rate was set for every voice when the host named it (setFilterSampleRate):
@@ -497,17 +501,23 @@ void CVoice::updateBlock (int numSamples) noexcept
                   normalised (Param::ampEnvSustain, true), normalised (Param::ampEnvRelease, true), velocity,
                   normalised (Param::ampEnvVelScale, true), n, smoothAttack);
 
-    static constexpr int32_t envelopeBase[] = { Param::env1Attack, Param::env2Attack };
-    static constexpr int32_t envelopeSource[] = { ModSource::env1, ModSource::env2 };
+    struct EnvelopeParameters
+    {
+        int32_t source, attack, decay, sustain, release, velocityScale;
+    };
+    static constexpr EnvelopeParameters envelopeParameters[] = {
+        { ModSource::env1, Param::env1Attack, Param::env1Decay, Param::env1Sustain, Param::env1Release, Param::env1VelScale },
+        { ModSource::env2, Param::env2Attack, Param::env2Decay, Param::env2Sustain, Param::env2Release, Param::env2VelScale }
+    };
     for (int e = 0; e < 2; ++e)
     {
         auto& env = envelopes[(size_t) (envelope1 + e)];
-        const int32_t base = envelopeBase[e];
+        const auto& p = envelopeParameters[e];
         env.setCurved (false);
-        env.setOn (modMatrix.isSourceInUse (envelopeSource[e]));
+        env.setOn (modMatrix.isSourceInUse (p.source));
         if (env.isOn())     // a switched-off envelope takes no times
-            env.setTimes (normalised (base, true), 0.0f, normalised (base + 1, true), normalised (base + 2, true),
-                          normalised (base + 3, true), velocity, normalised (base + 5, true), n, false);
+            env.setTimes (normalised (p.attack, true), 0.0f, normalised (p.decay, true), normalised (p.sustain, true),
+                          normalised (p.release, true), velocity, normalised (p.velocityScale, true), n, false);
     }
 
     updateTempoModulators (n);
@@ -530,7 +540,7 @@ void CVoice::updateBlock (int numSamples) noexcept
         oscVolume[(size_t) k].setTarget (volumeTargets[(size_t) k], n);
         oscPan[(size_t) k].setTarget (normalised (Param::osc1Pan + k, true), n);
         sends[(size_t) k] = normalised (Param::osc1SendF1 + k, true);
-        sends[(size_t) (4 + k)] = normalised (Param::osc1SendF2 + k, true);
+        sends[filter2Sends + (size_t) k] = normalised (Param::osc1SendF2 + k, true);
 
         const bool wasOn = osc.power;
         osc.power = isOn (Param::osc1Power + k);
@@ -567,8 +577,8 @@ void CVoice::updateBlock (int numSamples) noexcept
     }
 
     // Noise.
-    sends[3] = normalised (Param::noiseOscSendF1, true);
-    sends[7] = normalised (Param::noiseOscSendF2, true);
+    sends[noiseSendF1] = normalised (Param::noiseOscSendF1, true);
+    sends[noiseSendF2] = normalised (Param::noiseOscSendF2, true);
     noiseOn = integer (Param::noiseOscPower, false) > 0;
     noise.volume = normalised (Param::noiseOscVolume, true);
     noise.pan = normalised (Param::noiseOscPan, true);
@@ -651,8 +661,8 @@ void CVoice::renderSample (float& left, float& right) noexcept
     if (noiseOn)
         noise.render (&noiseLeft, &noiseRight, &noiseMod);
 
-    float bus1Left = sends[3] * noiseLeft, bus1Right = sends[3] * noiseRight;
-    float bus2Left = sends[7] * noiseLeft, bus2Right = sends[7] * noiseRight;
+    float bus1Left = sends[noiseSendF1] * noiseLeft, bus1Right = sends[noiseSendF1] * noiseRight;
+    float bus2Left = sends[noiseSendF2] * noiseLeft, bus2Right = sends[noiseSendF2] * noiseRight;
 
     // From the third oscillator to the first, each modulated by the next one's output. An
     // oscillator switched off for a whole sub-block is silent and its ramps have arrived: it
@@ -675,8 +685,8 @@ void CVoice::renderSample (float& left, float& right) noexcept
         const float r = oscRight * volume[k] * pan[k];
         bus1Left += sends[(size_t) k] * l;
         bus1Right += sends[(size_t) k] * r;
-        bus2Left += sends[(size_t) (4 + k)] * l;
-        bus2Right += sends[(size_t) (4 + k)] * r;
+        bus2Left += sends[filter2Sends + (size_t) k] * l;
+        bus2Right += sends[filter2Sends + (size_t) k] * r;
     }
 
     // An envelope that is off gives 0 and stands still: no need to call it.
@@ -890,16 +900,16 @@ void CVoice::renderChunk (float* left, float* right, int n) noexcept
     alignas (16) float bus1Left[chunkSize], bus1Right[chunkSize], bus2Left[chunkSize], bus2Right[chunkSize];
     for (int i = 0; i < n; ++i)
     {
-        bus1Left[i] = sends[3] * noiseLeft[i];
-        bus1Right[i] = sends[3] * noiseRight[i];
-        bus2Left[i] = sends[7] * noiseLeft[i];
-        bus2Right[i] = sends[7] * noiseRight[i];
+        bus1Left[i] = sends[noiseSendF1] * noiseLeft[i];
+        bus1Right[i] = sends[noiseSendF1] * noiseRight[i];
+        bus2Left[i] = sends[noiseSendF2] * noiseLeft[i];
+        bus2Right[i] = sends[noiseSendF2] * noiseRight[i];
     }
     for (int k = numOscillators - 1; k >= 0; --k)
     {
         if (! oscillatorRunning[(size_t) k])
             continue;
-        const float send1 = sends[(size_t) k], send2 = sends[(size_t) (4 + k)];
+        const float send1 = sends[(size_t) k], send2 = sends[filter2Sends + (size_t) k];
         for (int i = 0; i < n; ++i)
         {
             const float l = oscLeft[k][i] * volume[k][i] * (1.0f - pan[k][i]);
