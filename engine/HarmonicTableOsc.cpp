@@ -443,30 +443,7 @@ inline void HarmonicTableOsc::renderOne (float e, float s, const SampleFx& fx, f
     float sumLeft[2] = { 0.0f, 0.0f };
     float sumRight[2] = { 0.0f, 0.0f };
     sumVoices<mode, passes> (e, fx, modOut, sumLeft, sumRight);
-
-    float l, r;
-    if constexpr (passes == 2)
-    {
-        decimator.process (sumLeft[0], sumLeft[1], sumRight[0], sumRight[1], l, r);
-        if (centred)
-            r = l;                                  // both sides equal
-    }
-    else
-    {
-        l = sumLeft[0];
-        r = sumRight[0];
-    }
-
-    if (subEnabled)
-    {
-        const float t = subOsc.readSample (subPhase, 0) * s;
-        l += t;
-        r += t;
-    }
-    subPhase = wrapPhase (subPhase + subStep);
-
-    left = l;
-    right = r;
+    finishSample<mode, passes> (s, sumLeft, sumRight, left, right);
 }
 
 //==============================================================================
