@@ -89,7 +89,7 @@ void fullPatchVoices (benchmark::State& state)
     const std::array<const HarmonicTable*, 3> subs { &sub.getActive(), &sub.getActive(), &sub.getActive() };
 
     const int n = (int) state.range (0);
-    SmoothedParameterReads sharedReads (engine); // as the voice manager hands to its voices
+    ParameterReadCache sharedReads (engine); // as the voice manager hands to its voices
     std::vector<std::unique_ptr<CVoice>> voices;
     for (int v = 0; v < n; ++v)
     {

@@ -50,18 +50,17 @@ CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix)
 {
 }
 
-CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads& sharedReads)
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache& sharedReads)
     : CVoice (owner, matrix, &sharedReads)
 {
 }
 
 static_assert (CVoice::numOscillators == 3, "one initialiser per oscillator below");
 
-CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads* sharedReads)
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache* sharedReads)
     : processor (owner),
       modMatrix (matrix),
-      ownReads (sharedReads == nullptr ? std::make_unique<SmoothedParameterReads> (owner) : nullptr),
-      smoothedReads (sharedReads != nullptr ? sharedReads : ownReads.get()),
+      params (owner, sharedReads),
       oscillators { HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers) }
 {
     static_assert (std::tuple_size_v<decltype (sends)> == 2 * filter2Sends, "one send per oscillator and the noise, per filter");
@@ -78,39 +77,6 @@ CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, SmoothedParameterReads*
 }
 
 CVoice::~CVoice() = default;
-
-//==============================================================================
-float CVoice::normalised (int32_t index, bool smoothed) const noexcept
-{
-    return smoothedReads->normalised (index, smoothed);
-}
-
-float CVoice::value (int32_t index, bool smoothed) const noexcept
-{
-    return smoothedReads->value (index, smoothed);
-}
-
-int CVoice::integer (int32_t index, bool smoothed) const noexcept
-{
-    const float v = value (index, smoothed);
-    // Truncated towards zero; a value that is not a number counts as 0.
-    return std::isfinite (v) ? (int) v : 0;
-}
-
-bool CVoice::isOn (int32_t index) const noexcept
-{
-    return value (index, false) > 0.5f;
-}
-
-float CVoice::modulationOf (int32_t index) const noexcept
-{
-    const auto* parameter = processor.getParameter (index);
-    const auto* modulation = parameter != nullptr ? parameter->getModulation() : nullptr;
-    if (modulation == nullptr)
-        return 0.0f;
-    const float sum = modulation->sum();
-    return std::isfinite (sum) ? sum : 0.0f;
-}
 
 //==============================================================================
 void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffset) noexcept
@@ -131,7 +97,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     // Glide from the key of the previous note start (none before the first note, and in the
     // legato glide mode none unless the note is played legato).
     float from = processor.getDisplayValue (keySlot);
-    if (isOn (Param::glideMode) && ! legato)
+    if (params.isOn (Param::glideMode) && ! legato)
         from = -1.0f;
     sampleRate = sr;
     if (! (from > 0.0f))
@@ -149,7 +115,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     static constexpr int32_t keyScaleParameters[] = { Param::ampEnvKeyScale, Param::env1KeyScale, Param::env2KeyScale };
     for (size_t e = 0; e < envelopes.size(); ++e)
     {
-        envelopes[e].setKeyScale ((float) newKey, normalised (keyScaleParameters[e], true));
+        envelopes[e].setKeyScale ((float) newKey, params.smoothedNormalised (keyScaleParameters[e]));
         envelopes[e].reset();
     }
 
@@ -157,8 +123,8 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
 
     for (int k = 0; k < numOscillators; ++k)
     {
-        const int unison = std::clamp (integer (Param::osc1Unison + k, false), 1, HarmonicTableOsc::maxUnison);
-        const int mode = integer (Param::osc1PhaseMode + k, false);
+        const int unison = std::clamp (params.integer (Param::osc1Unison + k), 1, HarmonicTableOsc::maxUnison);
+        const int mode = params.integer (Param::osc1PhaseMode + k);
         std::array<float, HarmonicTableOsc::maxUnison> phases {};
         for (int j = 0; j < unison; ++j)
         {
@@ -178,8 +144,8 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
         oscillators[(size_t) k].start (sr, unison, phases.data());
     }
 
-    noise.offset = normalised (Param::noiseOscOffset, false);
-    if (! (integer (Param::polyMode, false) == (int) PolyMode::legato && legato))
+    noise.offset = params.modulatedNormalised (Param::noiseOscOffset);
+    if (! (params.integer (Param::polyMode) == (int) PolyMode::legato && legato))
         noise.start();
 
     // The filters' rate was set for every voice when the host named it (setFilterSampleRate):
@@ -210,8 +176,8 @@ void CVoice::setUpForRate (float rate) noexcept
 
 void CVoice::resetMonoModulators() noexcept
 {
-    processor.setDisplayValue (lfo1PhaseSlot, isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
-    processor.setDisplayValue (lfo2PhaseSlot, isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
+    processor.setDisplayValue (lfo1PhaseSlot, params.isOn (Param::lfo1RndPhase) ? nextRandom() : 0.0f);
+    processor.setDisplayValue (lfo2PhaseSlot, params.isOn (Param::lfo2RndPhase) ? nextRandom() : 0.0f);
     for (int slot = 0; slot < 2; ++slot)
     {
         processor.setDisplayValue (msegPositionSlot + slot, 0.0f);
@@ -289,7 +255,7 @@ void CVoice::startTempoModulators() noexcept
     static constexpr int32_t randomPhase[] = { Param::lfo1RndPhase, Param::lfo2RndPhase };
     for (size_t k = 0; k < lfos.size(); ++k)
     {
-        lfos[k].setRandomPhase (isOn (randomPhase[k]));
+        lfos[k].setRandomPhase (params.isOn (randomPhase[k]));
         lfos[k].retrigger();
     }
     for (size_t s = 0; s < msegs.size(); ++s)
@@ -318,19 +284,19 @@ void CVoice::updateTempoModulators (int n) noexcept
     for (int k = 0; k < 2; ++k)
     {
         auto& lfo = lfos[(size_t) k];
-        const bool sync = isOn (Param::lfo1Sync + k);
-        const int index = sync ? integer (Param::lfo1Speed + k, false) : CLfo::freeIndex;
-        const float ms = value (Param::lfo1SpeedMs + k, true);
+        const bool sync = params.isOn (Param::lfo1Sync + k);
+        const int index = sync ? params.integer (Param::lfo1Speed + k) : CLfo::freeIndex;
+        const float ms = params.smoothed (Param::lfo1SpeedMs + k);
         lfoFreeRate[(size_t) k] = sync ? 1.0f : (ms > 0.0f ? 1000.0f / ms : 0.0f);
-        lfoPhaseOffset[(size_t) k].setTarget (normalised (Param::lfo1Phase + k, true), n);
+        lfoPhaseOffset[(size_t) k].setTarget (params.smoothedNormalised (Param::lfo1Phase + k), n);
 
         lfo.setOn (modMatrix.isSourceInUse (ModSource::lfo1 + k));
-        lfo.setShape (integer (Param::lfo1Shape + k, false));
-        lfo.setTrigger (integer (Param::lfo1Trigger + k, false));
+        lfo.setShape (params.integer (Param::lfo1Shape + k));
+        lfo.setTrigger (params.integer (Param::lfo1Trigger + k));
         if (lfo.getTrigger() == CLfo::mono)
             lfo.setPhase (processor.getDisplayValue (lfo1PhaseSlot + k));
         if (lfo.isOn())         // the polarity only shapes the output, which is 0 while off
-            lfo.setBipolar (isOn (Param::lfo1Polarity + k));
+            lfo.setBipolar (params.isOn (Param::lfo1Polarity + k));
         lfo.setSync (index);
     }
 
@@ -353,12 +319,12 @@ void CVoice::updateTempoModulators (int n) noexcept
         mseg.setPoints (msegPoints[(size_t) s]);
         steps.setSteps (stepRows[(size_t) s]);
 
-        const int trigger = integer (Param::mseg1Trigger + s, false);
-        const float smooth = normalised (Param::mseg1Smooth + s, true);
-        const float shuffle = normalised (Param::mseg1Shuffle + s, true);
-        const float speedMs = value (Param::mseg1SpeedMs + s, true);
-        const int syncIndex = integer (Param::mseg1Speed + s, false);
-        const bool sync = isOn (Param::mseg1Sync + s);
+        const int trigger = params.integer (Param::mseg1Trigger + s);
+        const float smooth = params.smoothedNormalised (Param::mseg1Smooth + s);
+        const float shuffle = params.smoothedNormalised (Param::mseg1Shuffle + s);
+        const float speedMs = params.smoothed (Param::mseg1SpeedMs + s);
+        const int syncIndex = params.integer (Param::mseg1Speed + s);
+        const bool sync = params.isOn (Param::mseg1Sync + s);
 
         mseg.setTrigger (trigger);
         mseg.setSpeedMs (speedMs);
@@ -366,7 +332,7 @@ void CVoice::updateTempoModulators (int n) noexcept
         mseg.setSync (sync);
         mseg.setSmooth (smooth);
         mseg.setShuffle (shuffle);
-        mseg.setTension (CMseg::tensionFromKnob (normalised (Param::mseg1Tension + s, true)));
+        mseg.setTension (CMseg::tensionFromKnob (params.smoothedNormalised (Param::mseg1Tension + s)));
         mseg.setJumpHoldMs (CMseg::defaultJumpHoldMs);
 
         steps.setTrigger (trigger);
@@ -375,8 +341,8 @@ void CVoice::updateTempoModulators (int n) noexcept
         steps.setSync (sync);
         steps.setSmooth (smooth);
         steps.setShuffle (shuffle);
-        steps.setNumSteps (integer (Param::mseg1NumSteps + s, false));
-        steps.setStepGate (normalised (Param::mseg1StepGate + s, true));
+        steps.setNumSteps (params.integer (Param::mseg1NumSteps + s));
+        steps.setStepGate (params.smoothedNormalised (Param::mseg1StepGate + s));
     }
 
     for (size_t s = 0; s < 2; ++s)
@@ -411,8 +377,8 @@ void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
 void CVoice::publishModulatorSources (bool arpOn) noexcept
 {
     // The amount controls read the array as the voice updated before left it.
-    const float control1 = modMatrix.getControlValue (integer (Param::lfo1AmountCtrl, false));
-    const float control2 = modMatrix.getControlValue (integer (Param::lfo2AmountCtrl, false));
+    const float control1 = modMatrix.getControlValue (params.integer (Param::lfo1AmountCtrl));
+    const float control2 = modMatrix.getControlValue (params.integer (Param::lfo2AmountCtrl));
 
     const float scale1 = arpOn ? 1.0f : control1 * fadeIns[lfo1FadeIn].getOutput();
     const float scale2 = arpOn ? 1.0f : control2 * fadeIns[lfo2FadeIn].getOutput();
@@ -420,8 +386,8 @@ void CVoice::publishModulatorSources (bool arpOn) noexcept
     modMatrix.setValue (ModSource::lfo2, scale2 * lfoOutput[1]);
     modMatrix.setValue (ModSource::vibrato, fadeIns[vibratoFadeIn].getOutput() * vibrato);
 
-    msegMode[0] = integer (Param::mseg1Mode, false);
-    msegMode[1] = integer (Param::mseg2Mode, false);
+    msegMode[0] = params.integer (Param::mseg1Mode);
+    msegMode[1] = params.integer (Param::mseg2Mode);
     modMatrix.setValue (ModSource::mseg1, msegOutput[0]);
     modMatrix.setValue (ModSource::mseg2, msegOutput[1]);
 }
@@ -430,11 +396,19 @@ void CVoice::publishModulatorSources (bool arpOn) noexcept
 void CVoice::updateBlock (int numSamples) noexcept
 {
     const int n = std::max (numSamples, 1);
-    const float sr = sampleRate;
-
-    const bool arpOn = isOn (Param::arpPower);
 
     // The sources this voice's parameters are modulated by, before any of them is read.
+    publishSources();
+    const PitchFrame pitch = updatePitch (n);
+    updateEnvelopes (n);
+    updateTempoModulators (n);
+    updateOscillators (n, pitch);
+    updateNoise (n);
+    updateFilters (n);
+}
+
+void CVoice::publishSources() noexcept
+{
     modMatrix.setValue (ModSource::ampEnv, envelopes[ampEnvelope].getOutput());
     modMatrix.setValue (ModSource::env1, envelopes[envelope1].getOutput());
     modMatrix.setValue (ModSource::env2, envelopes[envelope2].getOutput());
@@ -443,7 +417,7 @@ void CVoice::updateBlock (int numSamples) noexcept
     modMatrix.setValue (ModSource::vibratoEnv, fadeIns[lfo1FadeIn].getOutput());
     modMatrix.setValue (ModSource::lfo1Env, fadeIns[lfo2FadeIn].getOutput());
 
-    publishModulatorSources (arpOn);
+    publishModulatorSources (params.isOn (Param::arpPower));
 
     modMatrix.setValue (ModSource::keyFollow, (float) key / 127.0f);
     modMatrix.setValue (ModSource::velocity, velocity);
@@ -457,22 +431,26 @@ void CVoice::updateBlock (int numSamples) noexcept
     modMatrix.setValue (ModSource::expression, processor.getSmoothedController (BaseProcessor::expressionSmoother));
 
     modMatrix.setValue (ModSource::aftertouch, pressureSmoother.process (pressure));
+}
 
-    // Pitch.
-    const float tune = (float) integer (Param::masterTune, false);
-    const float fine = normalised (Param::masterFineTune, true) - 0.5f;
+CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
+{
+    const float sr = sampleRate;
+    PitchFrame pitch;
+    pitch.tune = (float) params.integer (Param::masterTune);
+    pitch.fine = params.smoothedNormalised (Param::masterFineTune) - 0.5f;
     const float bendWheel = processor.getSmoothedController (BaseProcessor::pitchBendSmoother);
-    const float bend = bendWheel * (float) integer (bendWheel > 0.0f ? Param::pitchBendUp : Param::pitchBendDown, false);
+    const float bend = bendWheel * (float) params.integer (bendWheel > 0.0f ? Param::pitchBendUp : Param::pitchBendDown);
 
     // Fade-ins and the vibrato's velocity scaling.
-    fadeIns[vibratoFadeIn].setTime (normalised (Param::vibratoFadeIn, true), n, sr);
-    fadeIns[lfo1FadeIn].setTime (normalised (Param::lfo1FadeIn, true), n, sr);
-    fadeIns[lfo2FadeIn].setTime (normalised (Param::lfo2FadeIn, true), n, sr);
-    const float vibratoVelocityScale = 1.0f - (1.0f - velocity * velocity) * normalised (Param::vibratoVelScale, true);
+    fadeIns[vibratoFadeIn].setTime (params.smoothedNormalised (Param::vibratoFadeIn), n, sr);
+    fadeIns[lfo1FadeIn].setTime (params.smoothedNormalised (Param::lfo1FadeIn), n, sr);
+    fadeIns[lfo2FadeIn].setTime (params.smoothedNormalised (Param::lfo2FadeIn), n, sr);
+    const float vibratoVelocityScale = 1.0f - (1.0f - velocity * velocity) * params.smoothedNormalised (Param::vibratoVelScale);
 
     // Glide: a fresh count every sub-block makes it exponential, with a time constant of
     // glide^2 seconds.
-    const float glideKnob = normalised (Param::glide, true);
+    const float glideKnob = params.smoothedNormalised (Param::glide);
     blocksLeft = (int32_t) std::floor (glideKnob * glideKnob * sr / (float) n);
     if (blocksLeft > 0)
         step = (target - current) / (float) blocksLeft;
@@ -492,14 +470,19 @@ void CVoice::updateBlock (int numSamples) noexcept
         glidePitch = target;
     }
 
-    note = clampNote (tune + fine + glidePitch + bend);
+    note = clampNote (pitch.tune + pitch.fine + glidePitch + bend);
+    pitch.vibratoDepth = vibratoVelocityScale * vibrato * 2.0f * fadeIns[vibratoFadeIn].getOutput();
+    return pitch;
+}
 
-    // Envelopes: the amp envelope always runs; Env 1 and Env 2 only while something uses them.
+void CVoice::updateEnvelopes (int n) noexcept
+{
+    // The amp envelope always runs; Env 1 and Env 2 only while something uses them.
     auto& amp = envelopes[ampEnvelope];
     amp.setCurved (true);
-    amp.setTimes (normalised (Param::ampEnvAttack, true), 0.0f, normalised (Param::ampEnvDecay, true),
-                  normalised (Param::ampEnvSustain, true), normalised (Param::ampEnvRelease, true), velocity,
-                  normalised (Param::ampEnvVelScale, true), n, smoothAttack);
+    amp.setTimes (params.smoothedNormalised (Param::ampEnvAttack), 0.0f, params.smoothedNormalised (Param::ampEnvDecay),
+                  params.smoothedNormalised (Param::ampEnvSustain), params.smoothedNormalised (Param::ampEnvRelease), velocity,
+                  params.smoothedNormalised (Param::ampEnvVelScale), n, smoothAttack);
 
     struct EnvelopeParameters
     {
@@ -516,105 +499,116 @@ void CVoice::updateBlock (int numSamples) noexcept
         env.setCurved (false);
         env.setOn (modMatrix.isSourceInUse (p.source));
         if (env.isOn())     // a switched-off envelope takes no times
-            env.setTimes (normalised (p.attack, true), 0.0f, normalised (p.decay, true), normalised (p.sustain, true),
-                          normalised (p.release, true), velocity, normalised (p.velocityScale, true), n, false);
+            env.setTimes (params.smoothedNormalised (p.attack), 0.0f, params.smoothedNormalised (p.decay),
+                          params.smoothedNormalised (p.sustain), params.smoothedNormalised (p.release), velocity,
+                          params.smoothedNormalised (p.velocityScale), n, false);
     }
+}
 
-    updateTempoModulators (n);
+void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
+{
+    harmonicFilter.enabled = params.isOn (Param::harmFilterPower);
+    harmonicFilter.stretch = params.smoothedNormalised (Param::harmFilterShape);
+    harmonicFilter.balance = params.smoothedNormalised (Param::harmFilterBalance);
+    harmonicFilter.makeup = params.isOn (Param::harmFilterMakeup);
 
-
-    harmonicFilter.enabled = normalised (Param::harmFilterPower, true) > 0.5f;
-    harmonicFilter.stretch = normalised (Param::harmFilterShape, true);
-    harmonicFilter.balance = normalised (Param::harmFilterBalance, true);
-    harmonicFilter.makeup = isOn (Param::harmFilterMakeup);
-
-    const bool oversampling = isOn (Param::oscOversampling);
-    const float vibratoDepth = vibratoVelocityScale * vibrato * 2.0f * fadeIns[vibratoFadeIn].getOutput();
-    const float allOscPitch = modulationOf (Param::allOscPitch);
+    const bool oversampling = params.isOn (Param::oscOversampling);
+    const float allOscPitch = params.modulationOf (Param::allOscPitch);
 
     for (int k = 0; k < numOscillators; ++k)
     {
         auto& osc = oscillators[(size_t) k];
-        const float v = normalised (Param::osc1Volume + k, true);
+        const float v = params.smoothedNormalised (Param::osc1Volume + k);
         volumeTargets[(size_t) k] = 4.0f * v * v;
         oscVolume[(size_t) k].setTarget (volumeTargets[(size_t) k], n);
-        oscPan[(size_t) k].setTarget (normalised (Param::osc1Pan + k, true), n);
-        sends[(size_t) k] = normalised (Param::osc1SendF1 + k, true);
-        sends[filter2Sends + (size_t) k] = normalised (Param::osc1SendF2 + k, true);
+        oscPan[(size_t) k].setTarget (params.smoothedNormalised (Param::osc1Pan + k), n);
+        sends[(size_t) k] = params.smoothedNormalised (Param::osc1SendF1 + k);
+        sends[filter2Sends + (size_t) k] = params.smoothedNormalised (Param::osc1SendF2 + k);
 
         const bool wasOn = osc.power;
-        osc.power = isOn (Param::osc1Power + k);
+        osc.power = params.isOn (Param::osc1Power + k);
         oscillatorRunning[(size_t) k] = osc.power || wasOn;
         if (! osc.power)
             continue;
 
         // Only an oscillator that is on reads its own settings (its update reads them).
-        const float detune = normalised (Param::osc1Detune + k, true);
-        osc.unison.spread = normalised (Param::osc1Spread + k, true);
+        const float detune = params.smoothedNormalised (Param::osc1Detune + k);
+        osc.unison.spread = params.smoothedNormalised (Param::osc1Spread + k);
         osc.detune = detune;
         osc.unison.detuneAmount = 2.0f * detune - 1.0f;
-        osc.fxMode = integer (Param::osc1FxType + k, false);
-        osc.fxAmount = normalised (Param::osc1Fx + k, true);
+        osc.fxMode = params.integer (Param::osc1FxType + k);
+        osc.fxAmount = params.smoothedNormalised (Param::osc1Fx + k);
 
         // These hidden parameters act only through their modulation.
-        const float pitchModulation = modulationOf (Param::osc1Pitch + k) + allOscPitch;
-        const float transpose = (float) (12 * integer (Param::osc1Octave + k, true) + integer (Param::osc1Semitone + k, true));
-        const float depth = normalised (Param::osc1Vibrato + k, true);
+        const float pitchModulation = params.modulationOf (Param::osc1Pitch + k) + allOscPitch;
+        const float transpose = (float) (12 * params.smoothedInteger (Param::osc1Octave + k)
+                                         + params.smoothedInteger (Param::osc1Semitone + k));
+        const float depth = params.smoothedNormalised (Param::osc1Vibrato + k);
 
-        osc.pitch = clampNote (depth * depth * vibratoDepth + note + transpose + 96.0f * pitchModulation);
-        osc.basePitch = (float) key + tune + fine + transpose;
-        osc.positionTarget = normalised (Param::osc1Pos + k, true);
-        osc.phaseTarget = normalised (Param::osc1Phase + k, true);
+        osc.pitch = clampNote (depth * depth * pitch.vibratoDepth + note + transpose + 96.0f * pitchModulation);
+        osc.basePitch = (float) key + pitch.tune + pitch.fine + transpose;
+        osc.positionTarget = params.smoothedNormalised (Param::osc1Pos + k);
+        osc.phaseTarget = params.smoothedNormalised (Param::osc1Phase + k);
 
         const int32_t subIndex = Param::osc1SubOsc + k;
-        osc.subLevelTarget = normalised (subIndex, true);
-        const auto* subParameter = processor.getParameter (subIndex);
-        osc.subEnabled = (subParameter != nullptr && subParameter->getModulation() != nullptr) || osc.subLevelTarget > 0.0f;
+        osc.subLevelTarget = params.smoothedNormalised (subIndex);
+        osc.subEnabled = params.isModulated (subIndex) || osc.subLevelTarget > 0.0f;
 
         osc.oversampling = oversampling;
         osc.harmonicFilter = &harmonicFilter;
         osc.updateBlock (n);
     }
+}
 
-    // Noise.
-    sends[noiseSendF1] = normalised (Param::noiseOscSendF1, true);
-    sends[noiseSendF2] = normalised (Param::noiseOscSendF2, true);
-    noiseOn = integer (Param::noiseOscPower, false) > 0;
-    noise.volume = normalised (Param::noiseOscVolume, true);
-    noise.pan = normalised (Param::noiseOscPan, true);
-    noise.semitones = value (Param::noiseOscPitch, true);
-    noise.loop = integer (Param::noiseOscLoop, false) > 0;
-    noise.keyTrack = isOn (Param::noiseOscKeyTrack);
-    noise.offset = normalised (Param::noiseOscOffset, false);
+void CVoice::updateNoise (int n) noexcept
+{
+    sends[noiseSendF1] = params.smoothedNormalised (Param::noiseOscSendF1);
+    sends[noiseSendF2] = params.smoothedNormalised (Param::noiseOscSendF2);
+    noiseOn = params.isOn (Param::noiseOscPower);
+    noise.volume = params.smoothedNormalised (Param::noiseOscVolume);
+    noise.pan = params.smoothedNormalised (Param::noiseOscPan);
+    noise.semitones = params.smoothed (Param::noiseOscPitch);
+    noise.loop = params.isOn (Param::noiseOscLoop);
+    noise.keyTrack = params.isOn (Param::noiseOscKeyTrack);
+    noise.offset = params.modulatedNormalised (Param::noiseOscOffset);
     noise.key = (float) key;
     noise.updateBlock (n);
+}
 
-    // Filters.
-    filtersOn = isOn (Param::fltPower);
-    const int type1 = integer (Param::flt1Mode, false);
-    const int type2 = integer (Param::flt2Mode, false);
+void CVoice::updateFilters (int n) noexcept
+{
+    filtersOn = params.isOn (Param::fltPower);
+    const int type1 = params.integer (Param::flt1Mode);
+    const int type2 = params.integer (Param::flt2Mode);
     filters[0].setOn (filtersOn);
     filters[1].setOn (filtersOn);
     float drive = 0.0f;
     if (filtersOn)
     {
-        const float cutoffModulation = modulationOf (Param::allFltCutoff);
-        const float keyTrack = normalised (Param::fltKeyTrack, true);
-        const float velocityTrack = value (Param::fltVelTrack, true) * 0.01f;
+        const float cutoffModulation = params.modulationOf (Param::allFltCutoff);
+        const float keyTrack = params.smoothedNormalised (Param::fltKeyTrack);
+        const float velocityTrack = params.smoothed (Param::fltVelTrack) * 0.01f;
 
-        filterEnvSource[0] = integer (Param::flt1EnvSrc, false);
+        filterEnvSource[0] = params.integer (Param::flt1EnvSrc);
         filters[0].setTracking (note, velocity, keyTrack, velocityTrack, cutoffModulation);
-        filters[0].setParameters (value (Param::flt1Cutoff, true), normalised (Param::flt1Resonance, true),
-                                  value (Param::flt1Envelope, true) * 0.01f, type1, n);
+        filters[0].setParameters (params.smoothed (Param::flt1Cutoff), params.smoothedNormalised (Param::flt1Resonance),
+                                  params.smoothed (Param::flt1Envelope) * 0.01f, type1, n);
 
-        filterEnvSource[1] = integer (Param::flt2Src, false);
+        filterEnvSource[1] = params.integer (Param::flt2Src);
         filters[1].setTracking (note, velocity, keyTrack, velocityTrack, cutoffModulation);
-        filters[1].setParameters (value (Param::flt2Cutoff, true), normalised (Param::flt2Resonance, true),
-                                  value (Param::flt2Envelope, true) * 0.01f, type2, n);
+        filters[1].setParameters (params.smoothed (Param::flt2Cutoff), params.smoothedNormalised (Param::flt2Resonance),
+                                  params.smoothed (Param::flt2Envelope) * 0.01f, type2, n);
 
-        drive = value (Param::fltDrive, true);
+        drive = params.smoothed (Param::fltDrive);
     }
+    updateFilterGains (n, drive, { type1, type2 });
 
+    filterInFromF1 = params.smoothedNormalised (Param::fltInFromF1);
+    filterInFromOsc = params.smoothedNormalised (Param::fltInFromOsc);
+}
+
+void CVoice::updateFilterGains (int n, float drive, const std::array<int, 2>& types) noexcept
+{
     // Drive into the filters, made up at their outputs by a share that suits each model. The
     // drive seldom moves: its gains are worked out again only when it does.
     if (! (drive == driveGains.drive))
@@ -628,12 +622,11 @@ void CVoice::updateBlock (int numSamples) noexcept
     preFilterGainTarget = driveGains.input;
     preFilterGain.setTarget (preFilterGainTarget, n);
 
-    const float outputs[] = { normalised (Param::flt1Output, true), normalised (Param::flt2Output, true) };
-    const int types[] = { type1, type2 };
+    const float outputs[] = { params.smoothedNormalised (Param::flt1Output), params.smoothedNormalised (Param::flt2Output) };
     LinearRamp* gains[] = { &filter1Gain, &filter2Gain };
     for (int f = 0; f < 2; ++f)
     {
-        const int type = types[f];
+        const int type = types[(size_t) f];
         const bool largeShare = type == kFilterBandPass || type == kFilterHyperComb;
         const bool ladderOrSvf = type >= kFilterCleanLowPass && type <= kFilterDirtyHighPass;
         const float correction = ladderOrSvf ? driveGains.ladderCorrection : 1.0f;
@@ -641,9 +634,6 @@ void CVoice::updateBlock (int numSamples) noexcept
         filterGainTargets[(size_t) f] = makeUp * correction * 4.0f * outputs[f] * outputs[f];
         gains[f]->setTarget (filterGainTargets[(size_t) f], n);
     }
-
-    filterInFromF1 = normalised (Param::fltInFromF1, true);
-    filterInFromOsc = normalised (Param::fltInFromOsc, true);
 }
 
 //==============================================================================
@@ -844,27 +834,54 @@ void CVoice::renderTempoModulators (int n) noexcept
     }
 }
 
+// The signals of one chunk, sample by sample: what the sources give, the ramps and
+// envelopes, and the buses on their way through the filters.
+struct CVoice::ChunkSignals
+{
+    static constexpr int size = chunkSize;
+    alignas (16) float noiseLeft[size], noiseRight[size], noiseMod[size];
+    alignas (16) float oscLeft[numOscillators][size], oscRight[numOscillators][size], modOut[numOscillators][size];
+    alignas (16) float volume[numOscillators][size], pan[numOscillators][size];
+    alignas (16) float amp[size], env1[size], env2[size];
+    alignas (16) float preGain[size], gain1[size], gain2[size], level[size];
+    alignas (16) float bus1Left[size], bus1Right[size], bus2Left[size], bus2Right[size];
+    alignas (16) float in2Left[size], in2Right[size];
+};
+
 void CVoice::renderChunk (float* left, float* right, int n) noexcept
 {
-    const bool soundingGate = sustained || gate;
+    ChunkSignals chunk;
+    renderChunkSources (chunk, n);
+    renderChunkControls (chunk, n);
+    mixChunkBuses (chunk, n);
+    filterChunkBuses (chunk, n);
 
-    alignas (16) float noiseLeft[chunkSize], noiseRight[chunkSize], noiseMod[chunkSize];
+    for (int i = 0; i < n; ++i)
+    {
+        const float mixLeft = chunk.in2Left[i] * chunk.gain2[i] + chunk.bus1Left[i] * chunk.gain1[i];
+        const float mixRight = chunk.in2Right[i] * chunk.gain2[i] + chunk.bus1Right[i] * chunk.gain1[i];
+        const float g = chunk.level[i] * chunk.amp[i];
+        left[i] += g * mixLeft;
+        right[i] += g * mixRight;
+    }
+}
+
+void CVoice::renderChunkSources (ChunkSignals& chunk, int n) noexcept
+{
     if (noiseOn)
     {
         for (int i = 0; i < n; ++i)
-            noise.render (noiseLeft + i, noiseRight + i, noiseMod + i);
+            noise.render (chunk.noiseLeft + i, chunk.noiseRight + i, chunk.noiseMod + i);
     }
     else
     {
-        std::fill (noiseLeft, noiseLeft + n, 0.0f);
-        std::fill (noiseRight, noiseRight + n, 0.0f);
+        std::fill (chunk.noiseLeft, chunk.noiseLeft + n, 0.0f);
+        std::fill (chunk.noiseRight, chunk.noiseRight + n, 0.0f);
     }
 
     // From the third oscillator to the first, each modulated by the next one's output; one
     // switched off for a whole sub-block is not called at all (silent, its ramps arrived).
-    alignas (16) float oscLeft[numOscillators][chunkSize], oscRight[numOscillators][chunkSize];
-    alignas (16) float modOut[numOscillators][chunkSize];
-    const float* modIn = noiseOn ? noiseMod : nullptr;
+    const float* modIn = noiseOn ? chunk.noiseMod : nullptr;
     for (int k = numOscillators - 1; k >= 0; --k)
     {
         if (! oscillatorRunning[(size_t) k])
@@ -872,38 +889,41 @@ void CVoice::renderChunk (float* left, float* right, int n) noexcept
             modIn = nullptr;
             continue;
         }
-        oscillators[(size_t) k].renderBlock (oscLeft[k], oscRight[k], modOut[k], modIn, n);
-        modIn = modOut[k];
+        oscillators[(size_t) k].renderBlock (chunk.oscLeft[k], chunk.oscRight[k], chunk.modOut[k], modIn, n);
+        modIn = chunk.modOut[k];
     }
+}
 
-    alignas (16) float volume[numOscillators][chunkSize], pan[numOscillators][chunkSize];
+void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
+{
     for (int k = 0; k < numOscillators; ++k)
     {
-        oscVolume[(size_t) k].fill (volume[k], n);
-        oscPan[(size_t) k].fill (pan[k], n);
+        oscVolume[(size_t) k].fill (chunk.volume[k], n);
+        oscPan[(size_t) k].fill (chunk.pan[k], n);
     }
 
-    alignas (16) float amp[chunkSize], env1[chunkSize], env2[chunkSize];
-    envelopes[ampEnvelope].processBlock (soundingGate, amp, n);
-    envelopes[envelope1].processBlock (soundingGate, env1, n);
-    envelopes[envelope2].processBlock (soundingGate, env2, n);
+    const bool soundingGate = sustained || gate;
+    envelopes[ampEnvelope].processBlock (soundingGate, chunk.amp, n);
+    envelopes[envelope1].processBlock (soundingGate, chunk.env1, n);
+    envelopes[envelope2].processBlock (soundingGate, chunk.env2, n);
 
     renderTempoModulators (n);
 
-    alignas (16) float preGain[chunkSize], gain1[chunkSize], gain2[chunkSize], level[chunkSize];
-    preFilterGain.fill (preGain, n);
-    filter1Gain.fill (gain1, n);
-    filter2Gain.fill (gain2, n);
-    gateRamp.fill (level, n);
+    preFilterGain.fill (chunk.preGain, n);
+    filter1Gain.fill (chunk.gain1, n);
+    filter2Gain.fill (chunk.gain2, n);
+    gateRamp.fill (chunk.level, n);
+}
 
-    // The buses: the noise, then each oscillator from the third to the first.
-    alignas (16) float bus1Left[chunkSize], bus1Right[chunkSize], bus2Left[chunkSize], bus2Right[chunkSize];
+void CVoice::mixChunkBuses (ChunkSignals& chunk, int n) noexcept
+{
+    // The noise, then each oscillator from the third to the first, then the drive.
     for (int i = 0; i < n; ++i)
     {
-        bus1Left[i] = sends[noiseSendF1] * noiseLeft[i];
-        bus1Right[i] = sends[noiseSendF1] * noiseRight[i];
-        bus2Left[i] = sends[noiseSendF2] * noiseLeft[i];
-        bus2Right[i] = sends[noiseSendF2] * noiseRight[i];
+        chunk.bus1Left[i] = sends[noiseSendF1] * chunk.noiseLeft[i];
+        chunk.bus1Right[i] = sends[noiseSendF1] * chunk.noiseRight[i];
+        chunk.bus2Left[i] = sends[noiseSendF2] * chunk.noiseLeft[i];
+        chunk.bus2Right[i] = sends[noiseSendF2] * chunk.noiseRight[i];
     }
     for (int k = numOscillators - 1; k >= 0; --k)
     {
@@ -912,52 +932,45 @@ void CVoice::renderChunk (float* left, float* right, int n) noexcept
         const float send1 = sends[(size_t) k], send2 = sends[filter2Sends + (size_t) k];
         for (int i = 0; i < n; ++i)
         {
-            const float l = oscLeft[k][i] * volume[k][i] * (1.0f - pan[k][i]);
-            const float r = oscRight[k][i] * volume[k][i] * pan[k][i];
-            bus1Left[i] += send1 * l;
-            bus1Right[i] += send1 * r;
-            bus2Left[i] += send2 * l;
-            bus2Right[i] += send2 * r;
+            const float l = chunk.oscLeft[k][i] * chunk.volume[k][i] * (1.0f - chunk.pan[k][i]);
+            const float r = chunk.oscRight[k][i] * chunk.volume[k][i] * chunk.pan[k][i];
+            chunk.bus1Left[i] += send1 * l;
+            chunk.bus1Right[i] += send1 * r;
+            chunk.bus2Left[i] += send2 * l;
+            chunk.bus2Right[i] += send2 * r;
         }
     }
     for (int i = 0; i < n; ++i)
     {
-        bus1Left[i] *= preGain[i];
-        bus1Right[i] *= preGain[i];
-        bus2Left[i] *= preGain[i];
-        bus2Right[i] *= preGain[i];
+        chunk.bus1Left[i] *= chunk.preGain[i];
+        chunk.bus1Right[i] *= chunk.preGain[i];
+        chunk.bus2Left[i] *= chunk.preGain[i];
+        chunk.bus2Right[i] *= chunk.preGain[i];
     }
+}
 
+void CVoice::filterChunkBuses (ChunkSignals& chunk, int n) noexcept
+{
     // A filter of type "off" passes the sample untouched.
     auto& filter1 = filters[0];
     if (filter1.isOn() && filter1.getType() != kFilterOff)
     {
-        const float* env = filterEnvSource[0] > 0 ? env2 : env1;
+        const float* env = filterEnvSource[0] > 0 ? chunk.env2 : chunk.env1;
         for (int i = 0; i < n; ++i)
-            filter1.process (env[i], bus1Left[i], bus1Right[i]);
+            filter1.process (env[i], chunk.bus1Left[i], chunk.bus1Right[i]);
     }
 
-    alignas (16) float in2Left[chunkSize], in2Right[chunkSize];
     for (int i = 0; i < n; ++i)
     {
-        in2Left[i] = filterInFromF1 * bus1Left[i] + filterInFromOsc * bus2Left[i];
-        in2Right[i] = filterInFromF1 * bus1Right[i] + filterInFromOsc * bus2Right[i];
+        chunk.in2Left[i] = filterInFromF1 * chunk.bus1Left[i] + filterInFromOsc * chunk.bus2Left[i];
+        chunk.in2Right[i] = filterInFromF1 * chunk.bus1Right[i] + filterInFromOsc * chunk.bus2Right[i];
     }
     auto& filter2 = filters[1];
     if (filter2.isOn() && filter2.getType() != kFilterOff)
     {
-        const float* env = filterEnvSource[1] > 0 ? env2 : env1;
+        const float* env = filterEnvSource[1] > 0 ? chunk.env2 : chunk.env1;
         for (int i = 0; i < n; ++i)
-            filter2.process (env[i], in2Left[i], in2Right[i]);
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float mixLeft = in2Left[i] * gain2[i] + bus1Left[i] * gain1[i];
-        const float mixRight = in2Right[i] * gain2[i] + bus1Right[i] * gain1[i];
-        const float g = level[i] * amp[i];
-        left[i] += g * mixLeft;
-        right[i] += g * mixRight;
+            filter2.process (env[i], chunk.in2Left[i], chunk.in2Right[i]);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterReader.h"
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/OnePoleSmoother.h"
@@ -13,12 +14,10 @@
 #include "engine/CVoiceFilter.h"
 #include "engine/HarmonicTableOsc.h"
 #include "engine/NoiseSampleOsc.h"
-#include "engine/SmoothedParameterReads.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace zarvo
@@ -58,9 +57,9 @@ public:
     static constexpr int firstPhaseSlot = 7;
 
     CVoice (BaseProcessor& processor, ModMatrix& modMatrix);
-    /** A voice of a set that shares its smoothed parameter reads (see SmoothedParameterReads);
-        the reads must outlive the voice. */
-    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, SmoothedParameterReads& sharedReads);
+    /** A voice of a set that shares its parameter reads (see ParameterReadCache); the cache
+        must outlive the voice. */
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache& sharedReads);
     ~CVoice();
 
     //==============================================================================
@@ -160,7 +159,27 @@ public:
     enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };
 
 private:
-    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, SmoothedParameterReads* sharedReads);
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache* sharedReads);
+
+    // The sub-block's update, step by step, in the order updateBlock takes them.
+    /** The voice's modulation sources, before any parameter is read. */
+    void publishSources() noexcept;
+    struct PitchFrame
+    {
+        float tune = 0.0f, fine = 0.0f;    // "Master Tune" and "Master Fine Tune", in semitones
+        float vibratoDepth = 0.0f;         // the vibrato's reach before each oscillator's depth
+    };
+    /** Tuning, bend, fade-ins and glide: sets note. */
+    PitchFrame updatePitch (int n) noexcept;
+    /** The amp envelope, and Env 1 and 2 while the matrix uses them. */
+    void updateEnvelopes (int n) noexcept;
+    /** The harmonic filter's settings, each oscillator's ramps and sends, and the settings of
+        those switched on. */
+    void updateOscillators (int n, const PitchFrame& pitch) noexcept;
+    void updateNoise (int n) noexcept;
+    /** The two filters, the drive and the filters' output gains. */
+    void updateFilters (int n) noexcept;
+    void updateFilterGains (int n, float drive, const std::array<int, 2>& types) noexcept;
 
     /** What depends on the rate alone: the envelopes', tempo modulators' and noise
         oscillator's rates and the pressure smoother. A start does it only when the rate
@@ -195,6 +214,15 @@ private:
     /** Up to chunkSize samples of renderSpan, part by part: the noise, each oscillator, the
         modulators, envelopes and ramps over the whole chunk, then the buses, filters and gate. */
     void renderChunk (float* left, float* right, int numSamples) noexcept;
+    struct ChunkSignals;
+    /** The noise and the oscillators, in the order they modulate each other. */
+    void renderChunkSources (ChunkSignals& chunk, int n) noexcept;
+    /** The ramps, envelopes, tempo modulators and gate. */
+    void renderChunkControls (ChunkSignals& chunk, int n) noexcept;
+    /** The sources onto the two filter buses, with the drive. */
+    void mixChunkBuses (ChunkSignals& chunk, int n) noexcept;
+    /** Filter 1 on its bus; filter 2 on its mix of filter 1 and the second bus. */
+    void filterChunkBuses (ChunkSignals& chunk, int n) noexcept;
     /** The tempo modulators over numSamples samples (as numSamples calls of
         renderTempoModulators); a switched-off LFO only moves its phase on. */
     void renderTempoModulators (int numSamples) noexcept;
@@ -204,19 +232,9 @@ private:
     void renderSilentTail (float* left, float* right, int numSamples) noexcept;
     void writeDisplayValues() noexcept;
 
-    // Parameter reads, each in its own mode; every one includes the modulation sum.
-    float normalised (int32_t index, bool smoothed) const noexcept;
-    float value (int32_t index, bool smoothed) const noexcept;
-    int integer (int32_t index, bool smoothed) const noexcept;
-    bool isOn (int32_t index) const noexcept;
-    /** The modulation sum of a parameter that acts only through it; 0 when none or not
-        finite. */
-    float modulationOf (int32_t index) const noexcept;
-
     BaseProcessor& processor;
     ModMatrix& modMatrix;
-    std::unique_ptr<SmoothedParameterReads> ownReads; // only for a voice built on its own
-    SmoothedParameterReads* smoothedReads;
+    ParameterReader params;
 
     float sampleRate = kDefaultSampleRate;
     float rateSetUp = 0.0f;     // the rate setUpForRate last set the parts up for (0: never)

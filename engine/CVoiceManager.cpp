@@ -61,8 +61,9 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
     : processor (p),
       modMatrix (matrix),
       stealing (stealingSwitch),
-      smoothedReads (p),
-      pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, smoothedReads); }),
+      sharedReads (p),
+      params (p),
+      pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, sharedReads); }),
       wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames) },
@@ -97,8 +98,8 @@ CVoiceManager::~CVoiceManager()
 NoteOnSettings CVoiceManager::readNoteOnSettings() const noexcept
 {
     NoteOnSettings settings;
-    settings.maxVoices = processor.getParameterInt (Param::maxVoices, false, true);
-    settings.smoothAttack = processor.getParameterValue (Param::smoothAttack, false, true) > 0.5f;
+    settings.maxVoices = params.integer (Param::maxVoices);
+    settings.smoothAttack = params.isOn (Param::smoothAttack);
     settings.stealing = stealing.load (std::memory_order_relaxed);
     return settings;
 }
@@ -112,7 +113,7 @@ void CVoiceManager::applyPolyMode() noexcept
 {
     // Read before every note too, so a mode set by a state or the host since the last
     // sub-block is in force before the note starts (a change kills the voices and the stack).
-    const int mode = processor.getParameterInt (Param::polyMode, false, true);
+    const int mode = params.integer (Param::polyMode);
     const bool known = mode == (int) PolyMode::mono || mode == (int) PolyMode::legato;
     allocator.setPolyMode (known ? (PolyMode) mode : PolyMode::poly);
 }
@@ -181,7 +182,7 @@ void CVoiceManager::keepVoicesSpare()
 //==============================================================================
 void CVoiceManager::updateBlock (int numSamples) noexcept
 {
-    smoothedReads.beginSubBlock();
+    sharedReads.beginSubBlock();
 
     applyPolyMode();
     pool.removeFinished();
@@ -202,11 +203,11 @@ void CVoiceManager::updateBlock (int numSamples) noexcept
 void CVoiceManager::updateVibrato (int numSamples) noexcept
 {
     // 0.01 Hz to 50.01 Hz, stepped once per sub-block.
-    const float t = std::clamp (processor.getNormalisedParameter (Param::vibratoRate, true, true), 0.0f, 1.0f);
+    const float t = std::clamp (params.smoothedNormalised (Param::vibratoRate), 0.0f, 1.0f);
     const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : kDefaultSampleRate;
     vibrato.setRate (rate / (float) std::max (1, numSamples), 50.0f * t * t + 0.01f);
 
-    const int control = processor.getParameterInt (Param::vibratoAmountCtrl, false, true);
+    const int control = params.integer (Param::vibratoAmountCtrl);
     const float amount = modMatrix.getControlValue (control);
     vibratoValue = vibrato.next() * amount;
 }
@@ -247,13 +248,13 @@ void CVoiceManager::blockChanged (DataBlock* block)
 
     if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
     {
-        const float position = processor.getNormalisedParameter (positionParameters[(size_t) osc], false, false);
+        const float position = params.rawNormalised (positionParameters[(size_t) osc]);
         wavetables[(size_t) osc].updateFromBytes (data.getData(), data.getSize(), position, -1.0f);
     }
     else if (type == Block::harmonicFilterCurve)
     {
-        const float balance = std::clamp (processor.getNormalisedParameter (Param::harmFilterBalance, false, false), 0.0f, 1.0f);
-        const float shape = std::clamp (processor.getNormalisedParameter (Param::harmFilterShape, false, false), 0.0f, 1.0f);
+        const float balance = std::clamp (params.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
+        const float shape = std::clamp (params.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
         filterTable.updateFromBytes (data.getData(), data.getSize(), balance, shape);
     }
     else if (type == Block::noiseSample)
@@ -272,17 +273,17 @@ void CVoiceManager::parameterChanged (BaseParameter* parameter)
     const int index = parameter->getIndex();
     if (const int osc = indexOf (positionParameters, index); osc >= 0)
     {
-        wavetables[(size_t) osc].renderWaveform (processor.getNormalisedParameter (index, false, false));
+        wavetables[(size_t) osc].renderWaveform (params.rawNormalised (index));
     }
     else if (const int sub = indexOf (subShapeParameters, index); sub >= 0)
     {
         // Shapes 0 to 2; anything else is ignored.
-        subTables[(size_t) sub].loadSubShape ((int) processor.getParameterValue (index, false, false));
+        subTables[(size_t) sub].loadSubShape ((int) params.raw (index));
     }
     else if (index == Param::harmFilterBalance || index == Param::harmFilterShape)
     {
-        const float balance = std::clamp (processor.getNormalisedParameter (Param::harmFilterBalance, false, false), 0.0f, 1.0f);
-        const float shape = std::clamp (processor.getNormalisedParameter (Param::harmFilterShape, false, false), 0.0f, 1.0f);
+        const float balance = std::clamp (params.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
+        const float shape = std::clamp (params.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
         filterTable.renderFilterResponse (balance, shape);
     }
 }

@@ -96,7 +96,8 @@ private:
     BaseProcessor& processor;
     ModMatrix& modMatrix;
     const std::atomic<bool>& stealing;
-    SmoothedParameterReads smoothedReads; // shared by every voice of the pool
+    ParameterReadCache sharedReads; // shared by every voice of the pool
+    ParameterReader params;
 
     Pool pool;
     VoiceAllocator<CVoice> allocator { pool };

@@ -174,6 +174,79 @@ float fractionalPart (float x) noexcept
     const float f = x - std::floor (x);
     return f < 1.0f ? f : 0.0f;
 }
+
+/** The first n bins of a frame's share of samples: the magnitudes summed and the phases
+    accumulated over its windows of the plan's size (a short last window stretched to it). */
+void analyzeShare (FftPlan& plan, const float* source, int share, int n, std::vector<float>& window,
+                   std::vector<float>& mag, std::vector<float>& ph)
+{
+    const int N = (int) window.size();
+    std::fill (mag.begin(), mag.end(), 0.0f);
+    std::fill (ph.begin(), ph.end(), 0.0f);
+
+    for (int start = 0; start < share; start += N)
+    {
+        const int m = std::min (N, share - start);
+        if (m == N)
+            std::copy_n (source + start, N, window.begin());
+        else
+            resampleCubic (window.data(), N, source + start, m);
+
+        FftComplex* in = plan.getInput();
+        for (int i = 0; i < N; ++i)
+            in[i] = { std::isfinite (window[(size_t) i]) ? window[(size_t) i] : 0.0f, 0.0f };
+
+        plan.execute();
+
+        const FftComplex* out = plan.getOutput();
+        for (int k = 0; k < n; ++k)
+        {
+            const float re = out[k].re, im = out[k].im;
+            mag[(size_t) k] += std::sqrt (re * re + im * im);
+
+            float t = std::atan2 (im, re) - kThreeHalfPiF;
+            while (t < 0.0f)                    // at most three turns: atan2 is within +-pi
+                t += kTwoPiF;
+            ph[(size_t) k] = fractionalPart (t / kTwoPiF + ph[(size_t) k]);
+
+            if (mag[(size_t) k] < 1e-9f)
+                mag[(size_t) k] = 0.0f;
+        }
+    }
+}
+
+/** Harmonic k weighted by k: the magnitude scaled, the phase turned k times. */
+void weightByHarmonic (std::vector<float>& mag, std::vector<float>& ph, int n)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        mag[(size_t) k] *= (float) k;
+        ph[(size_t) k] = fractionalPart ((float) k * ph[(size_t) k]);
+        if (mag[(size_t) k] < 1e-9f)
+            mag[(size_t) k] = 0.0f;
+    }
+}
+
+/** The n bins into the table's frame as a key frame, resampled when the sizes differ. */
+void storeKeyFrame (HarmonicTable& table, int target, const std::vector<float>& mag, const std::vector<float>& ph, int n)
+{
+    const int V = table.getValuesPerFrame();
+    float* magnitudes = table.getMagnitudes (target);
+    float* phases = table.getPhases (target);
+
+    if (n + 1 == V)
+    {
+        std::copy_n (mag.begin(), n, magnitudes);
+        std::copy_n (ph.begin(), n, phases);
+    }
+    else
+    {
+        resampleCubic (magnitudes, V - 1, mag.data(), n);
+        resampleCubic (phases, V - 1, ph.data(), n);
+    }
+
+    table.setKeyFrame (target, true);
+}
 } // namespace
 
 void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int sampleCount,
@@ -188,8 +261,7 @@ void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int samp
     if (N < 4 || N > maxFftSize || V < 3)
         return;
 
-    const int d = N / 2;
-    const int n = d - 1;
+    const int n = N / 2 - 1;
 
     const int firstFrame = frame < 0 ? 0 : std::min (frame, table.getFrameCount() - 1);
     const int framesToFill = frame < 0 ? table.getFrameCount() : 1;
@@ -198,73 +270,15 @@ void analyzeAudioIntoTable (HarmonicTable& table, const float* samples, int samp
         return;
 
     FftPlan plan (N, FftPlan::Direction::forward);
-    std::vector<float> mag ((size_t) N), ph ((size_t) N), window ((size_t) N), resampled;
+    std::vector<float> mag ((size_t) N), ph ((size_t) N), window ((size_t) N);
 
     for (int f = 0; f < framesToFill; ++f)
     {
-        const float* source = samples + (size_t) f * (size_t) share;
-        std::fill (mag.begin(), mag.end(), 0.0f);
-        std::fill (ph.begin(), ph.end(), 0.0f);
-
-        for (int start = 0; start < share; start += N)
-        {
-            const int m = std::min (N, share - start);
-            if (m == N)
-                std::copy_n (source + start, N, window.begin());
-            else
-                resampleCubic (window.data(), N, source + start, m);
-
-            FftComplex* in = plan.getInput();
-            for (int i = 0; i < N; ++i)
-                in[i] = { std::isfinite (window[(size_t) i]) ? window[(size_t) i] : 0.0f, 0.0f };
-
-            plan.execute();
-
-            const FftComplex* out = plan.getOutput();
-            for (int k = 0; k < n; ++k)
-            {
-                const float re = out[k].re, im = out[k].im;
-                mag[(size_t) k] += std::sqrt (re * re + im * im);
-
-                float t = std::atan2 (im, re) - kThreeHalfPiF;
-                while (t < 0.0f)                    // at most three turns: atan2 is within +-pi
-                    t += kTwoPiF;
-                ph[(size_t) k] = fractionalPart (t / kTwoPiF + ph[(size_t) k]);
-
-                if (mag[(size_t) k] < 1e-9f)
-                    mag[(size_t) k] = 0.0f;
-            }
-        }
-
+        analyzeShare (plan, samples + (size_t) f * (size_t) share, share, n, window, mag, ph);
         if (weight)
-        {
-            for (int k = 0; k < n; ++k)
-            {
-                mag[(size_t) k] *= (float) k;
-                ph[(size_t) k] = fractionalPart ((float) k * ph[(size_t) k]);
-                if (mag[(size_t) k] < 1e-9f)
-                    mag[(size_t) k] = 0.0f;
-            }
-        }
-
+            weightByHarmonic (mag, ph, n);
         normalizePeak (mag.data(), n);
-
-        const int target = firstFrame + f;
-        float* magnitudes = table.getMagnitudes (target);
-        float* phases = table.getPhases (target);
-
-        if (d == V)
-        {
-            std::copy_n (mag.begin(), n, magnitudes);
-            std::copy_n (ph.begin(), n, phases);
-        }
-        else
-        {
-            resampleCubic (magnitudes, V - 1, mag.data(), n);
-            resampleCubic (phases, V - 1, ph.data(), n);
-        }
-
-        table.setKeyFrame (target, true);
+        storeKeyFrame (table, firstFrame + f, mag, ph, n);
     }
 }
 

@@ -964,7 +964,7 @@ TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
 
 TEST_F (VoiceTest, SharedReadsHoldATicksValueForEveryVoiceButNeverAModulatedOne)
 {
-    SmoothedParameterReads reads (*engine);
+    ParameterReadCache reads (*engine);
     auto* pan = engine->getParameter (Param::osc1Pan);
     auto* volume = engine->getParameter (Param::osc1Volume);
 

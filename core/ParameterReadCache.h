@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/BaseParameter.h"
-#include "core/BaseProcessor.h"
+#include "core/ParameterManager.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,8 @@
 namespace zarvo
 {
 
-/** The parameter reads of a sub-block, kept for every voice that reads after the first one.
+/** The modulated parameter reads of a sub-block, kept for every voice that reads after the
+    first one (voices read through a ParameterReader that shares this cache).
 
     Voices read each parameter once per sub-block, and a parameter no matrix slot aims at
     reads the same for every voice: the first voice to read it in a tick stores the result
@@ -19,11 +20,11 @@ namespace zarvo
     even when the host moves a parameter while the voices run.
 
     Audio thread only; storage is sized once, at construction. */
-class SmoothedParameterReads
+class ParameterReadCache
 {
 public:
-    explicit SmoothedParameterReads (BaseProcessor& owner)
-        : processor (owner), entries ((size_t) juce::jmax (0, owner.getNumParameters())),
+    explicit ParameterReadCache (ParameterManager& owner)
+        : parameters (owner), entries ((size_t) juce::jmax (0, owner.getNumParameters())),
           numEntries ((uint32_t) entries.size())
     {
     }
@@ -37,14 +38,14 @@ public:
     float normalised (int32_t index, bool smoothed) noexcept
     {
         return read (index, smoothed ? smoothedNormalised : storedNormalised,
-                     [this, index, smoothed] { return processor.getNormalisedParameter (index, smoothed, true); });
+                     [this, index, smoothed] { return parameters.getNormalisedParameter (index, smoothed, true); });
     }
 
     /** The same read in the parameter's own units. */
     float value (int32_t index, bool smoothed) noexcept
     {
         return read (index, smoothed ? smoothedValue : storedValue,
-                     [this, index, smoothed] { return processor.getParameter (index)->denormalise (normalised (index, smoothed)); });
+                     [this, index, smoothed] { return parameters.getParameter (index)->denormalise (normalised (index, smoothed)); });
     }
 
 private:
@@ -88,7 +89,7 @@ private:
 
         const int64_t now = currentGeneration();
         const float result = compute();
-        if (processor.getParameter (index)->getModulation() == nullptr)
+        if (parameters.getParameter (index)->getModulation() == nullptr)
         {
             auto& entry = entries[(size_t) index];
             entry.stamp[(size_t) kind] = now;
@@ -101,7 +102,7 @@ private:
         engine's tick changes (a note starting before the sub-block's update reads anew). */
     int64_t currentGeneration() noexcept
     {
-        const int32_t tick = processor.getTick();
+        const int32_t tick = parameters.getTick();
         if (tick != lastTick)
         {
             lastTick = tick;
@@ -110,7 +111,7 @@ private:
         return generation;
     }
 
-    BaseProcessor& processor;
+    ParameterManager& parameters;
     std::vector<Entry> entries;
     const uint32_t numEntries;
     int32_t lastTick = 0;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/ModulationTarget.h"
+#include "core/ParameterManager.h"
+#include "core/ParameterReadCache.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace zarvo
+{
+
+/** The engine's reads of its parameters by index, each named for what it gives:
+
+    - raw: the value as stored, in the parameter's own units (no smoothing, no modulation);
+    - modulated: as stored, plus the sum of the modulation aimed at it;
+    - smoothed: the tick's smoothed value, plus the modulation sum;
+    - the ...Normalised forms: the same reads on the 0..1 scale (the sums clamped to it);
+    - integer / smoothedInteger: modulated / smoothed, truncated towards zero;
+    - isOn: a switch, modulated, above one half;
+    - modulationOf: the modulation sum alone, for parameters that act only through it.
+
+    A reader of a voice shares a ParameterReadCache with the other voices of its pool: the
+    modulated and smoothed reads of a parameter no matrix slot aims at are then taken once
+    per sub-block for all of them. Audio thread; no allocation, no lock. */
+class ParameterReader
+{
+public:
+    explicit ParameterReader (ParameterManager& manager, ParameterReadCache* sharedCache = nullptr) noexcept
+        : parameters (manager), cache (sharedCache)
+    {
+    }
+
+    float raw (int32_t index) const noexcept { return parameters.getParameterValue (index, false, false); }
+    float rawNormalised (int32_t index) const noexcept { return parameters.getNormalisedParameter (index, false, false); }
+
+    float modulated (int32_t index) const noexcept
+    {
+        return cache != nullptr ? cache->value (index, false) : parameters.getParameterValue (index, false, true);
+    }
+    float modulatedNormalised (int32_t index) const noexcept
+    {
+        return cache != nullptr ? cache->normalised (index, false) : parameters.getNormalisedParameter (index, false, true);
+    }
+
+    float smoothed (int32_t index) const noexcept
+    {
+        return cache != nullptr ? cache->value (index, true) : parameters.getParameterValue (index, true, true);
+    }
+    float smoothedNormalised (int32_t index) const noexcept
+    {
+        return cache != nullptr ? cache->normalised (index, true) : parameters.getNormalisedParameter (index, true, true);
+    }
+
+    int integer (int32_t index) const noexcept { return truncate (modulated (index)); }
+    int smoothedInteger (int32_t index) const noexcept { return truncate (smoothed (index)); }
+
+    bool isOn (int32_t index) const noexcept { return modulated (index) > 0.5f; }
+
+    /** 0 when nothing modulates the parameter or the sum is not a finite number. */
+    float modulationOf (int32_t index) const noexcept
+    {
+        const auto* parameter = parameters.getParameter (index);
+        const auto* modulation = parameter != nullptr ? parameter->getModulation() : nullptr;
+        if (modulation == nullptr)
+            return 0.0f;
+        const float sum = modulation->sum();
+        return std::isfinite (sum) ? sum : 0.0f;
+    }
+
+    /** Whether any matrix slot aims at the parameter now. */
+    bool isModulated (int32_t index) const noexcept
+    {
+        const auto* parameter = parameters.getParameter (index);
+        return parameter != nullptr && parameter->getModulation() != nullptr;
+    }
+
+private:
+    static int truncate (float v) noexcept
+    {
+        // A value that is not a number counts as 0.
+        return std::isfinite (v) ? (int) v : 0;
+    }
+
+    ParameterManager& parameters;
+    ParameterReadCache* cache;
+};
+
+} // namespace zarvo
