@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "controls/OrderControl.h"
 #include "core/BaseProcessor.h"
 #include "core/DisplayState.h"
@@ -48,14 +49,14 @@ static void fxPageTimerTickWithMovingMeters (benchmark::State& state)
         window.engine.setDisplayValue (zarvo::DisplayState::compressorGainReduction, reduction);
         window.editor->timerCallback();
     }
-    state.counters["meters"] = (double) window.editor->getGainMeters().size();
+    state.counters["meters"] = (double) zarvo::findComponentRow<zarvo::DecibelMeter> (*window.editor, "GainMeter").size();
 }
 BENCHMARK (fxPageTimerTickWithMovingMeters)->Unit (benchmark::kMicrosecond);
 
 static void fxOrderStripDragStep (benchmark::State& state)
 {
     FxPageWindow window;
-    auto& item = *window.editor->getEffectOrderControl()->getItemById (0);
+    auto& item = *zarvo::findComponentById<zarvo::OrderControl> (*window.editor, "EffectOrder")->getItemById (0);
     item.mouseDown (dragEvent (item, 20.0f, 20.0f));
     const float downX = (float) item.getX() + 20.0f;
     int dx = 0;

@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "controls/PresetFolderTree.h"
 #include "controls/PresetScanner.h"
 #include "core/DataFolder.h"
@@ -167,8 +168,8 @@ private:
         {
             std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditor());
             auto& editor = dynamic_cast<zarvo::Editor&> (*window);
-            mainFolder = editor.getMainPresetSelector()->getPresetFolder();
-            for (auto* selector : editor.getGroupPresetSelectors())
+            mainFolder = zarvo::findComponentById<zarvo::MainPresetSelector> (editor, "MainPresetSelector")->getPresetFolder();
+            for (auto* selector : zarvo::findComponentsById<zarvo::GroupPresetSelector> (editor, "GroupPresetSelector"))
                 groupFolders.insert (selector->getPresetFolder().getFullPathName());
         }
         PresetLibrary::fill (mainFolder, preset);
@@ -219,7 +220,7 @@ static void presetArrowStepWithPresetLibraries (benchmark::State& state)
         std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
         std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditor());
         auto& editor = dynamic_cast<zarvo::Editor&> (*window);
-        auto& browser = *editor.getMainPresetSelector();
+        auto& browser = *zarvo::findComponentById<zarvo::MainPresetSelector> (editor, "MainPresetSelector");
         dispatchPendingMessages();
         for (auto _ : state)
         {

@@ -91,6 +91,7 @@ Editor::Editor (BaseProcessor& e) : BaseEditor (e)
     buildPresetSelectors();
     buildPages();
     buildHarmonicPanels();
+    giveComponentIds();
 
     // Every parameter and block once through the window's own listeners, so every dependent
     // view starts in step with the sound.

@@ -132,41 +132,14 @@ public:
         The oscillator editor's one browser moves between the oscillators with it. */
     static void applyPresetGroup (GroupPresetSelector& selector, PresetGroup group);
     static PresetGroup oscillatorPresetGroup (int oscillator);
-    GroupPresetSelector* getOscPresetSelector() const noexcept { return oscPresetSelector; }
-    MainPresetSelector* getMainPresetSelector() const noexcept { return mainPresetSelector; }
-    /** Every group browser, in the order they were seated. */
-    const std::vector<GroupPresetSelector*>& getGroupPresetSelectors() const noexcept { return groupPresetSelectors; }
 
-    // What the layout built, for the tests and the screenshot tool.
+    // What the layout built, for the tests and the screenshot tool. The parts it builds carry
+    // component IDs (EditorComponentIds.cpp): look them up in the component tree.
     const std::vector<std::unique_ptr<juce::Component>>& getControls() const noexcept { return controls; }
     const std::map<juce::String, std::unique_ptr<FilmStrip>>& getFilmStrips() const noexcept { return filmStrips; }
-    const std::vector<juce::Component*>& getLfoPanels() const noexcept { return lfoPanels; }
-    const std::vector<juce::Component*>& getMsegPanels() const noexcept { return msegPanels; }
     const std::vector<ParameterControl*>& getSyncVisibilityControls() const noexcept { return syncVisibility; }
-    UISelector* getLfoTabSelector() const noexcept { return lfoTabSelector; }
-    UISelector* getMsegTabSelector() const noexcept { return msegTabSelector; }
-    UISwitch* getMsegLockSwitch() const noexcept { return msegLock; }
-    /** Glitch, Arp, FX and the three matrix pages, in that order. */
-    const std::vector<juce::Component*>& getPageContainers() const noexcept { return pageContainers; }
-    UISelector* getPageSelector() const noexcept { return pageSelector; }
-    UISelector* getMatrixPageSelector (int page) const noexcept { return matrixPageSelectors[(size_t) juce::jlimit (0, 2, page)]; }
-    MsegControl* getMsegEditor (int mseg) const noexcept { return msegEditors[(size_t) mseg]; }
-    StepperControl* getStepEditor (int mseg) const noexcept { return stepEditors[(size_t) mseg]; }
-    ImageControl* getMidiLight() const noexcept { return midiLight; }
-    juce::Label* getVoiceCountLabel() const noexcept { return voiceCount; }
-    UIClickButton* getUndoButton() const noexcept { return undoButton; }
-    UIClickButton* getRedoButton() const noexcept { return redoButton; }
-    UIClickButton* getPanicButton() const noexcept { return panicButton; }
-    UIClickButton* getCopyButton (int oscillator) const noexcept { return copyButtons[(size_t) oscillator]; }
-    UIClickButton* getPasteButton (int oscillator) const noexcept { return pasteButtons[(size_t) oscillator]; }
-    /** The step cursors of the Glitch and Arp pages, step 1 first. */
-    const std::vector<ImageControl*>& getGlitchCursors() const noexcept { return glitchCursors; }
-    const std::vector<ImageControl*>& getArpCursors() const noexcept { return arpCursors; }
-    /** The Glitch page's randomise buttons, rows RPT, LP, HP, BT, SR, GT (0 to 5). */
-    UIClickButton* getGlitchRandomiseButton (int row) const noexcept { return glitchRandomiseButtons[(size_t) juce::jlimit (0, 5, row)]; }
     /** The target menu every matrix row shares. */
     const juce::PopupMenu& getModTargetMenu() const noexcept { return modTargetMenu; }
-    const std::vector<ModulationLink*>& getModulationLinks() const noexcept { return modulationLinks; }
 
     // The FX page (EditorFxPage.cpp).
     static constexpr int numEffectColumns = 3;
@@ -177,21 +150,12 @@ public:
     /** Puts the reverb variant of the mode (0 the short one, 1 the full one) into the panel
         group and lays the columns out again. */
     void setReverbMode (int mode);
-    OrderControl* getEffectOrderControl() const noexcept { return effectOrder; }
-    UISelector* getFxPageSelector() const noexcept { return fxPageSelector; }
     const std::array<juce::Component*, numFxPanels>& getFxPanels() const noexcept { return fxPanels; }
-    juce::Component* getReverbPanel (bool full, int column) const noexcept
-    {
-        return reverbVariants[full ? 1 : 0][(size_t) juce::jlimit (0, numEffectColumns - 1, column)];
-    }
-    const std::vector<DecibelMeter*>& getGainMeters() const noexcept { return gainMeters; }
-    WavetableView* getWavetableView (int oscillator) const noexcept { return wavetableViews[(size_t) juce::jlimit (0, 2, oscillator)]; }
-    HarmonicFilterView* getHarmonicFilterView() const noexcept { return harmonicFilterView; }
-    SettingsMenu* getSettingsMenu() const noexcept { return settingsMenu; }
-    NoiseOscMenu* getNoiseMenu() const noexcept { return noiseMenu; }
-    UIClickButton* getGuiSizeArea() const noexcept { return guiSizeArea; }
 
 private:
+    /** Gives the parts built component IDs by which they are found (EditorComponentIds.cpp). */
+    void giveComponentIds();
+
     // The main page, in construction order (EditorLayout.cpp).
     void buildHeader();
     void buildMasterColumn();

@@ -1,13 +1,17 @@
 #include "plugin/Processor.h"
 
 #include "core/BlockFileRef.h"
+#include "core/DataBlockTable.h"
 #include "core/DataFolder.h"
 #include "core/DenormalGuard.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/NumberText.h"
+#include "core/ParameterTable.h"
 #include "editor/Editor.h"
 #include "dsp/PitchTable.h"
 #include "dsp/SyncStepTable.h"
+#include "effects/EffectsBlockDefaults.h"
+#include "engine/EngineBlockDefaults.h"
 
 namespace zarvo
 {
@@ -15,7 +19,8 @@ namespace zarvo
 Processor::Processor (JuceProcessorWrapper& w)
     : BaseProcessor (w), masterTone (std::make_unique<CMasterTone>()), glitch (std::make_unique<CGlitch>())
 {
-    createParameters();
+    addParameterTable (*this);
+    addDataBlockTable (*this);
     finishConstruction();
     arpeggiator = std::make_unique<CArpEffect> (*this);
     getWrapper().getMidiQueue().setEffect (arpeggiator.get());
@@ -156,6 +161,16 @@ bool Processor::saveDefaultPreset()
 {
     defaultPresetPath.getParentDirectory().createDirectory();
     return savePresetFile (defaultPresetPath);
+}
+
+void Processor::fillDefaultBlock (DataBlock* block)
+{
+    if (block == nullptr || fillEngineBlockDefault (*block) || fillEffectsBlockDefault (*block))
+        return;
+
+    // File references, the noise sample and the matrix targets: all zero (no file, no
+    // sample, no target).
+    block->getData().fillWith (0);
 }
 
 juce::AudioProcessorEditor* Processor::createEditor()

@@ -25,6 +25,7 @@ public:
     explicit Processor (JuceProcessorWrapper& wrapper);
     ~Processor() override;
 
+    /** Each block's default content from the layer that reads it; zeros for the rest. */
     void fillDefaultBlock (DataBlock* block) override;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -147,10 +148,6 @@ private:
     void loadSettings();
     /** The default MIDI map, the stealing setting and the initial sound. */
     void loadStartupState();
-
-    /** The whole parameter table and the data blocks, in registration order. */
-    void createParameters();
-    void createDataBlocks();
 
     /** Marks a load (state, preset or initial state) on whichever thread runs it: while one
         is under way the message thread leaves the filter link alone, and at its end the link

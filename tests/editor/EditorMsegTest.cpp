@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
@@ -60,25 +61,25 @@ TEST_F (MsegEditing, DefaultBlocksSurviveAnEditFreeRoundTripByteForByte)
     auto& window = open();
     for (int i = 0; i < 2; ++i)
     {
-        ASSERT_NE (window.getMsegEditor (i), nullptr);
-        ASSERT_NE (window.getStepEditor (i), nullptr);
-        EXPECT_EQ (window.getMsegEditor (i)->getParentComponent(), window.getMsegPanels()[(size_t) i]);
-        EXPECT_EQ (window.getStepEditor (i)->getParentComponent(), window.getMsegPanels()[(size_t) i + 2]);
+        ASSERT_NE (findComponentById<MsegControl> (window, "MsegEditor", i), nullptr);
+        ASSERT_NE (findComponentById<StepperControl> (window, "StepEditor", i), nullptr);
+        EXPECT_EQ (findComponentById<MsegControl> (window, "MsegEditor", i)->getParentComponent(), findComponentRow (window, "MsegPanel")[(size_t) i]);
+        EXPECT_EQ (findComponentById<StepperControl> (window, "StepEditor", i)->getParentComponent(), findComponentRow (window, "MsegPanel")[(size_t) i + 2]);
 
-        window.getMsegEditor (i)->sendChange(); // as after an edit that changed nothing
-        window.getStepEditor (i)->sendChange();
+        findComponentById<MsegControl> (window, "MsegEditor", i)->sendChange(); // as after an edit that changed nothing
+        findComponentById<StepperControl> (window, "StepEditor", i)->sendChange();
         dispatchPendingMessages();
         for (int type : { Block::mseg1Points + i, Block::mseg1Steps + i })
             EXPECT_EQ (blockBytes (type), engine->getDataBlock (type)->getDefaultData()) << type;
         EXPECT_EQ (engine->getParameter (Param::mseg1NumSteps + i)->getCurrentValue(), 16.0f);
     }
-    EXPECT_EQ (window.getMsegEditor (0)->getNumPoints(), 3);
+    EXPECT_EQ (findComponentById<MsegControl> (window, "MsegEditor", 0)->getNumPoints(), 3);
 }
 
 TEST_F (MsegEditing, CurveEditReachesTheVoicesAndOneUndoStepTakesItBack)
 {
     auto& window = open();
-    auto* curve = window.getMsegEditor (1);
+    auto* curve = findComponentById<MsegControl> (window, "MsegEditor", 1);
     const auto before = blockBytes (Block::mseg2Points);
     const int undoBefore = engine->getUndoStack()->getNumUndoSteps();
 
@@ -106,7 +107,7 @@ TEST_F (MsegEditing, CurveEditReachesTheVoicesAndOneUndoStepTakesItBack)
 TEST_F (MsegEditing, StepEditWritesTheRowAndTheStepCountWithoutAGesture)
 {
     auto& window = open();
-    auto* steps = window.getStepEditor (0);
+    auto* steps = findComponentById<StepperControl> (window, "StepEditor", 0);
     auto* count = engine->getParameter (Param::mseg1NumSteps);
 
     steps->mouseDown (mouseAt (*steps, 10, 5)); // the header
@@ -133,18 +134,18 @@ TEST_F (MsegEditing, ParametersAndBlocksFromOutsideRefreshTheEditors)
 {
     auto& window = open();
     // The tension bends the picture as the voices bend the sound: -0.5 at the default 0 %.
-    EXPECT_FLOAT_EQ (window.getMsegEditor (0)->getTensionOffset(), CMseg::tensionFromKnob (0.5f));
+    EXPECT_FLOAT_EQ (findComponentById<MsegControl> (window, "MsegEditor", 0)->getTensionOffset(), CMseg::tensionFromKnob (0.5f));
     setNormalised (Param::mseg1Tension, 1.0f);
-    EXPECT_FLOAT_EQ (window.getMsegEditor (0)->getTensionOffset(), 0.5f);
+    EXPECT_FLOAT_EQ (findComponentById<MsegControl> (window, "MsegEditor", 0)->getTensionOffset(), 0.5f);
 
     setNormalised (Param::mseg2Shuffle, 0.5f);
-    EXPECT_FLOAT_EQ (window.getMsegEditor (1)->getShuffle(), 0.5f);
-    EXPECT_FLOAT_EQ (window.getStepEditor (1)->getShuffle(), 0.5f);
-    EXPECT_EQ (window.getStepEditor (0)->getShuffle(), 0.0f);
+    EXPECT_FLOAT_EQ (findComponentById<MsegControl> (window, "MsegEditor", 1)->getShuffle(), 0.5f);
+    EXPECT_FLOAT_EQ (findComponentById<StepperControl> (window, "StepEditor", 1)->getShuffle(), 0.5f);
+    EXPECT_EQ (findComponentById<StepperControl> (window, "StepEditor", 0)->getShuffle(), 0.0f);
 
     engine->getParameter (Param::mseg2NumSteps)->setValue (5.0f);
     dispatchPendingMessages();
-    EXPECT_EQ (window.getStepEditor (1)->getStepCount(), 5);
+    EXPECT_EQ (findComponentById<StepperControl> (window, "StepEditor", 1)->getStepCount(), 5);
 
     // A hostile row from a preset or a host: shown checked, nothing bad written back.
     StepRow row = defaultStepRow();
@@ -155,8 +156,8 @@ TEST_F (MsegEditing, ParametersAndBlocksFromOutsideRefreshTheEditors)
     ASSERT_TRUE (block->replaceData (bytes, sizeof (bytes)));
     block->triggerAsyncUpdate();
     dispatchPendingMessages();
-    EXPECT_EQ (window.getStepEditor (1)->getStepPosition (2), 0.0f);
-    window.getStepEditor (1)->sendChange();
+    EXPECT_EQ (findComponentById<StepperControl> (window, "StepEditor", 1)->getStepPosition (2), 0.0f);
+    findComponentById<StepperControl> (window, "StepEditor", 1)->sendChange();
     const auto back = stepsPlayed (1);
     EXPECT_EQ (back[2].end, 0.0f);
     EXPECT_EQ (back[2].level, 0.0f);
@@ -165,24 +166,24 @@ TEST_F (MsegEditing, ParametersAndBlocksFromOutsideRefreshTheEditors)
 TEST_F (MsegEditing, TheLockSwitchLocksBothCurveEditors)
 {
     auto& window = open();
-    EXPECT_FALSE (window.getMsegEditor (0)->isLocked());
+    EXPECT_FALSE (findComponentById<MsegControl> (window, "MsegEditor", 0)->isLocked());
     setNormalised (Param::mseg1Mode, 1.0f); // the lock shows with a curve
-    auto* lock = window.getMsegLockSwitch();
+    auto* lock = findComponentById<UISwitch> (window, "MsegLock");
     lock->mouseDown (mouseAt (*lock, 3, 3));
-    EXPECT_TRUE (window.getMsegEditor (0)->isLocked());
-    EXPECT_TRUE (window.getMsegEditor (1)->isLocked());
+    EXPECT_TRUE (findComponentById<MsegControl> (window, "MsegEditor", 0)->isLocked());
+    EXPECT_TRUE (findComponentById<MsegControl> (window, "MsegEditor", 1)->isLocked());
 
     auto& again = open(); // the lock is view state: it comes back
-    EXPECT_TRUE (again.getMsegEditor (0)->isLocked());
-    EXPECT_TRUE (again.getMsegEditor (1)->isLocked());
+    EXPECT_TRUE (findComponentById<MsegControl> (again, "MsegEditor", 0)->isLocked());
+    EXPECT_TRUE (findComponentById<MsegControl> (again, "MsegEditor", 1)->isLocked());
 }
 
 TEST_F (MsegEditing, TimerMovesThePlayheadsOfShownEditorsWhileAKeyIsHeld)
 {
     auto& window = open();
     setNormalised (Param::mseg1Mode, 1.0f); // MSEG 1 shows its curve
-    auto* curve = window.getMsegEditor (0);
-    auto* hiddenCurve = window.getMsegEditor (1);
+    auto* curve = findComponentById<MsegControl> (window, "MsegEditor", 0);
+    auto* hiddenCurve = findComponentById<MsegControl> (window, "MsegEditor", 1);
 
     engine->setDisplayValue (CVoice::msegPositionSlot, 2.5f);
     engine->setDisplayValue (CVoice::msegPositionSlot + 1, 7.0f);
@@ -207,6 +208,6 @@ TEST_F (MsegEditing, TimerMovesThePlayheadsOfShownEditorsWhileAKeyIsHeld)
     setNormalised (Param::mseg1Mode, 0.0f); // the step row now
     engine->setDisplayValue (CVoice::stepPositionSlot, 3.5f);
     window.timerCallback();
-    EXPECT_EQ (window.getStepEditor (0)->getPlayingStep(), 3.5f);
-    EXPECT_EQ (window.getStepEditor (1)->getPlayingStep(), 0.0f);
+    EXPECT_EQ (findComponentById<StepperControl> (window, "StepEditor", 0)->getPlayingStep(), 3.5f);
+    EXPECT_EQ (findComponentById<StepperControl> (window, "StepEditor", 1)->getPlayingStep(), 0.0f);
 }

@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "controls/OrderControl.h"
 #include "controls/ModTargetControl.h"
 #include "controls/HarmonicFilterView.h"
@@ -91,27 +92,27 @@ TEST_F (EditorWindow, EveryStripIsLoadedOnceWithWholeFrames)
 TEST_F (EditorWindow, ViewStateComesBackWhenTheWindowOpensAgain)
 {
     auto& first = open();
-    EXPECT_TRUE (first.getLfoPanels()[0]->isVisible()); // a new instance starts on LFO 1
-    clickAt (*first.getLfoTabSelector(), (float) first.getLfoTabSelector()->getWidth() - 2.0f, 5); // the third segment
+    EXPECT_TRUE (findComponentRow (first, "LfoPanel")[0]->isVisible()); // a new instance starts on LFO 1
+    clickAt (*findComponentById<UISelector> (first, "LfoTabSelector"), (float) findComponentById<UISelector> (first, "LfoTabSelector")->getWidth() - 2.0f, 5); // the third segment
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::lfoTab), 2.0f);
-    first.getMsegLockSwitch()->setVisible (true);
-    first.getMsegLockSwitch()->mouseDown (mouseAt (*first.getMsegLockSwitch(), 3, 3));
+    findComponentById<UISwitch> (first, "MsegLock")->setVisible (true);
+    findComponentById<UISwitch> (first, "MsegLock")->mouseDown (mouseAt (*findComponentById<UISwitch> (first, "MsegLock"), 3, 3));
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::msegLock), 1.0f);
     engine->setDisplayValue (DisplayState::msegTab, 1.0f);
 
     auto& second = open();
-    EXPECT_EQ (second.getLfoTabSelector()->getValue(), 2);
-    EXPECT_FALSE (second.getLfoPanels()[0]->isVisible());
-    EXPECT_TRUE (second.getLfoPanels()[2]->isVisible()); // Vibrato
-    EXPECT_EQ (second.getMsegTabSelector()->getValue(), 1);
-    EXPECT_EQ (second.getMsegLockSwitch()->getValue(), 1);
-    EXPECT_TRUE (second.getMsegPanels()[3]->isVisible()); // MSEG 2 in step mode (the default)
+    EXPECT_EQ (findComponentById<UISelector> (second, "LfoTabSelector")->getValue(), 2);
+    EXPECT_FALSE (findComponentRow (second, "LfoPanel")[0]->isVisible());
+    EXPECT_TRUE (findComponentRow (second, "LfoPanel")[2]->isVisible()); // Vibrato
+    EXPECT_EQ (findComponentById<UISelector> (second, "MsegTabSelector")->getValue(), 1);
+    EXPECT_EQ (findComponentById<UISwitch> (second, "MsegLock")->getValue(), 1);
+    EXPECT_TRUE (findComponentRow (second, "MsegPanel")[3]->isVisible()); // MSEG 2 in step mode (the default)
 
     engine->setDisplayValue (DisplayState::lfoTab, std::numeric_limits<float>::quiet_NaN());
     engine->setDisplayValue (DisplayState::msegTab, 7.0f);
     auto& third = open(); // garbage in the slots: the first tabs
-    EXPECT_EQ (third.getLfoTabSelector()->getValue(), 0);
-    EXPECT_EQ (third.getMsegTabSelector()->getValue(), 1);
+    EXPECT_EQ (findComponentById<UISelector> (third, "LfoTabSelector")->getValue(), 0);
+    EXPECT_EQ (findComponentById<UISelector> (third, "MsegTabSelector")->getValue(), 1);
 }
 
 TEST_F (EditorWindow, SyncSwitchesShowTheSyncedOrTheFreeRate)
@@ -154,23 +155,23 @@ TEST_F (EditorWindow, SyncSwitchesShowTheSyncedOrTheFreeRate)
 TEST_F (EditorWindow, MsegModeSwapsThePanelOfTheShownMsegOnly)
 {
     auto& window = open();
-    const auto& panels = window.getMsegPanels(); // MSEG 1 curve, MSEG 2 curve, MSEG 1 steps, MSEG 2 steps
+    const auto panels = findComponentRow (window, "MsegPanel"); // MSEG 1 curve, MSEG 2 curve, MSEG 1 steps, MSEG 2 steps
     EXPECT_TRUE (panels[2]->isVisible());
-    EXPECT_FALSE (window.getMsegLockSwitch()->isVisible());
+    EXPECT_FALSE (findComponentById<UISwitch> (window, "MsegLock")->isVisible());
 
     engine->getParameter (Param::mseg1Mode)->setValue (1.0f); // Curve
     dispatchPendingMessages();
     EXPECT_TRUE (panels[0]->isVisible());
     EXPECT_FALSE (panels[2]->isVisible());
-    EXPECT_TRUE (window.getMsegLockSwitch()->isVisible());
+    EXPECT_TRUE (findComponentById<UISwitch> (window, "MsegLock")->isVisible());
 
     engine->getParameter (Param::mseg2Mode)->setValue (1.0f); // not shown: nothing changes
     dispatchPendingMessages();
     EXPECT_TRUE (panels[0]->isVisible());
     EXPECT_FALSE (panels[1]->isVisible());
-    EXPECT_TRUE (window.getMsegLockSwitch()->isVisible());
+    EXPECT_TRUE (findComponentById<UISwitch> (window, "MsegLock")->isVisible());
 
-    clickAt (*window.getMsegTabSelector(), window.getMsegTabSelector()->getWidth() - 2, 5);
+    clickAt (*findComponentById<UISelector> (window, "MsegTabSelector"), findComponentById<UISelector> (window, "MsegTabSelector")->getWidth() - 2, 5);
     EXPECT_TRUE (panels[1]->isVisible());
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::msegTab), 1.0f);
 }
@@ -179,9 +180,9 @@ TEST_F (EditorWindow, TimerShowsActivityVoicesUndoStateAndMappedControllers)
 {
     auto& window = open();
     window.timerCallback();
-    EXPECT_FALSE (window.getUndoButton()->isActive());
-    EXPECT_FALSE (window.getRedoButton()->isActive());
-    EXPECT_EQ (window.getVoiceCountLabel()->getText(), "0");
+    EXPECT_FALSE (findComponentById<UIClickButton> (window, "Undo")->isActive());
+    EXPECT_FALSE (findComponentById<UIClickButton> (window, "Redo")->isActive());
+    EXPECT_EQ (findComponentById<juce::Label> (window, "VoiceCount")->getText(), "0");
 
     engine->setMidiActivity (1.0f);
     auto* glide = engine->getParameter (Param::glide);
@@ -189,19 +190,19 @@ TEST_F (EditorWindow, TimerShowsActivityVoicesUndoStateAndMappedControllers)
     glide->setValue (50.0f);
     glide->endGesture (true);
     window.timerCallback();
-    EXPECT_EQ (window.getMidiLight()->getShownFrame(), 1);
-    EXPECT_TRUE (window.getUndoButton()->isActive());
+    EXPECT_EQ (findComponentById<ImageControl> (window, "MidiLight")->getShownFrame(), 1);
+    EXPECT_TRUE (findComponentById<UIClickButton> (window, "Undo")->isActive());
 
-    clickAt (*window.getUndoButton(), 3, 3);
+    clickAt (*findComponentById<UIClickButton> (window, "Undo"), 3, 3);
     EXPECT_FLOAT_EQ (glide->getCurrentValue(), 0.0f);
     EXPECT_EQ (window.getStatusBar()->getShownParameter(), glide); // the undo shows what it undid
     window.timerCallback();
-    EXPECT_FALSE (window.getUndoButton()->isActive());
-    EXPECT_TRUE (window.getRedoButton()->isActive());
+    EXPECT_FALSE (findComponentById<UIClickButton> (window, "Undo")->isActive());
+    EXPECT_TRUE (findComponentById<UIClickButton> (window, "Redo")->isActive());
 
     engine->setMidiActivity (std::numeric_limits<float>::quiet_NaN());
     window.timerCallback();
-    EXPECT_EQ (window.getMidiLight()->getShownFrame(), 0);
+    EXPECT_EQ (findComponentById<ImageControl> (window, "MidiLight")->getShownFrame(), 0);
 
     // A controller mapped to "Master Volume" moves it on the audio thread.
     engine->getMidiMap().setLearnTarget (Param::masterVolume, true);
@@ -327,18 +328,18 @@ TEST_F (EditorWindow, CopyPasteButtonsMoveOscillatorSettingsAndPanicIsHandedOver
     auto* volume2 = engine->getParameter (Param::osc2Volume);
     const float before = volume2->getCurrentValue();
 
-    clickAt (*window.getPasteButton (1), 3, 3); // nothing copied yet: nothing changes
+    clickAt (*findComponentById<UIClickButton> (window, "PasteButton", 1), 3, 3); // nothing copied yet: nothing changes
     EXPECT_FLOAT_EQ (volume2->getCurrentValue(), before);
 
     engine->getParameter (Param::osc1Volume)->setValue (engine->getParameter (Param::osc1Volume)->denormalise (0.9f));
-    clickAt (*window.getCopyButton (0), 3, 3);
-    clickAt (*window.getPasteButton (1), 3, 3);
+    clickAt (*findComponentById<UIClickButton> (window, "CopyButton", 0), 3, 3);
+    clickAt (*findComponentById<UIClickButton> (window, "PasteButton", 1), 3, 3);
     EXPECT_FLOAT_EQ (volume2->getCurrentValue(), engine->getParameter (Param::osc1Volume)->getCurrentValue());
     EXPECT_NE (volume2->getCurrentValue(), before);
 
     // The panic waits for the audio thread: a note held now is gone after the next block.
     wrapper->getMidiQueue().updateHeldNotes (60, true);
-    clickAt (*window.getPanicButton(), 3, 3);
+    clickAt (*findComponentById<UIClickButton> (window, "Panic"), 3, 3);
     EXPECT_TRUE (engine->isKeyHeld());
     engine->takeResetRequest();
     EXPECT_FALSE (engine->isKeyHeld());
@@ -347,7 +348,7 @@ TEST_F (EditorWindow, CopyPasteButtonsMoveOscillatorSettingsAndPanicIsHandedOver
 TEST_F (EditorWindow, PageSelectorShowsOnePageAndRemembersIt)
 {
     auto& first = open();
-    const auto& pages = first.getPageContainers();
+    const auto pages = findComponentRow (first, "Page");
     ASSERT_EQ (pages.size(), 6u);
     auto shownPages = [&pages]
     {
@@ -359,7 +360,7 @@ TEST_F (EditorWindow, PageSelectorShowsOnePageAndRemembersIt)
     };
     EXPECT_EQ (shownPages(), std::vector<int> { 0 }); // a new instance starts on Glitch
 
-    auto* selector = first.getPageSelector();
+    auto* selector = findComponentById<UISelector> (first, "PageSelector");
     const float segment = (float) selector->getWidth() / 4.0f;
     clickAt (*selector, segment * 2.5f, 5); // FX
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::lowerPage), 2.0f);
@@ -370,13 +371,13 @@ TEST_F (EditorWindow, PageSelectorShowsOnePageAndRemembersIt)
     EXPECT_EQ (shownPages(), std::vector<int> { 5 });
 
     auto& second = open();
-    EXPECT_EQ (second.getPageSelector()->getValue(), 3);
-    const auto& again = second.getPageContainers();
+    EXPECT_EQ (findComponentById<UISelector> (second, "PageSelector")->getValue(), 3);
+    const auto again = findComponentRow (second, "Page");
     EXPECT_TRUE (again[5]->isVisible());
     EXPECT_FALSE (again[3]->isVisible());
 
     engine->setDisplayValue (DisplayState::lowerPage, std::numeric_limits<float>::quiet_NaN());
     engine->setDisplayValue (DisplayState::matrixPage, -4.0f);
     auto& third = open(); // garbage in the slots: the first page
-    EXPECT_TRUE (third.getPageContainers()[0]->isVisible());
+    EXPECT_TRUE (findComponentRow (third, "Page")[0]->isVisible());
 }

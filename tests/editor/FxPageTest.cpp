@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "controls/OrderControl.h"
 #include "controls/ParameterSwitch.h"
 #include "core/BlockIds.h"
@@ -31,8 +32,8 @@ constexpr int distortion = 0, loFi = 1, chorus = 2, phaser = 3, flanger = 4, del
 class FxPage : public EditorFixture
 {
 protected:
-    OrderControl& strip() { return *editor->getEffectOrderControl(); }
-    juce::Component& fxPage() { return *editor->getPageContainers()[2]; }
+    OrderControl& strip() { return *findComponentById<OrderControl> (*editor, "EffectOrder"); }
+    juce::Component& fxPage() { return *findComponentRow (*editor, "Page")[2]; }
 
     /** The panel of an effect in a column, as the group holds it now. */
     juce::Component* panel (int kind, int column) { return editor->getFxPanels()[(size_t) (kind * 3 + column)]; }
@@ -65,7 +66,7 @@ protected:
 
     void clickFxPage (int page)
     {
-        auto& selector = *editor->getFxPageSelector();
+        auto& selector = *findComponentById<UISelector> (*editor, "FxPageSelector");
         clickAt (selector, (float) selector.getWidth() * ((float) page + 0.5f) / 3.0f, 5.0f);
     }
 
@@ -140,8 +141,8 @@ TEST_F (FxPage, EveryColumnHoldsAPanelForEveryEffectAndThreeShow)
         }
     for (int column = 0; column < 3; ++column)
     {
-        EXPECT_NE (window.getReverbPanel (true, column), window.getReverbPanel (false, column));
-        EXPECT_EQ (panel (reverb, column), window.getReverbPanel (true, column)); // "Space" by default
+        EXPECT_NE (findComponentById (window, "FullReverbPanel", column), findComponentById (window, "ShortReverbPanel", column));
+        EXPECT_EQ (panel (reverb, column), findComponentById (window, "FullReverbPanel", column)); // "Space" by default
     }
     EXPECT_EQ (shownKinds(), (std::vector<int> { distortion, loFi, chorus })); // a new instance shows the chain's start
     EXPECT_EQ (visiblePanels().size(), 3u);
@@ -174,7 +175,7 @@ TEST_F (FxPage, PageSelectorShowsThreePlacesOfTheChain)
         EXPECT_EQ (shownKinds(), c.kinds) << "page " << c.page;
         EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::firstEffectShown), (float) c.kinds[0]);
         EXPECT_EQ (strip().getSelectedItem()->getId(), c.kinds[0]);
-        EXPECT_EQ (editor->getFxPageSelector()->getValue(), c.page);
+        EXPECT_EQ (findComponentById<UISelector> (*editor, "FxPageSelector")->getValue(), c.page);
     }
     // The page selector reads the chain, not the kinds: reversed, page 2 starts at the reverb.
     storeOrder ({ 8, 7, 6, 5, 4, 3, 2, 1, 0 });
@@ -184,7 +185,7 @@ TEST_F (FxPage, PageSelectorShowsThreePlacesOfTheChain)
     // A window opened again comes back to the effect it led with.
     open();
     EXPECT_EQ (shownKinds(), (std::vector<int> { delay, flanger, phaser }));
-    EXPECT_EQ (editor->getFxPageSelector()->getValue(), 1);
+    EXPECT_EQ (findComponentById<UISelector> (*editor, "FxPageSelector")->getValue(), 1);
 }
 
 TEST_F (FxPage, TileShowsItsEffectFirstAndWrapsPastTheEnd)
@@ -193,7 +194,7 @@ TEST_F (FxPage, TileShowsItsEffectFirstAndWrapsPastTheEnd)
     clickAt (*strip().getItemById (equalizer), 60, 20);
     EXPECT_EQ (shownKinds(), (std::vector<int> { equalizer, compressor, distortion }));
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::firstEffectShown), (float) equalizer);
-    EXPECT_EQ (editor->getFxPageSelector()->getValue(), 2); // place 7 is on the third page
+    EXPECT_EQ (findComponentById<UISelector> (*editor, "FxPageSelector")->getValue(), 2); // place 7 is on the third page
     EXPECT_EQ (storedOrder(), (std::array<int32_t, 9> { 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
 }
 
@@ -221,7 +222,7 @@ TEST_F (FxPage, StoredOrderFromElsewhereMovesTheStripAndTheColumns)
         EXPECT_EQ (strip().getItemById (kind)->getX(), 141 * (8 - kind));
     // Still led by the phaser, now at place 5.
     EXPECT_EQ (shownKinds(), (std::vector<int> { phaser, chorus, loFi }));
-    EXPECT_EQ (editor->getFxPageSelector()->getValue(), 1);
+    EXPECT_EQ (findComponentById<UISelector> (*editor, "FxPageSelector")->getValue(), 1);
 }
 
 TEST_F (FxPage, DamagedStoredOrderNeverBreaksThePageAndIsNeverWrittenBack)
@@ -295,7 +296,7 @@ TEST_F (FxPage, RandomOrdersPagesAndModesAlwaysShowThreePanelsInChainOrder)
         ASSERT_EQ (kinds[0], lead) << "round " << round;
         for (int column = 1; column < 3; ++column)
             ASSERT_EQ (order[(size_t) kinds[(size_t) column]], (order[(size_t) lead] + column) % 9) << "round " << round;
-        ASSERT_EQ (editor->getFxPageSelector()->getValue(), order[(size_t) lead] / 3);
+        ASSERT_EQ (findComponentById<UISelector> (*editor, "FxPageSelector")->getValue(), order[(size_t) lead] / 3);
     }
 }
 
@@ -305,22 +306,22 @@ TEST_F (FxPage, ReverbModeSeatsItsVariantInEveryColumn)
     engine->setDisplayValue (DisplayState::firstEffectShown, (float) reverb);
     auto& window = open();
     EXPECT_EQ (shownKinds(), (std::vector<int> { reverb, equalizer, compressor }));
-    EXPECT_TRUE (window.getReverbPanel (false, 0)->isVisible());
-    EXPECT_FALSE (window.getReverbPanel (true, 0)->isVisible());
+    EXPECT_TRUE (findComponentById (window, "ShortReverbPanel", 0)->isVisible());
+    EXPECT_FALSE (findComponentById (window, "FullReverbPanel", 0)->isVisible());
 
     engine->getParameter (Param::reverbMode)->setValue (1.0f); // "Space"
     dispatchPendingMessages();
     for (int column = 0; column < 3; ++column)
     {
-        EXPECT_EQ (panel (reverb, column), window.getReverbPanel (true, column));
-        EXPECT_FALSE (window.getReverbPanel (false, column)->isVisible());
+        EXPECT_EQ (panel (reverb, column), findComponentById (window, "FullReverbPanel", column));
+        EXPECT_FALSE (findComponentById (window, "ShortReverbPanel", column)->isVisible());
     }
-    EXPECT_TRUE (window.getReverbPanel (true, 0)->isVisible());
+    EXPECT_TRUE (findComponentById (window, "FullReverbPanel", 0)->isVisible());
     EXPECT_EQ (visiblePanels().size(), 3u);
 
     window.setReverbMode (7); // no such mode: the seated variant stays
-    EXPECT_EQ (panel (reverb, 1), window.getReverbPanel (true, 1));
-    EXPECT_TRUE (window.getReverbPanel (true, 0)->isVisible());
+    EXPECT_EQ (panel (reverb, 1), findComponentById (window, "FullReverbPanel", 1));
+    EXPECT_TRUE (findComponentById (window, "FullReverbPanel", 0)->isVisible());
     EXPECT_EQ (visiblePanels().size(), 3u);
 }
 
@@ -339,15 +340,15 @@ TEST_F (FxPage, GainMetersShowTheCompressorsReductionOnTheTimer)
         { std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
     auto& window = open();
-    ASSERT_EQ (window.getGainMeters().size(), 3u);
+    ASSERT_EQ (findComponentRow<DecibelMeter> (window, "GainMeter").size(), 3u);
     for (int column = 0; column < 3; ++column)
-        EXPECT_EQ (window.getGainMeters()[(size_t) column]->getParentComponent(), panel (compressor, column));
+        EXPECT_EQ (findComponentRow<DecibelMeter> (window, "GainMeter")[(size_t) column]->getParentComponent(), panel (compressor, column));
 
     for (const auto& c : cases)
     {
         engine->setDisplayValue (DisplayState::compressorGainReduction, c.reduction);
         window.timerCallback();
-        for (auto* meter : window.getGainMeters())
+        for (auto* meter : findComponentRow<DecibelMeter> (window, "GainMeter"))
             EXPECT_NEAR (meter->getLevel(), c.shown, 1.0e-3f) << c.reduction;
     }
 }

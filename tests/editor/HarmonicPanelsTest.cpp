@@ -2,6 +2,7 @@
 // edits reach the engine's blocks as one undo step each, frames move the oscillator's
 // position, and the view state brings zoom, scroll and the open panel back.
 
+#include "controls/ComponentLookup.h"
 #include "controls/HarmonicFilterView.h"
 #include "controls/PresetSelector.h"
 #include "controls/WavetableView.h"
@@ -274,19 +275,19 @@ TEST_F (HarmonicPanels, TheFilterPanelHidesTheFilterViewAndEditsItsBlock)
 TEST_F (HarmonicPanels, ClicksOnTheMainPageViewsOpenThePanels)
 {
     auto& window = open();
-    auto& filterView = *window.getHarmonicFilterView();
+    auto& filterView = *findComponentById<HarmonicFilterView> (window, "HarmonicFilterView");
     ASSERT_TRUE (filterView.isVisible());
 
-    clickAt (*window.getWavetableView (2), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 2), 100, 30);
     EXPECT_TRUE (window.getOscEditor()->isVisible());
     EXPECT_EQ (window.getOscEditor()->getOscillator(), 2);
 
     // The view of the oscillator being edited closes the panel; another one switches it.
-    clickAt (*window.getWavetableView (2), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 2), 100, 30);
     EXPECT_FALSE (window.getOscEditor()->isVisible());
-    clickAt (*window.getWavetableView (2), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 2), 100, 30);
     EXPECT_TRUE (window.getOscEditor()->isVisible());
-    clickAt (*window.getWavetableView (0), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 0), 100, 30);
     EXPECT_TRUE (window.getOscEditor()->isVisible());
     EXPECT_EQ (window.getOscEditor()->getOscillator(), 0);
     EXPECT_FLOAT_EQ (engine->getDisplayValue (DisplayState::shownOscillator), 0.0f);
@@ -298,7 +299,7 @@ TEST_F (HarmonicPanels, ClicksOnTheMainPageViewsOpenThePanels)
     EXPECT_FALSE (window.getHarmonicFilterEditor()->isVisible());
     EXPECT_TRUE (filterView.isVisible());
 
-    clickAt (*window.getWavetableView (0), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 0), 100, 30);
     clickAt (filterView, 100, 30);
     EXPECT_TRUE (window.getHarmonicFilterEditor()->isVisible());
     EXPECT_FALSE (window.getOscEditor()->isVisible());
@@ -312,7 +313,7 @@ TEST_F (HarmonicPanels, ClicksOnTheMainPageViewsOpenThePanels)
     engine->setDisplayValue (DisplayState::harmonicFilterEditorVisible, 1.0f);
     auto& again = open();
     EXPECT_TRUE (again.getHarmonicFilterEditor()->isVisible());
-    EXPECT_FALSE (again.getHarmonicFilterView()->isVisible());
+    EXPECT_FALSE (findComponentById<HarmonicFilterView> (again, "HarmonicFilterView")->isVisible());
 }
 
 TEST_F (HarmonicPanels, BlocksOfAnotherSizeAreNeitherReadNorWritten)
@@ -511,7 +512,7 @@ TEST_F (HarmonicPanels, ThePanelsBrowserFollowsItsOscillatorAndCarriesTablesAcro
 {
     auto& window = open();
     window.showOscEditor (1);
-    auto* browser = window.getOscPresetSelector();
+    auto* browser = findComponentById<GroupPresetSelector> (*window.getOscEditor(), "GroupPresetSelector");
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (browser->getGroupPath(), "Oscillator/OSC 2");
     EXPECT_EQ (browser->getBlockIndex(), (int) Block::osc2PresetFile);

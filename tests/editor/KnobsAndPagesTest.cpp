@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "controls/ModTargetControl.h"
 #include "controls/ModulationKnob.h"
 #include "controls/ParameterFader.h"
@@ -391,7 +392,7 @@ TEST_F (KnobsAndPages, TargetMenuHoldsEveryParameterOnceUnderItsGroups)
 
 TEST_F (KnobsAndPages, MatrixPageThreeRowNineEditsSlot27)
 {
-    auto* lastPage = editor->getPageContainers()[5];
+    auto* lastPage = findComponentRow (*editor, "Page")[5];
     const int y = 143 + 34 * 8;
     std::vector<int> bound;
     ModTargetControl* target = nullptr;
@@ -419,9 +420,9 @@ TEST_F (KnobsAndPages, MatrixPageThreeRowNineEditsSlot27)
     // Each matrix page carries its page selector, in step with the view state.
     for (int p = 0; p < 3; ++p)
     {
-        auto* selector = editor->getMatrixPageSelector (p);
+        auto* selector = findComponentById<UISelector> (*editor, "MatrixPageSelector", p);
         ASSERT_NE (selector, nullptr);
-        EXPECT_EQ (selector->getParentComponent(), editor->getPageContainers()[(size_t) (3 + p)]);
+        EXPECT_EQ (selector->getParentComponent(), findComponentRow (*editor, "Page")[(size_t) (3 + p)]);
         EXPECT_EQ (selector->getPosition(), juce::Point<int> (1264, 226));
     }
 }
@@ -501,7 +502,7 @@ TEST_F (KnobsAndPages, TieSwitchesShowTheImageOfTheirPlace)
         const auto shown = snapshot (*tie);
         const int cx = strip.getFrameWidth() / 2, cy = strip.getFrameHeight() / 2;
         EXPECT_EQ (shown.getPixelAt (cx, cy), frame.getPixelAt (cx, cy)) << s;
-        EXPECT_EQ (tie->getParentComponent(), editor->getPageContainers()[1]);
+        EXPECT_EQ (tie->getParentComponent(), findComponentRow (*editor, "Page")[1]);
         EXPECT_EQ (tie->getX(), 142 + 64 * s + 30 * (s / 4) + 33);
     }
 }
@@ -540,7 +541,7 @@ TEST_F (KnobsAndPages, RandomiseButtonsChangeTheirOwnRowUpToTheStepCount)
     for (const auto& c : glitchRowCases)
     {
         moveAllRows();
-        auto* button = editor->getGlitchRandomiseButton (c.row);
+        auto* button = findComponentById<UIClickButton> (*editor, "GlitchRandomise", c.row);
         // The button sits on the row of the bars it changes.
         EXPECT_EQ (button->getY(), c.y);
         ASSERT_NE (find<ParameterFiller> (c.firstStep), nullptr);
@@ -585,7 +586,7 @@ TEST_F (KnobsAndPages, RandomiseDrawsEachRowThroughItsLaw)
         {
             for (int s = 0; s < 16; ++s)
                 setNormalised (c.firstStep + s, sentinel);
-            clickAt (*editor->getGlitchRandomiseButton (c.row), 5, 5);
+            clickAt (*findComponentById<UIClickButton> (*editor, "GlitchRandomise", c.row), 5, 5);
             for (int s = 0; s < 16; ++s)
             {
                 auto& step = param (c.firstStep + s);
@@ -609,9 +610,9 @@ TEST_F (KnobsAndPages, RandomiseDrawsEachRowThroughItsLaw)
 
 TEST_F (KnobsAndPages, StepCursorsFollowThePlayingStepOnTheShownPage)
 {
-    auto& cursors = editor->getGlitchCursors();
+    const auto cursors = findComponentRow<ImageControl> (*editor, "GlitchCursor");
     ASSERT_EQ (cursors.size(), 16u);
-    ASSERT_EQ (editor->getArpCursors().size(), 16u);
+    ASSERT_EQ (findComponentRow<ImageControl> (*editor, "ArpCursor").size(), 16u);
     auto lit = [] (const std::vector<ImageControl*>& row)
     {
         std::vector<int> on;
@@ -642,11 +643,11 @@ TEST_F (KnobsAndPages, StepCursorsFollowThePlayingStepOnTheShownPage)
     EXPECT_EQ (lit (cursors), std::vector<int> { 0 }) << "no key held";
 
     wrapper->getMidiQueue().updateHeldNotes (60, true);
-    editor->getPageContainers()[0]->setVisible (false); // another page on show: frozen
+    findComponentRow (*editor, "Page")[0]->setVisible (false); // another page on show: frozen
     editor->timerCallback();
     EXPECT_EQ (lit (cursors), std::vector<int> { 0 });
     editor->showPage (0, 0);
     editor->timerCallback();
     EXPECT_EQ (lit (cursors), std::vector<int> { step });
-    EXPECT_EQ (lit (editor->getArpCursors()), std::vector<int> {}); // the Arp page is hidden
+    EXPECT_EQ (lit (findComponentRow<ImageControl> (*editor, "ArpCursor")), std::vector<int> {}); // the Arp page is hidden
 }

@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "controls/CountdownTimer.h"
 #include "controls/ModulationLink.h"
 #include "controls/ParameterFader.h"
@@ -28,7 +29,7 @@ protected:
         MatrixFixture::SetUp();
         window.reset (dynamic_cast<Editor*> (plugin->createEditor()));
         ASSERT_NE (window, nullptr);
-        ASSERT_EQ (window->getModulationLinks().size(), 10u);
+        ASSERT_EQ (findComponentsById<ModulationLink> (*window, ModulationLink::componentId).size(), 10u);
         engine->getUndoStack()->clear();
     }
 
@@ -40,7 +41,7 @@ protected:
 
     /** The links in the order the window seats them: Amp Env, Env 1, Env 2, LFO 1, LFO 2,
         Vibrato, then MSEG 1 and 2 on the curve panels and again on the step panels. */
-    ModulationLink& link (int source) { return *window->getModulationLinks()[(size_t) source - 1]; }
+    ModulationLink& link (int source) { return *findComponentsById<ModulationLink> (*window, ModulationLink::componentId)[(size_t) source - 1]; }
 
     template <typename Widget>
     Widget* find (int parameterIndex)
@@ -136,8 +137,8 @@ TEST_F (ModulationEditing, LinksLightOnTheTimerWhileTheirSourceReachesAParameter
     // Both MSEG links of a source (curve and step panel) follow it.
     aim (3, Param::flt1Resonance, ModSource::mseg2, 0, 20.0f, true);
     window->timerCallback();
-    EXPECT_TRUE (window->getModulationLinks()[7]->getToggleState());
-    EXPECT_TRUE (window->getModulationLinks()[9]->getToggleState());
+    EXPECT_TRUE (findComponentsById<ModulationLink> (*window, ModulationLink::componentId)[7]->getToggleState());
+    EXPECT_TRUE (findComponentsById<ModulationLink> (*window, ModulationLink::componentId)[9]->getToggleState());
 
     // A click never toggles a link.
     clickAt (link (ModSource::ampEnv), 5, 5);

@@ -1,6 +1,7 @@
 // The preset browsers on a real engine: loading, saving and the default through the menu and
 // the arrows, what a failure leaves behind, and the window's group browsers with their remaps.
 
+#include "controls/ComponentLookup.h"
 #include "controls/PresetSelector.h"
 #include "core/BlockFileRef.h"
 #include "core/BlockIds.h"
@@ -387,7 +388,7 @@ protected:
 
     GroupPresetSelector* selectorOf (const juce::String& group) const
     {
-        for (auto* s : editor->getGroupPresetSelectors())
+        for (auto* s : findComponentsById<GroupPresetSelector> (*editor, "GroupPresetSelector"))
             if (s->getGroupPath() == group)
                 return s;
         return nullptr;
@@ -458,7 +459,7 @@ TEST_F (WindowPresetBrowsers, AnMsegPresetSavedFromMseg2LoadsIntoMseg1WithItsSha
 TEST_F (WindowPresetBrowsers, AMenuAndAChooserAnsweredAfterTheWindowClosedChangeNothing)
 {
     open();
-    auto& view = editor->getMainPresetSelector()->getView();
+    auto& view = findComponentById<MainPresetSelector> (*editor, "MainPresetSelector")->getView();
     setNormalised (Param::glide, 0.7f);
     view.mouseDown (mouseAt (view, 10.0f, 10.0f));
     view.menuItemChosen (PresetView::saveAsId);
@@ -481,13 +482,13 @@ TEST_F (WindowPresetBrowsers, AMenuAndAChooserAnsweredAfterTheWindowClosedChange
 TEST_F (WindowPresetBrowsers, OscillatorAndHarmonicFilterBrowsersOnlyLoadAndTheOthersOfferEverything)
 {
     open();
-    ASSERT_NE (editor->getMainPresetSelector(), nullptr);
-    EXPECT_EQ (editor->getMainPresetSelector()->getView().getText(), "Default Preset");
+    ASSERT_NE (findComponentById<MainPresetSelector> (*editor, "MainPresetSelector"), nullptr);
+    EXPECT_EQ (findComponentById<MainPresetSelector> (*editor, "MainPresetSelector")->getView().getText(), "Default Preset");
     // On the main page the oscillator and filter browsers only load and the MSEG ones are
     // white; on the lower pages and the harmonic editor panels every browser offers everything
     // in the list colour.
     int onMainPage = 0, elsewhere = 0;
-    for (auto* selector : editor->getGroupPresetSelectors())
+    for (auto* selector : findComponentsById<GroupPresetSelector> (*editor, "GroupPresetSelector"))
     {
         const bool mainPage = selector->getParentComponent() == editor->getMainComponent()
                               || selector->getGroupPath().startsWith ("MSEG/");

@@ -1,6 +1,7 @@
 // Under a real X display (Xvfb in the test command): a popup menu, a file chooser and the
 // tuning dialog, each still open while the window is deleted.
 
+#include "controls/ComponentLookup.h"
 #include "core/DataFolder.h"
 #include "core/EngineStateSupport.h"
 #include "dsp/PitchTable.h"
@@ -56,7 +57,7 @@ TEST (RealWindowTest, MenuChooserAndTuningDialogLeftOpenWhileTheWindowCloses)
         // No window manager gives focus: take it, or the menu closes as if another program had it.
         window->grabKeyboardFocus();
         runMessagesFor (50);
-        auto* menu = window->getSettingsMenu();
+        auto* menu = findComponentById<SettingsMenu> (*window, "SettingsMenu");
 
         // The settings menu itself, as a click on the button opens it.
         const int beforeMenu = desktop.getNumComponents();

@@ -1,3 +1,4 @@
+#include "controls/ComponentLookup.h"
 #include "core/ChunkFile.h"
 #include "core/DataFolder.h"
 #include "core/EngineStateSupport.h"
@@ -69,7 +70,7 @@ protected:
         PluginFixture::SetUp();
         window.reset (dynamic_cast<Editor*> (plugin->createEditor()));
         ASSERT_NE (window, nullptr);
-        menu = window->getSettingsMenu();
+        menu = findComponentById<SettingsMenu> (*window, "SettingsMenu");
         ASSERT_NE (menu, nullptr);
     }
 
@@ -206,7 +207,7 @@ TEST_F (SettingsMenuTest, SizeAndScaleChoicesReachTheSettingsFileAndTheWindow)
         }
         else
         {
-            clickAt (*window->getGuiSizeArea(), 5, 5);
+            clickAt (*findComponentById<UIClickButton> (*window, "GuiSizeArea"), 5, 5);
             ASSERT_FALSE (ui.menus.empty());
             const auto rows = rowsOf (ui.menus.back().menu);
             ASSERT_GE (rows.size(), 3u);

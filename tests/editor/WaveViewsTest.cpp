@@ -1,6 +1,7 @@
 // The wavetable and harmonic-filter views on the main page, and a sine loaded through the
 // edit commands into the first oscillator, saved, and played by the render tool.
 
+#include "controls/ComponentLookup.h"
 #include "controls/HarmonicFilterView.h"
 #include "controls/WavetableView.h"
 #include "core/BlockIds.h"
@@ -84,7 +85,7 @@ TEST_F (MainPageViews, ViewsDrawTheEngineBuffersAndClicksChooseTheOscillator)
     dispatchPendingMessages();
     for (int k = 0; k < 3; ++k)
     {
-        auto* view = window.getWavetableView (k);
+        auto* view = findComponentById<WavetableView> (window, "WavetableView", k);
         ASSERT_NE (view, nullptr);
         EXPECT_EQ (view->getBounds(), juce::Rectangle<int> (196, 340 + 324 * k, 250, 60));
         EXPECT_EQ (view->getParentComponent(), window.getMainComponent());
@@ -93,17 +94,17 @@ TEST_F (MainPageViews, ViewsDrawTheEngineBuffersAndClicksChooseTheOscillator)
         EXPECT_GE (top, 0) << k;
         EXPECT_LE (top, 1) << k;
     }
-    ASSERT_NE (window.getHarmonicFilterView(), nullptr);
-    EXPECT_EQ (window.getHarmonicFilterView()->getBounds(), juce::Rectangle<int> (920, 509, 250, 60));
-    EXPECT_TRUE (pos1->getListeners().contains (window.getWavetableView (0)));
-    EXPECT_TRUE (wave3->getListeners().contains (window.getWavetableView (2)));
-    EXPECT_TRUE (shape->getListeners().contains (window.getHarmonicFilterView()));
-    EXPECT_TRUE (curve->getListeners().contains (window.getHarmonicFilterView()));
+    ASSERT_NE (findComponentById<HarmonicFilterView> (window, "HarmonicFilterView"), nullptr);
+    EXPECT_EQ (findComponentById<HarmonicFilterView> (window, "HarmonicFilterView")->getBounds(), juce::Rectangle<int> (920, 509, 250, 60));
+    EXPECT_TRUE (pos1->getListeners().contains (findComponentById<WavetableView> (window, "WavetableView", 0)));
+    EXPECT_TRUE (wave3->getListeners().contains (findComponentById<WavetableView> (window, "WavetableView", 2)));
+    EXPECT_TRUE (shape->getListeners().contains (findComponentById<HarmonicFilterView> (window, "HarmonicFilterView")));
+    EXPECT_TRUE (curve->getListeners().contains (findComponentById<HarmonicFilterView> (window, "HarmonicFilterView")));
 
     // A click on the third view chooses oscillator 3 for the oscillator editor.
-    clickAt (*window.getWavetableView (2), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 2), 100, 30);
     EXPECT_EQ (engine->getDisplayValue (DisplayState::shownOscillator), 2.0f);
-    clickAt (*window.getWavetableView (0), 100, 30);
+    clickAt (*findComponentById<WavetableView> (window, "WavetableView", 0), 100, 30);
     EXPECT_EQ (engine->getDisplayValue (DisplayState::shownOscillator), 0.0f);
 
     editor.reset();
@@ -128,7 +129,7 @@ TEST_F (MainPageViews, ASineLoadedIntoOscillatorOneShowsAndIsWhatTheSavedSoundPl
     // way along, -1 at three quarters.
     auto& window = open();
     dispatchPendingMessages();
-    const auto image = snapshot (*window.getWavetableView (0));
+    const auto image = snapshot (*findComponentById<WavetableView> (window, "WavetableView", 0));
     auto rowsAt = [&image] (int x)
     {
         int top = -1, bottom = -1;

@@ -4,7 +4,7 @@
 #include "core/BlockIds.h"
 #include "core/ParameterGroupSnapshot.h"
 #include "core/ParameterIds.h"
-#include "support/PluginFixture.h"
+#include "effects/RackEngine.h"
 #include "support/RecordingEffect.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +30,16 @@ constexpr int kDistortion = 0, kLoFi = 1, kChorus = 2, kPhaser = 3, kFlanger = 4
               kEqualizer = 7, kCompressor = 8;
 } // namespace
 
-class EffectRackTest : public test::PluginFixture
+class EffectRackTest : public test::RackEngineFixture
 {
 protected:
     void SetUp() override
     {
-        PluginFixture::SetUp();
+        test::RackEngineFixture::SetUp();
         test::dispatchPendingMessages();
         rack = &engine->getEffectRack();
         test::fillWithRecordingEffects (*rack, log);
-        rack->updateFromParameters (32); // takes up the resets the start-up notifications asked for
+        rack->updateFromParameters (32); // the first read of the settings, as at the first sub-block
         log.clear();
     }
 

@@ -4,7 +4,7 @@
 #include "engine/CArpEffect.h"
 #include "core/ParameterIds.h"
 #include "support/AllocationCounter.h"
-#include "support/PluginFixture.h"
+#include "support/TableEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +57,15 @@ struct Setting
     float value;
 };
 
-class ArpeggiatorTest : public test::PluginFixture
+/** The arpeggiator reads its parameters, the tempo and the rate from the engine core. */
+using ArpEngineFixture = test::HostedEngineFixture<test::TableEngine>;
+
+class ArpeggiatorTest : public ArpEngineFixture
 {
 protected:
     void SetUp() override
     {
-        PluginFixture::SetUp();
+        ArpEngineFixture::SetUp();
         engine->setSampleRate (44100.0f);
         engine->setTempo (120.0f);
         set (Param::arpPower, 1.0f);
@@ -72,7 +75,7 @@ protected:
     void TearDown() override
     {
         arp.reset();
-        PluginFixture::TearDown();
+        ArpEngineFixture::TearDown();
     }
 
     void set (int index, float value) { engine->getParameter (index)->setValueWithoutGlide (value); }
@@ -422,8 +425,8 @@ INSTANTIATE_TEST_SUITE_P (Arpeggiator, ArpClock, ::testing::Values (
 
 TEST_F (ArpeggiatorTest, EngineWithoutASampleRateStepsAt44100)
 {
-    std::unique_ptr<juce::AudioProcessor> fresh (createPluginFilter());
-    auto& freshEngine = *dynamic_cast<JuceProcessorWrapper&> (*fresh).getEngine();
+    test::HostedEngine<test::TableEngine> fresh;
+    auto& freshEngine = *fresh.engine;
     ASSERT_EQ (freshEngine.getSampleRate(), 0.0f);
     freshEngine.getParameter (Param::arpPower)->setValueWithoutGlide (1.0f);
     arp = std::make_unique<CArpEffect> (freshEngine);

@@ -3,10 +3,10 @@
 #include "core/ModulationTarget.h"
 #include "core/ParameterIds.h"
 #include "core/UndoStack.h"
+#include "engine/MatrixEngine.h"
 #include "engine/ModMatrix.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
-#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,14 @@ using namespace zarvo;
 
 namespace
 {
-/** The engine's own matrix; slots are set the way a state or the matrix page sets them. */
-class ModMatrixTest : public test::PluginFixture
+/** The matrix on the synthesizer's parameters and blocks; slots are set the way a state or the
+    matrix page sets them. */
+class ModMatrixTest : public test::MatrixEngineFixture
 {
 protected:
     void SetUp() override
     {
-        PluginFixture::SetUp();
+        test::MatrixEngineFixture::SetUp();
         test::dispatchPendingMessages();
         matrix = &engine->getModMatrix();
         for (int s = 0; s < ModMatrix::numSources; ++s)

@@ -7,9 +7,9 @@
 #include "engine/ModMatrix.h"
 #include "engine/SharedHarmonicTable.h"
 
+#include "engine/MatrixEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
-#include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,15 @@ namespace
 {
 constexpr int subBlock = 32;
 
-/** A voice on a real engine's parameters, with the engine's default tables, driven the way
+/** A voice on the synthesizer's parameters, with the engine's default tables, driven the way
     the voice manager drives it. The engine is not prepared unless a test does it, so
     smoothed reads give the value itself. */
-class VoiceTest : public test::PluginFixture
+class VoiceTest : public test::MatrixEngineFixture
 {
 protected:
     void SetUp() override
     {
-        PluginFixture::SetUp();
+        test::MatrixEngineFixture::SetUp();
         test::dispatchPendingMessages();
         matrix = std::make_unique<ModMatrix> (*engine);
         voice = std::make_unique<CVoice> (*engine, *matrix);
@@ -54,7 +54,7 @@ protected:
         voice.reset();
         other.reset();
         matrix.reset();
-        PluginFixture::TearDown();
+        test::MatrixEngineFixture::TearDown();
     }
 
     void setNormalised (int index, float x)
@@ -779,7 +779,7 @@ TEST_F (VoiceTest, StartUpdateAndRenderNeverAllocate)
 namespace
 {
 /** Matrix slot aimed at a parameter, as a state would hold it. */
-void aimSlot (Processor& engine, int slot, int32_t parameter, int source, int control, float depthPercent)
+void aimSlot (test::MatrixEngine& engine, int slot, int32_t parameter, int source, int control, float depthPercent)
 {
     engine.getParameter (Param::modMtx01Source + slot)->setValue ((float) source);
     engine.getParameter (Param::modMtx01Control + slot)->setValue ((float) control);

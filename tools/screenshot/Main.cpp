@@ -4,6 +4,7 @@
 // "zarvo-100.png" at full size (2000 x 1400) and "zarvo-50.png" at the default size
 // (1000 x 700). Needs no display.
 
+#include "controls/ComponentLookup.h"
 #include "controls/UiEnvironment.h"
 #include "OpenMenus.h"
 #include "core/BaseProcessor.h"
@@ -118,7 +119,7 @@ bool showLinkDrag (zarvo::Editor& editor, const juce::String& request, StillMous
     const int source = request.upToFirstOccurrenceOf ("=", false, false).getIntValue();
     const auto name = request.fromFirstOccurrenceOf ("=", false, false);
     zarvo::ModulationLink* link = nullptr;
-    for (auto* candidate : editor.getModulationLinks())
+    for (auto* candidate : zarvo::findComponentsById<zarvo::ModulationLink> (editor, zarvo::ModulationLink::componentId))
         if (candidate->getSourceIndex() == source && visibleInWindow (*candidate) && link == nullptr)
             link = candidate;
     juce::Component* target = nullptr;
@@ -348,7 +349,7 @@ int findMenuItem (const juce::PopupMenu& menu, const juce::String& text)
     browser's menu inside the window, where a snapshot shows it. */
 bool openPresetMenu (zarvo::Editor& editor, const juce::String& name)
 {
-    auto* selector = editor.getMainPresetSelector();
+    auto* selector = zarvo::findComponentById<zarvo::MainPresetSelector> (editor, "MainPresetSelector");
     if (selector == nullptr)
         return false;
     auto& view = selector->getView();

@@ -1,5 +1,6 @@
 #include "OpenMenus.h"
 
+#include "controls/ComponentLookup.h"
 #include "controls/NoiseOscMenu.h"
 #include "editor/HarmonicControl.h"
 #include "editor/HarmonicFilterEditor.h"
@@ -69,7 +70,7 @@ bool openMenu (zarvo::Editor& window, InWindowMenus& menus, const juce::String& 
     menus.setWindow (&window);
     if (name == "noise")
     {
-        auto* noise = window.getNoiseMenu();
+        auto* noise = zarvo::findComponentById<zarvo::NoiseOscMenu> (window, "NoiseMenu");
         if (noise == nullptr)
             return false;
         menus.setMouse (centreInWindow (window, *noise));
@@ -90,7 +91,7 @@ bool openMenu (zarvo::Editor& window, InWindowMenus& menus, const juce::String& 
     }
     if (name == "settings-size")
     {
-        auto* settings = window.getSettingsMenu();
+        auto* settings = zarvo::findComponentById<zarvo::SettingsMenu> (window, "SettingsMenu");
         if (settings == nullptr)
             return false;
         menus.setMouse (centreInWindow (window, *settings));

@@ -1,8 +1,12 @@
 // The synthesizer's parameter table: one row per parameter with its index, identity, name,
 // group, curve, range, default, text, smoothing and host index.
 
-#include "plugin/Processor.h"
+#include "core/ParameterTable.h"
+
+#include "core/BaseParameter.h"
 #include "core/ParameterIds.h"
+#include "core/ParameterManager.h"
+#include "core/ValueTextConverters.h"
 
 #include <array>
 #include <iterator>
@@ -661,7 +665,7 @@ namespace
     }
 }
 
-void Processor::createParameters()
+void addParameterTable (ParameterManager& manager)
 {
     // Registering a host-visible parameter gives it the next host index, so those go first,
     // in host order; the modulation-only ones follow.
@@ -671,12 +675,10 @@ void Processor::createParameters()
             byHostIndex[(size_t) row.hostIndex] = &row;
 
     for (const auto* row : byHostIndex)
-        addRow (*this, *row);
+        addRow (manager, *row);
     for (const auto& row : kParameterRows)
         if (row.hostIndex == noHost)
-            addRow (*this, row);
-
-    createDataBlocks();
+            addRow (manager, row);
 }
 
 } // namespace zarvo
