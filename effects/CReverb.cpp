@@ -80,7 +80,7 @@ void CReverb::setRampTargets (int numSamples) noexcept
     dampRamp.setTarget (unit (damp), numSamples);
     bassCutRamp.setTarget (1.0f - unit (bass), numSamples);
     trebleCutRamp.setTarget (1.0f - unit (treble), numSamples);
-    preDelayRamp.setTarget (std::isnan (preDelay) ? 0.0f : std::clamp (preDelay, 0.0f, 1000.0f), numSamples);
+    preDelayRamp.setTarget (limitedPreDelayMs(), numSamples);
 }
 
 std::array<float, 4> CReverb::nextSweep() noexcept

@@ -3,6 +3,7 @@
 #include "dsp/CDelayLine.h"
 #include "dsp/LinearRamp.h"
 #include "effects/IEffect.h"
+#include "effects/ReverbSlotSettings.h"
 #include "effects/ReverbAllpassLine.h"
 #include "effects/ToneShelf.h"
 
@@ -19,22 +20,12 @@ namespace zarvo
     (0: each input passes the network once and the channels never mix), bass and treble the
     shelves' cuts. A slow LFO sweeps the line lengths in opposite directions per channel.
 
-    Settings are normalised 0..1 (a value outside is limited, one that is not a number counts
-    as 0) apart from preDelay in milliseconds (limited to 0..1000). Audio thread only, apart
-    from setSampleRate (which allocates) while playback is prepared. */
-class CReverb : public IEffect
+    The settings (ReverbSlotSettings) are written by the owner. Audio thread only, apart from
+    setSampleRate (which allocates) while playback is prepared. */
+class CReverb : public IEffect, public ReverbSlotSettings
 {
 public:
     CReverb();
-
-    // Settings, written by the owner.
-    bool on = false;
-    float mix = 0.0f;
-    float size = 0.0f;
-    float preDelay = 0.0f;  ///< milliseconds
-    float damp = 0.0f;
-    float bass = 0.0f;
-    float treble = 0.0f;
 
     void setSampleRate (float rate) override;
     /** Clears every line, shelf, feedback and DC state; the LFO phase and write positions stay. */

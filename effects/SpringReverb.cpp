@@ -60,7 +60,7 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
     reverb.setParameters (parameters);
 
     mixRamp.setTarget (clampUnit (mix), numSamples);
-    preDelayRamp.setTarget (std::isnan (preDelay) ? 0.0f : std::clamp (preDelay, 0.0f, 1000.0f), numSamples);
+    preDelayRamp.setTarget (limitedPreDelayMs(), numSamples);
 
     const float rate = sampleRate;
     for (int start = 0; start < numSamples; start += chunkLength)
