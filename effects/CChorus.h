@@ -4,6 +4,7 @@
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectLfo.h"
 #include "effects/IEffect.h"
+#include "effects/ModulatedEffectSettings.h"
 
 namespace zarvo
 {
@@ -12,21 +13,12 @@ namespace zarvo
     8 ms, both swept by the effect LFO (the right channel's sweep offset by the width) and
     summed into the wet signal; full mix is half dry, half wet.
 
-    The rack writes the settings below once per sub-block. Normalised settings outside 0..1
-    are limited (a value that is not a number counts as 0). Built for 44.1 kHz, so usable
-    before setSampleRate. Audio thread only, apart from construction and setSampleRate. */
-class CChorus : public IEffect
+    The rack writes the settings (ModulatedEffectSettings) once per sub-block. Built for
+    44.1 kHz, so usable before setSampleRate. Audio thread only, apart from construction and
+    setSampleRate. */
+class CChorus : public IEffect, public ModulatedEffectSettings
 {
 public:
-    // Settings (written by the rack).
-    bool on = false;
-    float mix = 0.0f;           ///< 0..1
-    bool sync = false;          ///< rate from speedIndex at the host tempo, else speedMs
-    int speedIndex = 0;         ///< tempo-sync note value (6..29)
-    float speedMs = 0.0f;       ///< period in milliseconds (25..10000)
-    float depth = 0.0f;         ///< 0..1
-    float width = 0.0f;         ///< 0..1, the right channel's LFO offset
-
     CChorus();
 
     /** Reallocates the four one-second lines, zeroed, for the rate; a rate that is not a
