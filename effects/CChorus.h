@@ -2,9 +2,7 @@
 
 #include "dsp/CDelayLine.h"
 #include "dsp/LinearRamp.h"
-#include "effects/CEffectLfo.h"
-#include "effects/IEffect.h"
-#include "effects/ModulatedEffectSettings.h"
+#include "effects/ModulatedEffectBase.h"
 
 namespace zarvo
 {
@@ -16,7 +14,7 @@ namespace zarvo
     The rack writes the settings (ModulatedEffectSettings) once per sub-block. Built for
     44.1 kHz, so usable before setSampleRate. Audio thread only, apart from construction and
     setSampleRate. */
-class CChorus : public IEffect, public ModulatedEffectSettings
+class CChorus : public ModulatedEffectBase
 {
 public:
     CChorus();
@@ -24,22 +22,15 @@ public:
     /** Reallocates the four one-second lines, zeroed, for the rate; a rate that is not a
         positive number (or above 768 kHz) is ignored. Not for the audio thread. */
     void setSampleRate (float rate) override;
-    void setPosition (float samplePosition) noexcept override;
-    void transportStarted() noexcept override;
 
     void reset() noexcept override;
-    void parametersUpdated (int) noexcept override {}
-    void processSample (float*, float*) noexcept override {}
 
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
 
-    const CEffectLfo& getLfo() const noexcept { return lfo; }
-
 private:
     CDelayLine firstStage[2];
     CDelayLine secondStage[2];
-    CEffectLfo lfo;
     LinearRamp mixRamp, depthRamp, offsetRamp;
 
     void allocateLines();

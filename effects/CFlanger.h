@@ -3,9 +3,7 @@
 #include "dsp/CAllpassDelayLine.h"
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
-#include "effects/CEffectLfo.h"
-#include "effects/IEffect.h"
-#include "effects/ModulatedEffectSettings.h"
+#include "effects/ModulatedEffectBase.h"
 
 namespace zarvo
 {
@@ -19,7 +17,7 @@ namespace zarvo
     sub-block. Normalised settings outside 0..1 are limited (a value that is not a number
     counts as 0, feedback as 0.5: none). Built for 44.1 kHz, so usable before setSampleRate.
     Audio thread only, apart from construction and setSampleRate. */
-class CFlanger : public IEffect, public ModulatedEffectSettings
+class CFlanger : public ModulatedEffectBase
 {
 public:
     /** The shortest swept delay in samples: the all-pass line reads correctly from here on. */
@@ -38,23 +36,16 @@ public:
         rate that is not a positive number (or above 768 kHz) is ignored. Not for the audio
         thread. */
     void setSampleRate (float rate) override;
-    void setPosition (float samplePosition) noexcept override;
-    void transportStarted() noexcept override;
 
     void reset() noexcept override;
-    void parametersUpdated (int) noexcept override {}
-    void processSample (float*, float*) noexcept override {}
 
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
-
-    const CEffectLfo& getLfo() const noexcept { return lfo; }
 
 private:
     CAllpassDelayLine lines[2];
     float feedbackSum[2] {};
     CBiquad wetShelf;
-    CEffectLfo lfo;
     LinearRamp mixRamp, feedbackRamp, depthRamp, offsetRamp;
 
     void prepareForRate();

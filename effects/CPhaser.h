@@ -2,9 +2,7 @@
 
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
-#include "effects/CEffectLfo.h"
-#include "effects/IEffect.h"
-#include "effects/ModulatedEffectSettings.h"
+#include "effects/ModulatedEffectBase.h"
 
 namespace zarvo
 {
@@ -30,7 +28,7 @@ constexpr int kNumPhaserModes = 4;
     sub-block. Normalised settings outside 0..1 are limited (a value that is not a number
     counts as 0); a mode outside the four is limited to them. Audio thread only, apart from
     setSampleRate. */
-class CPhaser : public IEffect, public ModulatedEffectSettings
+class CPhaser : public ModulatedEffectBase
 {
 public:
     static constexpr int maximumSections = 8;
@@ -45,17 +43,11 @@ public:
 
     /** Stores the rate; a rate that is not a positive number is ignored. */
     void setSampleRate (float rate) override;
-    void setPosition (float samplePosition) noexcept override;
-    void transportStarted() noexcept override;
 
     void reset() noexcept override;
-    void parametersUpdated (int) noexcept override {}
-    void processSample (float*, float*) noexcept override {}
 
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
-
-    const CEffectLfo& getLfo() const noexcept { return lfo; }
 
 private:
     /** One channel's sections, feedback and shelf (direct form I, its own coefficients). */
@@ -80,7 +72,6 @@ private:
 
     Channel channels[2];
     CBiquad shelfDesigner;
-    CEffectLfo lfo;
     LinearRamp mixRamp, feedbackRamp, offsetRamp;
 
     void setSections (Channel& channel, PhaserMode layout, float note) noexcept;
