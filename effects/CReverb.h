@@ -3,6 +3,8 @@
 #include "dsp/CDelayLine.h"
 #include "dsp/LinearRamp.h"
 #include "effects/IEffect.h"
+#include "effects/ReverbDcBlocker.h"
+#include "effects/ReverbPreDelay.h"
 #include "effects/ReverbSlotSettings.h"
 #include "effects/ReverbAllpassLine.h"
 #include "effects/ToneShelf.h"
@@ -42,19 +44,16 @@ private:
     void setRampTargets (int numSamples) noexcept;
     /** One sample of the sweep's four phases; advances the sweep. */
     std::array<float, 4> nextSweep() noexcept;
-    /** The output's DC blocker, one stereo sample. */
-    void blockDc (float el, float er, float& yl, float& yr) noexcept;
     void forgetNonFiniteState() noexcept;
 
-    CDelayLine preDelayLeft, preDelayRight;
+    ReverbPreDelay preDelayLines;
     std::array<ReverbAllpassLine, 6> allpass;  // 0..2 the left chain, 3..5 the right
     CDelayLine outputLeft, outputRight;
     CStereoToneShelf innerShelf, outerShelf;
     double lfoPhase = 0.0;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
-    float dcPole = 0.0f;
-    float dcInputLeft = 0.0f, dcOutputLeft = 0.0f, dcInputRight = 0.0f, dcOutputRight = 0.0f;
-    LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp, preDelayRamp;
+    ReverbDcBlocker dcBlocker;
+    LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp;
 };
 
 } // namespace zarvo

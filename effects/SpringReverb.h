@@ -1,8 +1,9 @@
 #pragma once
 
-#include "dsp/CDelayLine.h"
 #include "dsp/LinearRamp.h"
 #include "effects/IEffect.h"
+#include "effects/ReverbDcBlocker.h"
+#include "effects/ReverbPreDelay.h"
 #include "effects/ReverbSlotSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,11 +36,10 @@ public:
 private:
     static constexpr int chunkLength = 64;
 
-    CDelayLine preDelayLeft, preDelayRight;
+    ReverbPreDelay preDelayLines;
     juce::Reverb reverb;
-    float dcPole = 0.0f;
-    float dcInputLeft = 0.0f, dcOutputLeft = 0.0f, dcInputRight = 0.0f, dcOutputRight = 0.0f;
-    LinearRamp mixRamp, preDelayRamp;
+    ReverbDcBlocker dcBlocker;
+    LinearRamp mixRamp;
     float wetLeft[chunkLength] {};
     float wetRight[chunkLength] {};
 };
