@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/LineBuffer.h"
+#include "dsp/HermiteDelayRing.h"
 
 namespace zarvo
 {
@@ -17,14 +17,14 @@ class CDelayLine
 public:
     /** Lines are never shorter than this, so the interpolator's four neighbours are distinct
         slots of the buffer. */
-    static constexpr int minimumSize = 4;
+    static constexpr int minimumSize = HermiteDelayRing::minimumSize;
 
     CDelayLine();
 
     /** Allocates a zeroed buffer of `samples` slots (at least minimumSize) and starts writing
         at slot 0. Not for the audio thread. */
     void setSize (int samples);
-    int getSize() const noexcept { return size; }
+    int getSize() const noexcept { return ring.getSize(); }
 
     /** Every stored sample reads as 0 from now on; the write position stays where it is. */
     void clear() noexcept;
@@ -36,9 +36,7 @@ public:
     float process (float input, float delaySamples) noexcept;
 
 private:
-    LineBuffer buffer;
-    int size = 0;
-    int writeIndex = 0;
+    HermiteDelayRing ring;
 };
 
 } // namespace zarvo

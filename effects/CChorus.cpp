@@ -30,17 +30,6 @@ void CChorus::setSampleRate (float rate)
     allocateLines();
 }
 
-void CChorus::setPosition (float samplePosition) noexcept
-{
-    lfo.setPosition (samplePosition);
-    IEffect::setPosition (samplePosition);
-}
-
-void CChorus::transportStarted() noexcept
-{
-    lfo.restart();
-}
-
 void CChorus::reset() noexcept
 {
     for (int c = 0; c < 2; ++c)

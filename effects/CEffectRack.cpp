@@ -219,31 +219,35 @@ void CEffectRack::writeLoFiSettings() noexcept
     loFi->tone = normalised (Param::loFiTone);
 }
 
+void CEffectRack::writeModulatedSettings (ModulatedEffectSettings& effect, EffectKind kind,
+                                          const ModulatedEffectParameters& parameters) noexcept
+{
+    effect.on = runs (kind);
+    effect.mix = normalised (parameters.mix);
+    effect.sync = switchOn (parameters.sync);
+    effect.speedIndex = choice (parameters.speed);
+    effect.speedMs = plain (parameters.speedMs);
+    effect.depth = normalised (parameters.depth);
+    effect.width = normalised (parameters.width);
+}
+
 void CEffectRack::writeChorusSettings() noexcept
 {
     if (chorus == nullptr)
         return;
-    chorus->on = runs (EffectKind::chorus);
-    chorus->mix = normalised (Param::chorusMix);
-    chorus->sync = switchOn (Param::chorusSync);
-    chorus->speedIndex = choice (Param::chorusSpeed);
-    chorus->speedMs = plain (Param::chorusSpeedMs);
-    chorus->depth = normalised (Param::chorusDepth);
-    chorus->width = normalised (Param::chorusWidth);
+    writeModulatedSettings (*chorus, EffectKind::chorus,
+                            { Param::chorusMix, Param::chorusSync, Param::chorusSpeed, Param::chorusSpeedMs,
+                              Param::chorusDepth, Param::chorusWidth });
 }
 
 void CEffectRack::writePhaserSettings() noexcept
 {
     if (phaser == nullptr)
         return;
-    phaser->on = runs (EffectKind::phaser);
-    phaser->mix = normalised (Param::phaserMix);
+    writeModulatedSettings (*phaser, EffectKind::phaser,
+                            { Param::phaserMix, Param::phaserSync, Param::phaserSpeed, Param::phaserSpeedMs,
+                              Param::phaserDepth, Param::phaserWidth });
     phaser->mode = choice (Param::phaserMode);
-    phaser->sync = switchOn (Param::phaserSync);
-    phaser->speedIndex = choice (Param::phaserSpeed);
-    phaser->speedMs = plain (Param::phaserSpeedMs);
-    phaser->depth = normalised (Param::phaserDepth);
-    phaser->width = normalised (Param::phaserWidth);
     phaser->feedback = normalised (Param::phaserFeedback);
     phaser->center = normalised (Param::phaserCenter);
     phaser->lfoPhase = normalised (Param::phaserLfoPhase);
@@ -253,13 +257,9 @@ void CEffectRack::writeFlangerSettings() noexcept
 {
     if (flanger == nullptr)
         return;
-    flanger->on = runs (EffectKind::flanger);
-    flanger->mix = normalised (Param::flangerMix);
-    flanger->sync = switchOn (Param::flangerSync);
-    flanger->speedIndex = choice (Param::flangerSpeed);
-    flanger->speedMs = plain (Param::flangerSpeedMs);
-    flanger->depth = normalised (Param::flangerDepth);
-    flanger->width = normalised (Param::flangerWidth);
+    writeModulatedSettings (*flanger, EffectKind::flanger,
+                            { Param::flangerMix, Param::flangerSync, Param::flangerSpeed, Param::flangerSpeedMs,
+                              Param::flangerDepth, Param::flangerWidth });
     flanger->feedback = normalised (Param::flangerFeedback);
     flanger->delay = normalised (Param::flangerDelay);
     flanger->lfoPhase = normalised (Param::flangerLfoPhase);

@@ -20,6 +20,7 @@ class CEqualizer;
 class CFlanger;
 class CLoFi;
 class CPhaser;
+struct ModulatedEffectSettings;
 class ReverbSelector;
 
 /** The chain of insert effects after the voices. It owns one effect per kind slot (a test
@@ -124,6 +125,13 @@ private:
     void writeEffectSettings() noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
+    /** The parameters behind the settings the chorus, phaser and flanger share. */
+    struct ModulatedEffectParameters
+    {
+        int mix, sync, speed, speedMs, depth, width;
+    };
+    void writeModulatedSettings (ModulatedEffectSettings& effect, EffectKind kind,
+                                 const ModulatedEffectParameters& parameters) noexcept;
     void writeChorusSettings() noexcept;
     void writePhaserSettings() noexcept;
     void writeFlangerSettings() noexcept;

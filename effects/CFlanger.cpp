@@ -33,17 +33,6 @@ void CFlanger::setSampleRate (float rate)
     prepareForRate();
 }
 
-void CFlanger::setPosition (float samplePosition) noexcept
-{
-    lfo.setPosition (samplePosition);
-    IEffect::setPosition (samplePosition);
-}
-
-void CFlanger::transportStarted() noexcept
-{
-    lfo.restart();
-}
-
 void CFlanger::reset() noexcept
 {
     for (auto& line : lines)

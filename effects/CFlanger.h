@@ -3,8 +3,7 @@
 #include "dsp/CAllpassDelayLine.h"
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
-#include "effects/CEffectLfo.h"
-#include "effects/IEffect.h"
+#include "effects/ModulatedEffectBase.h"
 
 namespace zarvo
 {
@@ -12,13 +11,13 @@ namespace zarvo
 /** Insert effect 4: per channel a short all-pass-interpolated delay swept by the effect LFO,
     fed back into itself one sample later, darkened by a high shelf and mixed with the dry
     signal. The sweep runs from the base delay (1 to 26 ms) down toward a floor, lingering
-    near the floor.
+    near the floor; depth sets how far it reaches toward the floor.
 
-    The rack writes the settings below once per sub-block. Normalised settings outside 0..1
-    are limited (a value that is not a number counts as 0, feedback as 0.5: none). Built
-    for 44.1 kHz, so usable before setSampleRate. Audio thread only, apart from
-    construction and setSampleRate. */
-class CFlanger : public IEffect
+    The rack writes the settings (ModulatedEffectSettings and those below) once per
+    sub-block. Normalised settings outside 0..1 are limited (a value that is not a number
+    counts as 0, feedback as 0.5: none). Built for 44.1 kHz, so usable before setSampleRate.
+    Audio thread only, apart from construction and setSampleRate. */
+class CFlanger : public ModulatedEffectBase
 {
 public:
     /** The shortest swept delay in samples: the all-pass line reads correctly from here on. */
@@ -26,14 +25,7 @@ public:
     /** The largest share of the wet signal fed back, reached at feedback 0 and 1. */
     static constexpr float maximumFeedback = 0.93f;
 
-    // Settings (written by the rack).
-    bool on = false;
-    float mix = 0.0f;           ///< 0..1
-    bool sync = false;          ///< rate from speedIndex at the host tempo, else speedMs
-    int speedIndex = 0;         ///< tempo-sync note value (6..29)
-    float speedMs = 0.0f;       ///< period in milliseconds (25..10000)
-    float depth = 0.0f;         ///< 0..1, how far the sweep reaches toward the floor
-    float width = 0.0f;         ///< 0..1, the right channel's LFO offset
+    // Settings of the flanger alone (written by the rack).
     float feedback = 0.0f;      ///< 0..1: 0.5 none, 1 positive, 0 negative
     float delay = 0.0f;         ///< 0..1, base delay and sweep floor
     float lfoPhase = 0.0f;      ///< 0..1, added to both channels' LFO phase (1 a whole cycle)
@@ -44,23 +36,16 @@ public:
         rate that is not a positive number (or above 768 kHz) is ignored. Not for the audio
         thread. */
     void setSampleRate (float rate) override;
-    void setPosition (float samplePosition) noexcept override;
-    void transportStarted() noexcept override;
 
     void reset() noexcept override;
-    void parametersUpdated (int) noexcept override {}
-    void processSample (float*, float*) noexcept override {}
 
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
-
-    const CEffectLfo& getLfo() const noexcept { return lfo; }
 
 private:
     CAllpassDelayLine lines[2];
     float feedbackSum[2] {};
     CBiquad wetShelf;
-    CEffectLfo lfo;
     LinearRamp mixRamp, feedbackRamp, depthRamp, offsetRamp;
 
     void prepareForRate();

@@ -58,17 +58,6 @@ void CPhaser::setSampleRate (float rate)
         channel.shelfNote = -1.0f;
 }
 
-void CPhaser::setPosition (float samplePosition) noexcept
-{
-    lfo.setPosition (samplePosition);
-    IEffect::setPosition (samplePosition);
-}
-
-void CPhaser::transportStarted() noexcept
-{
-    lfo.restart();
-}
-
 void CPhaser::reset() noexcept
 {
     for (auto& channel : channels)

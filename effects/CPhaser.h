@@ -2,8 +2,7 @@
 
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
-#include "effects/CEffectLfo.h"
-#include "effects/IEffect.h"
+#include "effects/ModulatedEffectBase.h"
 
 namespace zarvo
 {
@@ -21,27 +20,21 @@ constexpr int kNumPhaserModes = 4;
 
 /** Insert effect 3: per channel a cascade of four or eight first-order all-pass sections
     around a centre note swept by the effect LFO, with feedback, added to the dry input. A
-    high shelf and a level that follow the centre even out the wet signal across the sweep.
-    The section frequencies move once per call, from where the LFO stood at the end of the
-    previous call.
+    high shelf and a level that follow the centre even out the wet signal across the sweep;
+    depth sets how far the sweep climbs above the centre. The section frequencies move once
+    per call, from where the LFO stood at the end of the previous call.
 
-    The rack writes the settings below once per sub-block. Normalised settings outside 0..1
-    are limited (a value that is not a number counts as 0); a mode outside the four is
-    limited to them. Audio thread only, apart from setSampleRate. */
-class CPhaser : public IEffect
+    The rack writes the settings (ModulatedEffectSettings and those below) once per
+    sub-block. Normalised settings outside 0..1 are limited (a value that is not a number
+    counts as 0); a mode outside the four is limited to them. Audio thread only, apart from
+    setSampleRate. */
+class CPhaser : public ModulatedEffectBase
 {
 public:
     static constexpr int maximumSections = 8;
 
-    // Settings (written by the rack).
-    bool on = false;
-    float mix = 0.0f;           ///< 0..1
+    // Settings of the phaser alone (written by the rack).
     int mode = (int) PhaserMode::wide2x;
-    bool sync = false;          ///< rate from speedIndex at the host tempo, else speedMs
-    int speedIndex = 0;         ///< tempo-sync note value (6..29)
-    float speedMs = 0.0f;       ///< period in milliseconds (25..10000)
-    float depth = 0.0f;         ///< 0..1, how far the sweep climbs above the centre
-    float width = 0.0f;         ///< 0..1, the right channel's LFO offset
     float feedback = 0.0f;      ///< 0..1
     float center = 0.0f;        ///< 0..1, the lowest note of the sweep
     float lfoPhase = 0.0f;      ///< 0..1, added to both channels' LFO phase (1 a whole cycle)
@@ -50,17 +43,11 @@ public:
 
     /** Stores the rate; a rate that is not a positive number is ignored. */
     void setSampleRate (float rate) override;
-    void setPosition (float samplePosition) noexcept override;
-    void transportStarted() noexcept override;
 
     void reset() noexcept override;
-    void parametersUpdated (int) noexcept override {}
-    void processSample (float*, float*) noexcept override {}
 
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
-
-    const CEffectLfo& getLfo() const noexcept { return lfo; }
 
 private:
     /** One channel's sections, feedback and shelf (direct form I, its own coefficients). */
@@ -85,7 +72,6 @@ private:
 
     Channel channels[2];
     CBiquad shelfDesigner;
-    CEffectLfo lfo;
     LinearRamp mixRamp, feedbackRamp, offsetRamp;
 
     void setSections (Channel& channel, PhaserMode layout, float note) noexcept;

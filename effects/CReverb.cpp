@@ -3,7 +3,6 @@
 #include "core/DenormalGuard.h"
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LookupTables.h"
-#include "dsp/MathConstants.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -18,7 +17,6 @@ constexpr float kLineSeconds = 0.27f;
 constexpr double kLfoHertz = 0.405;
 constexpr float kLfoDepthSeconds = 0.000405f;
 constexpr float kShelfCut = 0.29f;
-constexpr float kDcCornerHertz = 25.0f;
 
 inline float unit (float x) noexcept { return clampUnit (x); }
 } // namespace
@@ -34,23 +32,19 @@ void CReverb::setSampleRate (float rate)
         rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);
-    const int oneSecond = (int) std::ceil (rate) + 1;
-    preDelayLeft.setSize (oneSecond);
-    preDelayRight.setSize (oneSecond);
+    preDelayLines.setSampleRate (rate);
 
     const int lineSize = (int) std::ceil (kLineSeconds * rate);
     for (auto& line : allpass)
         line.setSize (lineSize);
     outputLeft.setSize (lineSize);
     outputRight.setSize (lineSize);
-
-    dcPole = 1.0f - kTwoPiF * kDcCornerHertz / rate;
+    dcBlocker.setSampleRate (rate);
 }
 
 void CReverb::reset() noexcept
 {
-    preDelayLeft.clear();
-    preDelayRight.clear();
+    preDelayLines.clear();
     for (auto& line : allpass)
         line.clear();
     outputLeft.clear();
@@ -59,7 +53,7 @@ void CReverb::reset() noexcept
     innerShelf.reset();
     outerShelf.reset();
     feedbackLeft = feedbackRight = 0.0f;
-    dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
+    dcBlocker.reset();
 }
 
 void CReverb::forgetNonFiniteState() noexcept
@@ -68,8 +62,7 @@ void CReverb::forgetNonFiniteState() noexcept
         line.forgetNonFiniteState();
     innerShelf.forgetNonFiniteState();
     outerShelf.forgetNonFiniteState();
-    if (! bothFinite (dcInputLeft, dcOutputLeft) || ! bothFinite (dcInputRight, dcOutputRight))
-        dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
+    dcBlocker.forgetNonFiniteState();
 }
 
 void CReverb::setRampTargets (int numSamples) noexcept
@@ -80,7 +73,7 @@ void CReverb::setRampTargets (int numSamples) noexcept
     dampRamp.setTarget (unit (damp), numSamples);
     bassCutRamp.setTarget (1.0f - unit (bass), numSamples);
     trebleCutRamp.setTarget (1.0f - unit (treble), numSamples);
-    preDelayRamp.setTarget (std::isnan (preDelay) ? 0.0f : std::clamp (preDelay, 0.0f, 1000.0f), numSamples);
+    preDelayLines.setTarget (limitedPreDelayMs(), numSamples);
 }
 
 std::array<float, 4> CReverb::nextSweep() noexcept
@@ -97,16 +90,6 @@ std::array<float, 4> CReverb::nextSweep() noexcept
     if (lfoPhase >= 1.0)
         lfoPhase -= 1.0;
     return lfo;
-}
-
-void CReverb::blockDc (float el, float er, float& yl, float& yr) noexcept
-{
-    yl = dcPole * dcOutputLeft + el - dcInputLeft;
-    yr = dcPole * dcOutputRight + er - dcInputRight;
-    dcInputLeft = el;
-    dcOutputLeft = yl;
-    dcInputRight = er;
-    dcOutputRight = yr;
 }
 
 void CReverb::process (float* left, float* right, int numSamples) noexcept
@@ -140,12 +123,10 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         const float k = dampRamp.next();
         const float cb = bassCutRamp.next();
         const float ct = trebleCutRamp.next();
-        const float d = preDelayRamp.next();
 
         const float xl = left[i], xr = right[i];
-        const float p = std::clamp (d * rate / 1000.0f, 0.0f, rate);
-        const float pl = preDelayLeft.process (xl, p);
-        const float pr = preDelayRight.process (xr, p);
+        float pl, pr;
+        preDelayLines.process (xl, xr, pl, pr);
 
         const float h = rate * (0.015f + 0.135f * s);
         const float a = rate * (0.003f + 0.012f * s);
@@ -178,7 +159,7 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         outerShelf.process (el, er, outerShelfCoefficients);
 
         float yl, yr;
-        blockDc (el, er, yl, yr);
+        dcBlocker.process (el, er, yl, yr);
 
         left[i] = m * yl + (1.0f - m) * xl;
         right[i] = m * yr + (1.0f - m) * xr;

@@ -3,6 +3,9 @@
 #include "dsp/CDelayLine.h"
 #include "dsp/LinearRamp.h"
 #include "effects/IEffect.h"
+#include "effects/ReverbDcBlocker.h"
+#include "effects/ReverbPreDelay.h"
+#include "effects/ReverbSlotSettings.h"
 #include "effects/ReverbAllpassLine.h"
 #include "effects/ToneShelf.h"
 
@@ -19,22 +22,12 @@ namespace zarvo
     (0: each input passes the network once and the channels never mix), bass and treble the
     shelves' cuts. A slow LFO sweeps the line lengths in opposite directions per channel.
 
-    Settings are normalised 0..1 (a value outside is limited, one that is not a number counts
-    as 0) apart from preDelay in milliseconds (limited to 0..1000). Audio thread only, apart
-    from setSampleRate (which allocates) while playback is prepared. */
-class CReverb : public IEffect
+    The settings (ReverbSlotSettings) are written by the owner. Audio thread only, apart from
+    setSampleRate (which allocates) while playback is prepared. */
+class CReverb : public IEffect, public ReverbSlotSettings
 {
 public:
     CReverb();
-
-    // Settings, written by the owner.
-    bool on = false;
-    float mix = 0.0f;
-    float size = 0.0f;
-    float preDelay = 0.0f;  ///< milliseconds
-    float damp = 0.0f;
-    float bass = 0.0f;
-    float treble = 0.0f;
 
     void setSampleRate (float rate) override;
     /** Clears every line, shelf, feedback and DC state; the LFO phase and write positions stay. */
@@ -51,19 +44,16 @@ private:
     void setRampTargets (int numSamples) noexcept;
     /** One sample of the sweep's four phases; advances the sweep. */
     std::array<float, 4> nextSweep() noexcept;
-    /** The output's DC blocker, one stereo sample. */
-    void blockDc (float el, float er, float& yl, float& yr) noexcept;
     void forgetNonFiniteState() noexcept;
 
-    CDelayLine preDelayLeft, preDelayRight;
+    ReverbPreDelay preDelayLines;
     std::array<ReverbAllpassLine, 6> allpass;  // 0..2 the left chain, 3..5 the right
     CDelayLine outputLeft, outputRight;
     CStereoToneShelf innerShelf, outerShelf;
     double lfoPhase = 0.0;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
-    float dcPole = 0.0f;
-    float dcInputLeft = 0.0f, dcOutputLeft = 0.0f, dcInputRight = 0.0f, dcOutputRight = 0.0f;
-    LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp, preDelayRamp;
+    ReverbDcBlocker dcBlocker;
+    LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp;
 };
 
 } // namespace zarvo

@@ -1,22 +1,17 @@
 #include "effects/ReverbAllpassLine.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace zarvo
 {
 
 void ReverbAllpassLine::setSize (int samples)
 {
-    size = std::max (samples, 4);
-    buffer.setSize (size);
-    writeIndex = 0;
+    ring.setSize (samples);
     shelf.reset();
 }
 
 void ReverbAllpassLine::clear() noexcept
 {
-    buffer.clear (writeIndex);
+    ring.clear();
     shelf.reset();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "dsp/LineBuffer.h"
+#include "dsp/HermiteDelayRing.h"
 #include "effects/ToneShelf.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -20,7 +19,7 @@ class ReverbAllpassLine
 {
 public:
     void setSize (int samples);
-    int getSize() const noexcept { return size; }
+    int getSize() const noexcept { return ring.getSize(); }
 
     /** Every stored sample reads as 0 from now on and the shelf is cleared; the write
         position stays. */
@@ -34,39 +33,16 @@ public:
 private:
     static constexpr float allpassGain = 0.7f;
 
-    LineBuffer buffer;
-    int size = 0;
-    int writeIndex = 0;
+    HermiteDelayRing ring;
     CToneShelf shelf;
 };
 
 // Inline: the owner runs two chains side by side, which the compiler can then interleave.
 inline float ReverbAllpassLine::process (float x, float delaySamples, const ToneShelfCoefficients& coefficients) noexcept
 {
-    const float maxDelay = (float) (size - 1);
-    const float d = delaySamples > 0.0f ? std::min (delaySamples, maxDelay) : 0.0f;
-    const int whole = std::min ((int) d, size - 1);
-    const float t = d - (float) whole;
-
-    const auto wrapDown = [this] (int i) noexcept { return i < 0 ? i + size : i; };
-    const int r = wrapDown (writeIndex - whole);
-    const float x0 = whole == 0 ? x : buffer.read (r);
-    const float xm1 = whole <= 1 ? x : buffer.read (r + 1 == size ? 0 : r + 1);
-    const float x1 = buffer.read (wrapDown (r - 1));
-    const float x2 = buffer.read (wrapDown (r - 2));
-
-    const float c1 = (x1 - xm1) * 0.5f;
-    const float v = x0 - x1;
-    const float a = c1 + v;
-    const float c3 = v + a + (x2 - x0) * 0.5f;
-    const float read = shelf.process (((c3 * t - (a + c3)) * t + c1) * t + x0, coefficients);
-
+    const float read = shelf.process (ring.read (delaySamples, x), coefficients);
     const float y = read - allpassGain * x;
-    const float written = x + allpassGain * y;
-    buffer.write (writeIndex, std::isfinite (written) ? written : 0.0f);
-    if (++writeIndex == size)
-        writeIndex = 0;
-
+    ring.write (x + allpassGain * y);
     return std::isfinite (y) ? y : 0.0f;
 }
 

@@ -5,21 +5,6 @@
 namespace zarvo
 {
 
-namespace
-{
-template <typename Reverb>
-void copySettings (const ReverbSelector& from, Reverb& to) noexcept
-{
-    to.on = from.on;
-    to.mix = from.mix;
-    to.size = from.size;
-    to.preDelay = from.preDelay;
-    to.damp = from.damp;
-    to.bass = from.bass;
-    to.treble = from.treble;
-}
-} // namespace
-
 ReverbSelector::ReverbSelector()
 {
     IEffect::setSampleRate (kDefaultSampleRate);
@@ -42,8 +27,9 @@ void ReverbSelector::reset() noexcept
 
 void ReverbSelector::parametersUpdated (int) noexcept
 {
-    copySettings (*this, space);
-    copySettings (*this, plate);
+    const ReverbSlotSettings& settings = *this;
+    static_cast<ReverbSlotSettings&> (space) = settings;
+    static_cast<ReverbSlotSettings&> (plate) = settings;
 }
 
 void ReverbSelector::process (float* left, float* right, int numSamples) noexcept

@@ -2,6 +2,7 @@
 
 #include "effects/CReverb.h"
 #include "effects/IEffect.h"
+#include "effects/ReverbSlotSettings.h"
 #include "effects/SpringReverb.h"
 
 namespace zarvo
@@ -13,20 +14,13 @@ namespace zarvo
 
     The rack writes the settings once per sub-block; parametersUpdated hands them to both
     reverbs. Audio thread only, apart from setSampleRate while playback is prepared. */
-class ReverbSelector : public IEffect
+class ReverbSelector : public IEffect, public ReverbSlotSettings
 {
 public:
     ReverbSelector();
 
-    // Settings, written by the rack.
+    // Written by the rack, with the settings both reverbs take.
     bool mode = false;      ///< false "Plate", true "Space"
-    bool on = false;
-    float mix = 0.0f;
-    float size = 0.0f;
-    float preDelay = 0.0f;  ///< milliseconds, 0..1000
-    float damp = 0.0f;
-    float bass = 0.0f;
-    float treble = 0.0f;
 
     void setSampleRate (float rate) override;
     void reset() noexcept override;

@@ -2,7 +2,6 @@
 
 #include "core/DenormalGuard.h"
 #include "dsp/DefaultSampleRate.h"
-#include "dsp/MathConstants.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -10,11 +9,6 @@
 
 namespace zarvo
 {
-
-namespace
-{
-constexpr float kDcCornerHertz = 25.0f;
-} // namespace
 
 SpringReverb::SpringReverb()
 {
@@ -27,19 +21,16 @@ void SpringReverb::setSampleRate (float rate)
         rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);
-    const int oneSecond = (int) std::ceil (rate) + 1;
-    preDelayLeft.setSize (oneSecond);
-    preDelayRight.setSize (oneSecond);
+    preDelayLines.setSampleRate (rate);
     reverb.setSampleRate ((double) rate);
-    dcPole = 1.0f - kTwoPiF * kDcCornerHertz / rate;
+    dcBlocker.setSampleRate (rate);
 }
 
 void SpringReverb::reset() noexcept
 {
-    preDelayLeft.clear();
-    preDelayRight.clear();
+    preDelayLines.clear();
     reverb.reset();
-    dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
+    dcBlocker.reset();
 }
 
 void SpringReverb::process (float* left, float* right, int numSamples) noexcept
@@ -60,9 +51,8 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
     reverb.setParameters (parameters);
 
     mixRamp.setTarget (clampUnit (mix), numSamples);
-    preDelayRamp.setTarget (std::isnan (preDelay) ? 0.0f : std::clamp (preDelay, 0.0f, 1000.0f), numSamples);
+    preDelayLines.setTarget (limitedPreDelayMs(), numSamples);
 
-    const float rate = sampleRate;
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         const int n = std::min (chunkLength, numSamples - start);
@@ -71,9 +61,10 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
 
         for (int i = 0; i < n; ++i)
         {
-            const float p = std::clamp (preDelayRamp.next() * rate / 1000.0f, 0.0f, rate);
-            wetLeft[i] = finiteOrZero (preDelayLeft.process (l[i], p));
-            wetRight[i] = finiteOrZero (preDelayRight.process (r[i], p));
+            float pl, pr;
+            preDelayLines.process (l[i], r[i], pl, pr);
+            wetLeft[i] = finiteOrZero (pl);
+            wetRight[i] = finiteOrZero (pr);
         }
 
         // One call over the chunk gives the same samples as one call per pair.
@@ -81,12 +72,8 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
 
         for (int i = 0; i < n; ++i)
         {
-            const float yl = dcPole * dcOutputLeft + wetLeft[i] - dcInputLeft;
-            const float yr = dcPole * dcOutputRight + wetRight[i] - dcInputRight;
-            dcInputLeft = wetLeft[i];
-            dcOutputLeft = yl;
-            dcInputRight = wetRight[i];
-            dcOutputRight = yr;
+            float yl, yr;
+            dcBlocker.process (wetLeft[i], wetRight[i], yl, yr);
 
             const float m = mixRamp.next();
             l[i] = m * yl + (1.0f - m) * l[i];
@@ -94,8 +81,7 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
         }
     }
 
-    if (! bothFinite (dcInputLeft, dcOutputLeft) || ! bothFinite (dcInputRight, dcOutputRight))
-        dcInputLeft = dcOutputLeft = dcInputRight = dcOutputRight = 0.0f;
+    dcBlocker.forgetNonFiniteState();
 }
 
 } // namespace zarvo

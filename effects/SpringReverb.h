@@ -1,8 +1,10 @@
 #pragma once
 
-#include "dsp/CDelayLine.h"
 #include "dsp/LinearRamp.h"
 #include "effects/IEffect.h"
+#include "effects/ReverbDcBlocker.h"
+#include "effects/ReverbPreDelay.h"
+#include "effects/ReverbSlotSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,20 +20,12 @@ namespace zarvo
     change over 10 ms, and its reset does not stop a glide under way. It is only ever given
     finite samples: a non-finite one would latch its combs.
 
-    Settings as in CReverb. Audio thread only, apart from setSampleRate. */
-class SpringReverb : public IEffect
+    The settings (ReverbSlotSettings) are written by the owner. Audio thread only, apart from
+    setSampleRate. */
+class SpringReverb : public IEffect, public ReverbSlotSettings
 {
 public:
     SpringReverb();
-
-    // Settings, written by the owner.
-    bool on = false;
-    float mix = 0.0f;
-    float size = 0.0f;
-    float preDelay = 0.0f;  ///< milliseconds
-    float damp = 0.0f;
-    float bass = 0.0f;
-    float treble = 0.0f;
 
     void setSampleRate (float rate) override;
     void reset() noexcept override;
@@ -42,11 +36,10 @@ public:
 private:
     static constexpr int chunkLength = 64;
 
-    CDelayLine preDelayLeft, preDelayRight;
+    ReverbPreDelay preDelayLines;
     juce::Reverb reverb;
-    float dcPole = 0.0f;
-    float dcInputLeft = 0.0f, dcOutputLeft = 0.0f, dcInputRight = 0.0f, dcOutputRight = 0.0f;
-    LinearRamp mixRamp, preDelayRamp;
+    ReverbDcBlocker dcBlocker;
+    LinearRamp mixRamp;
     float wetLeft[chunkLength] {};
     float wetRight[chunkLength] {};
 };

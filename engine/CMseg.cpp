@@ -22,7 +22,8 @@ bool hasOddWholePart (float t) noexcept
 }
 } // namespace
 
-CMseg::CMseg() noexcept
+// A new curve aligns to the host position at its first Mono Sync update.
+CMseg::CMseg() noexcept : MsegSlotControls (true)
 {
     times.fill (-1.0f);
     levels.fill (0.0f);
@@ -129,25 +130,8 @@ void CMseg::updatePlayTimes() noexcept
     }
 }
 
-void CMseg::setSmooth (float knob) noexcept { smooth = limited (knob, 0.0f, 1.0f, 0.0f); }
-void CMseg::setShuffle (float amount) noexcept { shuffle = limited (amount, 0.0f, 1.0f, 0.0f); }
 void CMseg::setTension (float offset) noexcept { tension = limited (offset, -1.0f, 1.0f, 0.0f); }
 void CMseg::setJumpHoldMs (float ms) noexcept { jumpHoldMs = limited (ms, 0.0f, 1000.0f, defaultJumpHoldMs); }
-
-void CMseg::setTempo (float newBpm) noexcept
-{
-    clock.setTempo (newBpm);
-}
-
-void CMseg::setSampleRate (float rate) noexcept
-{
-    clock.setSampleRate (rate);
-}
-
-void CMseg::setSongPosition (float samples) noexcept
-{
-    clock.setSongPosition (samples);
-}
 
 void CMseg::reset() noexcept
 {
@@ -215,13 +199,12 @@ void CMseg::update() noexcept
     if (! on)
         return;
 
-    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, clock.bpm, clock.sampleRate);
+    increment = stepIncrement();
     jumpHold = jumpHoldMs * 0.001f * clock.sampleRate * increment;
 
-    if (clock.positionChanged && sync && trigger == 2)
+    if (takeRealignment())
     {
         position = modulatorTiming::loopPosition (endTime, increment, clock.songPosition);
-        clock.positionChanged = false;
         currentIndex = findSegment (position);
     }
 

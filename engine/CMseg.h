@@ -1,9 +1,7 @@
 #pragma once
 
-#include "dsp/DefaultSampleRate.h"
-#include "engine/ModulatorTiming.h"
-
 #include "engine/MsegBlocks.h"
+#include "engine/MsegSlotControls.h"
 
 #include <array>
 
@@ -22,7 +20,7 @@ namespace zarvo
     Whatever the points hold (times that are not numbers, equal, descending or huge, 64 points
     at one time), the position and the output stay finite and each sample does bounded work.
     Audio thread only; nothing allocates. */
-class CMseg
+class CMseg : public MsegSlotControls
 {
 public:
     /** The largest time a point may have: the curve editor's 16 steps. */
@@ -59,33 +57,16 @@ public:
         value and output. */
     void copyState (const CMseg& other) noexcept;
 
-    /** A new host position (samples; not finite counts as 0) marks the curve for realignment;
-        the mark stays until a "Mono Sync" update has used it. */
-    void setSongPosition (float samples) noexcept;
-    /** Anything not positive and finite counts as 120 bpm. */
-    void setTempo (float bpm) noexcept;
-    /** A rate that is not positive and finite keeps the one before. */
-    void setSampleRate (float rate) noexcept;
-
     /** The shared "Mono" position in steps (not finite counts as 0). A position before the
         current segment finds its segment again, so a restarted shared position is followed at
         once. */
     void setPosition (float steps) noexcept;
 
-    void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
-    void setTrigger (int newTrigger) noexcept { trigger = newTrigger; }
-    void setSync (bool shouldSync) noexcept { sync = shouldSync; }
-    void setSyncIndex (int index) noexcept { syncIndex = index; }
-    void setSpeedMs (float ms) noexcept { speedMs = ms; }
-    /** 0..1 each; a value that is not a number gives 0. */
-    void setSmooth (float knob) noexcept;
-    void setShuffle (float amount) noexcept;
     /** The bend offset (see tensionFromKnob), limited to -1..1. */
     void setTension (float offset) noexcept;
+    /** 0..1000 ms; a value that is not a number gives the default. */
     void setJumpHoldMs (float ms) noexcept;
 
-    bool isOn() const noexcept { return on; }
-    int getTrigger() const noexcept { return trigger; }
     float getPosition() const noexcept { return (float) position; }
     float getOutput() const noexcept { return output; }
     float getEndTime() const noexcept { return endTime; }
@@ -104,15 +85,6 @@ private:
     void advanceSegment() noexcept;
     float curveValue() const noexcept;
 
-    bool on = true;
-    // A new curve aligns to the host position at its first Mono Sync update.
-    modulatorTiming::ModulatorClock clock { kDefaultSampleRate, modulatorTiming::defaultTempo, 0.0f, true };
-    float speedMs = 1.0f;
-    int syncIndex = 9;
-    bool sync = true;
-    int trigger = 1;
-    float smooth = 0.0f;
-    float shuffle = 0.0f;
     std::array<float, kMaxMsegPoints> times, levels, curves;
     float tension = 0.0f;
     float jumpHoldMs = defaultJumpHoldMs;

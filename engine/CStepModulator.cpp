@@ -9,7 +9,7 @@ namespace zarvo
 
 using modulatorTiming::limited;
 
-CStepModulator::CStepModulator() noexcept
+CStepModulator::CStepModulator() noexcept : MsegSlotControls (false)
 {
     ends.fill (-1.0f);
     levels.fill (0.0f);
@@ -50,24 +50,7 @@ void CStepModulator::setNumSteps (int steps) noexcept
     numSteps = steps < 1 ? 1 : (steps > kNumStepRecords ? kNumStepRecords : steps);
 }
 
-void CStepModulator::setSmooth (float knob) noexcept { smooth = limited (knob, 0.0f, 1.0f, 0.0f); }
-void CStepModulator::setShuffle (float amount) noexcept { shuffle = limited (amount, 0.0f, 1.0f, 0.0f); }
 void CStepModulator::setStepGate (float gate) noexcept { stepGate = limited (gate, 0.0f, 1.0f, 1.0f); }
-
-void CStepModulator::setTempo (float newBpm) noexcept
-{
-    clock.setTempo (newBpm);
-}
-
-void CStepModulator::setSampleRate (float rate) noexcept
-{
-    clock.setSampleRate (rate);
-}
-
-void CStepModulator::setSongPosition (float samples) noexcept
-{
-    clock.setSongPosition (samples);
-}
 
 void CStepModulator::setPosition (float steps) noexcept
 {
@@ -119,13 +102,10 @@ void CStepModulator::update() noexcept
         return;
 
     end = (float) numSteps;
-    increment = modulatorTiming::stepIncrement (sync, syncIndex, speedMs, clock.bpm, clock.sampleRate);
+    increment = stepIncrement();
 
-    if (clock.positionChanged && sync && trigger == 2)
-    {
+    if (takeRealignment())
         position = modulatorTiming::loopPosition (end, increment, clock.songPosition);
-        clock.positionChanged = false;
-    }
 
     findStep();
     smoothingCoefficient = modulatorTiming::smoothingCoefficient (smooth, clock.sampleRate);

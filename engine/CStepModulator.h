@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/ModulatorTiming.h"
-
 #include "engine/MsegBlocks.h"
+#include "engine/MsegSlotControls.h"
 
 #include <array>
 
@@ -20,7 +19,7 @@ namespace zarvo
 
     Whatever the steps hold (ends that are not numbers, descending or huge), the position and
     the output stay finite. Audio thread only; nothing allocates. */
-class CStepModulator
+class CStepModulator : public MsegSlotControls
 {
 public:
     CStepModulator() noexcept;
@@ -47,30 +46,14 @@ public:
     /** Legato hand-over: tempo, song position and its mark, position, target and output. */
     void copyState (const CStepModulator& other) noexcept;
 
-    /** A new host position (samples; not finite counts as 0) marks the row for realignment;
-        the mark stays until a "Mono Sync" update has used it. */
-    void setSongPosition (float samples) noexcept;
-    /** Anything not positive and finite counts as 120 bpm. */
-    void setTempo (float bpm) noexcept;
-    /** A rate that is not positive and finite keeps the one before. */
-    void setSampleRate (float rate) noexcept;
     /** The shared "Mono" position in steps (not finite counts as 0). */
     void setPosition (float steps) noexcept;
 
-    void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
-    void setTrigger (int newTrigger) noexcept { trigger = newTrigger; }
-    void setSync (bool shouldSync) noexcept { sync = shouldSync; }
-    void setSyncIndex (int index) noexcept { syncIndex = index; }
-    void setSpeedMs (float ms) noexcept { speedMs = ms; }
     /** The loop length, limited to 1..16 steps. */
     void setNumSteps (int steps) noexcept;
-    /** 0..1 each; a value that is not a number gives 0 (the gate: 1, fully open). */
-    void setSmooth (float knob) noexcept;
-    void setShuffle (float amount) noexcept;
+    /** 0..1; a value that is not a number gives 1 (fully open). */
     void setStepGate (float gate) noexcept;
 
-    bool isOn() const noexcept { return on; }
-    int getTrigger() const noexcept { return trigger; }
     int getNumSteps() const noexcept { return numSteps; }
     float getPosition() const noexcept { return (float) position; }
     float getOutput() const noexcept { return output; }
@@ -84,16 +67,8 @@ public:
 private:
     void findStep() noexcept;
 
-    bool on = true;
-    modulatorTiming::ModulatorClock clock;
     int numSteps = kNumStepRecords;
-    float speedMs = 1.0f;
-    int syncIndex = 9;
-    bool sync = true;
-    int trigger = 1;
-    float smooth = 0.0f;
     float stepGate = 0.5f;
-    float shuffle = 0.0f;
     std::array<float, kNumStepRecords> ends, levels;
     // In double, like the curve's position: float steps would round slow advances badly.
     double position = 0.0;
