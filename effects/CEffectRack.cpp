@@ -26,7 +26,7 @@ namespace
                    "one Power parameter per effect kind, in kind order");
 }
 
-CEffectRack::CEffectRack (BaseProcessor& o) : owner (o)
+CEffectRack::CEffectRack (BaseProcessor& o) : owner (o), params (o)
 {
     // The audio thread reads the stored order only through the block's shared copy.
     owner.getDataBlock (Block::effectOrder)->keepSharedCopy();
@@ -199,13 +199,13 @@ void CEffectRack::writeDistortionSettings() noexcept
     if (distortion == nullptr)
         return;
     distortion->on = runs (EffectKind::distortion);
-    distortion->mix = normalised (Param::distortionMix);
-    distortion->mode = choice (Param::distortionMode);
-    distortion->drive = normalised (Param::distortionDrive);
-    distortion->fuzz = normalised (Param::distortionFuzz);
-    distortion->tone = normalised (Param::distortionTone);
-    distortion->postHighPass = plain (Param::distortionPostHp);
-    distortion->postLowPass = plain (Param::distortionPostLp);
+    distortion->mix = params.smoothedNormalised (Param::distortionMix);
+    distortion->mode = params.integer (Param::distortionMode);
+    distortion->drive = params.smoothedNormalised (Param::distortionDrive);
+    distortion->fuzz = params.smoothedNormalised (Param::distortionFuzz);
+    distortion->tone = params.smoothedNormalised (Param::distortionTone);
+    distortion->postHighPass = params.smoothed (Param::distortionPostHp);
+    distortion->postLowPass = params.smoothed (Param::distortionPostLp);
 }
 
 void CEffectRack::writeLoFiSettings() noexcept
@@ -213,22 +213,22 @@ void CEffectRack::writeLoFiSettings() noexcept
     if (loFi == nullptr)
         return;
     loFi->on = runs (EffectKind::loFi);
-    loFi->mix = normalised (Param::loFiMix);
-    loFi->sampleRateAmount = normalised (Param::loFiSampleRate);
-    loFi->bitDepthAmount = normalised (Param::loFiBitDepth);
-    loFi->tone = normalised (Param::loFiTone);
+    loFi->mix = params.smoothedNormalised (Param::loFiMix);
+    loFi->sampleRateAmount = params.smoothedNormalised (Param::loFiSampleRate);
+    loFi->bitDepthAmount = params.smoothedNormalised (Param::loFiBitDepth);
+    loFi->tone = params.smoothedNormalised (Param::loFiTone);
 }
 
 void CEffectRack::writeModulatedSettings (ModulatedEffectSettings& effect, EffectKind kind,
                                           const ModulatedEffectParameters& parameters) noexcept
 {
     effect.on = runs (kind);
-    effect.mix = normalised (parameters.mix);
-    effect.sync = switchOn (parameters.sync);
-    effect.speedIndex = choice (parameters.speed);
-    effect.speedMs = plain (parameters.speedMs);
-    effect.depth = normalised (parameters.depth);
-    effect.width = normalised (parameters.width);
+    effect.mix = params.smoothedNormalised (parameters.mix);
+    effect.sync = params.isOn (parameters.sync);
+    effect.speedIndex = params.integer (parameters.speed);
+    effect.speedMs = params.smoothed (parameters.speedMs);
+    effect.depth = params.smoothedNormalised (parameters.depth);
+    effect.width = params.smoothedNormalised (parameters.width);
 }
 
 void CEffectRack::writeChorusSettings() noexcept
@@ -247,10 +247,10 @@ void CEffectRack::writePhaserSettings() noexcept
     writeModulatedSettings (*phaser, EffectKind::phaser,
                             { Param::phaserMix, Param::phaserSync, Param::phaserSpeed, Param::phaserSpeedMs,
                               Param::phaserDepth, Param::phaserWidth });
-    phaser->mode = choice (Param::phaserMode);
-    phaser->feedback = normalised (Param::phaserFeedback);
-    phaser->center = normalised (Param::phaserCenter);
-    phaser->lfoPhase = normalised (Param::phaserLfoPhase);
+    phaser->mode = params.integer (Param::phaserMode);
+    phaser->feedback = params.smoothedNormalised (Param::phaserFeedback);
+    phaser->center = params.smoothedNormalised (Param::phaserCenter);
+    phaser->lfoPhase = params.smoothedNormalised (Param::phaserLfoPhase);
 }
 
 void CEffectRack::writeFlangerSettings() noexcept
@@ -260,9 +260,9 @@ void CEffectRack::writeFlangerSettings() noexcept
     writeModulatedSettings (*flanger, EffectKind::flanger,
                             { Param::flangerMix, Param::flangerSync, Param::flangerSpeed, Param::flangerSpeedMs,
                               Param::flangerDepth, Param::flangerWidth });
-    flanger->feedback = normalised (Param::flangerFeedback);
-    flanger->delay = normalised (Param::flangerDelay);
-    flanger->lfoPhase = normalised (Param::flangerLfoPhase);
+    flanger->feedback = params.smoothedNormalised (Param::flangerFeedback);
+    flanger->delay = params.smoothedNormalised (Param::flangerDelay);
+    flanger->lfoPhase = params.smoothedNormalised (Param::flangerLfoPhase);
 }
 
 void CEffectRack::writeDelaySettings() noexcept
@@ -270,27 +270,27 @@ void CEffectRack::writeDelaySettings() noexcept
     if (delay == nullptr)
         return;
     delay->on = runs (EffectKind::delay);
-    delay->mix = normalised (Param::delayMix);
-    delay->leftIndex = choice (Param::delayLeft);
-    delay->rightIndex = choice (Param::delayRight);
-    delay->feedback = normalised (Param::delayFeedback);
-    delay->width = normalised (Param::delayWidth);
-    delay->lowPass = normalised (Param::delayLp);
-    delay->highPass = normalised (Param::delayHp);
+    delay->mix = params.smoothedNormalised (Param::delayMix);
+    delay->leftIndex = params.integer (Param::delayLeft);
+    delay->rightIndex = params.integer (Param::delayRight);
+    delay->feedback = params.smoothedNormalised (Param::delayFeedback);
+    delay->width = params.smoothedNormalised (Param::delayWidth);
+    delay->lowPass = params.smoothedNormalised (Param::delayLp);
+    delay->highPass = params.smoothedNormalised (Param::delayHp);
 }
 
 void CEffectRack::writeReverbSettings() noexcept
 {
     if (reverb == nullptr)
         return;
-    reverb->mode = switchOn (Param::reverbMode);
+    reverb->mode = params.isOn (Param::reverbMode);
     reverb->on = runs (EffectKind::reverb);
-    reverb->mix = normalised (Param::reverbMix);
-    reverb->size = normalised (Param::reverbSize);
-    reverb->preDelay = plain (Param::reverbPreDelay);
-    reverb->damp = normalised (Param::reverbDamp);
-    reverb->bass = normalised (Param::reverbBass);
-    reverb->treble = normalised (Param::reverbTreble);
+    reverb->mix = params.smoothedNormalised (Param::reverbMix);
+    reverb->size = params.smoothedNormalised (Param::reverbSize);
+    reverb->preDelay = params.smoothed (Param::reverbPreDelay);
+    reverb->damp = params.smoothedNormalised (Param::reverbDamp);
+    reverb->bass = params.smoothedNormalised (Param::reverbBass);
+    reverb->treble = params.smoothedNormalised (Param::reverbTreble);
 }
 
 void CEffectRack::writeEqualizerSettings() noexcept
@@ -298,13 +298,13 @@ void CEffectRack::writeEqualizerSettings() noexcept
     if (equalizer == nullptr)
         return;
     equalizer->on = runs (EffectKind::equalizer);
-    equalizer->mix = normalised (Param::eqMix);
-    equalizer->bassFreq = normalised (Param::eqBassFreq);
-    equalizer->bassGain = normalised (Param::eqBassGain);
-    equalizer->midFreq = normalised (Param::eqMidFreq);
-    equalizer->midGain = normalised (Param::eqMidGain);
-    equalizer->highFreq = normalised (Param::eqHighFreq);
-    equalizer->highGain = normalised (Param::eqHighGain);
+    equalizer->mix = params.smoothedNormalised (Param::eqMix);
+    equalizer->bassFreq = params.smoothedNormalised (Param::eqBassFreq);
+    equalizer->bassGain = params.smoothedNormalised (Param::eqBassGain);
+    equalizer->midFreq = params.smoothedNormalised (Param::eqMidFreq);
+    equalizer->midGain = params.smoothedNormalised (Param::eqMidGain);
+    equalizer->highFreq = params.smoothedNormalised (Param::eqHighFreq);
+    equalizer->highGain = params.smoothedNormalised (Param::eqHighGain);
 }
 
 void CEffectRack::writeCompressorSettings() noexcept
@@ -312,32 +312,12 @@ void CEffectRack::writeCompressorSettings() noexcept
     if (compressor == nullptr)
         return;
     compressor->on = runs (EffectKind::compressor);
-    compressor->mix = normalised (Param::compMix);
-    compressor->threshold = normalised (Param::compThreshold);
-    compressor->ratio = normalised (Param::compRatio);
-    compressor->attackMs = plain (Param::compAttack);
-    compressor->releaseMs = plain (Param::compRelease);
-    compressor->outputDb = plain (Param::compOutput);
-}
-
-float CEffectRack::normalised (int parameterIndex) const noexcept
-{
-    return owner.getNormalisedParameter (parameterIndex, true, true);
-}
-
-float CEffectRack::plain (int parameterIndex) const noexcept
-{
-    return owner.getParameterValue (parameterIndex, true, true);
-}
-
-bool CEffectRack::switchOn (int parameterIndex) const noexcept
-{
-    return plain (parameterIndex) > 0.5f;
-}
-
-int CEffectRack::choice (int parameterIndex) const noexcept
-{
-    return (int) plain (parameterIndex);
+    compressor->mix = params.smoothedNormalised (Param::compMix);
+    compressor->threshold = params.smoothedNormalised (Param::compThreshold);
+    compressor->ratio = params.smoothedNormalised (Param::compRatio);
+    compressor->attackMs = params.smoothed (Param::compAttack);
+    compressor->releaseMs = params.smoothed (Param::compRelease);
+    compressor->outputDb = params.smoothed (Param::compOutput);
 }
 
 void CEffectRack::readStoredOrder() noexcept
@@ -382,13 +362,13 @@ void CEffectRack::process (float* left, float* right, int numSamples) noexcept
     }
     else
     {
-        if (! switchOn (Param::fxPower))
+        if (! params.isOn (Param::fxPower))
             return;
         for (int i = 0; i < chainLength; ++i)
             chain[(size_t) i]->process (left, right, numSamples);
     }
 
-    if (switchOn (Param::fxPower))
+    if (params.isOn (Param::fxPower))
         owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
 }
 
@@ -443,9 +423,9 @@ float CEffectRack::compressorGainReduction() const noexcept
 //==============================================================================
 uint32_t CEffectRack::switchedPowerResets() noexcept
 {
-    uint32_t switches = switchOn (Param::fxPower) ? fxPowerBit : 0u;
+    uint32_t switches = params.isOn (Param::fxPower) ? fxPowerBit : 0u;
     for (int kind = 0; kind < kNumEffectKinds; ++kind)
-        if (switchOn (firstPowerParameter + kind))
+        if (params.isOn (firstPowerParameter + kind))
             switches |= 1u << kind;
 
     const uint32_t changed = powerSwitchesKnown ? switches ^ lastPowerSwitches : 0u;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterReader.h"
 #include "effects/EffectOrder.h"
 #include "effects/IEffect.h"
 
@@ -139,13 +140,6 @@ private:
     void writeReverbSettings() noexcept;
     void writeEqualizerSettings() noexcept;
     void writeCompressorSettings() noexcept;
-    /** A setting in the rack's read forms: the smoothed normalised value with modulation,
-        as it is (normalised), through the curve (plain), above 0.5 (switch). */
-    float normalised (int parameterIndex) const noexcept;
-    float plain (int parameterIndex) const noexcept;
-    bool switchOn (int parameterIndex) const noexcept;
-    /** A choice: the plain value truncated. */
-    int choice (int parameterIndex) const noexcept;
 
     void readStoredOrder() noexcept;
     void sortChain() noexcept;
@@ -153,6 +147,8 @@ private:
     float compressorGainReduction() const noexcept;
 
     BaseProcessor& owner;
+    // Settings are read smoothed (switches and choices do not glide).
+    ParameterReader params;
     EffectSlots slots;
     // Typed views of the slots through which the settings are written (null while a slot
     // holds no effect of that class).

@@ -35,7 +35,7 @@ namespace
     }
 }
 
-Arpeggiator::Arpeggiator (BaseProcessor& p) noexcept : processor (p) {}
+Arpeggiator::Arpeggiator (BaseProcessor& p) noexcept : processor (p), params (p) {}
 
 //==============================================================================
 void Arpeggiator::restartAll() noexcept
@@ -87,7 +87,7 @@ void Arpeggiator::process (const MidiEventList& events, int numSamples) noexcept
     const int n = std::max (0, numSamples);
     sampleTime = 0;
 
-    const auto newMode = (ArpMode) toInt (processor.getParameterValue (Param::arpMode, false, true),
+    const auto newMode = (ArpMode) toInt (params.modulated (Param::arpMode),
                                           (int) ArpMode::up, (int) ArpMode::mono);
     if (newMode != mode)
     {
@@ -169,9 +169,9 @@ void Arpeggiator::releaseEveryKey() noexcept
 Arpeggiator::Clock Arpeggiator::readClock() noexcept
 {
     Clock clock;
-    clock.numSteps = toInt (processor.getParameterValue (Param::arpNumSteps, false, true), 1, maxSteps);
+    clock.numSteps = toInt (params.modulated (Param::arpNumSteps), 1, maxSteps);
 
-    const int speed = toInt (processor.getParameterValue (Param::arpSpeed, false, true), 0, 30);
+    const int speed = toInt (params.modulated (Param::arpSpeed), 0, 30);
     const float noteLength = speed < (int) kSyncDivisionLengths.size() ? kSyncDivisionLengths[(size_t) speed] : 1.0f;
 
     float bpm = processor.getTempo();
@@ -185,9 +185,9 @@ Arpeggiator::Clock Arpeggiator::readClock() noexcept
     clock.stepLength = std::clamp (std::isfinite (length) ? length : longestStep, shortestStep, longestStep);
     clock.lastStepSample = (int) clock.stepLength;
 
-    const float gate = clampUnit (processor.getNormalisedParameter (Param::arpGate, true, true));
+    const float gate = clampUnit (params.smoothedNormalised (Param::arpGate));
     clock.gateScale = (90.0f * gate + 10.0f) / 100.0f;
-    const float shuffle = clampUnit (processor.getNormalisedParameter (Param::arpShuffle, true, true));
+    const float shuffle = clampUnit (params.smoothedNormalised (Param::arpShuffle));
     clock.shuffleDelay = (int) (shuffle * clock.stepLength * 0.5f);
     return clock;
 }
@@ -195,8 +195,8 @@ Arpeggiator::Clock Arpeggiator::readClock() noexcept
 Arpeggiator::StepTiming Arpeggiator::readStep (int s, const Clock& clock) noexcept
 {
     StepTiming timing;
-    timing.tie = processor.getParameterValue (Param::arpTie0102 + s, false, true) > 0.5f;
-    timing.velocity = clampUnit (processor.getNormalisedParameter (Param::arpVelocity01 + s, true, true));
+    timing.tie = params.isOn (Param::arpTie0102 + s);
+    timing.velocity = clampUnit (params.smoothedNormalised (Param::arpVelocity01 + s));
     timing.offset = (s % 2 == 1) ? clock.shuffleDelay : 0;
 
     if (timing.tie)
@@ -205,7 +205,7 @@ Arpeggiator::StepTiming Arpeggiator::readStep (int s, const Clock& clock) noexce
     }
     else
     {
-        const float gate = clampUnit (processor.getNormalisedParameter (Param::arpGate01 + s, true, true));
+        const float gate = clampUnit (params.smoothedNormalised (Param::arpGate01 + s));
         timing.length = (int) (gate * clock.gateScale * clock.stepLength);
     }
 
@@ -256,7 +256,7 @@ void Arpeggiator::advance (int numSamples) noexcept
 //==============================================================================
 void Arpeggiator::triggerStep (float stepVelocity) noexcept
 {
-    const int noteOffset = toInt (processor.getParameterValue (Param::arpNote01 + step, false, true), -24, 24);
+    const int noteOffset = toInt (params.modulated (Param::arpNote01 + step), -24, 24);
     const int patternNote = nextNote();
 
     // Below 0 the note is raised to 0; above 127 it is left for the engine to play.
@@ -334,7 +334,7 @@ int Arpeggiator::nextNote() noexcept
     if (a == 0)
         return -1;
 
-    const int O = toInt (processor.getParameterValue (Param::arpNumOctaves, false, true), 0, 3);
+    const int O = toInt (params.modulated (Param::arpNumOctaves), 0, 3);
     std::array<int, maxKeys> sorted = held;
     std::sort (sorted.begin(), sorted.begin() + a);
     const int next = restart ? 0 : patternPos + 1;

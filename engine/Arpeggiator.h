@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MidiEventList.h"
+#include "core/ParameterReader.h"
 
 #include <array>
 #include <atomic>
@@ -113,6 +114,7 @@ private:
     void advancePattern (bool wrap, int next, int numOctaves) noexcept;
 
     BaseProcessor& processor;
+    ParameterReader params;
     MidiEventList output;
 
     std::array<int, maxKeys> held {}; // in the order they were pressed

@@ -10,7 +10,7 @@
 namespace zarvo
 {
 
-CArpEffect::CArpEffect (BaseProcessor& p) noexcept : processor (p), arpeggiator (p) {}
+CArpEffect::CArpEffect (BaseProcessor& p) noexcept : processor (p), params (p), arpeggiator (p) {}
 
 CArpEffect::~CArpEffect()
 {
@@ -21,7 +21,7 @@ CArpEffect::~CArpEffect()
 
 void CArpEffect::process (MidiEventList& events, int numSamples) noexcept
 {
-    const bool shouldBeOn = processor.getParameterValue (Param::arpPower, false, true) > 0.5f;
+    const bool shouldBeOn = params.isOn (Param::arpPower);
     if (shouldBeOn != on)
     {
         on = shouldBeOn;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IMidiEffect.h"
+#include "core/ParameterReader.h"
 #include "engine/Arpeggiator.h"
 
 namespace zarvo
@@ -41,6 +42,7 @@ private:
     void holdKeysDownBefore (const MidiEventList& events) noexcept;
 
     BaseProcessor& processor;
+    ParameterReader params;
     Arpeggiator arpeggiator;
     bool on = false;
 };

@@ -33,16 +33,10 @@ int32_t sourceOf (int slot) noexcept { return Param::modMtx01Source + slot; }
 int32_t controlOf (int slot) noexcept { return Param::modMtx01Control + slot; }
 int32_t blockOf (int slot) noexcept { return Block::modMtx01Target + slot; }
 
-/** The slot's setting in its own units, raw, with modulation, truncated. */
-int slotInteger (BaseProcessor& p, int32_t index) noexcept
-{
-    const float v = p.getParameterValue (index, false, true);
-    return std::isfinite (v) ? (int) v : 0;
-}
 } // namespace
 
 ModMatrix::ModMatrix (BaseProcessor& owner)
-    : processor (owner)
+    : processor (owner), params (owner)
 {
     for (auto& v : values)
         v.store (0.0f, relaxed);
@@ -97,7 +91,7 @@ void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter)
     if (n >= ModulationTarget::maxEntries)
         return;
 
-    const float depth = processor.getNormalisedParameter (depthOf (slot), true, true);
+    const float depth = params.smoothedNormalised (depthOf (slot));
     target->entries[n].set (s < 1 ? &constantOne : &values[(size_t) s],
                             c < 1 ? &constantOne : &values[(size_t) c],
                             2.0f * depth - 1.0f, s, c, slot);
@@ -117,7 +111,7 @@ void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter)
 
 void ModMatrix::update() noexcept
 {
-    const bool power = processor.getParameterBool (Param::modMtxPower, true);
+    const bool power = params.isOn (Param::modMtxPower);
 
     for (auto& t : targets)
     {
@@ -135,11 +129,11 @@ void ModMatrix::update() noexcept
 
     for (int i = 0; i < numSlots; ++i)
     {
-        if (! processor.getParameterBool (powerOf (i), true))
+        if (! params.isOn (powerOf (i)))
             continue;
 
-        const int s = slotInteger (processor, sourceOf (i));
-        const int c = slotInteger (processor, controlOf (i));
+        const int s = params.integer (sourceOf (i));
+        const int c = params.integer (controlOf (i));
         if (s >= numSources || c >= numSources || (s < 1 && c < 1))
             continue;
 
@@ -158,8 +152,8 @@ void ModMatrix::update() noexcept
     // A filter envelope knob away from its centre needs both envelopes: either filter may
     // take either one as its source.
     const bool filterEnvelopeUsed =
-        processor.getNormalisedParameter (Param::flt1Envelope, false, true) != 0.5f
-        || processor.getNormalisedParameter (Param::flt2Envelope, false, true) != 0.5f;
+        params.modulatedNormalised (Param::flt1Envelope) != 0.5f
+        || params.modulatedNormalised (Param::flt2Envelope) != 0.5f;
     for (int e : { (int) ModSource::env1, (int) ModSource::env2 })
         if (! inUse[(size_t) e].load (relaxed))
             inUse[(size_t) e].store (filterEnvelopeUsed, relaxed);
@@ -216,7 +210,7 @@ void ModMatrix::addModulation (int parameterIndex, int source)
     int slot = -1;
     for (int i = 0; i < numSlots && slot < 0; ++i)
     {
-        const bool hasSource = slotInteger (processor, sourceOf (i)) > 0 || slotInteger (processor, controlOf (i)) > 0;
+        const bool hasSource = params.integer (sourceOf (i)) > 0 || params.integer (controlOf (i)) > 0;
         if (! (hasSource && ! isZero (readBlockTarget (i))))
             slot = i;
     }
@@ -273,7 +267,7 @@ void ModMatrix::setModulationsEnabled (int parameterIndex, bool enable)
 
     for (int i = 0; i < numSlots; ++i)
     {
-        const bool hasSource = slotInteger (processor, sourceOf (i)) > 0 || slotInteger (processor, controlOf (i)) > 0;
+        const bool hasSource = params.integer (sourceOf (i)) > 0 || params.integer (controlOf (i)) > 0;
         if (hasSource && readBlockTarget (i) == target->getUuid())
             processor.getParameter (powerOf (i))->setValue (enable ? 1.0f : 0.0f);
     }
@@ -290,7 +284,7 @@ ModSlotList ModMatrix::findSlotsAimedAt (int parameterIndex)
 
 //==============================================================================
 ModSlotIterator::ModSlotIterator (BaseProcessor& p, ModMatrix& m, int index)
-    : processor (p), matrix (m), parameterIndex (index)
+    : processor (p), params (p), matrix (m), parameterIndex (index)
 {
     if (auto* parameter = processor.getParameter (index))
         uuid = parameter->getUuid();
@@ -307,8 +301,8 @@ int ModSlotIterator::next()
     while (position < ModMatrix::numSlots)
     {
         const int slot = position++;
-        const float s = processor.getParameterValue (sourceOf (slot), false, false);
-        const float c = processor.getParameterValue (controlOf (slot), false, false);
+        const float s = params.raw (sourceOf (slot));
+        const float c = params.raw (controlOf (slot));
         if (! (s < (float) ModMatrix::numSources && c < (float) ModMatrix::numSources && (s > 0.0f || c > 0.0f)))
             continue;
 

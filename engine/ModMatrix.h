@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseParameter.h"
+#include "core/ParameterReader.h"
 #include "core/IModulationMatrix.h"
 #include "core/ModSourceNames.h"
 #include "core/ModulationTarget.h"
@@ -112,6 +113,7 @@ private:
     void pushUndoStep();
 
     BaseProcessor& processor;
+    ParameterReader params;
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};
     std::array<std::atomic<bool>, numSources> inUse {};
@@ -133,6 +135,7 @@ public:
 
 private:
     BaseProcessor& processor;
+    ParameterReader params;
     ModMatrix& matrix;
     int parameterIndex;
     int position = 0;
