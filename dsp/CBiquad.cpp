@@ -26,6 +26,14 @@ constexpr double highestResonantFraction = 0.45;
 // float arithmetic. Designs at 44.1 kHz and above stay far below it.
 constexpr double largestPeakAlpha = 64.0;
 
+// The peak's bandwidth term stretches its width by w / sin w, so the band keeps its width in
+// octaves after the bilinear warp. High in the band that stretch grows without bound and
+// spreads a peak over the whole band (at low rates a boost meant for the treble lifts the
+// bass too). Above this fraction of the rate the stretch stays at its value there, so the
+// peak keeps its prototype's width and narrows toward the rate's half. At 44.1 kHz and above
+// every peak the program designs lies below it.
+constexpr double widestStretchFraction = 0.3;
+
 inline float runSection (float x, float* s, float b0, float b1, float b2, float a1, float a2, float invA0) noexcept
 {
     const float y = (b0 * x + b1 * s[0] + b2 * s[1] - a1 * s[2] - a2 * s[3]) * invA0;
@@ -76,7 +84,9 @@ void CBiquad::setup (int newType, int newOrder, float frequency, float q, float 
         case kBiquadPeak:
         {
             const double octaves = std::clamp ((double) q, 0.001, 20.0);
-            const double alpha = std::min (std::sinh (std::log (2.0) / 2.0 * octaves * w / sn) * sn, largestPeakAlpha);
+            const double ws = std::min (w, kTwoPi * widestStretchFraction);
+            const double sns = ws == w ? sn : std::sin (ws);
+            const double alpha = std::min (std::sinh (std::log (2.0) / 2.0 * octaves * ws / sns) * sn, largestPeakAlpha);
             nb0 = 1.0 + alpha * A;  nb1 = -2.0 * cs;  nb2 = 1.0 - alpha * A;
             na0 = 1.0 + alpha / A;  na1 = -2.0 * cs;  na2 = 1.0 - alpha / A;
             break;

@@ -25,7 +25,9 @@ enum BiquadType
     Designs are kept stable: the order is limited to 0..3, the frequency to 1 Hz .. 0.49 of
     the sample rate (0.45 for the second-order high- and low-pass), the resonance amount to 0..1, the other q values to where the design
     keeps its poles inside the unit circle (for the peak, also its bandwidth term, which grows
-    without bound once the band reaches past half the rate), and the gain to +-96 dB. A
+    without bound once the band reaches past half the rate: above 0.3 of the rate a peak keeps
+    the width its prototype has there instead of spreading over the band), and the gain to
+    +-96 dB. A
     design with a rate, frequency, q or gain that is not a number is ignored (the previous
     one stays). */
 class CBiquad

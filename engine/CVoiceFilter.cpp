@@ -61,6 +61,7 @@ void CVoiceFilter::setSampleRate (float rate)
     inverseRate = 1.0f / rate;
     designedType = -1;      // every design depends on the rate
     rateFactor = std::min (44100.0f / rate, 1.0f);
+    bandPlaceOffset = 12.0f * std::log2 (std::max (44100.0f / rate, 1.0f));
     dirty.setSampleRate (rate);
     bandpass.setSampleRate (rate);
     comb.setSampleRate (rate);
@@ -153,13 +154,13 @@ void CVoiceFilter::design (float n, float r) noexcept
         case kFilterCleanLowPass:
         case kFilterCleanBandPass:
         case kFilterCleanHighPass:
-            clean.setup (n, f, r, outputOfThree (type, kFilterCleanLowPass));
+            clean.setup (n + bandPlaceOffset, f, r, outputOfThree (type, kFilterCleanLowPass));
             break;
 
         case kFilterDirtyLowPass:
         case kFilterDirtyBandPass:
         case kFilterDirtyHighPass:
-            dirty.setup (n, f, r, outputOfThree (type, kFilterDirtyLowPass));
+            dirty.setup (n + bandPlaceOffset, f, r, outputOfThree (type, kFilterDirtyLowPass));
             break;
 
         case kFilterCrispLowPass:

@@ -79,6 +79,11 @@ private:
 
     CDriveLadder drive;
     float rateFactor = 1.0f;
+    // The clean and dirty models ease their resonance high in the band, by note as it sits at
+    // 44.1 kHz. Below that rate a note sits higher in the band: they get the note that sits
+    // at the same place at 44.1 kHz (this many semitones up), else near the rate's half they
+    // ring up to twenty times louder than at 44.1 kHz.
+    float bandPlaceOffset = 0.0f;
     CZdfLadder zdf;
     CTransistorLadder clean;
     CNonlinearSvf dirty;

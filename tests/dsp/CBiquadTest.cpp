@@ -250,3 +250,24 @@ TEST (CSvfStage, OtherOutputsPassTheInputButStillFeedTheSections)
     // The channels are separate.
     EXPECT_EQ (fed.tick (0.0f, 0, CSvfStage::lowPass), 0.0f);
 }
+
+// At 8 kHz a +10 dB peak of 3.2 octaves meant for 12 kHz sits at the top of the band: it lifts
+// the top, yet leaves the bass and the middle nearly alone (its band's lower edge lies near
+// 4 kHz), where a peak spread over the whole band would lift them by the full 10 dB.
+TEST (CBiquad, PeakHighInTheBandAtALowRateLeavesTheBassAlone)
+{
+    constexpr float lowRate = 8000.0f;
+    CBiquad filter;
+    filter.setup (kBiquadPeak, 0, 12000.0f, 3.2f, 10.0f, lowRate);
+
+    const auto c = filter.getCoefficients();
+    const auto decibelsAt = [&] (double hertz) {
+        const std::complex<double> z1 = std::polar (1.0, -2.0 * kPi * hertz / lowRate);
+        const std::complex<double> num = (double) c.b0 + (double) c.b1 * z1 + (double) c.b2 * z1 * z1;
+        const std::complex<double> den = 1.0 / (double) c.invA0 + (double) c.a1 * z1 + (double) c.a2 * z1 * z1;
+        return 20.0 * std::log10 (std::abs (num / den));
+    };
+    EXPECT_LT (decibelsAt (100.0), 0.5);
+    EXPECT_LT (decibelsAt (1000.0), 1.0);
+    EXPECT_GT (decibelsAt (3900.0), 6.0);
+}

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace zarvo;
@@ -89,6 +90,22 @@ protected:
         return outcome;
     }
 
+    /** The same render on an instance of its own, made on a fresh thread: the voices' random
+        detune follows the thread's random state, so each seed gives the same sound whatever
+        ran before. */
+    Outcome renderFresh (const AutomationRun& run, unsigned seed, bool holdChord)
+    {
+        plugin.reset();
+        test::dispatchPendingMessages();
+        Outcome outcome;
+        std::thread renderer ([&] {
+            SetUp();
+            outcome = render (run, seed, holdChord);
+        });
+        renderer.join();
+        return outcome;
+    }
+
     // Enough moves per block that unstable settings and fast changes both come up.
     int changesPerBlock = 40;
 };
@@ -111,3 +128,25 @@ INSTANTIATE_TEST_SUITE_P (Rates, RandomAutomation,
                               return std::to_string ((int) row.param.rate) + "Hz_" + std::to_string (row.param.blockSize);
                           });
 
+
+// A held chord while the filters', effects' and glitch's settings move fast: nothing rings up
+// past +24 dBFS at any rate. Ten seconds per seed keeps the run short.
+using HeldChordAutomation = RandomAutomation;
+
+TEST_P (HeldChordAutomation, StaysBelowPlus24dBFS)
+{
+    for (unsigned seed : { 1u, 2u, 3u })
+    {
+        const auto outcome = renderFresh (GetParam(), seed, true);
+        EXPECT_TRUE (outcome.finite) << "seed " << seed;
+        EXPECT_LT (outcome.peak, 15.85f) << "seed " << seed; // +24 dBFS
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, HeldChordAutomation,
+                          ::testing::Values (AutomationRun { 8000.0, 32, 10.0 }, AutomationRun { 11025.0, 32, 10.0 },
+                                             AutomationRun { 16000.0, 32, 10.0 }, AutomationRun { 22050.0, 32, 10.0 },
+                                             AutomationRun { 44100.0, 64, 10.0 }, AutomationRun { 192000.0, 512, 10.0 }),
+                          [] (const auto& row) {
+                              return std::to_string ((int) row.param.rate) + "Hz_" + std::to_string (row.param.blockSize);
+                          });
