@@ -89,6 +89,18 @@ public:
         return maxReads;
     }
 
+    /** What voice 0's readSample does to the clocks, without the read, for a caller that
+        reads the wave itself and knows from readsBeforeRebuild that no rebuild falls due:
+        returns the fade that read blends with (1 or more: the current wave alone). */
+    float advanceClocksForRead() noexcept
+    {
+        regenClock += regenStep;
+        const float fade = crossfade;
+        if (! (crossfade >= 1.0f))
+            crossfade += crossfadeStep;
+        return fade;
+    }
+
     /** What readSample returns for a voice other than 0 once the wave exists (voice 0 has
         read since the last reset): the current wave, faded, without touching the clocks. */
     float readCurrentWave (float phase) const noexcept
