@@ -70,7 +70,7 @@ inline bool wrapPhaseLanes (__m128& u) noexcept
 
 /** The table positions of four phases (HarmonicOsc::readTable's first step); false when a
     lane lies outside phases 0..2, which the caller then reads one by one. */
-inline bool tableLanes (__m128 u, __m128& frac, int32_t* first, int32_t* second) noexcept
+inline bool tableLanes (__m128 u, __m128& frac, int32_t* index) noexcept
 {
     constexpr int size = HarmonicOsc::tableSize;
     const __m128 f = _mm_mul_ps (_mm_set1_ps ((float) size), u);
@@ -80,17 +80,19 @@ inline bool tableLanes (__m128 u, __m128& frac, int32_t* first, int32_t* second)
 
     const __m128i whole = _mm_cvttps_epi32 (f);
     frac = _mm_sub_ps (f, _mm_cvtepi32_ps (whole));
-    const __m128i mask = _mm_set1_epi32 (size - 1);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (first), _mm_and_si128 (whole, mask));
-    _mm_store_si128 (reinterpret_cast<__m128i*> (second), _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (1)), mask));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index), _mm_and_si128 (whole, _mm_set1_epi32 (size - 1)));
     return true;
 }
 
-/** (1 - frac) x wave[first] + frac x wave[second] on four lanes. */
-inline __m128 interpolateLanes (const float* wave, __m128 frac, const int32_t* first, const int32_t* second) noexcept
+/** (1 - frac) x wave[index] + frac x wave[index + 1] on four lanes: the table's extra sample
+    after the cycle makes each pair of neighbours one load. */
+inline __m128 interpolateLanes (const float* wave, __m128 frac, const int32_t* index) noexcept
 {
-    const __m128 a = _mm_setr_ps (wave[first[0]], wave[first[1]], wave[first[2]], wave[first[3]]);
-    const __m128 b = _mm_setr_ps (wave[second[0]], wave[second[1]], wave[second[2]], wave[second[3]]);
+    auto pair = [wave] (int32_t i) { return reinterpret_cast<const __m64*> (wave + i); };
+    const __m128 pairs01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (index[0])), pair (index[1]));
+    const __m128 pairs23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (index[2])), pair (index[3]));
+    const __m128 a = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m128 b = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
     return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), frac), a), _mm_mul_ps (frac, b));
 }
 
@@ -101,14 +103,14 @@ inline __m128 readWaveLanes (const float* wave, const float* previous, __m128 fa
     const __m128 one = _mm_set1_ps (1.0f);
     const __m128 settled = _mm_cmpge_ps (fade, one);
 
-    alignas (16) int32_t first[4], second[4];
+    alignas (16) int32_t index[4];
     __m128 frac;
-    if (tableLanes (u, frac, first, second))
+    if (tableLanes (u, frac, index))
     {
-        const __m128 current = interpolateLanes (wave, frac, first, second);
+        const __m128 current = interpolateLanes (wave, frac, index);
         if (_mm_movemask_ps (settled) == 0xf)
             return current;
-        const __m128 faded = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, first, second), _mm_sub_ps (one, fade)),
+        const __m128 faded = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, index), _mm_sub_ps (one, fade)),
                                          _mm_mul_ps (current, fade));
         return _mm_or_ps (_mm_and_ps (settled, current), _mm_andnot_ps (settled, faded));
     }
@@ -781,28 +783,19 @@ void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
         const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
         __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
 
-        for (int r0 = 0; r0 < run.reads; r0 += 4)
-        {
-            __m128 lefts[4], rights[4];         // a row per read, a lane per voice
-            const int rows = std::min (4, run.reads - r0);
-            for (int k = 0; k < 4; ++k)
-            {
-                if (k >= rows)
-                {
-                    lefts[k] = rights[k] = _mm_setzero_ps();
-                    continue;
-                }
-                const int i = (r0 + k) / passes;
-                const __m128 fade = _mm_set1_ps (run.otherFade[i]);
-                const float fxValue = mode == -1 ? 0.0f : run.fx[i];
-                const __m128 g = _mm_mul_ps (gain, readVoiceGroup<mode> (wave, previous, fade, run.offset[i], fxValue, phase));
-                lefts[k] = _mm_mul_ps (unpan, g);
-                rights[k] = _mm_mul_ps (pan, g);
-                phase = advanceLanes (phase, step);
-            }
+        auto readShares = [&] (int r, __m128& left, __m128& right) {
+            const int i = r / passes;
+            const __m128 fade = _mm_set1_ps (run.otherFade[i]);
+            const float fxValue = mode == -1 ? 0.0f : run.fx[i];
+            const __m128 g = _mm_mul_ps (gain, readVoiceGroup<mode> (wave, previous, fade, run.offset[i], fxValue, phase));
+            left = _mm_mul_ps (unpan, g);
+            right = _mm_mul_ps (pan, g);
+            phase = advanceLanes (phase, step);
+        };
+
+        auto addShares = [&] (int r0, __m128 (&lefts)[4], __m128 (&rights)[4]) {
             _MM_TRANSPOSE4_PS (lefts[0], lefts[1], lefts[2], lefts[3]);
             _MM_TRANSPOSE4_PS (rights[0], rights[1], rights[2], rights[3]);
-
             __m128 l = _mm_load_ps (run.left + r0), r = _mm_load_ps (run.right + r0);
             for (int v = 0; v < lanes; ++v)
             {
@@ -811,6 +804,26 @@ void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
             }
             _mm_store_ps (run.left + r0, l);
             _mm_store_ps (run.right + r0, r);
+        };
+
+        int r0 = 0;
+        for (; r0 + 4 <= run.reads; r0 += 4)
+        {
+            __m128 lefts[4], rights[4];         // a row per read, a lane per voice
+            for (int k = 0; k < 4; ++k)
+                readShares (r0 + k, lefts[k], rights[k]);
+            addShares (r0, lefts, rights);
+        }
+        if (r0 < run.reads)
+        {
+            __m128 lefts[4], rights[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                lefts[k] = rights[k] = _mm_setzero_ps();
+                if (r0 + k < run.reads)
+                    readShares (r0 + k, lefts[k], rights[k]);
+            }
+            addShares (r0, lefts, rights);
         }
         _mm_storeu_ps (lanePhase.data() + j0, phase);
     }
