@@ -846,6 +846,16 @@ void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut,
         readFirstVoiceRun<mode, passes> (run, modOut + start);
         addOtherVoicesRun<mode, passes> (run);
 
+        if (passes == 1 && ! subEnabled)
+        {
+            // Nothing to decimate and no sub to add: the sums are the output, and the sub's
+            // phase only moves on.
+            std::copy (run.left, run.left + run.samples, left + start);
+            std::copy (run.right, run.right + run.samples, right + start);
+            for (int i = 0; i < run.samples; ++i)
+                subPhase = wrapPhase (subPhase + subStep);
+            continue;
+        }
         for (int i = 0; i < run.samples; ++i)
         {
             const float l[2] = { run.left[passes * i], passes == 2 ? run.left[passes * i + 1] : 0.0f };
