@@ -154,8 +154,63 @@ void CEnvelope::processBlock (bool gate, float* out, int count) noexcept
 
     const Settings settings { attackRate.value, holdRate.value, decayRate.value, releaseRate.value,
                               velocityLevel.value, sustainLevelRamp.value };
-    for (int i = 1; i < count; ++i)
-        out[i] = state == off ? 0.0f : step (gate, settings);
+    for (int i = 1; i < count;)
+    {
+        // The long stages run in loops of their own, with the same arithmetic as step.
+        if (gate && state == decay)
+            i = runDecay (settings, out, i, count);
+        else if (gate && state == sustain)
+            for (const float level = settings.velocityLevel * settings.sustainLevel; i < count; ++i)
+                out[i] = output = level;
+        else if (! gate && state == release)
+            i = runRelease (settings, out, i, count);
+        else
+        {
+            out[i] = state == off ? 0.0f : step (gate, settings);
+            ++i;
+        }
+    }
+}
+
+int CEnvelope::runDecay (const Settings& settings, float* out, int i, int count) noexcept
+{
+    const float v = settings.velocityLevel;
+    const float sustainOut = v * settings.sustainLevel;
+    const float swing = v - sustainOut;
+    const float coefficient = settings.decayCoefficient;
+    float s = stage;
+    while (i < count)
+    {
+        s -= s * coefficient;
+        out[i++] = swing * s + sustainOut;
+        if (s < stageFloor)
+        {
+            state = sustain;
+            break;
+        }
+    }
+    stage = s;
+    output = out[i - 1];
+    return i;
+}
+
+int CEnvelope::runRelease (const Settings& settings, float* out, int i, int count) noexcept
+{
+    const float coefficient = settings.releaseCoefficient;
+    float s = stage;
+    while (i < count)
+    {
+        s -= s * coefficient;
+        out[i++] = s * releaseStart;
+        if (s < stageFloor)
+        {
+            state = off;
+            break;
+        }
+    }
+    stage = s;
+    output = out[i - 1];
+    return i;
 }
 
 void CEnvelope::reset() noexcept

@@ -74,6 +74,11 @@ private:
     /** The stages' work of one sample once the settings are taken. */
     float step (bool gate, const Settings& settings) noexcept;
 
+    /** Decay (gate held) or release samples from out[i] on, as step gives them, until the
+        stage ends or count; returns the index after the last one written. */
+    int runDecay (const Settings& settings, float* out, int i, int count) noexcept;
+    int runRelease (const Settings& settings, float* out, int i, int count) noexcept;
+
     LinearRamp attackRate, holdRate, decayRate;
     LinearRamp sustainLevelRamp { 1.0f, 0.0f, 1.0f, 1.0f, true };
     LinearRamp releaseRate;

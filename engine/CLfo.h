@@ -48,24 +48,26 @@ public:
         return value;
     }
 
-    /** count samples of an LFO that is off, the same as count calls of process (each
-        returning 0): the phase moves on and wraps, and nothing else is worked out. */
+    /** count samples of an LFO that is off, as count calls of process (each returning 0)
+        up to the rounding of the phase: it moves on by count steps at once and wraps, and
+        nothing else is worked out. */
     void advanceWhileOff (float freeRate, int count) noexcept
     {
+        if (count <= 0)
+            return;
+
         const bool synced = modulatorTiming::isSynced (syncIndex);
         // A realignment clears its own mark: only the first sample can take it.
         if (clock.positionChanged && synced && trigger == monoSync)
             realign();
 
+        // One step of the sum of count advances: its rounding differs from count additions
+        // by far less than a float phase resolves.
         const double advance = (double) ((synced ? 1.0f : freeRate) * increment);
-        for (int i = 0; i < count; ++i)
-        {
-            phase += advance;
-            if (! (phase >= 0.0 && phase <= 1.0))
-                wrapPhase();
-        }
-        if (count > 0)
-            output = 0.0f;
+        phase += (double) count * advance;
+        if (! (phase >= 0.0 && phase <= 1.0))
+            wrapPhase();
+        output = 0.0f;
     }
 
     /** Stores the note value (0..29; any other index runs free) and recomputes the increment. */

@@ -142,6 +142,7 @@ void HarmonicOsc::renderTable() noexcept
     };
 
     renderSpectrumToWave (*fft, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
+    table[tableSize] = table[0];
 }
 
 float HarmonicOsc::wrapTablePosition (float phase) noexcept

@@ -89,6 +89,18 @@ public:
         return maxReads;
     }
 
+    /** What voice 0's readSample does to the clocks, without the read, for a caller that
+        reads the wave itself and knows from readsBeforeRebuild that no rebuild falls due:
+        returns the fade that read blends with (1 or more: the current wave alone). */
+    float advanceClocksForRead() noexcept
+    {
+        regenClock += regenStep;
+        const float fade = crossfade;
+        if (! (crossfade >= 1.0f))
+            crossfade += crossfadeStep;
+        return fade;
+    }
+
     /** What readSample returns for a voice other than 0 once the wave exists (voice 0 has
         read since the last reset): the current wave, faded, without touching the clocks. */
     float readCurrentWave (float phase) const noexcept
@@ -130,7 +142,8 @@ public:
 
     float effectPitch = 0.0f;
 
-    // Read access for owners, displays and tests.
+    // Read access for owners, displays and tests. A table holds tableSize + 1 samples, the
+    // last a copy of the first.
     int getHarmonicsInUse() const noexcept { return harmonicsInUse; }
     float getSampleRate() const noexcept { return sampleRate; }
     const float* getTable() const noexcept { return table.data(); }
@@ -155,8 +168,10 @@ private:
     FftPlan* fft;                       // the process's plan, with buffers of ours or shared
     HarmonicRotations<maxHarmonics> rotations;
 
-    std::array<float, tableSize> table {};
-    std::array<float, tableSize> previousTable {};
+    // One sample past the cycle repeats its first, so that a read's two neighbours lie side
+    // by side for every index (the laned reads load them as one pair).
+    std::array<float, tableSize + 1> table {};
+    std::array<float, tableSize + 1> previousTable {};
     std::array<float, maxHarmonics> harmonicMagnitudes {};
     std::array<float, maxHarmonics> harmonicPhases {};
 

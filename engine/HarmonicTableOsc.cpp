@@ -70,7 +70,7 @@ inline bool wrapPhaseLanes (__m128& u) noexcept
 
 /** The table positions of four phases (HarmonicOsc::readTable's first step); false when a
     lane lies outside phases 0..2, which the caller then reads one by one. */
-inline bool tableLanes (__m128 u, __m128& frac, int32_t* first, int32_t* second) noexcept
+inline bool tableLanes (__m128 u, __m128& frac, int32_t* index) noexcept
 {
     constexpr int size = HarmonicOsc::tableSize;
     const __m128 f = _mm_mul_ps (_mm_set1_ps ((float) size), u);
@@ -80,18 +80,81 @@ inline bool tableLanes (__m128 u, __m128& frac, int32_t* first, int32_t* second)
 
     const __m128i whole = _mm_cvttps_epi32 (f);
     frac = _mm_sub_ps (f, _mm_cvtepi32_ps (whole));
-    const __m128i mask = _mm_set1_epi32 (size - 1);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (first), _mm_and_si128 (whole, mask));
-    _mm_store_si128 (reinterpret_cast<__m128i*> (second), _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (1)), mask));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index), _mm_and_si128 (whole, _mm_set1_epi32 (size - 1)));
     return true;
 }
 
-/** (1 - frac) x wave[first] + frac x wave[second] on four lanes. */
-inline __m128 interpolateLanes (const float* wave, __m128 frac, const int32_t* first, const int32_t* second) noexcept
+/** (1 - frac) x wave[index] + frac x wave[index + 1] on four lanes: the table's extra sample
+    after the cycle makes each pair of neighbours one load. */
+inline __m128 interpolateLanes (const float* wave, __m128 frac, const int32_t* index) noexcept
 {
-    const __m128 a = _mm_setr_ps (wave[first[0]], wave[first[1]], wave[first[2]], wave[first[3]]);
-    const __m128 b = _mm_setr_ps (wave[second[0]], wave[second[1]], wave[second[2]], wave[second[3]]);
+    auto pair = [wave] (int32_t i) { return reinterpret_cast<const __m64*> (wave + i); };
+    const __m128 pairs01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (index[0])), pair (index[1]));
+    const __m128 pairs23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pair (index[2])), pair (index[3]));
+    const __m128 a = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m128 b = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
     return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), frac), a), _mm_mul_ps (frac, b));
+}
+
+/** Four reads of the wave at the phases in u, each blended from the previous wave by its
+    lane's fade (1 or more: the current wave alone), as HarmonicOsc::readSample reads. */
+inline __m128 readWaveLanes (const float* wave, const float* previous, __m128 fade, __m128 u) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 settled = _mm_cmpge_ps (fade, one);
+
+    alignas (16) int32_t index[4];
+    __m128 frac;
+    if (tableLanes (u, frac, index))
+    {
+        const __m128 current = interpolateLanes (wave, frac, index);
+        if (_mm_movemask_ps (settled) == 0xf)
+            return current;
+        const __m128 faded = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, index), _mm_sub_ps (one, fade)),
+                                         _mm_mul_ps (current, fade));
+        return _mm_or_ps (_mm_and_ps (settled, current), _mm_andnot_ps (settled, faded));
+    }
+
+    alignas (16) float us[4], fades[4], out[4];
+    _mm_store_ps (us, u);
+    _mm_store_ps (fades, fade);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float f = fades[lane];
+        out[lane] = f >= 1.0f ? HarmonicOsc::readTable (wave, us[lane])
+                              : HarmonicOsc::readTable (previous, us[lane]) * (1.0f - f) + HarmonicOsc::readTable (wave, us[lane]) * f;
+    }
+    return _mm_load_ps (out);
+}
+
+/** One read of a group of four unison voices: their phases offset by e (and FM's shift),
+    the wave there, ring modulation's amplitude applied (fxValue is the shift or the
+    amplitude). */
+template <int mode>
+inline __m128 readVoiceGroup (const float* wave, const float* previous, __m128 fade, float e, float fxValue, __m128 phase) noexcept
+{
+    __m128 u = _mm_add_ps (_mm_set1_ps (e), phase);
+    if constexpr (mode == (int) OscFxMode::fm)
+        u = _mm_add_ps (u, _mm_set1_ps (fxValue));
+    __m128 sample = readWaveLanes (wave, previous, fade, u);
+    if constexpr (mode == (int) OscFxMode::ringMod)
+        sample = _mm_mul_ps (sample, _mm_set1_ps (fxValue));
+    return sample;
+}
+
+/** Phases moved on by their steps and wrapped, four at a time. */
+inline __m128 advanceLanes (__m128 phase, __m128 step) noexcept
+{
+    __m128 next = _mm_add_ps (phase, step);
+    if (wrapPhaseLanes (next))
+        return next;
+
+    alignas (16) float phases[4], steps[4];
+    _mm_store_ps (phases, phase);
+    _mm_store_ps (steps, step);
+    for (int lane = 0; lane < 4; ++lane)
+        phases[lane] = wrapPhase (phases[lane] + steps[lane]);
+    return _mm_load_ps (phases);
 }
 
 std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
@@ -452,112 +515,39 @@ void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLe
 {
     static_assert (mode == -1 || mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod,
                    "modes that read the wave as it stands");
-    const int count = unisonCount;
-    if (count <= 1)
-        return;
-
     const float* wave = getTable();
     const float* previous = getPreviousTable();
-    const float fade = getCrossfade();
-    const bool fading = ! (fade >= 1.0f);
-    const float gain = unisonGain * 2.0f;
-    float l0 = sumLeft[0], r0 = sumRight[0], l1 = 0.0f, r1 = 0.0f;
-    if constexpr (passes == 2)
+    const __m128 fade = _mm_set1_ps (getCrossfade());
+    const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
+    const float fxValue = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
+
+    for (int j0 = 1; j0 < unisonCount; j0 += 4)
     {
-        l1 = sumLeft[1];
-        r1 = sumRight[1];
-    }
-
-    const __m128 gainLanes = _mm_set1_ps (gain);
-    const __m128 fadeLanes = _mm_set1_ps (fade);
-    const __m128 unfadeLanes = _mm_set1_ps (1.0f - fade);
-
-    // Reads one pass of four voices at the phases in u: each lane's sample, as readVoice and
-    // the voice's read give it.
-    auto readLanes = [&] (__m128 u) {
-        alignas (16) int32_t first[4], second[4];
-        __m128 frac;
-        __m128 sample;
-        if (tableLanes (u, frac, first, second))
-        {
-            sample = interpolateLanes (wave, frac, first, second);
-            if (fading)
-                sample = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, first, second), unfadeLanes),
-                                     _mm_mul_ps (sample, fadeLanes));
-        }
-        else
-        {
-            alignas (16) float us[4], out[4];
-            _mm_store_ps (us, u);
-            for (int lane = 0; lane < 4; ++lane)
-                out[lane] = fading ? readTable (previous, us[lane]) * (1.0f - fade) + readTable (wave, us[lane]) * fade
-                                   : readTable (wave, us[lane]);
-            sample = _mm_load_ps (out);
-        }
-        if constexpr (mode == (int) OscFxMode::ringMod)
-            sample = _mm_mul_ps (sample, _mm_set1_ps (fx.amplitude));
-        return sample;
-    };
-
-    auto advance = [this] (int j0) {
-        __m128 u = _mm_add_ps (_mm_loadu_ps (lanePhase.data() + j0), _mm_loadu_ps (laneStep.data() + j0));
-        if (wrapPhaseLanes (u))
-        {
-            _mm_storeu_ps (lanePhase.data() + j0, u);
-            return;
-        }
-        for (int lane = 0; lane < 4; ++lane)
-            lanePhase[(size_t) (j0 + lane)] = wrapPhase (lanePhase[(size_t) (j0 + lane)] + laneStep[(size_t) (j0 + lane)]);
-    };
-
-    auto phasesOf = [this, e, &fx] (int j0) {
-        __m128 u = _mm_add_ps (_mm_set1_ps (e), _mm_loadu_ps (lanePhase.data() + j0));
-        if constexpr (mode == (int) OscFxMode::fm)
-            u = _mm_add_ps (u, _mm_set1_ps (fx.shift));
-        return u;
-    };
-
-    for (int j0 = 1; j0 < count; j0 += 4)
-    {
-        const int lanes = std::min (4, count - j0);
+        const int lanes = std::min (4, unisonCount - j0);
         const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
         const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
+        const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
+        __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
 
-        alignas (16) float lefts[4], rights[4];
+        for (int p = 0; p < passes; ++p)
         {
-            const __m128 g = _mm_mul_ps (gainLanes, readLanes (phasesOf (j0)));
+            const __m128 g = _mm_mul_ps (gain, readVoiceGroup<mode> (wave, previous, fade, e, fxValue, phase));
+            alignas (16) float lefts[4], rights[4];
             _mm_store_ps (lefts, _mm_mul_ps (unpan, g));
             _mm_store_ps (rights, _mm_mul_ps (pan, g));
-            advance (j0);
-        }
-        alignas (16) float lefts1[4], rights1[4];
-        if constexpr (passes == 2)
-        {
-            const __m128 g = _mm_mul_ps (gainLanes, readLanes (phasesOf (j0)));
-            _mm_store_ps (lefts1, _mm_mul_ps (unpan, g));
-            _mm_store_ps (rights1, _mm_mul_ps (pan, g));
-            advance (j0);
-        }
+            phase = advanceLanes (phase, step);
 
-        // Added in voice order, as one voice after another.
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            l0 += lefts[lane];
-            r0 += rights[lane];
-            if constexpr (passes == 2)
+            // Added in voice order, as one voice after another.
+            float l = sumLeft[p], r = sumRight[p];
+            for (int lane = 0; lane < lanes; ++lane)
             {
-                l1 += lefts1[lane];
-                r1 += rights1[lane];
+                l += lefts[lane];
+                r += rights[lane];
             }
+            sumLeft[p] = l;
+            sumRight[p] = r;
         }
-    }
-
-    sumLeft[0] = l0;
-    sumRight[0] = r0;
-    if constexpr (passes == 2)
-    {
-        sumLeft[1] = l1;
-        sumRight[1] = r1;
+        _mm_storeu_ps (lanePhase.data() + j0, phase);
     }
 }
 
@@ -677,134 +667,200 @@ void HarmonicTableOsc::renderLanedSample (float e, float s, const SampleFx& fx, 
     finishSample<mode, passes> (s, sumLeft, sumRight, left, right);
 }
 
+/** A run of up to 32 output samples (64 reads when oversampled) on its way through the
+    laned render: what each sample and each of voice 0's reads needs, and the sums of the
+    voices' shares, read by read. Rows of reads are padded to whole groups of four. */
+struct HarmonicTableOsc::LanedRun
+{
+    static constexpr int maxSamples = 32;
+    static constexpr int maxReads = 2 * maxSamples;
+
+    int samples = 0;
+    int reads = 0;                                  // samples x passes
+
+    alignas (16) float offset[maxSamples];          // the phase offset
+    alignas (16) float subLevel[maxSamples];
+    alignas (16) float fx[maxSamples];              // FM's shift or ring modulation's amplitude
+    alignas (16) float otherFade[maxSamples];       // the fade voice 0 leaves: the others read with it
+
+    alignas (16) float phase[maxReads];             // voice 0's phase, offset
+    alignas (16) float fade[maxReads];              // the fade voice 0 reads with
+    alignas (16) float readFx[maxReads];
+    alignas (16) float first[maxReads];             // voice 0's samples
+    alignas (16) float left[maxReads], right[maxReads];
+};
+
+template <int mode>
+void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
+{
+    const int n = run.samples;
+    phaseOffset.fill (run.offset, n);
+    subLevel.fill (run.subLevel, n);
+    alignas (16) float amounts[LanedRun::maxSamples];
+    fxAmountRamp.fill (amounts, n);
+
+    if constexpr (mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float m = modIn != nullptr ? modIn[i] : 0.0f;
+            if (! std::isfinite (m))
+                m = 0.0f;
+            const SampleFx fx = sampleFx (amounts[i], m);
+            run.fx[i] = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
+        }
+    }
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut) noexcept
+{
+    // The clocks and the phase move read by read, each from the one before; the reads
+    // themselves then go four at a time.
+    float phase = lanePhase[0];
+    const float step = laneStep[0];
+    for (int i = 0; i < run.samples; ++i)
+    {
+        for (int p = 0; p < passes; ++p)
+        {
+            const int r = passes * i + p;
+            float u = run.offset[i] + phase;
+            if constexpr (mode == (int) OscFxMode::fm)
+                u += run.fx[i];
+            run.phase[r] = u;
+            run.fade[r] = advanceClocksForRead();
+            if constexpr (mode == (int) OscFxMode::ringMod)
+                run.readFx[r] = run.fx[i];
+            phase = wrapPhase (phase + step);
+        }
+        run.otherFade[i] = getCrossfade();
+    }
+    lanePhase[0] = phase;
+    for (int r = run.reads; r % 4 != 0; ++r)
+    {
+        run.phase[r] = 0.0f;
+        run.fade[r] = 1.0f;
+        run.readFx[r] = 1.0f;
+    }
+
+    const float* wave = getTable();
+    const float* previous = getPreviousTable();
+    const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
+    const __m128 pan = _mm_set1_ps (unison.pan[0]);
+    const __m128 unpan = _mm_set1_ps (1.0f - unison.pan[0]);
+    for (int r = 0; r < run.reads; r += 4)
+    {
+        __m128 sample = readWaveLanes (wave, previous, _mm_load_ps (run.fade + r), _mm_load_ps (run.phase + r));
+        if constexpr (mode == (int) OscFxMode::ringMod)
+            sample = _mm_mul_ps (sample, _mm_load_ps (run.readFx + r));
+        _mm_store_ps (run.first + r, sample);
+
+        // Each sum starts at 0 and takes voice 0's share first, as sumVoices adds it.
+        const __m128 g = _mm_mul_ps (gain, sample);
+        _mm_store_ps (run.left + r, _mm_add_ps (_mm_setzero_ps(), _mm_mul_ps (unpan, g)));
+        _mm_store_ps (run.right + r, _mm_add_ps (_mm_setzero_ps(), _mm_mul_ps (pan, g)));
+    }
+
+    for (int i = 0; i < run.samples; ++i)
+        modOut[i] = run.first[passes * i];
+}
+
+template <int mode, int passes>
+void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
+{
+    // Each group of four voices reads the whole run; four reads' shares at a time are turned
+    // from rows of voices into rows of reads, so that each voice adds onto four sums at once,
+    // in voice order.
+    const float* wave = getTable();
+    const float* previous = getPreviousTable();
+    const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
+
+    for (int j0 = 1; j0 < unisonCount; j0 += 4)
+    {
+        const int lanes = std::min (4, unisonCount - j0);
+        const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
+        const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
+        const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
+        __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
+
+        auto readShares = [&] (int r, __m128& left, __m128& right) {
+            const int i = r / passes;
+            const __m128 fade = _mm_set1_ps (run.otherFade[i]);
+            const float fxValue = mode == -1 ? 0.0f : run.fx[i];
+            const __m128 g = _mm_mul_ps (gain, readVoiceGroup<mode> (wave, previous, fade, run.offset[i], fxValue, phase));
+            left = _mm_mul_ps (unpan, g);
+            right = _mm_mul_ps (pan, g);
+            phase = advanceLanes (phase, step);
+        };
+
+        auto addShares = [&] (int r0, __m128 (&lefts)[4], __m128 (&rights)[4]) {
+            _MM_TRANSPOSE4_PS (lefts[0], lefts[1], lefts[2], lefts[3]);
+            _MM_TRANSPOSE4_PS (rights[0], rights[1], rights[2], rights[3]);
+            __m128 l = _mm_load_ps (run.left + r0), r = _mm_load_ps (run.right + r0);
+            for (int v = 0; v < lanes; ++v)
+            {
+                l = _mm_add_ps (l, lefts[v]);
+                r = _mm_add_ps (r, rights[v]);
+            }
+            _mm_store_ps (run.left + r0, l);
+            _mm_store_ps (run.right + r0, r);
+        };
+
+        int r0 = 0;
+        for (; r0 + 4 <= run.reads; r0 += 4)
+        {
+            __m128 lefts[4], rights[4];         // a row per read, a lane per voice
+            for (int k = 0; k < 4; ++k)
+                readShares (r0 + k, lefts[k], rights[k]);
+            addShares (r0, lefts, rights);
+        }
+        if (r0 < run.reads)
+        {
+            __m128 lefts[4], rights[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                lefts[k] = rights[k] = _mm_setzero_ps();
+                if (r0 + k < run.reads)
+                    readShares (r0 + k, lefts[k], rights[k]);
+            }
+            addShares (r0, lefts, rights);
+        }
+        _mm_storeu_ps (lanePhase.data() + j0, phase);
+    }
+}
+
 template <int mode, int passes>
 void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
 {
     // Within the run the wave stays: voice 0 reads every sample first (noting the fade it
-    // leaves), then each group of four voices reads the whole run, and the voices' shares
-    // are added sample by sample in voice order, as sumVoices adds them.
+    // leaves), then each group of four voices reads the whole run onto the sums, and the
+    // sums are finished sample by sample.
     static_assert (maxUnison <= 1 + 2 * 4, "two groups of four after voice 0");
-    constexpr int maxRun = 32;
-    alignas (16) float offsets[maxRun], subLevels[maxRun], fades[maxRun], fxValues[maxRun];
-    alignas (16) float sumLeft[2][maxRun], sumRight[2][maxRun];
-
-    for (int start = 0; start < count; start += maxRun)
+    LanedRun run;
+    for (int start = 0; start < count; start += LanedRun::maxSamples)
     {
-        const int n = std::min (maxRun, count - start);
+        run.samples = std::min (LanedRun::maxSamples, count - start);
+        run.reads = passes * run.samples;
 
-        for (int i = 0; i < n; ++i)
+        takeRunRamps<mode> (run, modIn != nullptr ? modIn + start : nullptr);
+        readFirstVoiceRun<mode, passes> (run, modOut + start);
+        addOtherVoicesRun<mode, passes> (run);
+
+        if (passes == 1 && ! subEnabled)
         {
-            const float e = phaseOffset.next();
-            subLevels[i] = subLevel.next();
-            const float o = fxAmountRamp.next();
-            float m = modIn != nullptr ? modIn[start + i] : 0.0f;
-            if (! std::isfinite (m))
-                m = 0.0f;
-            const SampleFx fx = sampleFx (o, m);
-
-            float l[2] = { 0.0f, 0.0f }, r[2] = { 0.0f, 0.0f };
-            modOut[start + i] = readFirstVoice<mode, passes> (e, fx, l, r);
-            offsets[i] = e;
-            fades[i] = getCrossfade();
-            fxValues[i] = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
-            for (int p = 0; p < passes; ++p)
-            {
-                sumLeft[p][i] = l[p];
-                sumRight[p][i] = r[p];
-            }
+            // Nothing to decimate and no sub to add: the sums are the output, and the sub's
+            // phase only moves on.
+            std::copy (run.left, run.left + run.samples, left + start);
+            std::copy (run.right, run.right + run.samples, right + start);
+            for (int i = 0; i < run.samples; ++i)
+                subPhase = wrapPhase (subPhase + subStep);
+            continue;
         }
-
-        const int others = unisonCount - 1;
-        if (others > 0)
+        for (int i = 0; i < run.samples; ++i)
         {
-            alignas (16) float shares[2 * passes][maxRun][8];        // left/right per pass, sample, voice - 1
-            const float* wave = getTable();
-            const float* previous = getPreviousTable();
-            const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
-            const int groups = (others + 3) / 4;
-
-            for (int g = 0; g < groups; ++g)
-            {
-                const int j0 = 1 + 4 * g;
-                __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
-                const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
-                const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
-                const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const float fade = fades[i];
-                    const bool fading = ! (fade >= 1.0f);
-                    for (int p = 0; p < passes; ++p)
-                    {
-                        __m128 u = _mm_add_ps (_mm_set1_ps (offsets[i]), phase);
-                        if constexpr (mode == (int) OscFxMode::fm)
-                            u = _mm_add_ps (u, _mm_set1_ps (fxValues[i]));
-
-                        alignas (16) int32_t first[4], second[4];
-                        __m128 frac, sample;
-                        if (tableLanes (u, frac, first, second))
-                        {
-                            sample = interpolateLanes (wave, frac, first, second);
-                            if (fading)
-                                sample = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, first, second), _mm_set1_ps (1.0f - fade)),
-                                                     _mm_mul_ps (sample, _mm_set1_ps (fade)));
-                        }
-                        else
-                        {
-                            alignas (16) float us[4], out[4];
-                            _mm_store_ps (us, u);
-                            for (int lane = 0; lane < 4; ++lane)
-                                out[lane] = fading ? readTable (previous, us[lane]) * (1.0f - fade) + readTable (wave, us[lane]) * fade
-                                                   : readTable (wave, us[lane]);
-                            sample = _mm_load_ps (out);
-                        }
-                        if constexpr (mode == (int) OscFxMode::ringMod)
-                            sample = _mm_mul_ps (sample, _mm_set1_ps (fxValues[i]));
-
-                        const __m128 shared = _mm_mul_ps (gain, sample);
-                        _mm_store_ps (&shares[2 * p][i][4 * g], _mm_mul_ps (unpan, shared));
-                        _mm_store_ps (&shares[2 * p + 1][i][4 * g], _mm_mul_ps (pan, shared));
-
-                        __m128 next = _mm_add_ps (phase, step);
-                        if (! wrapPhaseLanes (next))
-                        {
-                            alignas (16) float ph[4], st[4];
-                            _mm_store_ps (ph, phase);
-                            _mm_store_ps (st, step);
-                            for (int lane = 0; lane < 4; ++lane)
-                                ph[lane] = wrapPhase (ph[lane] + st[lane]);
-                            next = _mm_load_ps (ph);
-                        }
-                        phase = next;
-                    }
-                }
-                _mm_storeu_ps (lanePhase.data() + j0, phase);
-            }
-
-            for (int p = 0; p < passes; ++p)
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    const float* lefts = shares[2 * p][i];
-                    const float* rights = shares[2 * p + 1][i];
-                    float l = sumLeft[p][i], r = sumRight[p][i];
-                    for (int j = 0; j < others; ++j)
-                    {
-                        l += lefts[j];
-                        r += rights[j];
-                    }
-                    sumLeft[p][i] = l;
-                    sumRight[p][i] = r;
-                }
-            }
-        }
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float l[2] = { sumLeft[0][i], passes == 2 ? sumLeft[1][i] : 0.0f };
-            const float r[2] = { sumRight[0][i], passes == 2 ? sumRight[1][i] : 0.0f };
-            finishSample<mode, passes> (subLevels[i], l, r, left[start + i], right[start + i]);
+            const float l[2] = { run.left[passes * i], passes == 2 ? run.left[passes * i + 1] : 0.0f };
+            const float r[2] = { run.right[passes * i], passes == 2 ? run.right[passes * i + 1] : 0.0f };
+            finishSample<mode, passes> (run.subLevel[i], l, r, left[start + i], right[start + i]);
         }
     }
 }

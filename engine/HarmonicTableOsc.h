@@ -154,6 +154,15 @@ private:
     template <int mode, int passes>
     void renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
 
+    // The steps of renderLanedRun, over one run of samples.
+    struct LanedRun;
+    template <int mode>
+    void takeRunRamps (LanedRun& run, const float* modIn) noexcept;
+    template <int mode, int passes>
+    void readFirstVoiceRun (LanedRun& run, float* modOut) noexcept;
+    template <int mode, int passes>
+    void addOtherVoicesRun (LanedRun& run) noexcept;
+
     std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
 
     int unisonCount = 1;

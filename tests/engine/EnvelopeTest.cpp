@@ -346,3 +346,45 @@ INSTANTIATE_TEST_SUITE_P (Times, FadeIn, ::testing::Values (
     FadeCase { 0.5f, 44100.0f, 1.7501f },
     FadeCase { 1.0f, 48000.0f, 7.0001f },
     FadeCase { 0.2f, 22050.0f, 0.2801f }));
+
+// A block of samples is the same, sample for sample, as the samples one by one: through every
+// stage, with the gate closing mid-block and the settings still moving or arrived.
+TEST (Envelope, BlocksMatchSingleSamplesThroughEveryStage)
+{
+    struct Case { const char* name; EnvelopeSettings settings; bool curved; int gateOffAt; bool moveSettings; };
+    const Case cases[] = {
+        { "short stages",        { 0.02f, 0.15f, 0.4f, 0.15f }, false, 5000, false },
+        { "curved attack",       { 0.1f, 0.2f, 0.6f, 0.2f },    true,  9000, false },
+        { "release in attack",   { 0.3f, 0.2f, 0.6f, 0.1f },    false, 301,  false },
+        { "no sustain",          { 0.0f, 0.1f, 0.0f, 0.1f },    false, 7001, false },
+        { "settings moving",     { 0.05f, 0.15f, 0.5f, 0.15f }, false, 6017, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CEnvelope single = startedEnvelope (c.settings, 63.0f, 0.0f, c.curved);
+        CEnvelope block = startedEnvelope (c.settings, 63.0f, 0.0f, c.curved);
+        const auto& s = c.settings;
+
+        for (int start = 0; start < 40000; start += subBlock)
+        {
+            if (c.moveSettings && start % (4 * subBlock) == 0)
+            {
+                // A knob turning: the decay and the sustain level glide over each sub-block.
+                const float sustain = s.sustain + 0.3f * std::sin ((float) start * 0.001f);
+                for (CEnvelope* env : { &single, &block })
+                    env->setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, subBlock, s.smoothAttack);
+            }
+
+            // The gate closes at the first sub-block boundary past gateOffAt.
+            const bool gate = start < c.gateOffAt;
+            float out[subBlock];
+            block.processBlock (gate, out, subBlock);
+            for (int i = 0; i < subBlock; ++i)
+                ASSERT_EQ (out[i], single.process (gate)) << "sample " << start + i;
+            ASSERT_EQ (block.getState(), single.getState()) << "block at " << start;
+            ASSERT_EQ (block.getOutput(), single.getOutput()) << "block at " << start;
+        }
+        EXPECT_TRUE (single.isFinished());
+    }
+}
