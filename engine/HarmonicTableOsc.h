@@ -61,7 +61,8 @@ public:
     /** count output samples, the same as count calls of render: modIn holds each sample's
         modulation input (null: 0 throughout); modOut receives each sample's unison voice 0
         (0 while power is off). The mode, the pass count and the wave's fade are decided
-        once per block, and unison voices 1 to 7 are read four at a time. */
+        once per block; voice 0's reads go four samples at a time, and the other unison
+        voices four voices at a time. */
     void renderBlock (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
 
     int getUnisonCount() const noexcept { return unisonCount; }
