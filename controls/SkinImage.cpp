@@ -200,6 +200,21 @@ struct SkinImage::Inflater
     bool damaged = false;
 };
 
+/** The rows layout's reader, left open between requests. */
+struct SkinImage::RowDecoder
+{
+    RowDecoder (const char* data, int size, int width) : reader (data, size), row ((size_t) width * 4)
+    {
+        if (! reader.readInfo() || ! reader.expandToRgba())
+            damaged = true;
+    }
+
+    PngReader reader;
+    std::vector<std::uint8_t> row; // one row of 8-bit red, green, blue and alpha
+    int rowsRead = 0;
+    bool damaged = false; // the rows from the one it stopped in on stay empty
+};
+
 //==============================================================================
 SkinImage& SkinImage::get (const juce::String& resourceName)
 {
@@ -266,7 +281,11 @@ void SkinImage::prepareRows (int top, int bottom)
         return;
 
     if (layout == Layout::rows)
-        decodeRows();
+    {
+        decodeRowsTo (juce::jmin (image.getHeight(), bottom));
+        if (! rowDecoder->damaged && rowDecoder->rowsRead < image.getHeight())
+            return;
+    }
     else if (layout == Layout::interlaced)
         decodeInterlaced();
     else
@@ -314,21 +333,24 @@ void SkinImage::colourRow (int y)
     decodedPixels += width;
 }
 
-void SkinImage::decodeRows()
+void SkinImage::decodeRowsTo (int bottom)
 {
-    PngReader reader (data, dataSize);
-    if (! reader.readInfo() || ! reader.expandToRgba())
-        return;
+    if (rowDecoder == nullptr)
+        rowDecoder = std::make_unique<RowDecoder> (data, dataSize, image.getWidth());
 
     const int width = image.getWidth();
     const bool hasAlpha = image.hasAlphaChannel();
-    std::vector<std::uint8_t> row ((size_t) width * 4);
-    for (int y = 0; y < image.getHeight(); ++y)
+    auto& decoder = *rowDecoder;
+    for (; ! decoder.damaged && decoder.rowsRead < bottom; ++decoder.rowsRead)
     {
-        if (! reader.readRows (row.data(), 0, 1))
+        if (! decoder.reader.readRows (decoder.row.data(), 0, 1))
+        {
+            decoder.damaged = true;
             return;
+        }
+        const int y = decoder.rowsRead;
         // The conversion of JUCE's reader, pixel for pixel.
-        const auto* source = row.data();
+        const auto* source = decoder.row.data();
         auto* dest = pixels + (size_t) y * (size_t) lineStride;
         for (int x = 0; x < width; ++x, source += 4, dest += pixelStride)
         {
@@ -361,6 +383,7 @@ void SkinImage::decodeInterlaced()
 void SkinImage::finish()
 {
     inflater.reset();
+    rowDecoder.reset();
     rowReady = {};
     complete.store (true, std::memory_order_release);
 }

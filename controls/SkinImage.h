@@ -19,7 +19,7 @@ namespace zarvo
     strips of 128 or 256 frames that show one frame at a time: their palette indices are
     inflated as far down as a frame asked for (one byte a pixel, a quarter of the memory of
     colours), and a frame is turned into colours the first time it is drawn. Other images are
-    decoded whole on their first request. The
+    decoded from the top as far down as a request reaches. The
     pixels are exactly those juce::ImageFileFormat::loadFrom gives.
 
     Every image of the process is shared by all windows, so a later window decodes nothing
@@ -56,14 +56,14 @@ private:
     enum class Layout
     {
         palette,     // 8-bit palette rows: indices inflated from the top as needed, colours row by row
-        rows,        // any other non-interlaced PNG: decoded whole, row by row
+        rows,        // any other non-interlaced PNG: decoded from the top as needed
         interlaced   // decoded whole by JUCE's reader
     };
 
     void readHeader();
     void inflateIndicesTo (int bottom);
     void colourRow (int y);
-    void decodeRows();
+    void decodeRowsTo (int bottom);
     void decodeInterlaced();
     void finish();
 
@@ -78,6 +78,8 @@ private:
     int rowsReady = 0;
     struct Inflater;
     std::unique_ptr<Inflater> inflater; // the palette rows read so far, until every row is ready
+    struct RowDecoder;
+    std::unique_ptr<RowDecoder> rowDecoder; // the other layout's reader, until every row is read
     std::array<juce::PixelARGB, 256> paletteColours {};
     std::uint8_t* pixels = nullptr; // the image's first line (a software image keeps its pixels in place)
     int lineStride = 0;
