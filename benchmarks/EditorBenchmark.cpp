@@ -1,16 +1,21 @@
+#include "controls/SkinImage.h"
+#include "core/EmbeddedImages.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/MatrixSlots.h"
 #include "core/ModSourceNames.h"
+#include "core/ParameterIds.h"
 #include "editor/Editor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <memory>
 
-// The window: opening it (the first time in a process decodes the skin, later windows share
-// the decoded strips), closing it, one refresh tick, and painting it whole at both sizes.
+// The window: opening it (the first window of a process decodes the skin it shows, later
+// windows share the decoded strips), showing every page, closing it, one refresh tick, and
+// painting it whole at both sizes.
 namespace
 {
 struct Instance
@@ -33,25 +38,102 @@ size_t heapInUse()
 }
 } // namespace
 
-// Registered first: in a run of every benchmark it is the first window of the process.
+double megapixels (std::int64_t pixels)
+{
+    return (double) pixels / 1.0e6;
+}
+
+/** The window painted whole at its size, as a host shows it. */
+void paintOnce (zarvo::Editor& editor)
+{
+    auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    benchmark::DoNotOptimize (image.getPixelData());
+}
+
+// Registered first: in a run of every benchmark it is the first window of the process. The
+// skin is decoded as it is first drawn, so opening lasts until the window has painted once;
+// the counters tell how much of the skin that decoded (colours made, palette rows inflated).
 static void firstEditorOpen (benchmark::State& state)
 {
     Instance instance;
     for (auto _ : state)
     {
+        const auto decoded = zarvo::SkinImage::getDecodedPixelCount();
+        const auto inflated = zarvo::SkinImage::getInflatedPixelCount();
         auto editor = instance.openEditor();
-        benchmark::DoNotOptimize (editor.get());
+        paintOnce (*editor);
         state.PauseTiming();
-        // The decoded skin the window shares with every later one.
-        double pixels = 0.0;
-        for (const auto& strip : editor->getFilmStrips())
-            pixels += (double) strip.second->getImage().getWidth() * strip.second->getImage().getHeight();
-        state.counters["skinMegapixels"] = pixels / 1.0e6;
+        state.counters["skinMegapixelsDecoded"] = megapixels (zarvo::SkinImage::getDecodedPixelCount() - decoded);
+        state.counters["skinMegapixelsInflated"] = megapixels (zarvo::SkinImage::getInflatedPixelCount() - inflated);
         editor.reset();
         state.ResumeTiming();
     }
 }
 BENCHMARK (firstEditorOpen)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// Right after the first window: every lower page, LFO and MSEG tab and harmonic panel shown
+// and painted for the first time in the process, which decodes the rest of the skin.
+static void firstShowOfEveryPage (benchmark::State& state)
+{
+    Instance instance;
+    auto editor = instance.openEditor();
+    paintOnce (*editor);
+    for (auto _ : state)
+    {
+        const auto decoded = zarvo::SkinImage::getDecodedPixelCount();
+        const auto inflated = zarvo::SkinImage::getInflatedPixelCount();
+        for (int page = 0; page < 3; ++page)
+        {
+            editor->showPage (page, 0);
+            paintOnce (*editor);
+        }
+        for (int matrixPage = 0; matrixPage < 3; ++matrixPage)
+        {
+            editor->showPage (3, matrixPage);
+            paintOnce (*editor);
+        }
+        for (int tab = 0; tab < 3; ++tab)
+        {
+            editor->showLfoPage (tab);
+            paintOnce (*editor);
+        }
+        for (int mseg = 0; mseg < 2; ++mseg)
+        {
+            for (float mode : { 0.0f, 1.0f }) // steps, then curve
+            {
+                instance.engine().getParameter (mseg == 0 ? zarvo::Param::mseg1Mode : zarvo::Param::mseg2Mode)->setValue (mode);
+                editor->showMsegPage (mseg);
+                paintOnce (*editor);
+            }
+        }
+        editor->showOscEditor (0);
+        paintOnce (*editor);
+        editor->showHarmonicFilterEditor();
+        paintOnce (*editor);
+        state.counters["skinMegapixelsDecoded"] = megapixels (zarvo::SkinImage::getDecodedPixelCount() - decoded);
+        state.counters["skinMegapixelsInflated"] = megapixels (zarvo::SkinImage::getInflatedPixelCount() - inflated);
+    }
+}
+BENCHMARK (firstShowOfEveryPage)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// Every image of the skin decoded whole, afresh each time (outside the process's shared images).
+static void wholeSkinDecode (benchmark::State& state)
+{
+    const auto names = zarvo::getEmbeddedResourceNames();
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        pixels = 0.0;
+        for (const auto& name : names)
+        {
+            zarvo::SkinImage image (name);
+            image.prepareAll();
+            pixels += (double) image.getImage().getWidth() * image.getImage().getHeight();
+        }
+    }
+    state.counters["skinMegapixels"] = pixels / 1.0e6;
+}
+BENCHMARK (wholeSkinDecode)->Unit (benchmark::kMillisecond);
 
 static void laterEditorOpenAndClose (benchmark::State& state)
 {

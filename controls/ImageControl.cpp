@@ -38,15 +38,12 @@ void ImageControl::paint (juce::Graphics& g)
         strip->drawFrame (g, getShownFrame(), getLocalBounds());
 }
 
-ControlContainer::ControlContainer (int x, int y, const FilmStrip* background)
+ControlContainer::ControlContainer (int x, int y, const FilmStrip* background) : backgroundImage (0, 0, background, 0.0f)
 {
     const int width = background != nullptr ? background->getFrameWidth() : 0;
     const int height = background != nullptr ? background->getFrameHeight() : 0;
     setBounds (x, y, width, height);
 
-    if (background != nullptr)
-        backgroundImage.setImage (background->getImage(), juce::RectanglePlacement::fillDestination);
-    backgroundImage.setBounds (0, 0, width, height);
     backgroundImage.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (backgroundImage);
 }

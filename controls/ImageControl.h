@@ -27,15 +27,15 @@ private:
     float position = 0.0f;
 };
 
-/** A background panel that grouped controls sit on: the whole strip image, drawn by a child
-    image component added first, so the controls added later lie above it. */
+/** A background panel that grouped controls sit on: the strip's first frame, drawn by a child
+    added first (so the controls added later lie above it) and decoded when first drawn. */
 class ControlContainer : public juce::Component
 {
 public:
     ControlContainer (int x, int y, const FilmStrip* background);
 
 private:
-    juce::ImageComponent backgroundImage;
+    ImageControl backgroundImage;
 };
 
 } // namespace zarvo

@@ -1,8 +1,11 @@
 #include "editor/BaseEditor.h"
 
 #include "controls/ParameterControl.h"
+#include "controls/SkinImage.h"
 #include "core/BaseProcessor.h"
 #include "core/JuceProcessorWrapper.h"
+
+#include <system_error>
 
 namespace zarvo
 {
@@ -28,6 +31,8 @@ BaseEditor::~BaseEditor()
     mainComponent.reset();
     statusBar.reset();
     backgroundComponent.reset();
+    if (backgroundDecoder.joinable())
+        backgroundDecoder.join();
 }
 
 void BaseEditor::setBackgroundImage (const FilmStrip* image)
@@ -38,22 +43,35 @@ void BaseEditor::setBackgroundImage (const FilmStrip* image)
     mainComponent = std::make_unique<MainComponent> (*this);
     mainComponent->setBounds (0, 0, getWidth(), getHeight());
 
-    backgroundComponent = std::make_unique<juce::ImageComponent>();
-    backgroundComponent->setBounds (getLocalBounds());
-    if (image != nullptr)
-        backgroundComponent->setImage (image->getImage(), juce::RectanglePlacement::fillDestination);
+    // The largest image of the window: it decodes beside the building of the controls.
+    if (backgroundDecoder.joinable())
+        backgroundDecoder.join();
+    auto* skin = image != nullptr && image->getResourceName().isNotEmpty() ? &SkinImage::get (image->getResourceName()) : nullptr;
+    if (skin != nullptr && ! skin->isComplete())
+    {
+        try
+        {
+            backgroundDecoder = std::thread ([skin] { skin->prepareAll(); });
+        }
+        catch (const std::system_error&)
+        {
+            // no thread to be had: the first paint decodes it
+        }
+    }
+
+    backgroundComponent = std::make_unique<ImageControl> (0, 0, image, 0.0f);
     backgroundComponent->setInterceptsMouseClicks (false, false);
     mainComponent->addAndMakeVisible (*backgroundComponent);
 }
 
 int BaseEditor::getBaseWidth() const
 {
-    return backgroundImage != nullptr ? backgroundImage->getImage().getWidth() : 800;
+    return backgroundImage != nullptr ? backgroundImage->getFrameWidth() : 800;
 }
 
 int BaseEditor::getBaseHeight() const
 {
-    return backgroundImage != nullptr ? backgroundImage->getImage().getHeight() : 600;
+    return backgroundImage != nullptr ? backgroundImage->getFrameHeight() : 600;
 }
 
 void BaseEditor::createStatusBar (const juce::Font& font, juce::Colour colour, double displayTimeMs)

@@ -2,6 +2,7 @@
 
 #include "controls/EditorLookups.h"
 #include "controls/FilmStrip.h"
+#include "controls/ImageControl.h"
 #include "controls/StatusBar.h"
 #include "core/BlockListener.h"
 #include "core/IEditorLink.h"
@@ -10,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <thread>
 
 namespace zarvo
 {
@@ -33,7 +35,8 @@ public:
     ~BaseEditor() override;
 
     /** Sizes the window to the image and builds a new main component with the image behind
-        everything. */
+        everything. The image decodes on a helper thread while the window builds the rest;
+        the first paint waits for what is left of it. */
     virtual void setBackgroundImage (const FilmStrip* image);
     /** The background's size; 800 x 600 while there is none. */
     virtual int getBaseWidth() const;
@@ -65,7 +68,8 @@ protected:
 private:
     BaseProcessor& engine;
     const FilmStrip* backgroundImage = nullptr;
-    std::unique_ptr<juce::ImageComponent> backgroundComponent;
+    std::unique_ptr<ImageControl> backgroundComponent;
+    std::thread backgroundDecoder;
     std::unique_ptr<StatusBar> statusBar;
     std::unique_ptr<MainComponent> mainComponent;
 };

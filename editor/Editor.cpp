@@ -68,9 +68,6 @@ void Editor::noteSyncRate (ParameterControl* control)
 Editor::Editor (BaseProcessor& e) : BaseEditor (e)
 {
     EditorSkin::applyLookAndFeelColours();
-    // The window shows nearly every image of the skin: the first window of a process decodes
-    // them all at once, side by side.
-    decodeWholeSkin();
     setBackgroundImage (loadFilmStrip ("background", 1));
 
     smallRing = loadFilmStrip ("wheel_size_1", 1);

@@ -29,7 +29,7 @@ void Editor::buildHarmonicPanels()
     const bool oscShown = getViewSlot (DisplayState::oscEditorVisible) == 1;
     const bool filterShown = getViewSlot (DisplayState::harmonicFilterEditorVisible) == 1;
 
-    const auto background = loadFilmStrip ("morph_back", 1)->getImage();
+    const auto* background = loadFilmStrip ("morph_back", 1);
     auto* main = getMainComponent();
 
     oscEditor = std::make_unique<OscEditor> (background, e);

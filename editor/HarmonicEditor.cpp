@@ -29,22 +29,21 @@ void setTextIfChanged (juce::Label& label, const juce::String& text)
 }
 } // namespace
 
-HarmonicEditor::HarmonicEditor (int valuesPerFrame, int frameCount, const juce::Image& backgroundImage, bool zoomMenuOn)
+HarmonicEditor::HarmonicEditor (int valuesPerFrame, int frameCount, const FilmStrip* backgroundStrip, bool zoomMenuOn)
     : table (valuesPerFrame, frameCount),
       panelFont (EditorSkin::chooseTypeface(), 22.0f, juce::Font::plain),
       commands (std::make_unique<CommandList> (*this))
 {
-    setSize (backgroundImage.isValid() ? backgroundImage.getWidth() : 1375,
-             backgroundImage.isValid() ? backgroundImage.getHeight() : 1111);
+    const bool hasBackground = backgroundStrip != nullptr && backgroundStrip->getFrameHeight() > 0;
+    setSize (hasBackground ? backgroundStrip->getFrameWidth() : 1375, hasBackground ? backgroundStrip->getFrameHeight() : 1111);
 
     morphLeftStrip = std::make_unique<FilmStrip> ("morph_btn_left_png", 2);
     morphRightStrip = std::make_unique<FilmStrip> ("morph_btn_right_png", 2);
     drawModeStrip = std::make_unique<FilmStrip> ("btn_morph_draw_selector_png", 4);
     closeStrip = std::make_unique<FilmStrip> ("morph_btn_close_png", 2);
 
-    background = std::make_unique<juce::ImageComponent>();
-    background->setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
-    background->setBounds (getLocalBounds());
+    // Drawn from the strip, so the panel's image is decoded when the panel is first shown.
+    background = std::make_unique<ImageControl> (0, 0, backgroundStrip, 0.0f);
     background->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*background);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FilmStrip.h"
+#include "controls/ImageControl.h"
 #include "controls/MenuLabel.h"
 #include "controls/UIButtons.h"
 #include "controls/UISelector.h"
@@ -35,7 +36,7 @@ public:
 
     /** A table of valuesPerFrame × frameCount, all zero and without key frames until loaded.
         With zoomMenuOn the zoom menu offers "1X" to "8X" (ids 1 to 4), else only "---". */
-    HarmonicEditor (int valuesPerFrame, int frameCount, const juce::Image& background, bool zoomMenuOn);
+    HarmonicEditor (int valuesPerFrame, int frameCount, const FilmStrip* background, bool zoomMenuOn);
     ~HarmonicEditor() override;
 
     // IHarmonicEditor
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<CommandList> commands;
 
     std::unique_ptr<FilmStrip> morphLeftStrip, morphRightStrip, drawModeStrip, closeStrip;
-    std::unique_ptr<juce::ImageComponent> background;
+    std::unique_ptr<ImageControl> background;
     std::unique_ptr<Temp::ScrollBar> scrollBar;
     std::unique_ptr<FrameSelector> frameSelector;
     std::unique_ptr<HarmonicControl> harmonicControl;

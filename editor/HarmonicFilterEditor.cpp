@@ -15,7 +15,7 @@ namespace
 const char* const kFilterGroup = "Harmonic Filter";
 }
 
-HarmonicFilterEditor::HarmonicFilterEditor (const juce::Image& panelImage, BaseProcessor& e, juce::Component* view)
+HarmonicFilterEditor::HarmonicFilterEditor (const FilmStrip* panelImage, BaseProcessor& e, juce::Component* view)
     : HarmonicEditor (valuesPerFrame, 1, panelImage, false), engine (e), filterView (view)
 {
     getHarmonicControl()->setLogAxis (true);

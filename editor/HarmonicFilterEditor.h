@@ -20,7 +20,7 @@ public:
     static constexpr int valuesPerFrame = 8192;
 
     /** filterView: the main page's small filter curve (not owned; may be null). */
-    HarmonicFilterEditor (const juce::Image& background, BaseProcessor& engine, juce::Component* filterView);
+    HarmonicFilterEditor (const FilmStrip* background, BaseProcessor& engine, juce::Component* filterView);
     ~HarmonicFilterEditor() override;
 
     /** The curve to hide while the panel shows (not owned; may be null). */

@@ -25,7 +25,7 @@ int viewSlot (const BaseProcessor& engine, int slot, int lo, int hi)
 }
 } // namespace
 
-OscEditor::OscEditor (const juce::Image& panelImage, BaseProcessor& e)
+OscEditor::OscEditor (const FilmStrip* panelImage, BaseProcessor& e)
     : HarmonicEditor (valuesPerFrame, frameCount, panelImage, true), engine (e)
 {
     arrowLeftStrip = std::make_unique<FilmStrip> ("arrow_black_left_png", 2);

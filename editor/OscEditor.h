@@ -20,7 +20,7 @@ public:
     static constexpr int valuesPerFrame = 128;
     static constexpr int frameCount = 16;
 
-    OscEditor (const juce::Image& background, BaseProcessor& engine);
+    OscEditor (const FilmStrip* background, BaseProcessor& engine);
     ~OscEditor() override;
 
     /** Edits oscillator n (limited to 0 .. 2): its preset group and its table. */
