@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
-  juce-modules-source sfftw-dev zlib1g-dev libexpat1-dev libfftw3-dev
+  juce-modules-source sfftw-dev zlib1g-dev libpng-dev libexpat1-dev libfftw3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-liberation patch
 )
