@@ -14,6 +14,7 @@
 #include "effects/ReverbSelector.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zarvo
 {
@@ -49,6 +50,8 @@ void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effec
 {
     slots[(size_t) kind] = std::move (effect);
     rebuildChain();
+    // The new effect has heard no tempo or position yet.
+    forwardedTempo = forwardedPosition = std::numeric_limits<float>::quiet_NaN();
 }
 
 void CEffectRack::rebuildChain() noexcept
@@ -508,12 +511,21 @@ void CEffectRack::setBlockSize (int maxSamples)
 
 void CEffectRack::setTempo (float bpm) noexcept
 {
+    // The same tempo arrives before every sub-block; the effects keep the last one given.
+    if (bpm == forwardedTempo)
+        return;
+    forwardedTempo = bpm;
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setTempo (bpm);
 }
 
 void CEffectRack::setPosition (float samplePosition) noexcept
 {
+    // Given twice, a position does what it did once (a position that is not a number is
+    // passed on every time).
+    if (samplePosition == forwardedPosition)
+        return;
+    forwardedPosition = samplePosition;
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setPosition (samplePosition);
 }

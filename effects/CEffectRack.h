@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace zarvo
@@ -163,6 +164,9 @@ private:
     std::atomic<uint32_t> requestedResets { 0 };
     uint32_t lastPowerSwitches = 0;
     bool powerSwitchesKnown = false;
+    // The tempo and position last passed to the effects (not a number: none yet).
+    float forwardedTempo = std::numeric_limits<float>::quiet_NaN();
+    float forwardedPosition = std::numeric_limits<float>::quiet_NaN();
 
     // The effects the last sub-block's output came from, and this sub-block's fade: the
     // shared start and end of the chain run once, between them the old stretch fades out

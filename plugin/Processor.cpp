@@ -9,6 +9,9 @@
 #include "dsp/PitchTable.h"
 #include "dsp/SyncStepTable.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace zarvo
 {
 
@@ -444,10 +447,16 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
 
 bool Processor::isSilent (const float* left, const float* right, int numSamples) noexcept
 {
-    bool silent = true;
+    // Zeros of either sign have no bit set below the sign; anything else (a NaN too) has.
+    uint32_t bits = 0;
     for (int i = 0; i < numSamples; ++i)
-        silent &= left[i] == 0.0f && right[i] == 0.0f;
-    return silent;
+    {
+        uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        bits |= (l | r) << 1;
+    }
+    return bits == 0;
 }
 
 //==============================================================================
