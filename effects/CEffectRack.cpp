@@ -376,6 +376,7 @@ void CEffectRack::sortChain() noexcept
 void CEffectRack::process (float* left, float* right, int numSamples) noexcept
 {
     owner.setDisplayValue (DisplayState::compressorGainReduction, 0.0f);
+    const bool fxPowerOn = switchOn (Param::fxPower);
     if (fading)
     {
         processFade (left, right, numSamples);
@@ -385,13 +386,13 @@ void CEffectRack::process (float* left, float* right, int numSamples) noexcept
     }
     else
     {
-        if (! switchOn (Param::fxPower))
+        if (! fxPowerOn)
             return;
         for (int i = 0; i < chainLength; ++i)
             chain[(size_t) i]->process (left, right, numSamples);
     }
 
-    if (switchOn (Param::fxPower))
+    if (fxPowerOn)
         owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
 }
 
