@@ -14,6 +14,7 @@
 #include "effects/ReverbSelector.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace zarvo
@@ -388,12 +389,47 @@ void CEffectRack::process (float* left, float* right, int numSamples) noexcept
     {
         if (! fxPowerOn)
             return;
-        for (int i = 0; i < chainLength; ++i)
-            chain[(size_t) i]->process (left, right, numSamples);
+        runChain (left, right, numSamples);
     }
 
     if (fxPowerOn)
         owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
+}
+
+void CEffectRack::runChain (float* left, float* right, int numSamples) noexcept
+{
+    // A quiet effect would turn silence into the same silence and change nothing inside:
+    // it is left out while its input is silent. The input is looked at only when a quiet
+    // effect asks, and again after any effect that ran.
+    enum class Input { unknown, silent, sounding };
+    Input input = Input::unknown;
+    for (int i = 0; i < chainLength; ++i)
+    {
+        auto* effect = chain[(size_t) i];
+        if (effect->isQuiet (numSamples))
+        {
+            if (input == Input::unknown)
+                input = isSilentBlock (left, right, numSamples) ? Input::silent : Input::sounding;
+            if (input == Input::silent)
+                continue;
+        }
+        effect->process (left, right, numSamples);
+        input = Input::unknown;
+    }
+}
+
+bool CEffectRack::isSilentBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    // Zeros of either sign have no bit set below the sign; anything else (a NaN too) has.
+    uint32_t bits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        bits |= (l | r) << 1;
+    }
+    return bits == 0;
 }
 
 void CEffectRack::runPath (const Path& path, float* left, float* right, int numSamples) noexcept
