@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace zarvo
 {
 
@@ -59,6 +61,20 @@ public:
             for (float v : state[s])
                 silent &= v == 0.0f;
         return silent;
+    }
+
+    /** Sets every state of the sections in use to exactly zero when all of them lie below
+        limit in size: a tail that has decayed that far ends instead of circling for ever
+        just above the denormal range. */
+    void flushBelow (float limit) noexcept
+    {
+        for (int s = 0; s < getNumSections(); ++s)
+            for (float v : state[s])
+                if (! (std::fabs (v) < limit))
+                    return;
+        for (int s = 0; s < getNumSections(); ++s)
+            for (float& v : state[s])
+                v = 0.0f;
     }
 
     int getType() const noexcept { return type; }

@@ -40,6 +40,13 @@ struct LinearRamp
         0, so the value stays where its first next() leaves it). */
     bool isSettled() const noexcept { return step == 0.0f; }
 
+    /** Whether aiming at target over numSamples steps would leave the value where it is:
+        its step is too small to move it (or 0). False before the first target. */
+    bool standsStillFor (float target, int numSamples) const noexcept
+    {
+        return ! first && value + (target - value) / (float) (numSamples > 0 ? numSamples : 1) == value;
+    }
+
     /** count values of next() into out (a settled ramp steps once and repeats that value). */
     void fill (float* out, int count) noexcept
     {

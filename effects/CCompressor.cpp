@@ -46,6 +46,42 @@ void CCompressor::reset() noexcept
     envelope = 0.0f;
 }
 
+namespace
+{
+    /** The output level of the "Output" setting. */
+    float outputLevel (float outputDb) noexcept
+    {
+        return std::pow (10.0f, clampSetting (outputDb, -16.0f, 16.0f, 0.0f) / 20.0f);
+    }
+
+}
+
+bool CCompressor::isQuiet (int numSamples) const noexcept
+{
+    // Silence comes out of silence whatever the gain. Each state below is checked against
+    // the step silence would take it by, so a quiet compressor left out is exactly where
+    // it would have been.
+    const float decayedMeter = meter * meterDecay;
+    if (! std::isfinite (decayedMeter))
+        return false;
+    if (! on)
+        return decayedMeter == meter;
+    if (! mixRamp.standsStillFor (clampUnit (mix), numSamples) || ! outputRamp.standsStillFor (outputLevel (outputDb), numSamples))
+        return false;
+
+    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
+    const float release = sixtyDbCoefficient (rate, clampSetting (releaseMs, 1.0f, 500.0f, 1.0f));
+    const float attack = sixtyDbCoefficient (rate, clampSetting (attackMs, 0.5f, 250.0f, 0.5f));
+    const float thresholdLevel = std::pow (10.0f, -30.0f * clampUnit (threshold) / 20.0f);
+
+    const float floor = 1e-24f;
+    const float silentEnvelope = envelope > floor ? (envelope - floor) * release + floor : floor;
+    if (silentEnvelope != envelope || envelope > thresholdLevel)
+        return false;
+    const float silentGain = 1.0f < gain ? (gain - 1.0f) * attack + 1.0f : (gain - 1.0f) * release + 1.0f;
+    return silentGain == gain && std::max (decayedMeter, std::fabs (1.0f - gain)) == meter;
+}
+
 void CCompressor::process (float* left, float* right, int numSamples) noexcept
 {
     meter *= meterDecay;
@@ -65,7 +101,7 @@ void CCompressor::process (float* left, float* right, int numSamples) noexcept
     const float makeUp = std::pow (10.0f, th * th * ra * 27.0f * 0.05f);
 
     mixRamp.setTarget (clampUnit (mix), numSamples);
-    outputRamp.setTarget (std::pow (10.0f, clampSetting (outputDb, -16.0f, 16.0f, 0.0f) / 20.0f), numSamples);
+    outputRamp.setTarget (outputLevel (outputDb), numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -39,6 +39,9 @@ public:
 
     /** In place; decays the meter, then returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
+    /** The meter, envelope and gain at the values silence holds them at (the meter at rest
+        too while off), and both ramps standing at their settings. */
+    bool isQuiet (int numSamples) const noexcept override;
 
     /** The largest gain reduction (1 - gain) of recent sub-blocks. */
     float getMeter() const noexcept { return meter; }

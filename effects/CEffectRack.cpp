@@ -14,6 +14,8 @@
 #include "effects/ReverbSelector.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace zarvo
 {
@@ -49,6 +51,8 @@ void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effec
 {
     slots[(size_t) kind] = std::move (effect);
     rebuildChain();
+    // The new effect has heard no tempo or position yet.
+    forwardedTempo = forwardedPosition = std::numeric_limits<float>::quiet_NaN();
 }
 
 void CEffectRack::rebuildChain() noexcept
@@ -353,6 +357,7 @@ void CEffectRack::sortChain() noexcept
 void CEffectRack::process (float* left, float* right, int numSamples) noexcept
 {
     owner.setDisplayValue (DisplayState::compressorGainReduction, 0.0f);
+    const bool fxPowerOn = params.isOn (Param::fxPower);
     if (fading)
     {
         processFade (left, right, numSamples);
@@ -362,14 +367,49 @@ void CEffectRack::process (float* left, float* right, int numSamples) noexcept
     }
     else
     {
-        if (! params.isOn (Param::fxPower))
+        if (! fxPowerOn)
             return;
-        for (int i = 0; i < chainLength; ++i)
-            chain[(size_t) i]->process (left, right, numSamples);
+        runChain (left, right, numSamples);
     }
 
-    if (params.isOn (Param::fxPower))
+    if (fxPowerOn)
         owner.setDisplayValue (DisplayState::compressorGainReduction, compressorGainReduction());
+}
+
+void CEffectRack::runChain (float* left, float* right, int numSamples) noexcept
+{
+    // A quiet effect would turn silence into the same silence and change nothing inside:
+    // it is left out while its input is silent. The input is looked at only when a quiet
+    // effect asks, and again after any effect that ran.
+    enum class Input { unknown, silent, sounding };
+    Input input = Input::unknown;
+    for (int i = 0; i < chainLength; ++i)
+    {
+        auto* effect = chain[(size_t) i];
+        if (effect->isQuiet (numSamples))
+        {
+            if (input == Input::unknown)
+                input = isSilentBlock (left, right, numSamples) ? Input::silent : Input::sounding;
+            if (input == Input::silent)
+                continue;
+        }
+        effect->process (left, right, numSamples);
+        input = Input::unknown;
+    }
+}
+
+bool CEffectRack::isSilentBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    // Zeros of either sign have no bit set below the sign; anything else (a NaN too) has.
+    uint32_t bits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        bits |= (l | r) << 1;
+    }
+    return bits == 0;
 }
 
 void CEffectRack::runPath (const Path& path, float* left, float* right, int numSamples) noexcept
@@ -488,12 +528,21 @@ void CEffectRack::setBlockSize (int maxSamples)
 
 void CEffectRack::setTempo (float bpm) noexcept
 {
+    // The same tempo arrives before every sub-block; the effects keep the last one given.
+    if (bpm == forwardedTempo)
+        return;
+    forwardedTempo = bpm;
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setTempo (bpm);
 }
 
 void CEffectRack::setPosition (float samplePosition) noexcept
 {
+    // Given twice, a position does what it did once (a position that is not a number is
+    // passed on every time).
+    if (samplePosition == forwardedPosition)
+        return;
+    forwardedPosition = samplePosition;
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setPosition (samplePosition);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace zarvo
@@ -117,6 +118,9 @@ private:
     /** Plans this sub-block's fade from the path that sounded to the wanted one. */
     void planFade (const Path& wanted) noexcept;
     void runPath (const Path& path, float* left, float* right, int numSamples) noexcept;
+    /** The chain outside a fade, leaving out quiet effects while their input is silent. */
+    void runChain (float* left, float* right, int numSamples) noexcept;
+    static bool isSilentBlock (const float* left, const float* right, int numSamples) noexcept;
     void processFade (float* left, float* right, int numSamples) noexcept;
     /** Whether the effect of a kind processes this sub-block: switched on, or fading out. */
     bool runs (EffectKind kind) const noexcept;
@@ -167,6 +171,9 @@ private:
     std::atomic<uint32_t> requestedResets { 0 };
     uint32_t lastPowerSwitches = 0;
     bool powerSwitchesKnown = false;
+    // The tempo and position last passed to the effects (not a number: none yet).
+    float forwardedTempo = std::numeric_limits<float>::quiet_NaN();
+    float forwardedPosition = std::numeric_limits<float>::quiet_NaN();
 
     // The effects the last sub-block's output came from, and this sub-block's fade: the
     // shared start and end of the chain run once, between them the old stretch fades out

@@ -4,10 +4,16 @@
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace zarvo
 {
+
+namespace
+{
+    constexpr float settledState = 1.0e-15f;
+}
 
 CEqualizer::CEqualizer() noexcept
 {
@@ -57,6 +63,15 @@ void CEqualizer::designFilters() noexcept
     flat = { bassDb == 0.0f, lowPeakDb == 0.0f, highPeakDb == 0.0f, trebleDb == 0.0f };
 }
 
+bool CEqualizer::isQuiet (int numSamples) const noexcept
+{
+    // Filters with silent states give silence for silence whatever their designs, which are
+    // made afresh from the settings whenever the equaliser runs again.
+    return ! on
+           || (mixRamp.standsStillFor (clampUnit (mix), numSamples) && bassShelf.isSilent() && midPeakLow.isSilent()
+               && midPeakHigh.isSilent() && trebleShelf.isSilent());
+}
+
 void CEqualizer::process (float* left, float* right, int numSamples) noexcept
 {
     if (! on || numSamples <= 0)
@@ -67,6 +82,11 @@ void CEqualizer::process (float* left, float* right, int numSamples) noexcept
 
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (left + start, right + start, std::min (chunkSize, numSamples - start));
+
+    // A tail 300 dB down is over: without this the filters circle just above the denormal
+    // range for ever and the equaliser never becomes quiet.
+    for (auto* stage : { &bassShelf, &midPeakLow, &midPeakHigh, &trebleShelf })
+        stage->flushBelow (settledState);
 }
 
 void CEqualizer::processChunk (float* left, float* right, int n) noexcept

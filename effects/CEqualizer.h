@@ -40,6 +40,9 @@ public:
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
 
+    /** Off; or on with the mix ramp standing at the mix and every filter state at zero. */
+    bool isQuiet (int numSamples) const noexcept override;
+
 private:
     /** Designs the four filters, unless nothing they depend on changed since the last design. */
     void designFilters() noexcept;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zarvo
 {
@@ -67,6 +68,9 @@ void CGlitch::setSampleRate (float rate) noexcept
 
 void CGlitch::setTempo (float bpm) noexcept
 {
+    // Called before every sub-block: the same tempo leaves the step length as it is.
+    if (bpm == tempo)
+        return;
     tempo = bpm;
     gateStage.setTempo (bpm);
     updateStepLength();
@@ -128,25 +132,25 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
 
     const auto block = prepareSubBlock (numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
+    if (on)
     {
-        const float xl = left[i], xr = right[i];
-        record (xl, xr);
-
-        if (on)
+        for (int i = 0; i < numSamples; ++i)
         {
+            const float xl = left[i], xr = right[i];
+            record (xl, xr);
+
             float yl = xl, yr = xr;
             processWet (yl, yr, block.rows);
             const float m = mixRamp.next();
             left[i] = (1.0f - m) * xl + m * yl;
             right[i] = (1.0f - m) * xr + m * yr;
-        }
-        else
-        {
-            mixRamp.next();
-        }
 
-        advanceClocks (block.stepsInUse);
+            advanceClocks (block.stepsInUse);
+        }
+    }
+    else
+    {
+        keepTimeWhileOff (left, right, numSamples, block.stepsInUse);
     }
 
     displayStep.store (step, std::memory_order_relaxed);
@@ -187,11 +191,13 @@ CGlitch::SubBlock CGlitch::prepareSubBlock (int numSamples) noexcept
     gateStage.numSteps = stepsInUse;
     gateStage.syncIndex = appliedSpeed;
     gateStage.smoothingSetting = gateSmoothing;
-    for (int s = 0; s < kNumGlitchSteps; ++s)
-    {
-        gateStage.gateValuesLeft[s] = gate[s];
-        gateStage.gateValuesRight[s] = gate[s];
-    }
+    // The gate's values are only read while it gates, and it gates only while on.
+    if (on)
+        for (int s = 0; s < kNumGlitchSteps; ++s)
+        {
+            gateStage.gateValuesLeft[s] = gate[s];
+            gateStage.gateValuesRight[s] = gate[s];
+        }
     gateStage.prepareBlock (numSamples);
 
     mixRamp.setTarget (clampUnit (mix, 1.0f), numSamples);
@@ -216,15 +222,61 @@ void CGlitch::record (float xl, float xr) noexcept
         writtenLength = recordCount + 1;
 
     // ">=" rather than "==": after a speed or tempo change the counters may lie beyond the
-    // new length, and must wrap at once rather than run on. A step that ends between two
-    // samples leaves the next one that much shorter, so the steps keep to the beat.
+    // new length, and must wrap at once rather than run on.
     if (++recordCount >= recordStepEnd)
+        wrapRecordedStep();
+}
+
+void CGlitch::wrapRecordedStep() noexcept
+{
+    // A step that ends between two samples leaves the next one that much shorter, so the
+    // steps keep to the beat.
+    const double beyondEnd = (double) recordCount - recordStepEnd;
+    recordStepEnd = recordStepSamples - (beyondEnd < 1.0 ? beyondEnd : 0.0);
+    recordCount = 0;
+    filled = true;
+}
+
+int CGlitch::samplesUntilRecordWrap() const noexcept
+{
+    // The first k >= 1 with recordCount + k >= recordStepEnd. The difference is exact: the
+    // count is a whole number below the end's magnitude, or the end already lies behind.
+    const double remaining = recordStepEnd - (double) recordCount;
+    return remaining > 1.0 ? (int) std::ceil (remaining) : 1;
+}
+
+void CGlitch::keepTimeWhileOff (const float* left, const float* right, int numSamples, int stepsInUse) noexcept
+{
+    // Switched off, nothing is heard, but what the glitch plays once it is switched on
+    // again depends on the recorded line and the counters: the same as the sample loop of
+    // the switched-on path, taken in runs that end at most where the recorded step wraps.
+    for (int start = 0; start < numSamples;)
     {
-        const double beyondEnd = (double) recordCount - recordStepEnd;
-        recordStepEnd = recordStepSamples - (beyondEnd < 1.0 ? beyondEnd : 0.0);
-        recordCount = 0;
-        filled = true;
+        const int run = std::min (numSamples - start, samplesUntilRecordWrap());
+        float* const lineLeft = recordLeft.get() + recordCount;
+        float* const lineRight = recordRight.get() + recordCount;
+        for (int i = 0; i < run; ++i)
+        {
+            lineLeft[i] = finiteOrZero (left[start + i]);
+            lineRight[i] = finiteOrZero (right[start + i]);
+        }
+        recordCount += run;
+        writtenLength = std::max (writtenLength, recordCount);
+        const bool wrapped = recordCount >= recordStepEnd;
+        if (wrapped)
+            wrapRecordedStep();
+
+        advanceClocksBy (run, stepsInUse);
+        // The slice restarts with the recorded step on the run's last sample.
+        if (wrapped)
+            playCount = 0;
+        start += run;
     }
+
+    // A ramp with no step stays where it is.
+    if (! mixRamp.isSettled())
+        for (int i = 0; i < numSamples; ++i)
+            mixRamp.next();
 }
 
 void CGlitch::processWet (float& yl, float& yr, const ActiveRows& rows) noexcept
@@ -272,7 +324,42 @@ void CGlitch::advanceClocks (int stepsInUse) noexcept
     // no multiple of it at every step, and play the previous step's audio in its place.
     if (++playCount >= sliceLength || recordCount == 0)
         playCount = 0;
+    advanceStepClock (stepsInUse);
+}
 
+void CGlitch::advanceClocksBy (int numSamples, int stepsInUse) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        // The step clock sample by sample (its sums decide on which sample a step ends),
+        // up to and with the sample that ends the step.
+        double phase = stepPhase;
+        int run = 0;
+        while (run < numSamples - done)
+        {
+            phase += stepIncrement;
+            ++run;
+            if (phase > 1.0)
+                break;
+        }
+
+        // The play counter over those samples, all at the step's slice length.
+        const int previous = playCount + 1 >= sliceLength ? 0 : playCount + 1;
+        playCount = sliceLength > 1 ? (int) (((int64_t) previous + run - 1) % sliceLength) : 0;
+
+        stepPhase = phase;
+        if (phase > 1.0)
+        {
+            stepPhase -= std::trunc (stepPhase);
+            step = step + 1 >= stepsInUse ? 0 : step + 1;
+            updateStepSlice();
+        }
+        done += run;
+    }
+}
+
+void CGlitch::advanceStepClock (int stepsInUse) noexcept
+{
     stepPhase += stepIncrement;
     if (stepPhase > 1.0)
     {

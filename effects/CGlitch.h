@@ -121,8 +121,20 @@ private:
     void record (float xl, float xr) noexcept;
     /** The wet path of one sample: the repeat, the filters, crush, hold and the gate. */
     void processWet (float& yl, float& yr, const ActiveRows& rows) noexcept;
+    /** Ends the recorded step: the next sample is written at the line's start. */
+    void wrapRecordedStep() noexcept;
+    /** Samples (at least 1) until the recorded step wraps, counting the one that wraps it. */
+    int samplesUntilRecordWrap() const noexcept;
+    /** The switched-off sub-block: records the input and advances the counters, the step
+        clock and the mix ramp exactly as the sample loop does, in runs between wraps. */
+    void keepTimeWhileOff (const float* left, const float* right, int numSamples, int stepsInUse) noexcept;
     /** One sample on for the slice's play counter and the step clock. */
     void advanceClocks (int stepsInUse) noexcept;
+    /** numSamples samples on for the play counter and the step clock, with no wrap of the
+        recorded step among them. */
+    void advanceClocksBy (int numSamples, int stepsInUse) noexcept;
+    /** One sample on for the step clock alone. */
+    void advanceStepClock (int stepsInUse) noexcept;
     void updateStepSlice() noexcept;
 
     float sampleRate = kDefaultSampleRate;

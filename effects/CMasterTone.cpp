@@ -32,6 +32,7 @@ namespace
 
 void CMasterTone::setSampleRate (float rate) noexcept
 {
+    filtersKnownSilent = false;
     design (colour1, colourDesigns[0], rate);
     design (colour2, colourDesigns[1], rate);
     design (colour3, colourDesigns[2], rate);
@@ -51,6 +52,7 @@ void CMasterTone::prepareBlock (int numSamples) noexcept
 
 void CMasterTone::process (float* left, float* right, int numSamples) noexcept
 {
+    filtersKnownSilent = false;
     for (int start = 0; start < numSamples; start += chunkLength)
         processChunk (left + start, right + start, std::min (chunkLength, numSamples - start));
     clearIfNotFinite();
@@ -107,6 +109,7 @@ void CMasterTone::reset() noexcept
     for (auto* filter : { &colour1, &colour2, &colour3, &lowCut, &boost1, &boost2, &boost3 })
         filter->reset();
     health = 0.0f;
+    filtersKnownSilent = false;
 }
 
 void CMasterTone::clearIfNotFinite() noexcept

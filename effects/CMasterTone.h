@@ -36,6 +36,7 @@ public:
     /** One sample pair in place. */
     void process (float& left, float& right) noexcept
     {
+        filtersKnownSilent = false;
         colour1.process (left, right);
         colour2.process (left, right);
         colour3.process (left, right);
@@ -77,9 +78,7 @@ public:
         at their targets). */
     bool isSettled() const noexcept
     {
-        return boostRamp.step == 0.0f && lowCutRamp.step == 0.0f && health == 0.0f
-               && colour1.isSilent() && colour2.isSilent() && colour3.isSilent() && lowCut.isSilent()
-               && boost1.isSilent() && boost2.isSilent() && boost3.isSilent();
+        return boostRamp.step == 0.0f && lowCutRamp.step == 0.0f && health == 0.0f && filtersSilent();
     }
 
     float getBoostWeight() const noexcept { return boostRamp.value; }
@@ -94,6 +93,15 @@ private:
     template <std::size_t numFilters>
     static void crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* left, float* right, int numSamples) noexcept;
     void clearIfNotFinite() noexcept;
+    /** Whether every filter state is exactly zero. The states change only while processing
+        (or with a new rate), so once found silent they are not looked at again until then. */
+    bool filtersSilent() const noexcept
+    {
+        if (! filtersKnownSilent)
+            filtersKnownSilent = colour1.isSilent() && colour2.isSilent() && colour3.isSilent() && lowCut.isSilent()
+                                 && boost1.isSilent() && boost2.isSilent() && boost3.isSilent();
+        return filtersKnownSilent;
+    }
 
     CBiquad colour1, colour2, colour3;
     CBiquad lowCut;
@@ -101,6 +109,7 @@ private:
     float boostTarget = 0.0f, lowCutTarget = 0.0f;
     LinearRamp boostRamp, lowCutRamp;
     float health = 0.0f;
+    mutable bool filtersKnownSilent = false;
 };
 
 } // namespace zarvo

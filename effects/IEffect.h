@@ -47,6 +47,11 @@ public:
     virtual void processSample (float* left, float* right) noexcept = 0;
     virtual void process (float* /*left*/, float* /*right*/, int /*numSamples*/) noexcept {}
 
+    /** Whether a silent sub-block of numSamples, processed now with the settings as written,
+        would come out silent and leave every state exactly as it is: the rack then leaves
+        the effect out of such a sub-block. False wherever the effect cannot tell. */
+    virtual bool isQuiet (int /*numSamples*/) const noexcept { return false; }
+
 protected:
     int order = 0;
     float tempo = 0.0f;

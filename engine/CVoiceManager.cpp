@@ -184,10 +184,16 @@ void CVoiceManager::updateBlock (int numSamples) noexcept
 {
     sharedReads.beginSubBlock();
 
-    applyPolyMode();
+    // With no voice and no held key a new play mode has nothing to kill: the next note
+    // applies it before it starts.
+    const bool idle = pool.getActive().empty() && allocator.getHeldNotes().isEmpty();
+    if (! idle)
+        applyPolyMode();
     pool.removeFinished();
 
-    allocator.setSustainPedal (processor.getSustainPedal() > 0.5f, readNoteOnSettings());
+    // The note settings are only used when the lifted pedal lets a held key sound.
+    const bool pedalDown = processor.getSustainPedal() > 0.5f;
+    allocator.setSustainPedal (pedalDown, allocator.isSustainDown() && ! pedalDown ? readNoteOnSettings() : NoteOnSettings {});
 
     updateVibrato (numSamples);
 
@@ -207,9 +213,12 @@ void CVoiceManager::updateVibrato (int numSamples) noexcept
     const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : kDefaultSampleRate;
     vibrato.setRate (rate / (float) std::max (1, numSamples), 50.0f * t * t + 0.01f);
 
+    // The shared vibrato runs on between notes; its amount only matters to voices.
+    const float shape = vibrato.next();
+    if (pool.getActive().empty())
+        return;
     const int control = params.integer (Param::vibratoAmountCtrl);
-    const float amount = modMatrix.getControlValue (control);
-    vibratoValue = vibrato.next() * amount;
+    vibratoValue = shape * modMatrix.getControlValue (control);
 }
 
 void CVoiceManager::render (float* left, float* right, int numSamples) noexcept

@@ -13,6 +13,9 @@
 #include "effects/EffectsBlockDefaults.h"
 #include "engine/EngineBlockDefaults.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace zarvo
 {
 
@@ -312,14 +315,14 @@ void Processor::allNotesOff()
 
 void Processor::firstNoteOn()
 {
-    if (! getParameterBool (Param::glitchSync, true)) // "Key"
+    if (! params.isOn (Param::glitchSync)) // "Key"
         glitch->reset();
 }
 
 void Processor::firstVoiceAfterSilence() noexcept
 {
     effectRack->retrigger();
-    if (getParameterBool (Param::glitchSync, true)) // "Env"
+    if (params.isOn (Param::glitchSync)) // "Env"
         glitch->reset();
 }
 
@@ -350,20 +353,20 @@ void Processor::writeGlitchSettings() noexcept
 {
     // Switches and counts unsmoothed; the step rows smoothed, the repeat and filter rows in
     // their own units, the others normalised.
-    glitch->on = getParameterBool (Param::glitchPower, true);
-    glitch->numSteps = getParameterInt (Param::glitchNumSteps, false, true);
-    glitch->mix = getNormalisedParameter (Param::glitchMix, true, true);
-    glitch->requestedSpeed = getParameterInt (Param::glitchSpeed, false, true);
+    glitch->on = params.isOn (Param::glitchPower);
+    glitch->numSteps = params.integer (Param::glitchNumSteps);
+    glitch->mix = params.smoothedNormalised (Param::glitchMix);
+    glitch->requestedSpeed = params.integer (Param::glitchSpeed);
     for (int row = 0; row < kNumGlitchRows; ++row)
-        glitch->rowOn[row] = getParameterBool (Param::glitchRpOn + row, true);
+        glitch->rowOn[row] = params.isOn (Param::glitchRpOn + row);
     for (int s = 0; s < kNumGlitchSteps; ++s)
     {
-        glitch->repeats[s] = getParameterValue (Param::glitchRpt01 + s, true, true);
-        glitch->lowPass[s] = getParameterValue (Param::glitchLp01 + s, true, true);
-        glitch->highPass[s] = getParameterValue (Param::glitchHp01 + s, true, true);
-        glitch->hold[s] = getNormalisedParameter (Param::glitchSr01 + s, true, true);
-        glitch->crush[s] = getNormalisedParameter (Param::glitchBt01 + s, true, true);
-        glitch->gate[s] = getNormalisedParameter (Param::glitchGt01 + s, true, true);
+        glitch->repeats[s] = params.smoothed (Param::glitchRpt01 + s);
+        glitch->lowPass[s] = params.smoothed (Param::glitchLp01 + s);
+        glitch->highPass[s] = params.smoothed (Param::glitchHp01 + s);
+        glitch->hold[s] = params.smoothedNormalised (Param::glitchSr01 + s);
+        glitch->crush[s] = params.smoothedNormalised (Param::glitchBt01 + s);
+        glitch->gate[s] = params.smoothedNormalised (Param::glitchGt01 + s);
     }
 }
 
@@ -386,7 +389,7 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
 {
     // "Pre FX" runs the glitch on the dry voices, "Post FX" on the rack's output. It runs in
     // every sub-block, on or off, so its step clock keeps time.
-    const bool glitchFirst = settingsHeld ? masterSettings.glitchFirst : getParameterBool (Param::glitchPrePostFx, true);
+    const bool glitchFirst = settingsHeld ? masterSettings.glitchFirst : params.isOn (Param::glitchPrePostFx);
     if (glitchFirst)
         glitch->process (left, right, numSamples);
     effectRack->process (left, right, numSamples);
@@ -399,12 +402,12 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
 Processor::MasterSettings Processor::readMasterSettings() noexcept
 {
     MasterSettings read;
-    read.glitchFirst = getParameterBool (Param::glitchPrePostFx, true);
-    read.limiterOn = getParameterBool (Param::limiter, true);
-    read.volume = getNormalisedParameter (Param::masterVolume, true, true);
-    read.pan = getNormalisedParameter (Param::masterPan, true, true);
-    read.toneBoost = getNormalisedParameter (Param::masterToneBoost, true, true);
-    read.lowCut = getNormalisedParameter (Param::masterLowCut, true, true);
+    read.glitchFirst = params.isOn (Param::glitchPrePostFx);
+    read.limiterOn = params.isOn (Param::limiter);
+    read.volume = params.smoothedNormalised (Param::masterVolume);
+    read.pan = params.smoothedNormalised (Param::masterPan);
+    read.toneBoost = params.smoothedNormalised (Param::masterToneBoost);
+    read.lowCut = params.smoothedNormalised (Param::masterLowCut);
     return read;
 }
 
@@ -459,10 +462,16 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
 
 bool Processor::isSilent (const float* left, const float* right, int numSamples) noexcept
 {
-    bool silent = true;
+    // Zeros of either sign have no bit set below the sign; anything else (a NaN too) has.
+    uint32_t bits = 0;
     for (int i = 0; i < numSamples; ++i)
-        silent &= left[i] == 0.0f && right[i] == 0.0f;
-    return silent;
+    {
+        uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        bits |= (l | r) << 1;
+    }
+    return bits == 0;
 }
 
 //==============================================================================
@@ -498,7 +507,7 @@ void Processor::parameterChanged (BaseParameter* parameter)
     if (loadsUnderWay > 0)
         return;
     if (linkChanged)
-        filterLinkOn.store (getNormalisedParameter (Param::fltLink, false, false) > 0.5f, std::memory_order_relaxed);
+        filterLinkOn.store (params.rawNormalised (Param::fltLink) > 0.5f, std::memory_order_relaxed);
     updateFilterLinkLocked (filter1Changed, filter2Changed, linkChanged);
 }
 
@@ -518,7 +527,7 @@ void Processor::updateFilterLinkLocked (bool filter1Changed, bool filter2Changed
         for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
         {
             const auto [leader, follower] = linkedFilterParameters[i];
-            filterLinkOffsets[i] = getNormalisedParameter (follower, false, false) - getNormalisedParameter (leader, false, false);
+            filterLinkOffsets[i] = params.rawNormalised (follower) - params.rawNormalised (leader);
             filterLinkAnchors[i] = getParameter (leader)->getCurrentValue();
         }
     }
@@ -536,7 +545,7 @@ void Processor::updateFilterLinkLocked (bool filter1Changed, bool filter2Changed
                 continue;
             filterLinkAnchors[i] = leaderValue;
 
-            const float target = juce::jlimit (0.0f, 1.0f, getNormalisedParameter (leader, false, false) + filterLinkOffsets[i]);
+            const float target = juce::jlimit (0.0f, 1.0f, params.rawNormalised (leader) + filterLinkOffsets[i]);
             auto* followerParameter = getParameter (follower);
             followerParameter->setValue (followerParameter->denormalise (target));
         }
@@ -551,7 +560,7 @@ void Processor::restoreFilterLink()
 
 void Processor::restoreFilterLinkLocked()
 {
-    filterLinkOn.store (getNormalisedParameter (Param::fltLink, false, false) > 0.5f, std::memory_order_relaxed);
+    filterLinkOn.store (params.rawNormalised (Param::fltLink) > 0.5f, std::memory_order_relaxed);
     updateFilterLinkLocked (false, false, true);
 }
 

@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "engine/CArpEffect.h"
 #include "core/BlockIds.h"
+#include "core/ParameterReader.h"
 #include "core/ParameterIds.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectRack.h"
@@ -166,6 +167,9 @@ private:
     bool settingsStillHold() noexcept;
     /** Whether a sub-block holds exact silence. */
     static bool isSilent (const float* left, const float* right, int numSamples) noexcept;
+
+    // The glitch's and master stage's settings are read through it.
+    ParameterReader params { *this };
 
     // Made before the parameter table; the matrix, the voices and the rack after the
     // parameters and data blocks they read.

@@ -613,3 +613,85 @@ TEST_P (CGlitchAtRate, StaysFiniteAndForgetsBadSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, CGlitchAtRate, ::testing::Values (22050.0f, 32000.0f, 44100.0f, 96000.0f, 192000.0f));
+
+// Switched off, the glitch keeps its line and clocks by whole runs of samples rather than
+// sample by sample. Whatever the tempo, speed, steps, repeats, rate and sub-block lengths,
+// its counters must stay those of a glitch that runs the sample loop all along (on, with no
+// mix), and switched on at any moment both must play the very same samples.
+TEST (CGlitch, OffKeepsTimeLikeTheSampleLoop)
+{
+    uint32_t seed = 77;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    auto uniform = [&] (float lo, float hi) { return lo + (hi - lo) * (float) next() / 16777216.0f; };
+
+    const float tempos[] { 0.0f, 1.0f, 60.0f, 90.5f, 120.0f, 133.0f, 174.0f, 300.0f, 5000.0f };
+    const float rates[] { exactRate, 44100.0f, 48000.0f };
+
+    CGlitch sampleLoop, runs;
+    for (auto* glitch : { &sampleLoop, &runs })
+    {
+        glitch->rowOn[(int) GlitchRow::repeat] = true;
+        glitch->mix = 0.0f;
+    }
+
+    std::vector<float> left (100), right (100), loopLeft (100), loopRight (100);
+    for (int block = 0; block < 40000; ++block)
+    {
+        const bool heard = (block / 300) % 4 == 3; // both on now and then
+        const bool change = block % 50 == 0;
+        const float rate = rates[(size_t) (block / 10000) % 3];
+        const float tempo = tempos[(size_t) (block / 700) % 9];
+        const int numSteps = 1 + (int) (next() % 16);
+        const int speed = (int) (next() % 30);
+        const int s = (int) (next() % 16);
+        const float repeat = uniform (-0.5f, 5.5f);
+        const bool resetNow = block % 9000 == 8999;
+        for (auto* glitch : { &sampleLoop, &runs })
+        {
+            if (block % 10000 == 0)
+                glitch->setSampleRate (rate);
+            glitch->on = glitch == &sampleLoop || heard;
+            glitch->mix = heard ? 1.0f : 0.0f;
+            if (change)
+            {
+                glitch->numSteps = numSteps;
+                glitch->requestedSpeed = speed;
+                glitch->repeats[s] = repeat;
+            }
+            glitch->setTempo (tempo);
+            if (resetNow)
+                glitch->reset();
+        }
+
+        const int n = block % 3 == 0 ? 32 : 1 + (int) (next() % 100);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = next() % 500 == 0 ? std::numeric_limits<float>::quiet_NaN() : uniform (-1.0f, 1.0f);
+            right[(size_t) i] = uniform (-1.0f, 1.0f);
+        }
+        std::copy_n (left.begin(), n, loopLeft.begin());
+        std::copy_n (right.begin(), n, loopRight.begin());
+        const auto inLeft = left, inRight = right;
+
+        sampleLoop.process (loopLeft.data(), loopRight.data(), n);
+        runs.process (left.data(), right.data(), n);
+
+        ASSERT_EQ (runs.getRecordPosition(), sampleLoop.getRecordPosition()) << block;
+        ASSERT_EQ (runs.getPlayPosition(), sampleLoop.getPlayPosition()) << block;
+        ASSERT_EQ (runs.getStep(), sampleLoop.getStep()) << block;
+        for (int i = 0; i < n; ++i)
+        {
+            if (heard)
+            {
+                const float a = left[(size_t) i], b = loopLeft[(size_t) i];
+                ASSERT_TRUE (a == b || (std::isnan (a) && std::isnan (b))) << block << ", " << i << ": " << a << ", " << b;
+                ASSERT_EQ (right[(size_t) i], loopRight[(size_t) i]) << block << ", " << i;
+            }
+            else
+            {
+                ASSERT_TRUE (left[(size_t) i] == inLeft[(size_t) i] || std::isnan (inLeft[(size_t) i])) << block << ", " << i;
+                ASSERT_EQ (right[(size_t) i], inRight[(size_t) i]) << block << ", " << i;
+            }
+        }
+    }
+}

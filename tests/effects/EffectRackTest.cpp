@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -275,6 +276,33 @@ TEST_F (EffectRackTest, FanOutsReachEveryEffectInChainOrder)
         const auto* effect = static_cast<test::RecordingEffect*> (rack->getEffect ((EffectKind) k));
         EXPECT_EQ (effect->getTempo(), 93.5f);
         EXPECT_EQ (effect->getPosition(), 12345.0f);
+    }
+}
+
+// The same tempo and position arrive before every sub-block and are passed on once; an
+// effect put into a slot afterwards still hears them at the next call, even unchanged.
+TEST_F (EffectRackTest, RepeatedTempoAndPositionStillReachAReplacedEffect)
+{
+    rack->setTempo (93.5f);
+    rack->setPosition (12345.0f);
+    rack->setTempo (93.5f);
+    rack->setPosition (12345.0f);
+
+    std::vector<EffectCall> newLog;
+    rack->replaceEffect (EffectKind::delay, std::make_unique<test::RecordingEffect> (kDelay, newLog));
+    const auto* replaced = static_cast<test::RecordingEffect*> (rack->getEffect (EffectKind::delay));
+    rack->setTempo (93.5f);
+    rack->setPosition (12345.0f);
+    EXPECT_EQ (replaced->getTempo(), 93.5f);
+    EXPECT_EQ (replaced->getPosition(), 12345.0f);
+
+    rack->setTempo (140.0f);
+    rack->setPosition (std::nanf (""));
+    for (int k = 0; k < kNumEffectKinds; ++k)
+    {
+        const auto* effect = static_cast<test::RecordingEffect*> (rack->getEffect ((EffectKind) k));
+        EXPECT_EQ (effect->getTempo(), 140.0f) << k;
+        EXPECT_TRUE (std::isnan (effect->getPosition())) << k;
     }
 }
 

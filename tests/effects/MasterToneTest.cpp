@@ -278,3 +278,35 @@ TEST (MasterTone, BadSampleIsForgottenWithinItsSubBlockAtEveryRate)
         }
     }
 }
+
+// The engine leaves the stage out for silence while it is settled, and remembers that its
+// filters were found silent: anything processed since, by either path, must make it look
+// again, or a ringing filter would be cut off.
+TEST (MasterTone, SettledOnlyWhileEveryFilterIsSilent)
+{
+    CMasterTone tone;
+    tone.setSampleRate (44100.0f);
+    tone.setTargets (1.0f, 1.0f);
+    tone.prepareBlock (32);
+    std::vector<float> left (32, 0.0f), right (32, 0.0f);
+    tone.process (left.data(), right.data(), 32);
+    tone.prepareBlock (32);
+    ASSERT_TRUE (tone.isSettled());
+
+    left[0] = 1.0f;
+    tone.process (left.data(), right.data(), 32);
+    tone.prepareBlock (32);
+    EXPECT_FALSE (tone.isSettled());
+
+    tone.reset();
+    tone.prepareBlock (32);
+    ASSERT_TRUE (tone.isSettled());
+    float l = 0.0f, r = 0.5f;
+    tone.process (l, r);
+    EXPECT_FALSE (tone.isSettled());
+
+    tone.reset();
+    ASSERT_TRUE (tone.isSettled());
+    tone.setSampleRate (48000.0f);
+    EXPECT_TRUE (tone.isSettled()); // a new design keeps the states, all zero
+}

@@ -222,6 +222,29 @@ TEST_F (EngineVoicesTest, PlayModeChangeSilencesTheVoicesWithinOneSubBlock)
     EXPECT_TRUE (voices().getPool().getActive().empty());
 }
 
+// With no voice and no held key the manager leaves the play mode alone between notes: a
+// mode set while idle still rules the very next note, and lifting the pedal then plays
+// nothing.
+TEST_F (EngineVoicesTest, PlayModeSetWhileIdleRulesTheNextNote)
+{
+    engine->setSampleRate (44100.0f);
+    for (int block = 0; block < 10; ++block)
+        ASSERT_TRUE (subBlock());
+    setPlain (Param::polyMode, (float) PolyMode::mono);
+    engine->handleController (64, 1.0f);
+    for (int block = 0; block < 10; ++block)
+        ASSERT_TRUE (subBlock());
+    engine->handleController (64, 0.0f);
+    ASSERT_TRUE (subBlock());
+    EXPECT_EQ (engine->getLiveVoiceCount(), 0);
+
+    engine->noteOn (60, 1.0f);
+    engine->noteOn (64, 1.0f);
+    ASSERT_TRUE (subBlock());
+    EXPECT_EQ (engine->getLiveVoiceCount(), 1);
+    EXPECT_GT (peak(), 0.0f);
+}
+
 TEST_F (EngineVoicesTest, VibratoIsTheTriangleScaledByItsAmountSource)
 {
     engine->setSampleRate (44100.0f);

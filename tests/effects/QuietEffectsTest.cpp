@@ -1,0 +1,135 @@
+// Effects that can tell when they are quiet: the rack leaves them out of silent sub-blocks
+// then. Left out whenever they say so, they must sound exactly like effects that processed
+// every sub-block, through their tails, settings moved while they sleep and the signal that
+// wakes them.
+
+#include "core/DenormalGuard.h"
+#include "effects/CCompressor.h"
+#include "effects/CEqualizer.h"
+
+#include "EffectSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+struct QuietCase
+{
+    std::string name;
+    std::function<std::unique_ptr<IEffect>()> make;
+    // Moves the settings while the effect sleeps (step counts sub-blocks of silence).
+    std::function<void (IEffect&, int step)> changeWhileSilent;
+};
+
+std::unique_ptr<IEffect> boostingEqualizer()
+{
+    auto eq = std::make_unique<CEqualizer>();
+    eq->on = true;
+    eq->mix = 1.0f;
+    eq->bassGain = 0.9f;
+    eq->midGain = 0.2f;
+    eq->highGain = 0.7f;
+    return eq;
+}
+
+std::unique_ptr<IEffect> squeezingCompressor()
+{
+    auto comp = std::make_unique<CCompressor>();
+    comp->on = true;
+    comp->mix = 1.0f;
+    comp->threshold = 0.8f;
+    comp->ratio = 0.9f;
+    comp->attackMs = 1.0f;
+    comp->releaseMs = 300.0f;
+    return comp;
+}
+
+std::vector<QuietCase> quietCases()
+{
+    return {
+        { "Equalizer", boostingEqualizer,
+          [] (IEffect& e, int step) {
+              auto& eq = static_cast<CEqualizer&> (e);
+              if (step == 3) eq.mix = 0.4f;
+              if (step == 5) eq.bassGain = 0.1f;
+          } },
+        { "Compressor", squeezingCompressor,
+          [] (IEffect& e, int step) {
+              auto& comp = static_cast<CCompressor&> (e);
+              if (step == 3) comp.outputDb = 6.0f;
+              if (step == 5) comp.threshold = 0.3f;
+              if (step == 7) comp.mix = 0.5f;
+          } },
+    };
+}
+
+bool silent (const std::vector<float>& left, const std::vector<float>& right)
+{
+    for (size_t i = 0; i < left.size(); ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+    return true;
+}
+} // namespace
+
+class QuietEffects : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
+{
+    const DenormalGuard guard; // as on the audio thread: tails end in exact zeros
+    const auto& c = GetParam();
+    auto always = c.make(), sleeper = c.make();
+    for (auto* e : { always.get(), sleeper.get() })
+        e->setSampleRate (44100.0f);
+
+    const int burst = 4410, quietBlocks = 4 * 44100 / 32;
+    const auto noise = test::repeatableNoise (burst, 0.8f, 5);
+    int skipped = 0, silentSteps = 0;
+    std::vector<float> l1 (32), r1 (32), l2 (32), r2 (32);
+
+    // A burst, seconds of silence with settings moving, then another burst: twice.
+    for (int round = 0; round < 2; ++round)
+    {
+        const int blocks = burst / 32 + quietBlocks;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const bool sounding = block < burst / 32;
+            for (int i = 0; i < 32; ++i)
+            {
+                const float x = sounding ? noise[(size_t) (block * 32 + i)] : 0.0f;
+                l1[(size_t) i] = l2[(size_t) i] = x;
+                r1[(size_t) i] = r2[(size_t) i] = -0.5f * x;
+            }
+            if (! sounding && block % 500 == 0)
+            {
+                c.changeWhileSilent (*always, silentSteps);
+                c.changeWhileSilent (*sleeper, silentSteps);
+                ++silentSteps;
+            }
+            always->parametersUpdated (32);
+            sleeper->parametersUpdated (32);
+
+            const bool inputSilent = silent (l2, r2);
+            always->process (l1.data(), r1.data(), 32);
+            if (inputSilent && sleeper->isQuiet (32))
+                ++skipped;
+            else
+                sleeper->process (l2.data(), r2.data(), 32);
+
+            ASSERT_EQ (l1, l2) << "round " << round << ", block " << block;
+            ASSERT_EQ (r1, r2) << "round " << round << ", block " << block;
+        }
+    }
+    EXPECT_GT (skipped, quietBlocks / 2) << "the effect never became quiet: " << skipped;
+}
+
+INSTANTIATE_TEST_SUITE_P (Effects, QuietEffects, ::testing::ValuesIn (quietCases()),
+                          [] (const auto& param) { return param.param.name; });
