@@ -43,6 +43,93 @@ inline float runSection (float x, float* s, float b0, float b1, float b2, float 
     s[2] = y;
     return y;
 }
+// One second-order section in double precision, before it is stored in float.
+struct Design
+{
+    double nb0 = 1.0, nb1 = 0.0, nb2 = 0.0, na0 = 1.0, na1 = 0.0, na2 = 0.0;
+};
+
+// The design's angle, its sine and cosine and the shelf and peak amplitude.
+struct Angle
+{
+    double w, sn, cs, A;
+};
+
+Design designPeak (const Angle& g, float q) noexcept
+{
+    const double octaves = std::clamp ((double) q, 0.001, 20.0);
+    const double ws = std::min (g.w, kTwoPi * widestStretchFraction);
+    const double sns = ws == g.w ? g.sn : std::sin (ws);
+    const double alpha = std::min (std::sinh (std::log (2.0) / 2.0 * octaves * ws / sns) * g.sn, largestPeakAlpha);
+    const double A = g.A, cs = g.cs;
+    Design d;
+    d.nb0 = 1.0 + alpha * A;  d.nb1 = -2.0 * cs;  d.nb2 = 1.0 - alpha * A;
+    d.na0 = 1.0 + alpha / A;  d.na1 = -2.0 * cs;  d.na2 = 1.0 - alpha / A;
+    return d;
+}
+
+Design designShelf (const Angle& g, float q, bool low) noexcept
+{
+    const double A = g.A, cs = g.cs;
+    const double m = g.sn / std::clamp ((double) q, 0.01, 100.0);
+    const double beta = 2.0 * std::sqrt (A) * m;
+    Design d;
+    if (low)
+    {
+        d.nb0 = A * ((A + 1.0) - (A - 1.0) * cs + beta);
+        d.nb1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cs);
+        d.nb2 = A * ((A + 1.0) - (A - 1.0) * cs - beta);
+        d.na0 = (A + 1.0) + (A - 1.0) * cs + beta;
+        d.na1 = -2.0 * ((A - 1.0) + (A + 1.0) * cs);
+        d.na2 = (A + 1.0) + (A - 1.0) * cs - beta;
+    }
+    else
+    {
+        d.nb0 = A * ((A + 1.0) + (A - 1.0) * cs + beta);
+        d.nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cs);
+        d.nb2 = A * ((A + 1.0) + (A - 1.0) * cs - beta);
+        d.na0 = (A + 1.0) - (A - 1.0) * cs + beta;
+        d.na1 = 2.0 * ((A - 1.0) - (A + 1.0) * cs);
+        d.na2 = (A + 1.0) - (A - 1.0) * cs - beta;
+    }
+    return d;
+}
+
+// Order 0: one first-order section; orders 1 to 3: resonant second-order sections.
+Design designPass (const Angle& g, double f, double rate, float q, int order, bool high) noexcept
+{
+    Design d;
+    if (order == 0)
+    {
+        // tan (pi f / rate) by its series.
+        const double x = kPi * f / rate;
+        const double r = x + x * x * x / 3.0 + 2.0 * std::pow (x, 5.0) / 15.0;
+        const double u = (r - 1.0) / (r + 1.0);
+        d.nb0 = (high ? 1.0 : r) / (1.0 + r);
+        d.nb1 = (high ? -1.0 : r) / (1.0 + r);
+        d.na1 = u;
+        return d;
+    }
+
+    // The resonance amount runs 0..1 (at most Q 6.3 in one section); much beyond that the
+    // poles would reach the unit circle.
+    const double T = resonanceScale[order];
+    const double resonance = std::clamp ((double) q, 0.0, 1.0);
+    const double gamma = g.sn * (1.0 - 0.94 * resonance * T);
+    const double c = high ? 1.0 + g.cs : 1.0 - g.cs;
+    d.nb0 = c / 2.0;  d.nb1 = high ? -c : c;  d.nb2 = c / 2.0;
+    d.na0 = 1.0 + gamma;  d.na1 = -2.0 * g.cs;  d.na2 = 1.0 - gamma;
+    return d;
+}
+
+Design designNotch (const Angle& g, float q) noexcept
+{
+    const double m = g.sn / std::clamp ((double) q, 0.01, 100.0);
+    Design d;
+    d.nb0 = 1.0;  d.nb1 = -2.0 * g.cs;  d.nb2 = 1.0;
+    d.na0 = 1.0 + 2.0 * m;  d.na1 = -2.0 * g.cs;  d.na2 = 1.0 - 2.0 * m;
+    return d;
+}
 } // namespace
 
 CBiquad::CBiquad() noexcept = default;
@@ -69,90 +156,23 @@ void CBiquad::setup (int newType, int newOrder, float frequency, float q, float 
     const bool resonant = isPass && order > 0;
     const double f = std::clamp ((double) frequency, 1.0, (resonant ? highestResonantFraction : highestFraction) * rate);
     const double w = kTwoPi * f / rate;
-    const double sn = std::sin (w), cs = std::cos (w);
-    const double A = std::pow (10.0, std::clamp ((double) gainDb, -96.0, 96.0) / 40.0);
+    const Angle g { w, std::sin (w), std::cos (w), std::pow (10.0, std::clamp ((double) gainDb, -96.0, 96.0) / 40.0) };
 
-    // First-order designs: tan (pi f / rate) by its series.
-    const double x = kPi * f / rate;
-    const double r = x + x * x * x / 3.0 + 2.0 * std::pow (x, 5.0) / 15.0;
-    const double u = (r - 1.0) / (r + 1.0);
-
-    double nb0 = 1.0, nb1 = 0.0, nb2 = 0.0, na0 = 1.0, na1 = 0.0, na2 = 0.0;
-
+    Design d;                               // unknown types pass the signal through
     switch (newType)
     {
-        case kBiquadPeak:
-        {
-            const double octaves = std::clamp ((double) q, 0.001, 20.0);
-            const double ws = std::min (w, kTwoPi * widestStretchFraction);
-            const double sns = ws == w ? sn : std::sin (ws);
-            const double alpha = std::min (std::sinh (std::log (2.0) / 2.0 * octaves * ws / sns) * sn, largestPeakAlpha);
-            nb0 = 1.0 + alpha * A;  nb1 = -2.0 * cs;  nb2 = 1.0 - alpha * A;
-            na0 = 1.0 + alpha / A;  na1 = -2.0 * cs;  na2 = 1.0 - alpha / A;
-            break;
-        }
-        case kBiquadLowShelf:
-        case kBiquadHighShelf:
-        {
-            const double m = sn / std::clamp ((double) q, 0.01, 100.0);
-            const double beta = 2.0 * std::sqrt (A) * m;
-            if (newType == kBiquadLowShelf)
-            {
-                nb0 = A * ((A + 1.0) - (A - 1.0) * cs + beta);
-                nb1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cs);
-                nb2 = A * ((A + 1.0) - (A - 1.0) * cs - beta);
-                na0 = (A + 1.0) + (A - 1.0) * cs + beta;
-                na1 = -2.0 * ((A - 1.0) + (A + 1.0) * cs);
-                na2 = (A + 1.0) + (A - 1.0) * cs - beta;
-            }
-            else
-            {
-                nb0 = A * ((A + 1.0) + (A - 1.0) * cs + beta);
-                nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cs);
-                nb2 = A * ((A + 1.0) + (A - 1.0) * cs - beta);
-                na0 = (A + 1.0) - (A - 1.0) * cs + beta;
-                na1 = 2.0 * ((A - 1.0) - (A + 1.0) * cs);
-                na2 = (A + 1.0) - (A - 1.0) * cs - beta;
-            }
-            break;
-        }
-        case kBiquadHighPass:
-        case kBiquadLowPass:
-        {
-            const bool high = newType == kBiquadHighPass;
-            if (order == 0)
-            {
-                nb0 = (high ? 1.0 : r) / (1.0 + r);
-                nb1 = (high ? -1.0 : r) / (1.0 + r);
-                na1 = u;
-            }
-            else
-            {
-                // The resonance amount runs 0..1 (at most Q 6.3 in one section); much
-                // beyond that the poles would reach the unit circle.
-                const double T = resonanceScale[order];
-                const double resonance = std::clamp ((double) q, 0.0, 1.0);
-                const double gamma = sn * (1.0 - 0.94 * resonance * T);
-                const double c = high ? 1.0 + cs : 1.0 - cs;
-                nb0 = c / 2.0;  nb1 = high ? -c : c;  nb2 = c / 2.0;
-                na0 = 1.0 + gamma;  na1 = -2.0 * cs;  na2 = 1.0 - gamma;
-            }
-            break;
-        }
-        case kBiquadNotch:
-        {
-            const double m = sn / std::clamp ((double) q, 0.01, 100.0);
-            nb0 = 1.0;  nb1 = -2.0 * cs;  nb2 = 1.0;
-            na0 = 1.0 + 2.0 * m;  na1 = -2.0 * cs;  na2 = 1.0 - 2.0 * m;
-            break;
-        }
-        default:
-            break;                          // unknown types pass the signal through
+        case kBiquadPeak:       d = designPeak (g, q); break;
+        case kBiquadLowShelf:   d = designShelf (g, q, true); break;
+        case kBiquadHighShelf:  d = designShelf (g, q, false); break;
+        case kBiquadHighPass:   d = designPass (g, f, rate, q, order, true); break;
+        case kBiquadLowPass:    d = designPass (g, f, rate, q, order, false); break;
+        case kBiquadNotch:      d = designNotch (g, q); break;
+        default:                break;
     }
 
-    b0 = (float) nb0;  b1 = (float) nb1;  b2 = (float) nb2;
-    a1 = (float) na1;  a2 = (float) na2;
-    invA0 = (float) (1.0 / na0);
+    b0 = (float) d.nb0;  b1 = (float) d.nb1;  b2 = (float) d.nb2;
+    a1 = (float) d.na1;  a2 = (float) d.na2;
+    invA0 = (float) (1.0 / d.na0);
 }
 
 void CBiquad::process (float& left, float& right) noexcept
