@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Zarvo twice (a normal build and one with AddressSanitizer
-# and UndefinedBehaviorSanitizer) and runs the whole test suite in both.
+# Installs what is needed, builds Zarvo twice (a normal build of everything and one with
+# AddressSanitizer and UndefinedBehaviorSanitizer of what the tests run) and runs the whole
+# test suite in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup-debian.sh
@@ -8,7 +9,8 @@ jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zarvo-ccache}"
 # Paths relative to the checkout, so every clone and work tree shares one compiler cache.
 # (The build names the checkout's root in debug information relative to it too, and keeps
-# the paths of the checkout off the test sources' compile lines: see CMakeLists.txt.)
+# the paths of the checkout off the test sources' compile lines: see CMakeLists.txt and
+# tests/CMakeLists.txt.)
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 
 # Builds the given targets in the given build folder and runs every test there.
