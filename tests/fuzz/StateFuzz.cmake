@@ -8,6 +8,7 @@ add_executable(zarvo_state_fuzz_driver StateFuzzDriver.cpp StateFuzzTargets.cpp)
 target_include_directories(zarvo_state_fuzz_driver PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(zarvo_state_fuzz_driver PRIVATE Zarvo)
 add_test(NAME state_fuzz COMMAND zarvo_state_fuzz_driver 400)
+zarvo_tests_run(zarvo_state_fuzz_driver)
 
 if(ZARVO_LIBFUZZER)
   foreach(target host-chunk:hostChunk preset-file:presetFile midimap-file:midiMapFile settings-file:settingsFile)
