@@ -12,4 +12,9 @@ void LineBuffer::setSize (int slots)
     clear (0);
 }
 
+void LineBuffer::zeroFirst (int count) noexcept
+{
+    std::fill_n (samples.get(), std::clamp (count, 0, size), 0.0f);
+}
+
 } // namespace zarvo
