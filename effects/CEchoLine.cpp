@@ -34,7 +34,7 @@ double CEchoLine::limitedDelay (double delaySamples) const noexcept
 
 void CEchoLine::flushNegligible() noexcept
 {
-    buffer.zeroFirst (dirtyReach);
+    buffer.zeroRange (dirtyFrom, dirtyReach);
     forgetTracking();
 }
 
@@ -91,7 +91,10 @@ float CEchoLine::process (float input, double delaySamples) noexcept
         ++cleanTop;
     }
     if (stored != 0.0f)
+    {
+        dirtyFrom = std::min (dirtyFrom, writeIndex);
         dirtyReach = std::max (dirtyReach, writeIndex + 1);
+    }
     writeIndex = e;
 
     return std::isfinite (y) ? y : 0.0f;

@@ -48,16 +48,21 @@ public:
 private:
     /** The ring length for a delay, limited as process() limits it. */
     double limitedDelay (double delaySamples) const noexcept;
-    void forgetTracking() noexcept { loudReach = dirtyReach = cleanTop = 0; }
+    void forgetTracking() noexcept
+    {
+        loudReach = dirtyReach = cleanTop = 0;
+        dirtyFrom = size;
+    }
 
     LineBuffer buffer;
     int size = 0;
     int writeIndex = 0;
 
     // Slots written since the last flush: below loudReach with a sample that was not
-    // negligible, below dirtyReach with one that was not 0. Since the last loud write, the
-    // slots below cleanTop have all been written again, counting from slot 0.
+    // negligible, from dirtyFrom to below dirtyReach with one that was not 0. Since the last
+    // loud write, the slots below cleanTop have all been written again, counting from slot 0.
     int loudReach = 0;
+    int dirtyFrom = 0;
     int dirtyReach = 0;
     int cleanTop = 0;
 };
