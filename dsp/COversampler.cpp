@@ -122,4 +122,15 @@ void COversampler::reset() noexcept
         decimator.reset();
 }
 
+bool COversampler::isSilent() const noexcept
+{
+    for (const auto& interpolator : interpolators)
+        if (! interpolator.isSilent())
+            return false;
+    for (const auto& decimator : decimators)
+        if (! decimator.isSilent())
+            return false;
+    return true;
+}
+
 } // namespace zarvo

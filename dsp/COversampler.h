@@ -44,6 +44,10 @@ public:
     /** Clears the filters' memory (never allocates). */
     void reset() noexcept;
 
+    /** Whether every filter's memory is exactly 0. (Their all-pass sections decay to 0 by
+        themselves once the input is silent: nothing to flush.) */
+    bool isSilent() const noexcept;
+
 private:
     int stages = 0;
     int factor = 0;     // none until the constructor's setFactor

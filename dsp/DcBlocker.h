@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/NonFinite.h"
+#include "dsp/SettledState.h"
 
 namespace zarvo
 {
@@ -25,6 +26,9 @@ public:
     }
 
     void reset() noexcept { previousInput = previousOutput = 0.0f; }
+
+    bool isSilent() const noexcept { return allZero (previousInput, previousOutput); }
+    void flushBelow (float limit) noexcept { flushAllBelow (limit, previousInput, previousOutput); }
 
     void forgetNonFiniteState() noexcept
     {

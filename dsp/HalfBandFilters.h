@@ -36,6 +36,7 @@ public:
     }
 
     void reset() noexcept { previousInput = previousOutput = 0.0f; }
+    bool isSilent() const noexcept { return previousInput == 0.0f && previousOutput == 0.0f; }
 
 private:
     float c;
@@ -67,6 +68,14 @@ public:
             section.reset();
     }
 
+    bool isSilent() const noexcept
+    {
+        for (const auto& section : sections)
+            if (! section.isSilent())
+                return false;
+        return true;
+    }
+
 private:
     AllpassSection sections[numSections];
 };
@@ -95,6 +104,8 @@ public:
         firstBranch.reset();
         secondBranch.reset();
     }
+
+    bool isSilent() const noexcept { return firstBranch.isSilent() && secondBranch.isSilent(); }
 
 private:
     static constexpr float firstCoefficients[4] { 0.09760012f, 0.5610987f, 0.8590885f, 0.97955334f };
@@ -131,6 +142,8 @@ public:
         firstBranch.reset();
         secondBranch.reset();
     }
+
+    bool isSilent() const noexcept { return firstBranch.isSilent() && secondBranch.isSilent(); }
 
 private:
     static constexpr float secondCoefficients[4] { 0.125f, 0.375f, 0.625f, 0.875f };

@@ -12,4 +12,12 @@ void LineBuffer::setSize (int slots)
     clear (0);
 }
 
+void LineBuffer::zeroRange (int first, int end) noexcept
+{
+    first = std::max (first, 0);
+    end = std::min (end, size);
+    if (first < end)
+        std::fill (samples.get() + first, samples.get() + end, 0.0f);
+}
+
 } // namespace zarvo

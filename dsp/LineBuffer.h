@@ -43,6 +43,13 @@ public:
         return whole || distanceFromMark (index) < markLength ? samples[(std::size_t) index] : 0.0f;
     }
 
+    /** Whether slot `index` was written since the last clear. */
+    bool isWritten (int index) const noexcept { return whole || distanceFromMark (index) < markLength; }
+
+    /** Sets the slots from `first` to below `end` to 0 (none that was never written: a slot
+        not written since the clear reads as 0 whatever its memory holds). */
+    void zeroRange (int first, int end) noexcept;
+
     /** Stores a sample in slot `index` (0 .. size - 1). */
     void write (int index, float value) noexcept
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/NonFinite.h"
+#include "dsp/SettledState.h"
 
 namespace zarvo
 {
@@ -30,6 +31,9 @@ public:
     }
 
     void reset() noexcept { x1 = s1 = s2 = 0.0f; }
+
+    bool isSilent() const noexcept { return allZero (x1, s1, s2); }
+    void flushBelow (float limit) noexcept { flushAllBelow (limit, x1, s1, s2); }
 
     void forgetNonFiniteState() noexcept
     {

@@ -46,16 +46,7 @@ void CBitCrusher::process (float* left, float* right, float bitAmount, float hol
 
     if (hold != 0.0f)
     {
-        if (hold != holdAmountUsed)
-        {
-            // The counter runs up to lastCount and captures on the sample after: one
-            // capture every lastCount + 1 samples.
-            const float threshold = hold * hold * 256.0f;
-            lastCount = threshold < 1.0f ? 1.0f : std::floor (threshold);
-            holdWeight = kFadeCurve (hold);
-            holdAmountUsed = hold;
-        }
-
+        useHoldAmount (hold);
         if (holdCounter < lastCount)
         {
             holdCounter += 1.0f;
@@ -71,6 +62,40 @@ void CBitCrusher::process (float* left, float* right, float bitAmount, float hol
         *left = (1.0f - holdWeight) * *left + holdWeight * heldLeft;
         *right = (1.0f - holdWeight) * *right + holdWeight * heldRight;
     }
+}
+
+void CBitCrusher::useHoldAmount (float hold) noexcept
+{
+    if (hold == holdAmountUsed)
+        return;
+
+    // The counter runs up to lastCount and captures on the sample after: one capture every
+    // lastCount + 1 samples.
+    const float threshold = hold * hold * 256.0f;
+    lastCount = threshold < 1.0f ? 1.0f : std::floor (threshold);
+    holdWeight = kFadeCurve (hold);
+    holdAmountUsed = hold;
+}
+
+void CBitCrusher::skipSilence (int numSamples, float bitAmount, float holdAmount) noexcept
+{
+    if ((bitAmount == 0.0f && holdAmount == 0.0f) || numSamples <= 0)
+        return;
+    const float hold = clampUnit (holdAmount);
+    if (hold == 0.0f)
+        return;
+    useHoldAmount (hold);
+
+    // Each pair counts up to lastCount, then captures (a silent pair) and starts at 0 again:
+    // a cycle of lastCount + 1. A count beyond lastCount (the amount fell) captures first.
+    const int period = (int) lastCount + 1;
+    int count = (int) holdCounter;
+    if (count >= period)
+    {
+        count = 0;
+        --numSamples;
+    }
+    holdCounter = (float) ((count + numSamples % period) % period);
 }
 
 void CBitCrusher::reset() noexcept

@@ -27,11 +27,21 @@ public:
     /** Clears the held pair and the hold counter. */
     void reset() noexcept;
 
+    /** Whether the held pair is 0: silence in then gives silence out. */
+    bool isSilent() const noexcept { return heldLeft == 0.0f && heldRight == 0.0f; }
+
+    /** Advances the hold counter as numSamples silent pairs with these amounts would, while
+        isSilent(). */
+    void skipSilence (int numSamples, float bitAmount, float holdAmount) noexcept;
+
     /** Kept for the owners' symmetry with the tone stage; the sound does not depend on it. */
     void setSampleRate (float rate) noexcept { sampleRate = rate; }
     float getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    /** Takes the hold amount's capture period and blend weight, unless they are the last ones. */
+    void useHoldAmount (float hold) noexcept;
+
     float sampleRate = kDefaultSampleRate;
     float heldLeft = 0.0f;
     float heldRight = 0.0f;

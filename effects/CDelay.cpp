@@ -57,6 +57,47 @@ double CDelay::targetSamples (int index) const noexcept
     return (double) sampleRate * seconds;
 }
 
+bool CDelay::timeStandsStill (double time, double target) const noexcept
+{
+    // A target the glide does not take leaves the time as it is.
+    return ! (std::isfinite (target) && target >= 0.0) || smoothing * time + (1.0 - smoothing) * target == time;
+}
+
+bool CDelay::isQuiet (int numSamples) const noexcept
+{
+    if (! on)
+        return true;
+    return ! timesStartAtTargets && timeStandsStill (leftTime, targetSamples (leftIndex))
+           && timeStandsStill (rightTime, targetSamples (rightIndex))
+           && feedbackRamp.standsStillFor (kFeedbackLimit * clampUnit (feedback), numSamples)
+           && mixRamp.standsStillFor (clampUnit (mix), numSamples) && widthRamp.standsStillFor (clampUnit (width), numSamples)
+           && leftFeedback == 0.0f && rightFeedback == 0.0f && leftLine.isSilent() && rightLine.isSilent()
+           && lowPassFilter.isSilent() && highPassFilter.isSilent();
+}
+
+void CDelay::skipQuiet (int numSamples) noexcept
+{
+    if (! on)
+        return;
+    leftLine.skipSilence (numSamples, leftTime);
+    rightLine.skipSilence (numSamples, rightTime);
+}
+
+void CDelay::flushNegligibleLoop() noexcept
+{
+    // An echo tail ten orders of magnitude down (under -170 dB at the output) is over.
+    constexpr float negligible = CEchoLine::negligible;
+    lowPassFilter.flushBelow (negligible);
+    highPassFilter.flushBelow (negligible);
+    if (leftLine.holdsOnlyNegligible() && rightLine.holdsOnlyNegligible() && std::fabs (leftFeedback) < negligible
+        && std::fabs (rightFeedback) < negligible && lowPassFilter.isSilent() && highPassFilter.isSilent())
+    {
+        leftLine.flushNegligible();
+        rightLine.flushNegligible();
+        leftFeedback = rightFeedback = 0.0f;
+    }
+}
+
 void CDelay::process (float* left, float* right, int numSamples) noexcept
 {
     if (! on || numSamples <= 0)
@@ -123,6 +164,8 @@ void CDelay::process (float* left, float* right, int numSamples) noexcept
         left[i] = kOutputScale * (kLoopScale * xl * (1.0f - m) + (mid + side) * m);
         right[i] = kOutputScale * ((mid - side) * m + kLoopScale * xr * (1.0f - m));
     }
+
+    flushNegligibleLoop();
 }
 
 } // namespace zarvo

@@ -48,12 +48,22 @@ public:
     void processSample (float*, float*) noexcept override {}
     void process (float* left, float* right, int numSamples) noexcept override;
 
+    /** Off; or on with the times and ramps standing still and nothing left in the loop: lines,
+        feedback and filters all at zero. */
+    bool isQuiet (int numSamples) const noexcept override;
+    /** Moves the lines' write positions on. */
+    void skipQuiet (int numSamples) noexcept override;
+
     /** The smoothed delay times in samples, for inspection. */
     double getLeftDelaySamples() const noexcept { return leftTime; }
     double getRightDelaySamples() const noexcept { return rightTime; }
 
 private:
     double targetSamples (int index) const noexcept;
+    /** Whether gliding from time towards target leaves it where it is. */
+    bool timeStandsStill (double time, double target) const noexcept;
+    /** Ends a loop that holds only negligible samples, so silence settles into zeros. */
+    void flushNegligibleLoop() noexcept;
 
     CEchoLine leftLine, rightLine;
     double leftTime = 0.0, rightTime = 0.0;

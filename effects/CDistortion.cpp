@@ -4,6 +4,7 @@
 #include "dsp/LookupTables.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
+#include "dsp/SettledState.h"
 #include "effects/WaveShapers.h"
 
 #include <algorithm>
@@ -101,33 +102,76 @@ void CDistortion::process (float* left, float* right, int numSamples) noexcept
     }
 
     forgetNonFiniteState();
+    flushSettledStates();
+}
+
+CDistortion::Targets CDistortion::targets() const noexcept
+{
+    Targets t;
+    t.mode = (DistortionMode) std::clamp (mode, 0, kNumDistortionModes - 1);
+
+    const float d = limited (drive, 0.0f, 1.0f);
+    const bool isTube = t.mode == DistortionMode::tube;
+    t.preGain = std::exp2 (isTube ? 0.1f + 13.8f * d : 6.0f * d);
+    t.outputGain = isTube ? 1.0f + d : 1.0f + 3.0f * d;
+
+    const float z = 0.9f * std::sqrt (limited (fuzz, 0.0f, 1.0f));
+    t.fuzzGain = std::pow (10.0f, 2.4f * z * z);
+    t.fuzzWet = 0.75f * z;
+
+    t.tone = limited (tone, 0.0f, 1.0f);
+    t.mix = limited (mix, 0.0f, 1.0f);
+    t.highNote = limited (postHighPass, lowestPostNote, highestPostNote);
+    t.lowNote = limited (postLowPass, lowestPostNote, highestPostNote);
+    return t;
 }
 
 void CDistortion::setTargets (int n) noexcept
 {
-    currentMode = (DistortionMode) std::clamp (mode, 0, kNumDistortionModes - 1);
-
-    const float d = limited (drive, 0.0f, 1.0f);
-    const bool isTube = currentMode == DistortionMode::tube;
-    preGainRamp.setTarget (std::exp2 (isTube ? 0.1f + 13.8f * d : 6.0f * d), n);
-    outputGainRamp.setTarget (isTube ? 1.0f + d : 1.0f + 3.0f * d, n);
+    const Targets t = targets();
+    currentMode = t.mode;
+    preGainRamp.setTarget (t.preGain, n);
+    outputGainRamp.setTarget (t.outputGain, n);
 
     // The fuzz runs at twice the rate, so its ramps take twice the steps.
-    const float z = 0.9f * std::sqrt (limited (fuzz, 0.0f, 1.0f));
-    fuzzGainRamp.setTarget (std::pow (10.0f, 2.4f * z * z), 2 * n);
-    fuzzWetRamp.setTarget (0.75f * z, 2 * n);
+    fuzzGainRamp.setTarget (t.fuzzGain, 2 * n);
+    fuzzWetRamp.setTarget (t.fuzzWet, 2 * n);
 
-    toneRamp.setTarget (limited (tone, 0.0f, 1.0f), n);
-    mixRamp.setTarget (limited (mix, 0.0f, 1.0f), n);
-
-    const float highNote = limited (postHighPass, lowestPostNote, highestPostNote);
-    const float lowNote = limited (postLowPass, lowestPostNote, highestPostNote);
-    postHighPassRamp.setTarget (highNote, n);
-    postLowPassRamp.setTarget (lowNote, n);
+    toneRamp.setTarget (t.tone, n);
+    mixRamp.setTarget (t.mix, n);
+    postHighPassRamp.setTarget (t.highNote, n);
+    postLowPassRamp.setTarget (t.lowNote, n);
 
     // Each filter fades in over the first notes away from its end of the range.
-    postHighPassWeight = kFadeCurve ((highNote - lowestPostNote) / postNoteRange);
-    postLowPassWeight = kFadeCurve (1.0f - (lowNote - lowestPostNote) / postNoteRange);
+    postHighPassWeight = kFadeCurve ((t.highNote - lowestPostNote) / postNoteRange);
+    postLowPassWeight = kFadeCurve (1.0f - (t.lowNote - lowestPostNote) / postNoteRange);
+}
+
+bool CDistortion::isQuiet (int n) const noexcept
+{
+    if (! on)
+        return true;
+
+    // Every curve maps 0 to 0 and every filter at rest gives 0 for 0, so silence comes out
+    // of silence once nothing glides. Stages of the other modes keep whatever they hold.
+    const Targets t = targets();
+    if (! (preGainRamp.standsStillFor (t.preGain, n) && outputGainRamp.standsStillFor (t.outputGain, n)
+           && fuzzGainRamp.standsStillFor (t.fuzzGain, 2 * n) && fuzzWetRamp.standsStillFor (t.fuzzWet, 2 * n)
+           && toneRamp.standsStillFor (t.tone, n) && mixRamp.standsStillFor (t.mix, n)
+           && postHighPassRamp.standsStillFor (t.highNote, n) && postLowPassRamp.standsStillFor (t.lowNote, n)))
+        return false;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const bool driveSilent = t.mode == DistortionMode::tube   ? tube[c].isSilent()
+                                 : t.mode == DistortionMode::soft ? softClip[c].isSilent()
+                                 : t.mode == DistortionMode::hard ? hardClip[c].isSilent()
+                                                                  : true;
+        if (! driveSilent || ! postLowPassSection[c].isSilent() || ! postHighPassSections[c][0].isSilent()
+            || ! postHighPassSections[c][1].isSilent())
+            return false;
+    }
+    return fuzzStage.isSilent() && oversampler.isSilent() && toneStage.isSilent();
 }
 
 void CDistortion::processPiece (float* left, float* right, int n) noexcept
@@ -295,6 +339,22 @@ void CDistortion::runPostHighPass (float* left, float* right, int n) noexcept
     postHighPassSections[1][0] = r1;
     postHighPassSections[1][1] = r2;
     highPassCoefficients = c;
+}
+
+void CDistortion::flushSettledStates() noexcept
+{
+    // Tails this far down are over; flushed, silence settles into exact zeros.
+    fuzzStage.flushBelow (kSettledState);
+    toneStage.flushBelow (kSettledState);
+    for (int c = 0; c < 2; ++c)
+    {
+        tube[c].flushBelow (kSettledState);
+        softClip[c].flushBelow (kSettledState);
+        hardClip[c].flushBelow (kSettledState);
+        postLowPassSection[c].flushBelow (kSettledState);
+        postHighPassSections[c][0].flushBelow (kSettledState);
+        postHighPassSections[c][1].flushBelow (kSettledState);
+    }
 }
 
 void CDistortion::forgetNonFiniteState() noexcept

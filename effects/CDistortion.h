@@ -63,6 +63,10 @@ public:
     void processSample (float*, float*) noexcept override {}
     void process (float* left, float* right, int numSamples) noexcept override;
 
+    /** Off; or on with every ramp standing at its target and the states of the filters the
+        settings use all at zero. */
+    bool isQuiet (int numSamples) const noexcept override;
+
 private:
     CTubeStage tube[2];
     SoftClipState softClip[2];
@@ -96,7 +100,16 @@ private:
     PostFilterCoefficients lowPassCoefficients, highPassCoefficients;
     PostFilterCoefficients coefficientsFor (float note, float damping) const noexcept;
 
+    /** What the settings ask of the ramps and the post filters' weights. */
+    struct Targets
+    {
+        DistortionMode mode;
+        float preGain, outputGain, fuzzGain, fuzzWet, tone, mix, highNote, lowNote;
+    };
+    Targets targets() const noexcept;
+
     void setTargets (int numSamples) noexcept;
+    void flushSettledStates() noexcept;
     void processPiece (float* left, float* right, int n) noexcept;
     void applyDrive (float* left, float* right, int n) noexcept;
     template <typename Curve>

@@ -11,15 +11,17 @@ void CEchoLine::setSize (int samples)
     size = std::max (samples, 4);
     buffer.setSize (size);
     writeIndex = 0;
+    forgetTracking();
 }
 
 void CEchoLine::clear() noexcept
 {
     writeIndex = 0;
     buffer.clear (writeIndex);
+    forgetTracking();
 }
 
-float CEchoLine::process (float input, double delaySamples) noexcept
+double CEchoLine::limitedDelay (double delaySamples) const noexcept
 {
     // Written so that NaN fails the test and reads as 0.
     double d = delaySamples >= 0.0 ? delaySamples : 0.0;
@@ -27,6 +29,38 @@ float CEchoLine::process (float input, double delaySamples) noexcept
         d = (double) (size - 1);
     if (d < 1.0)
         d += 1.0;
+    return d;
+}
+
+void CEchoLine::flushNegligible() noexcept
+{
+    buffer.zeroRange (dirtyFrom, dirtyReach);
+    forgetTracking();
+}
+
+void CEchoLine::skipSilence (int numSamples, double delaySamples) noexcept
+{
+    const int ringLength = (int) std::ceil (limitedDelay (delaySamples));
+    for (; numSamples > 0 && ! buffer.isWritten (ringLength - 1); --numSamples)
+    {
+        // Slots not yet written are written as processing would write them.
+        buffer.write (writeIndex, 0.0f);
+        writeIndex = writeIndex + 1 < ringLength ? writeIndex + 1 : 0;
+    }
+    if (numSamples <= 0)
+        return;
+    // The ring holds zeros: only the write position moves on.
+    if (writeIndex >= ringLength)
+    {
+        writeIndex = 0;
+        --numSamples;
+    }
+    writeIndex = (writeIndex + numSamples % ringLength) % ringLength;
+}
+
+float CEchoLine::process (float input, double delaySamples) noexcept
+{
+    const double d = limitedDelay (delaySamples);
 
     const int ringLength = (int) std::ceil (d);
     const float t = (float) (d - std::floor (d));
@@ -45,7 +79,22 @@ float CEchoLine::process (float input, double delaySamples) noexcept
     const float c3 = v + a + (x2 - x0) * 0.5f;
     const float y = ((c3 * t - (a + c3)) * t + c1) * t + x0;
 
-    buffer.write (writeIndex, std::isfinite (input) ? input : 0.0f);
+    const float stored = std::isfinite (input) ? input : 0.0f;
+    buffer.write (writeIndex, stored);
+    if (std::fabs (stored) >= negligible)
+    {
+        loudReach = std::max (loudReach, writeIndex + 1);
+        cleanTop = 0;
+    }
+    else if (writeIndex == cleanTop)
+    {
+        ++cleanTop;
+    }
+    if (stored != 0.0f)
+    {
+        dirtyFrom = std::min (dirtyFrom, writeIndex);
+        dirtyReach = std::max (dirtyReach, writeIndex + 1);
+    }
     writeIndex = e;
 
     return std::isfinite (y) ? y : 0.0f;

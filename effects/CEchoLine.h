@@ -30,10 +30,41 @@ public:
         number reads as 1. Non-finite values are never stored and never returned. */
     float process (float input, double delaySamples) noexcept;
 
+    /** Below this a stored sample counts as negligible: a line holding nothing else is as
+        good as silent (ten orders of magnitude below a full-scale echo). */
+    static constexpr float negligible = 1.0e-10f;
+
+    /** Whether every sample that can still be read is below `negligible` in magnitude. */
+    bool holdsOnlyNegligible() const noexcept { return cleanTop >= loudReach; }
+    /** Makes every stored sample 0, for a line that holds only negligible ones. */
+    void flushNegligible() noexcept;
+    /** Whether every stored sample is exactly 0. */
+    bool isSilent() const noexcept { return dirtyReach == 0; }
+
+    /** Moves on by numSamples as processing that many zeros at delaySamples would, for a
+        silent line. */
+    void skipSilence (int numSamples, double delaySamples) noexcept;
+
 private:
+    /** The ring length for a delay, limited as process() limits it. */
+    double limitedDelay (double delaySamples) const noexcept;
+    void forgetTracking() noexcept
+    {
+        loudReach = dirtyReach = cleanTop = 0;
+        dirtyFrom = size;
+    }
+
     LineBuffer buffer;
     int size = 0;
     int writeIndex = 0;
+
+    // Slots written since the last flush: below loudReach with a sample that was not
+    // negligible, from dirtyFrom to below dirtyReach with one that was not 0. Since the last
+    // loud write, the slots below cleanTop have all been written again, counting from slot 0.
+    int loudReach = 0;
+    int dirtyFrom = 0;
+    int dirtyReach = 0;
+    int cleanTop = 0;
 };
 
 } // namespace zarvo

@@ -391,7 +391,10 @@ void CEffectRack::runChain (float* left, float* right, int numSamples) noexcept
             if (input == Input::unknown)
                 input = isSilentBlock (left, right, numSamples) ? Input::silent : Input::sounding;
             if (input == Input::silent)
+            {
+                effect->skipQuiet (numSamples);
                 continue;
+            }
         }
         effect->process (left, right, numSamples);
         input = Input::unknown;

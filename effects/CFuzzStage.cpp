@@ -1,6 +1,7 @@
 #include "effects/CFuzzStage.h"
 
 #include "dsp/NonFinite.h"
+#include "dsp/SettledState.h"
 
 #include <algorithm>
 
@@ -62,6 +63,20 @@ void CFuzzStage::reset() noexcept
 {
     channels[0] = {};
     channels[1] = {};
+}
+
+bool CFuzzStage::isSilent() const noexcept
+{
+    for (const auto& c : channels)
+        if (! allZero (c.smoothed, c.blockerInput, c.blockerOutput, c.presence))
+            return false;
+    return true;
+}
+
+void CFuzzStage::flushBelow (float limit) noexcept
+{
+    for (auto& c : channels)
+        flushAllBelow (limit, c.smoothed, c.blockerInput, c.blockerOutput, c.presence);
 }
 
 } // namespace zarvo

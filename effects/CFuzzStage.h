@@ -19,6 +19,9 @@ public:
 
     void reset() noexcept;
 
+    bool isSilent() const noexcept;
+    void flushBelow (float limit) noexcept;
+
 private:
     struct Channel
     {

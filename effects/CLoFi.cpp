@@ -1,5 +1,6 @@
 #include "effects/CLoFi.h"
 
+#include "dsp/SettledState.h"
 #include "effects/FiniteSamples.h"
 
 namespace zarvo
@@ -39,6 +40,23 @@ void CLoFi::process (float* left, float* right, int numSamples) noexcept
         left[i] = (1.0f - m) * left[i] + m * l;
         right[i] = (1.0f - m) * right[i] + m * r;
     }
+
+    // A tail 300 dB down is over: without this the filters may circle for ever just above
+    // the denormal range and the effect never becomes quiet.
+    toneStage.flushBelow (kSettledState);
+}
+
+bool CLoFi::isQuiet (int numSamples) const noexcept
+{
+    return ! on
+           || (mixRamp.standsStillFor (clampUnit (mix), numSamples) && crusher.isSilent()
+               && toneStage.isQuiet (tone, numSamples));
+}
+
+void CLoFi::skipQuiet (int numSamples) noexcept
+{
+    if (on)
+        crusher.skipSilence (numSamples, clampUnit (bitDepthAmount), clampUnit (sampleRateAmount));
 }
 
 } // namespace zarvo

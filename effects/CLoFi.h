@@ -34,6 +34,11 @@ public:
     /** In place; returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
 
+    /** Off; or on with the ramps standing still, nothing held and the tone's filters at rest. */
+    bool isQuiet (int numSamples) const noexcept override;
+    /** Runs the crusher's hold counter on. */
+    void skipQuiet (int numSamples) noexcept override;
+
 private:
     CBitCrusher crusher;
     CLoFiTone toneStage;

@@ -67,6 +67,19 @@ void CLoFiTone::process (float* left, float* right) noexcept
     *right = r * level;
 }
 
+bool CLoFiTone::isQuiet (float tone, int numSamples) const noexcept
+{
+    return toneRamp.standsStillFor (clampUnit (tone, 0.5f), numSamples > 0 ? numSamples : 1) && peak.isSilent()
+           && highShelf.isSilent() && lowShelf.isSilent();
+}
+
+void CLoFiTone::flushBelow (float limit) noexcept
+{
+    peak.flushBelow (limit);
+    highShelf.flushBelow (limit);
+    lowShelf.flushBelow (limit);
+}
+
 void CLoFiTone::reset() noexcept
 {
     peak.reset();

@@ -34,6 +34,13 @@ public:
     /** Clears the three filter states; the level ramp keeps its value. */
     void reset() noexcept;
 
+    /** Whether a silent stretch of numSamples after setTone (tone, numSamples) would leave
+        the level ramp where it is and the filter states at zero, giving silence. */
+    bool isQuiet (float tone, int numSamples) const noexcept;
+
+    /** Clears the filters once their states have all fallen below limit. */
+    void flushBelow (float limit) noexcept;
+
     /** Stored for the next setTone's designs; a rate that is not a positive number is ignored. */
     void setSampleRate (float rate) noexcept;
     float getSampleRate() const noexcept { return sampleRate; }

@@ -21,9 +21,6 @@ struct BandEdges
 constexpr BandEdges edges[DistortionTone::numBands] {
     { 300.0f, 30.0f }, { 2000.0f, 300.0f }, { 7200.0f, 1000.0f }, { 14400.0f, 3600.0f }
 };
-
-// Keeps the one-poles' states away from denormal numbers as they decay.
-constexpr float antiDenormal = 1e-29f;
 } // namespace
 
 DistortionTone::DistortionTone()
@@ -49,13 +46,13 @@ inline float DistortionTone::processSample (Channel& c, Bands lowFactor, Bands h
 
     for (auto& stage : c.lowPass)
     {
-        stage += lowFactor * (band - stage) + antiDenormal;
+        stage += lowFactor * (band - stage);
         band = stage;
     }
 
     for (auto& stage : c.highPass)
     {
-        stage += highFactor * (band - stage) + antiDenormal;
+        stage += highFactor * (band - stage);
         band -= stage;
     }
 
@@ -107,6 +104,31 @@ void DistortionTone::forgetNonFiniteState() noexcept
                 for (int b = 0; b < numBands; ++b)
                     if (! std::isfinite (stages[s][b]))
                         stages[s][b] = 0.0f;
+    }
+}
+
+bool DistortionTone::isSilent() const noexcept
+{
+    for (const auto& c : channels)
+        for (const Bands* stages : { c.lowPass, c.highPass })
+            for (int s = 0; s < 3; ++s)
+                for (int b = 0; b < numBands; ++b)
+                    if (stages[s][b] != 0.0f)
+                        return false;
+    return true;
+}
+
+void DistortionTone::flushBelow (float limit) noexcept
+{
+    for (auto& c : channels)
+    {
+        bool settled = true;
+        for (const Bands* stages : { c.lowPass, c.highPass })
+            for (int s = 0; s < 3; ++s)
+                for (int b = 0; b < numBands; ++b)
+                    settled &= std::fabs (stages[s][b]) < limit;
+        if (settled)
+            c = {};
     }
 }
 

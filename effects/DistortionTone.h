@@ -28,6 +28,9 @@ public:
 
     void reset() noexcept;
     void forgetNonFiniteState() noexcept;
+    bool isSilent() const noexcept;
+    /** Clears a channel whose states are all below limit in magnitude. */
+    void flushBelow (float limit) noexcept;
 
 private:
     /** One value per band (the compiler's four-lane vector type). */

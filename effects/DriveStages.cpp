@@ -66,6 +66,19 @@ void CTubeStage::forgetNonFiniteState() noexcept
     outputBlocker.forgetNonFiniteState();
 }
 
+bool CTubeStage::isSilent() const noexcept
+{
+    return inputHighPass.isSilent() && h1.isSilent() && h2.isSilent() && outputBlocker.isSilent();
+}
+
+void CTubeStage::flushBelow (float limit) noexcept
+{
+    inputHighPass.flushBelow (limit);
+    h1.flushBelow (limit);
+    h2.flushBelow (limit);
+    outputBlocker.flushBelow (limit);
+}
+
 CHardClipStage::CHardClipStage()
 {
     setSampleRate (kDefaultSampleRate);

@@ -34,6 +34,9 @@ public:
 
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
 
+    bool isSilent() const noexcept { return allZero (x1, x2, y1, y2); }
+    void flushBelow (float limit) noexcept { flushAllBelow (limit, x1, x2, y1, y2); }
+
     void forgetNonFiniteState() noexcept
     {
         zeroIfNotFinite (x1);
@@ -60,6 +63,8 @@ public:
 
     void reset() noexcept;
     void forgetNonFiniteState() noexcept;
+    bool isSilent() const noexcept;
+    void flushBelow (float limit) noexcept;
 
 private:
     DcBlocker inputHighPass;
@@ -83,6 +88,8 @@ public:
 
     void reset() noexcept { outputBlocker.reset(); }
     void forgetNonFiniteState() noexcept { outputBlocker.forgetNonFiniteState(); }
+    bool isSilent() const noexcept { return outputBlocker.isSilent(); }
+    void flushBelow (float limit) noexcept { outputBlocker.flushBelow (limit); }
 
 private:
     DcBlocker outputBlocker;
@@ -98,6 +105,12 @@ struct SoftClipState
     void setSampleRate (float rate) noexcept;
     void reset() noexcept;
     void forgetNonFiniteState() noexcept;
+    bool isSilent() const noexcept { return h1.isSilent() && outputBlocker.isSilent(); }
+    void flushBelow (float limit) noexcept
+    {
+        h1.flushBelow (limit);
+        outputBlocker.flushBelow (limit);
+    }
 };
 
 /** The "Soft" drive: the rational curve, smoothed at twice the rate, clipped, level

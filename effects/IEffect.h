@@ -48,9 +48,15 @@ public:
     virtual void process (float* /*left*/, float* /*right*/, int /*numSamples*/) noexcept {}
 
     /** Whether a silent sub-block of numSamples, processed now with the settings as written,
-        would come out silent and leave every state exactly as it is: the rack then leaves
-        the effect out of such a sub-block. False wherever the effect cannot tell. */
+        would come out silent and leave every state exactly as it is, apart from what
+        skipQuiet() advances: the rack then leaves the effect out of such a sub-block. False
+        wherever the effect cannot tell. */
     virtual bool isQuiet (int /*numSamples*/) const noexcept { return false; }
+
+    /** Called in place of process() for a silent sub-block the effect said it was quiet for:
+        moves on, as processing the silence would have, what runs whatever the signal (a hold
+        counter, a sweep), so the effect wakes where it would have been. */
+    virtual void skipQuiet (int /*numSamples*/) noexcept {}
 
 protected:
     int order = 0;

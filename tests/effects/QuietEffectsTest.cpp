@@ -5,7 +5,10 @@
 
 #include "core/DenormalGuard.h"
 #include "effects/CCompressor.h"
+#include "effects/CDelay.h"
+#include "effects/CDistortion.h"
 #include "effects/CEqualizer.h"
+#include "effects/CLoFi.h"
 
 #include "EffectSignals.h"
 
@@ -52,6 +55,45 @@ std::unique_ptr<IEffect> squeezingCompressor()
     return comp;
 }
 
+std::unique_ptr<IEffect> tubeDistortion()
+{
+    auto dist = std::make_unique<CDistortion>();
+    dist->on = true;
+    dist->mix = 0.8f;
+    dist->drive = 0.6f;
+    dist->fuzz = 0.5f;
+    dist->tone = 0.3f;
+    dist->postHighPass = 50.0f;
+    dist->postLowPass = 110.0f;
+    return dist;
+}
+
+std::unique_ptr<IEffect> holdingLoFi()
+{
+    auto loFi = std::make_unique<CLoFi>();
+    loFi->on = true;
+    loFi->mix = 1.0f;
+    loFi->sampleRateAmount = 0.4f;    // a capture every 41 samples: not a divisor of 32
+    loFi->bitDepthAmount = 0.5f;
+    loFi->tone = 0.8f;
+    return loFi;
+}
+
+std::unique_ptr<IEffect> echoingDelay()
+{
+    auto delay = std::make_unique<CDelay>();
+    delay->setTempo (120.0f);
+    delay->on = true;
+    delay->mix = 0.7f;
+    delay->leftIndex = 9;     // a sixteenth
+    delay->rightIndex = 10;   // an eighth triplet
+    delay->feedback = 0.1f;
+    delay->width = 0.8f;
+    delay->lowPass = 0.7f;
+    delay->highPass = 0.3f;
+    return delay;
+}
+
 std::vector<QuietCase> quietCases()
 {
     return {
@@ -67,6 +109,34 @@ std::vector<QuietCase> quietCases()
               if (step == 3) comp.outputDb = 6.0f;
               if (step == 5) comp.threshold = 0.3f;
               if (step == 7) comp.mix = 0.5f;
+          } },
+        { "Distortion", tubeDistortion,
+          [] (IEffect& e, int step) {
+              auto& dist = static_cast<CDistortion&> (e);
+              if (step == 3) dist.drive = 0.9f;
+              if (step == 5) dist.mode = (int) DistortionMode::hard;    // the burst's stage wakes it
+              if (step == 7) dist.postLowPass = 80.0f;
+              if (step == 9) dist.mode = (int) DistortionMode::soft;
+              if (step == 12) dist.mode = (int) DistortionMode::sine;
+          } },
+        { "Delay", echoingDelay,
+          [] (IEffect& e, int step) {
+              // The echoes have died away by step 5 of a round (11 steps); the times glide
+              // for seconds after a change, so those changes come late.
+              auto& delay = static_cast<CDelay&> (e);
+              if (step == 2) delay.mix = 0.3f;
+              if (step == 6) delay.setPosition (1.0e6f);  // a jump in the host's position
+              if (step == 9) delay.setTempo (140.0f);     // both rings shrink
+              if (step == 17) delay.feedback = 0.3f;
+              if (step == 21) delay.rightIndex = 15;      // longer, past the slots written so far
+          } },
+        { "LoFi", holdingLoFi,
+          [] (IEffect& e, int step) {
+              auto& loFi = static_cast<CLoFi&> (e);
+              if (step == 3) loFi.sampleRateAmount = 0.9f;     // the counter beyond the new period
+              if (step == 4) loFi.sampleRateAmount = 0.25f;
+              if (step == 6) loFi.tone = 0.2f;
+              if (step == 8) loFi.mix = 0.6f;
           } },
     };
 }
@@ -120,7 +190,10 @@ TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
             const bool inputSilent = silent (l2, r2);
             always->process (l1.data(), r1.data(), 32);
             if (inputSilent && sleeper->isQuiet (32))
+            {
+                sleeper->skipQuiet (32);
                 ++skipped;
+            }
             else
                 sleeper->process (l2.data(), r2.data(), 32);
 
