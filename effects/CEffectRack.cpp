@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "dsp/ExactSilence.h"
 #include "effects/CChorus.h"
 #include "effects/CCompressor.h"
 #include "effects/CDelay.h"
@@ -389,7 +390,7 @@ void CEffectRack::runChain (float* left, float* right, int numSamples) noexcept
         if (effect->isQuiet (numSamples))
         {
             if (input == Input::unknown)
-                input = isSilentBlock (left, right, numSamples) ? Input::silent : Input::sounding;
+                input = isExactSilence (left, right, numSamples) ? Input::silent : Input::sounding;
             if (input == Input::silent)
             {
                 effect->skipQuiet (numSamples);
@@ -399,20 +400,6 @@ void CEffectRack::runChain (float* left, float* right, int numSamples) noexcept
         effect->process (left, right, numSamples);
         input = Input::unknown;
     }
-}
-
-bool CEffectRack::isSilentBlock (const float* left, const float* right, int numSamples) noexcept
-{
-    // Zeros of either sign have no bit set below the sign; anything else (a NaN too) has.
-    uint32_t bits = 0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        uint32_t l, r;
-        std::memcpy (&l, left + i, sizeof (l));
-        std::memcpy (&r, right + i, sizeof (r));
-        bits |= (l | r) << 1;
-    }
-    return bits == 0;
 }
 
 void CEffectRack::runPath (const Path& path, float* left, float* right, int numSamples) noexcept

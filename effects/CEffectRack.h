@@ -120,7 +120,6 @@ private:
     void runPath (const Path& path, float* left, float* right, int numSamples) noexcept;
     /** The chain outside a fade, leaving out quiet effects while their input is silent. */
     void runChain (float* left, float* right, int numSamples) noexcept;
-    static bool isSilentBlock (const float* left, const float* right, int numSamples) noexcept;
     void processFade (float* left, float* right, int numSamples) noexcept;
     /** Whether the effect of a kind processes this sub-block: switched on, or fading out. */
     bool runs (EffectKind kind) const noexcept;

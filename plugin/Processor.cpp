@@ -8,6 +8,7 @@
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
 #include "editor/Editor.h"
+#include "dsp/ExactSilence.h"
 #include "dsp/PitchTable.h"
 #include "dsp/SyncStepTable.h"
 #include "effects/EffectsBlockDefaults.h"
@@ -424,7 +425,7 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
     masterTone->setTargets (masterSettings.toneBoost, masterSettings.lowCut);
     masterTone->prepareBlock (numSamples);
 
-    if (masterTone->isSettled() && isSilent (left, right, numSamples))
+    if (masterTone->isSettled() && isExactSilence (left, right, numSamples))
     {
         // Silence through settled filters stays silence at any gain: only the ramps move,
         // and a ramp whose step no longer changes its value stands still.
@@ -458,20 +459,6 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
             right[i] = juce::jlimit (-0.999f, 0.999f, right[i]);
         }
     }
-}
-
-bool Processor::isSilent (const float* left, const float* right, int numSamples) noexcept
-{
-    // Zeros of either sign have no bit set below the sign; anything else (a NaN too) has.
-    uint32_t bits = 0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        uint32_t l, r;
-        std::memcpy (&l, left + i, sizeof (l));
-        std::memcpy (&r, right + i, sizeof (r));
-        bits |= (l | r) << 1;
-    }
-    return bits == 0;
 }
 
 //==============================================================================

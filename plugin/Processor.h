@@ -165,8 +165,6 @@ private:
         give the same values all through a host block then (smoothers step once per block),
         so the effects' and the glitch's settings and the matrix routing are read once. */
     bool settingsStillHold() noexcept;
-    /** Whether a sub-block holds exact silence. */
-    static bool isSilent (const float* left, const float* right, int numSamples) noexcept;
 
     // The glitch's and master stage's settings are read through it.
     ParameterReader params { *this };
