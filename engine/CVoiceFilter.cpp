@@ -79,7 +79,10 @@ void CVoiceFilter::setTracking (float newNote, float newVelocity, float newKeyTr
 
 void CVoiceFilter::setParameters (float cutoff, float resonance, float envelopeAmount, int newType, int numSamples) noexcept
 {
+    const Model oldModel = modelOf (type);
     type = newType >= 0 && newType < kNumFilterTypes ? newType : kFilterOff;
+    if (modelOf (type) != oldModel)
+        resetModel (modelOf (type));
 
     fatPasses = 0;
     if (type >= kFilterFatLowPass12 && type <= kFilterFatHighPass24)
@@ -231,6 +234,47 @@ void CVoiceFilter::run (float& left, float& right) noexcept
 
     left *= modelHeadroom;
     right *= modelHeadroom;
+}
+
+CVoiceFilter::Model CVoiceFilter::modelOf (int filterType) noexcept
+{
+    switch (filterType)
+    {
+        case kFilterCleanLowPass:
+        case kFilterCleanBandPass:
+        case kFilterCleanHighPass:  return Model::clean;
+        case kFilterDirtyLowPass:
+        case kFilterDirtyBandPass:
+        case kFilterDirtyHighPass:  return Model::dirty;
+        case kFilterFatLowPass12:
+        case kFilterFatBandPass12:
+        case kFilterFatHighPass12:
+        case kFilterFatLowPass24:
+        case kFilterFatBandPass24:
+        case kFilterFatHighPass24:  return Model::drive;
+        case kFilterCrispLowPass:   return Model::crisp;
+        case kFilterSubtleLowPass:  return Model::zdf;
+        case kFilterBandPass:       return Model::bandpass;
+        case kFilterHyperComb:      return Model::comb;
+        default:                    return Model::none;
+    }
+}
+
+void CVoiceFilter::resetModel (Model model) noexcept
+{
+    switch (model)
+    {
+        case Model::drive:    drive.reset(); break;
+        case Model::zdf:      zdf.reset(); break;
+        case Model::clean:    clean.reset(); break;
+        case Model::dirty:    dirty.reset(); break;
+        case Model::crisp:    crisp.reset(); break;
+        case Model::bandpass: bandpass.reset(); break;
+        // The comb's lines hold only what passed through it, no louder than it was, and
+        // clearing them would cost a pass over its whole memory on the audio thread.
+        case Model::comb:
+        case Model::none:     break;
+    }
 }
 
 void CVoiceFilter::reset() noexcept

@@ -20,8 +20,11 @@ namespace zarvo
     velocity tracking and the cutoff modulation, and runs the chosen model on the stereo
     sample in place.
 
-    Each model keeps its own state, so a type change needs no reset. The cutoff knob's range
-    (note 20 to 135.2) is mapped onto each type's own range.
+    Types of one model (the three clean, the three dirty, the six fat ones) carry its state
+    across a change of type. A change to another model starts that model from rest (the comb
+    excepted): the state it stopped with, maybe seconds earlier, would come out as a burst
+    far louder than the sound. The cutoff knob's range (note 20 to 135.2) is mapped onto each type's own
+    range.
 
     Construction and setSampleRate allocate (the comb's lines, only when the rate changes):
     call them off the audio thread. Everything else runs on the audio thread without
@@ -72,6 +75,10 @@ private:
     void design (float note, float resonance) noexcept;
     /** The model of the type on one stereo sample, in place, with its input and output scaling. */
     void run (float& left, float& right) noexcept;
+
+    enum class Model { none, drive, zdf, clean, dirty, crisp, bandpass, comb };
+    static Model modelOf (int filterType) noexcept;
+    void resetModel (Model model) noexcept;
 
     bool on = false;
     int type = kFilterSubtleLowPass;

@@ -400,3 +400,54 @@ TEST (HyperComb, LinesFitTheRateAndDelaysStayWithinThem)
         shortLines.reset();
     }
 }
+
+namespace
+{
+// Peak of the filter's output over the given samples of a loud 55 Hz saw, with the type,
+// cutoff and resonance set every sub-block.
+float runSaw (CVoiceFilter& filter, int type, float cutoff, float resonance, int samples, int& clock)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < samples; ++i, ++clock)
+    {
+        if (clock % subBlock == 0)
+            configure (filter, type, cutoff, resonance);
+        const double phase = std::fmod (55.0 * clock / 44100.0, 1.0);
+        float left = (float) (4.0 * phase - 2.0), right = left;
+        filter.process (0.0f, left, right);
+        peak = std::max ({ peak, std::abs (left), std::abs (right) });
+    }
+    return peak;
+}
+} // namespace
+
+// A type of another model taken up again starts from rest: the state it was left with, long
+// ago, must not come out as a burst. Each visit fills a model's state with a resonant low
+// cutoff, moves to another model, and comes back to a type of the first.
+TEST (VoiceFilter, ReturningToAModelGivesNoBurst)
+{
+    struct Visit
+    {
+        int stir, away, back;
+    };
+    for (const Visit v : { Visit { kFilterDirtyLowPass, kFilterSubtleLowPass, kFilterDirtyHighPass },
+                           Visit { kFilterDirtyLowPass, kFilterFatHighPass12, kFilterDirtyHighPass },
+                           Visit { kFilterDirtyBandPass, kFilterHyperComb, kFilterDirtyBandPass },
+                           Visit { kFilterCleanLowPass, kFilterCrispLowPass, kFilterCleanHighPass },
+                           Visit { kFilterFatLowPass24, kFilterDirtyLowPass, kFilterFatHighPass24 },
+                           Visit { kFilterBandPass, kFilterCleanLowPass, kFilterBandPass } })
+    {
+        CVoiceFilter filter;
+        filter.setOn (true);
+        int clock = 0;
+        runSaw (filter, v.stir, 30.0f, 1.0f, 22050, clock);
+        runSaw (filter, v.away, 60.0f, 0.5f, 11025, clock);
+        const float returned = runSaw (filter, v.back, 70.0f, 0.0f, 4096, clock);
+
+        CVoiceFilter fresh;
+        fresh.setOn (true);
+        int freshClock = clock - 4096;
+        const float expected = runSaw (fresh, v.back, 70.0f, 0.0f, 4096, freshClock);
+        EXPECT_LT (returned, 2.0f * expected) << "types " << v.stir << ", " << v.away << ", " << v.back;
+    }
+}
