@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -450,4 +451,59 @@ TEST (VoiceFilter, ReturningToAModelGivesNoBurst)
         const float expected = runSaw (fresh, v.back, 70.0f, 0.0f, 4096, freshClock);
         EXPECT_LT (returned, 2.0f * expected) << "types " << v.stir << ", " << v.away << ", " << v.back;
     }
+}
+
+namespace
+{
+// Peak of a filter's output for a five-note saw chord (peak 2) while its cutoff and
+// resonance jump at random every few sub-blocks.
+float chordUnderRandomSettings (int type, float sampleRate, unsigned seed)
+{
+    CVoiceFilter filter;
+    filter.setSampleRate (sampleRate);
+    filter.setOn (true);
+    filter.setTracking (60.0f, 0.8f, 0.5f, 0.0f, 0.0f);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const double hertz[] = { 130.8, 196.0, 261.6, 329.6, 392.0 };
+    double phases[5] = {};
+    float cutoff = 60.0f, resonance = 0.5f, peak = 0.0f;
+    for (int block = 0; block < (int) (2.0f * sampleRate) / subBlock; ++block)
+    {
+        if (block % 4 == 0)
+        {
+            cutoff = 20.0f + 115.2f * unit (random);
+            resonance = unit (random);
+        }
+        configure (filter, type, cutoff, resonance, 0.0f, { 60.0f, 0.8f, 0.5f, 0.0f, 0.0f });
+        for (int i = 0; i < subBlock; ++i)
+        {
+            float x = 0.0f;
+            for (int k = 0; k < 5; ++k)
+            {
+                phases[k] += hertz[k] / sampleRate;
+                phases[k] -= std::floor (phases[k]);
+                x += (float) (0.4 * phases[k] - 0.2);
+            }
+            float left = x, right = x;
+            filter.process (0.0f, left, right);
+            peak = std::max ({ peak, std::abs (left), std::abs (right) });
+        }
+    }
+    return peak;
+}
+} // namespace
+
+// The clean and dirty models ease their resonance near the top of the band; below 44.1 kHz
+// the cutoff range reaches further up the band, and they must ease there just as much.
+TEST (VoiceFilter, LowRatesRingNoLouderThanTheDefaultRate)
+{
+    for (int type : { (int) kFilterCleanLowPass, (int) kFilterCleanBandPass, (int) kFilterDirtyLowPass, (int) kFilterDirtyBandPass })
+        for (unsigned seed : { 1u, 2u })
+        {
+            const float atDefaultRate = chordUnderRandomSettings (type, 44100.0f, seed);
+            for (float rate : { 8000.0f, 11025.0f, 16000.0f, 22050.0f })
+                EXPECT_LT (chordUnderRandomSettings (type, rate, seed), 2.0f * atDefaultRate)
+                    << "type " << type << " at " << rate << " Hz, seed " << seed;
+        }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -37,23 +38,21 @@ protected:
     /** Renders with the automated parameters set at random, and a few of them moved to new
         random values before every host block; the limiter stays off. Without a chord every
         parameter is automated; with one, the filters', effects' and glitch's (random voice
-        settings would mostly silence the chord). */
+        settings would mostly silence the chord) but for the boosts heldValue leaves out. */
     Outcome render (const AutomationRun& run, unsigned seed, bool holdChord)
     {
         plugin->prepareToPlay (run.rate, run.blockSize);
 
         std::vector<juce::AudioProcessorParameter*> automated;
-        auto* limiter = engine->getParameter (Param::limiter);
         for (auto* p : plugin->getParameters())
         {
             auto* adapter = dynamic_cast<HostParameterAdapter*> (p);
             if (adapter == nullptr)
                 continue;
-            const auto group = adapter->getParameter().getGroup();
-            if (&adapter->getParameter() == limiter)
-                adapter->setValue (0.0f);
-            else if (! holdChord || group.startsWith ("Filter") || group.startsWith ("Effects")
-                     || group.startsWith ("Glitch") || group.startsWith ("Harmonic Filter"))
+            const auto held = heldValue (adapter->getParameter(), holdChord);
+            if (held)
+                adapter->setValue (*held);
+            else if (! holdChord || isFilterOrEffect (adapter->getParameter().getGroup()))
                 automated.push_back (p);
         }
 
@@ -106,6 +105,30 @@ protected:
         return outcome;
     }
 
+    static bool isFilterOrEffect (const juce::String& group)
+    {
+        return group.startsWith ("Filter") || group.startsWith ("Effects") || group.startsWith ("Glitch")
+               || group.startsWith ("Harmonic Filter");
+    }
+
+    /** The value a parameter is held at instead of being automated: the limiter stays off,
+        and under a chord the boosts whose own gain passes +24 dBFS at any rate are left out
+        (the equaliser's bass shelf and low mid peak add up to +34 dB at 830 Hz, the
+        compressor lifts onsets by up to +43 dB): what is tested is that no filter rings up. */
+    std::optional<float> heldValue (const BaseParameter& parameter, bool holdChord) const
+    {
+        if (&parameter == engine->getParameter (Param::limiter))
+            return 0.0f;
+        if (! holdChord)
+            return std::nullopt;
+        if (&parameter == engine->getParameter (Param::compressorPower))
+            return 0.0f;
+        for (auto gain : { Param::eqBassGain, Param::eqMidGain, Param::eqHighGain })
+            if (&parameter == engine->getParameter (gain))
+                return 0.5f; // 0 dB
+        return std::nullopt;
+    }
+
     // Enough moves per block that unstable settings and fast changes both come up.
     int changesPerBlock = 40;
 };
@@ -130,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, RandomAutomation,
 
 
 // A held chord while the filters', effects' and glitch's settings move fast: nothing rings up
-// past +24 dBFS at any rate. Ten seconds per seed keeps the run short.
+// past +24 dBFS at any rate, over a minute of audio in three runs of twenty seconds.
 using HeldChordAutomation = RandomAutomation;
 
 TEST_P (HeldChordAutomation, StaysBelowPlus24dBFS)
@@ -144,9 +167,9 @@ TEST_P (HeldChordAutomation, StaysBelowPlus24dBFS)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, HeldChordAutomation,
-                          ::testing::Values (AutomationRun { 8000.0, 32, 10.0 }, AutomationRun { 11025.0, 32, 10.0 },
-                                             AutomationRun { 16000.0, 32, 10.0 }, AutomationRun { 22050.0, 32, 10.0 },
-                                             AutomationRun { 44100.0, 64, 10.0 }, AutomationRun { 192000.0, 512, 10.0 }),
+                          ::testing::Values (AutomationRun { 8000.0, 32, 20.0 }, AutomationRun { 11025.0, 32, 20.0 },
+                                             AutomationRun { 16000.0, 32, 20.0 }, AutomationRun { 22050.0, 32, 20.0 },
+                                             AutomationRun { 44100.0, 64, 20.0 }, AutomationRun { 192000.0, 512, 20.0 }),
                           [] (const auto& row) {
                               return std::to_string ((int) row.param.rate) + "Hz_" + std::to_string (row.param.blockSize);
                           });
