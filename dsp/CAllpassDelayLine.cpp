@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zarvo
 {
@@ -23,6 +24,14 @@ void CAllpassDelayLine::clear() noexcept
 {
     buffer.clear (writeIndex);
     previousRead = previousOutput = 0.0f;
+}
+
+void CAllpassDelayLine::skipSilence (int numSamples) noexcept
+{
+    // The read position is worked out from the write position in floats, whose rounding
+    // depends on where it stands: it moves on just as it would have.
+    writeIndex = (int) (((int64_t) writeIndex + std::max (numSamples, 0)) % size);
+    buffer.clear (writeIndex);
 }
 
 float CAllpassDelayLine::process (float input, float delaySamples) noexcept

@@ -29,6 +29,10 @@ public:
         the write position stays. */
     void clear() noexcept;
 
+    /** Moves on by numSamples as processing that many zeros would, for a line that holds
+        only zeros (cleared, with nothing but zeros written since). */
+    void skipSilence (int numSamples) noexcept;
+
     /** Any delay is taken: one that is not a number or below 0.5 reads as 0.5, one above the
         size (infinity included) as the size. A non-finite input is stored as 0. */
     float process (float input, float delaySamples) noexcept;

@@ -1,7 +1,11 @@
 #include "effects/CChorus.h"
 
+#include "dsp/ExactSilence.h"
 #include "effects/FiniteSamples.h"
 #include "effects/ModulatedEffectRates.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zarvo
 {
@@ -14,6 +18,10 @@ CChorus::CChorus()
 
 void CChorus::allocateLines()
 {
+    // A sample leaves the first voice within 10 ms and the second within 8 ms more (and
+    // the interpolation's neighbours a few samples after).
+    tail.setMemory ((int) std::ceil (0.018f * sampleRate) + 8);
+    tail.restart();
     const int samples = (int) sampleRate;
     for (int c = 0; c < 2; ++c)
     {
@@ -38,6 +46,23 @@ void CChorus::reset() noexcept
         secondStage[c].clear();
     }
     lfo.restart();
+    tail.restart();
+}
+
+bool CChorus::rampsRest (int numSamples) const noexcept
+{
+    return mixRamp.standsStillFor (0.5f * clampUnit (mix), numSamples)
+           && depthRamp.standsStillFor (0.01f + 0.99f * clampUnit (depth), numSamples)
+           && offsetRamp.standsStillFor (CEffectLfo::stereoOffset (clampUnit (width)), numSamples);
+}
+
+void CChorus::clearTail() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        firstStage[c].clear();
+        secondStage[c].clear();
+    }
 }
 
 void CChorus::process (float* left, float* right, int numSamples) noexcept
@@ -45,6 +70,8 @@ void CChorus::process (float* left, float* right, int numSamples) noexcept
     if (! on || numSamples <= 0)
         return;
 
+    const bool inputSilent = isExactSilence (left, right, numSamples);
+    float wetPeak = 0.0f;
     lfo.beginCall (sync, speedIndex, speedMs, tempo, sampleRate);
     mixRamp.setTarget (0.5f * clampUnit (mix), numSamples);
     depthRamp.setTarget (0.01f + 0.99f * clampUnit (depth), numSamples);
@@ -71,7 +98,9 @@ void CChorus::process (float* left, float* right, int numSamples) noexcept
 
         left[i] = (1.0f - m) * xl + m * (y1 + z1);
         right[i] = (1.0f - m) * xr + m * (y2 + z2);
+        wetPeak = std::max ({ wetPeak, std::fabs (y1 + z1), std::fabs (y2 + z2) });
     }
+    tail.processed (inputSilent, wetPeak, numSamples);
 }
 
 } // namespace zarvo

@@ -29,6 +29,9 @@ public:
     void process (float* left, float* right, int numSamples) noexcept override;
 
 private:
+    bool rampsRest (int numSamples) const noexcept override;
+    void clearTail() noexcept override;
+
     CDelayLine firstStage[2];
     CDelayLine secondStage[2];
     LinearRamp mixRamp, depthRamp, offsetRamp;

@@ -1,10 +1,12 @@
 #include "effects/CFlanger.h"
 
+#include "dsp/ExactSilence.h"
 #include "dsp/LookupTables.h"
 #include "effects/FiniteSamples.h"
 #include "effects/ModulatedEffectRates.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zarvo
 {
@@ -19,6 +21,9 @@ void CFlanger::prepareForRate()
 {
     for (auto& line : lines)
         line.setSize ((int) sampleRate);
+    // The longest delay is 26 ms; what circulates shows in the wet signal on every pass.
+    tail.setMemory ((int) std::ceil (0.026f * sampleRate) + 8);
+    tail.restart();
 
     // The shelf's design depends on the rate alone, so it is made here once rather than in
     // every call.
@@ -40,6 +45,29 @@ void CFlanger::reset() noexcept
     feedbackSum[0] = feedbackSum[1] = 0.0f;
     wetShelf.reset();
     lfo.restart();
+    tail.restart();
+}
+
+bool CFlanger::rampsRest (int numSamples) const noexcept
+{
+    return mixRamp.standsStillFor (clampUnit (mix), numSamples)
+           && feedbackRamp.standsStillFor (2.0f * clampUnit (feedback, 0.5f) - 1.0f, numSamples)
+           && depthRamp.standsStillFor (clampUnit (depth), numSamples)
+           && offsetRamp.standsStillFor (CEffectLfo::stereoOffset (clampUnit (width)), numSamples);
+}
+
+void CFlanger::skippedSilence (int numSamples) noexcept
+{
+    for (auto& line : lines)
+        line.skipSilence (numSamples);
+}
+
+void CFlanger::clearTail() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+    feedbackSum[0] = feedbackSum[1] = 0.0f;
+    wetShelf.reset();
 }
 
 void CFlanger::process (float* left, float* right, int numSamples) noexcept
@@ -47,6 +75,8 @@ void CFlanger::process (float* left, float* right, int numSamples) noexcept
     if (! on || numSamples <= 0)
         return;
 
+    const bool inputSilent = isExactSilence (left, right, numSamples);
+    float wetPeak = 0.0f;
     lfo.beginCall (sync, speedIndex, speedMs, tempo, sampleRate);
     mixRamp.setTarget (clampUnit (mix), numSamples);
     feedbackRamp.setTarget (2.0f * clampUnit (feedback, 0.5f) - 1.0f, numSamples);
@@ -82,6 +112,7 @@ void CFlanger::process (float* left, float* right, int numSamples) noexcept
         feedbackSum[0] = maximumFeedback * f * yl + xl;
         feedbackSum[1] = maximumFeedback * f * yr + xr;
 
+        wetPeak = std::max ({ wetPeak, std::fabs (yl), std::fabs (yr) });
         wetShelf.process (yl, yr);
         if (! bothFinite (yl, yr))
         {
@@ -91,7 +122,9 @@ void CFlanger::process (float* left, float* right, int numSamples) noexcept
 
         left[i] = (1.0f - m) * xl + m * yl;
         right[i] = (1.0f - m) * xr + m * yr;
+        wetPeak = std::max ({ wetPeak, std::fabs (yl), std::fabs (yr) });
     }
+    tail.processed (inputSilent, wetPeak, numSamples);
 
     // A bad input sample reaches no later call.
     feedbackSum[0] = finiteOrZero (feedbackSum[0]);

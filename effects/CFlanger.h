@@ -43,6 +43,10 @@ public:
     void process (float* left, float* right, int numSamples) noexcept override;
 
 private:
+    bool rampsRest (int numSamples) const noexcept override;
+    void clearTail() noexcept override;
+    void skippedSilence (int numSamples) noexcept override;
+
     CAllpassDelayLine lines[2];
     float feedbackSum[2] {};
     CBiquad wetShelf;

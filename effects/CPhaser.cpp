@@ -1,6 +1,7 @@
 #include "effects/CPhaser.h"
 
 #include "dsp/DefaultSampleRate.h"
+#include "dsp/ExactSilence.h"
 #include "dsp/NonFinite.h"
 #include "dsp/PitchTable.h"
 #include "effects/FiniteSamples.h"
@@ -47,6 +48,15 @@ constexpr SectionLayout layouts[kNumPhaserModes] {
 CPhaser::CPhaser()
 {
     sampleRate = kDefaultSampleRate;
+    setTailMemory();
+}
+
+void CPhaser::setTailMemory() noexcept
+{
+    // The sections hold no delay: what they keep shows in the wet signal at once, and the
+    // slowest of them, low in the sweep, lets it die away over some milliseconds.
+    tail.setMemory ((int) std::ceil (0.05f * sampleRate));
+    tail.restart();
 }
 
 void CPhaser::setSampleRate (float rate)
@@ -56,6 +66,7 @@ void CPhaser::setSampleRate (float rate)
     IEffect::setSampleRate (rate);
     for (auto& channel : channels)
         channel.shelfNote = -1.0f;
+    setTailMemory();
 }
 
 void CPhaser::reset() noexcept
@@ -67,6 +78,31 @@ void CPhaser::reset() noexcept
         channel.x1 = channel.x2 = channel.y1 = channel.y2 = 0.0f;
     }
     lfo.restart();
+    tail.restart();
+}
+
+bool CPhaser::rampsRest (int numSamples) const noexcept
+{
+    return mixRamp.standsStillFor (clampUnit (mix), numSamples)
+           && feedbackRamp.standsStillFor (feedbackScale * clampUnit (feedback), numSamples)
+           && offsetRamp.standsStillFor (CEffectLfo::stereoOffset (clampUnit (width)), numSamples);
+}
+
+void CPhaser::clearTail() noexcept
+{
+    for (auto& channel : channels)
+    {
+        channel.clearSections();
+        channel.x1 = channel.x2 = channel.y1 = channel.y2 = 0.0f;
+    }
+}
+
+void CPhaser::skippedSilence (int) noexcept
+{
+    // The next call's frequencies follow the LFO where the skipped calls left it.
+    const float pl = CEffectLfo::wrap (lfo.getPhase() + clampUnit (lfoPhase));
+    channels[0].lfoValue = CEffectLfo::valueAt (pl);
+    channels[1].lfoValue = CEffectLfo::valueAt (CEffectLfo::wrap (pl + offsetRamp.value));
 }
 
 void CPhaser::Channel::clearSections() noexcept
@@ -151,18 +187,19 @@ void CPhaser::process (float* left, float* right, int numSamples) noexcept
     feedbackRamp.setTarget (feedbackScale * clampUnit (feedback), numSamples);
     offsetRamp.setTarget (CEffectLfo::stereoOffset (clampUnit (width)), numSamples);
 
-    if (layouts[(int) layout].count == 4)
-        processWith<4> (left, right, numSamples);
-    else
-        processWith<8> (left, right, numSamples);
+    const bool inputSilent = isExactSilence (left, right, numSamples);
+    const float wetPeak = layouts[(int) layout].count == 4 ? processWith<4> (left, right, numSamples)
+                                                           : processWith<8> (left, right, numSamples);
+    tail.processed (inputSilent, wetPeak, numSamples);
 
     for (auto& channel : channels)
         channel.forgetNonFiniteState();
 }
 
 template <int numSections>
-void CPhaser::processWith (float* left, float* right, int numSamples) noexcept
+float CPhaser::processWith (float* left, float* right, int numSamples) noexcept
 {
+    float wetPeak = 0.0f;
     Channel& l = channels[0];
     Channel& r = channels[1];
     const float phaseOffset = clampUnit (lfoPhase);
@@ -181,6 +218,7 @@ void CPhaser::processWith (float* left, float* right, int numSamples) noexcept
 
         left[i] = (1.0f - m) * xl + m * l.wetGain * yl;
         right[i] = (1.0f - m) * xr + m * r.wetGain * yr;
+        wetPeak = std::max ({ wetPeak, std::fabs (yl), std::fabs (yr) });
     }
 
     // Only the last sample's LFO values are used: they set the next call's frequencies.
@@ -188,6 +226,7 @@ void CPhaser::processWith (float* left, float* right, int numSamples) noexcept
     const float pr = CEffectLfo::wrap (pl + o);
     l.lfoValue = CEffectLfo::valueAt (pl);
     r.lfoValue = CEffectLfo::valueAt (pr);
+    return wetPeak;
 }
 
 } // namespace zarvo

@@ -75,8 +75,14 @@ private:
     LinearRamp mixRamp, feedbackRamp, offsetRamp;
 
     void setSections (Channel& channel, PhaserMode layout, float note) noexcept;
+    /** Returns the wet signal's peak. */
     template <int numSections>
-    void processWith (float* left, float* right, int numSamples) noexcept;
+    float processWith (float* left, float* right, int numSamples) noexcept;
+
+    void setTailMemory() noexcept;
+    bool rampsRest (int numSamples) const noexcept override;
+    void clearTail() noexcept override;
+    void skippedSilence (int numSamples) noexcept override;
 };
 
 } // namespace zarvo

@@ -2,6 +2,7 @@
 
 #include "core/DenormalGuard.h"
 #include "dsp/DefaultSampleRate.h"
+#include "dsp/ExactSilence.h"
 #include "dsp/LookupTables.h"
 #include "effects/FiniteSamples.h"
 
@@ -40,9 +41,41 @@ void CReverb::setSampleRate (float rate)
     outputLeft.setSize (lineSize);
     outputRight.setSize (lineSize);
     dcBlocker.setSampleRate (rate);
+
+    // Through the pre-delay, then a chain's three all-passes and its output line: what
+    // circulates between the chains shows in the wet signal on every pass.
+    tail.setMemory (preDelayLines.getMemory() + 4 * lineSize);
+    tail.restart();
+}
+
+bool CReverb::isQuiet (int numSamples) const noexcept
+{
+    const float s0 = unit (size);
+    return ! on
+           || (tail.isOver() && mixRamp.standsStillFor (unit (mix), numSamples)
+               && sizeRamp.standsStillFor (s0 * s0, numSamples) && dampRamp.standsStillFor (unit (damp), numSamples)
+               && bassCutRamp.standsStillFor (1.0f - unit (bass), numSamples)
+               && trebleCutRamp.standsStillFor (1.0f - unit (treble), numSamples)
+               && preDelayLines.restsAt (limitedPreDelayMs(), numSamples));
+}
+
+void CReverb::skipQuiet (int numSamples) noexcept
+{
+    if (! on)
+        return;
+    if (tail.takeClear())
+        clearState();
+    for (int i = 0; i < numSamples; ++i)
+        advanceSweep();
 }
 
 void CReverb::reset() noexcept
+{
+    clearState();
+    tail.restart();
+}
+
+void CReverb::clearState() noexcept
 {
     preDelayLines.clear();
     for (auto& line : allpass)
@@ -86,10 +119,15 @@ std::array<float, 4> CReverb::nextSweep() noexcept
         const double x = lfoPhase + j / 8.0;
         lfo[(size_t) j] = kSineTable ((float) (x - std::floor (x)));
     }
+    advanceSweep();
+    return lfo;
+}
+
+void CReverb::advanceSweep() noexcept
+{
     lfoPhase += kLfoHertz / (double) sampleRate;
     if (lfoPhase >= 1.0)
         lfoPhase -= 1.0;
-    return lfo;
 }
 
 void CReverb::process (float* left, float* right, int numSamples) noexcept
@@ -99,6 +137,8 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
 
     const DenormalGuard noDenormals;
     setRampTargets (numSamples);
+    const bool inputSilent = isExactSilence (left, right, numSamples);
+    float wetPeak = 0.0f;
 
     const float rate = sampleRate;
     const float inverseRate = 1.0f / rate;
@@ -163,9 +203,11 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
 
         left[i] = m * yl + (1.0f - m) * xl;
         right[i] = m * yr + (1.0f - m) * xr;
+        wetPeak = std::max ({ wetPeak, std::fabs (el), std::fabs (er), std::fabs (yl), std::fabs (yr) });
     }
 
     forgetNonFiniteState();
+    tail.processed (inputSilent, wetPeak, numSamples);
 }
 
 } // namespace zarvo

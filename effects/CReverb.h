@@ -7,6 +7,7 @@
 #include "effects/ReverbPreDelay.h"
 #include "effects/ReverbSlotSettings.h"
 #include "effects/ReverbAllpassLine.h"
+#include "effects/TailWatch.h"
 #include "effects/ToneShelf.h"
 
 #include <array>
@@ -35,6 +36,10 @@ public:
     void parametersUpdated (int) noexcept override {}
     void processSample (float*, float*) noexcept override {}
     void process (float* left, float* right, int numSamples) noexcept override;
+    /** While off, or once the tail is over and the ramps rest: silence then changes only the
+        sweep's phase, which skipQuiet moves on (after clearing the tail once). */
+    bool isQuiet (int numSamples) const noexcept override;
+    void skipQuiet (int numSamples) noexcept override;
 
     /** The buffer length of each all-pass and output line. */
     int getLineSize() const noexcept { return allpass[0].getSize(); }
@@ -44,6 +49,9 @@ private:
     void setRampTargets (int numSamples) noexcept;
     /** One sample of the sweep's four phases; advances the sweep. */
     std::array<float, 4> nextSweep() noexcept;
+    void advanceSweep() noexcept;
+    /** What reset clears: lines, shelves, feedback and DC state. */
+    void clearState() noexcept;
     void forgetNonFiniteState() noexcept;
 
     ReverbPreDelay preDelayLines;
@@ -54,6 +62,7 @@ private:
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
     ReverbDcBlocker dcBlocker;
     LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp;
+    TailWatch tail;
 };
 
 } // namespace zarvo

@@ -49,7 +49,9 @@ public:
 
     /** Whether a silent sub-block of numSamples, processed now with the settings as written,
         would come out silent and leave every state exactly as it is, apart from what
-        skipQuiet() advances: the rack then leaves the effect out of such a sub-block. False
+        skipQuiet() advances: the rack then leaves the effect out of such a sub-block. An
+        effect whose tail never ends exactly (a reverb, a flanger) also counts as quiet once
+        the tail is 200 dB under full scale (TailWatch); skipQuiet() then clears it. False
         wherever the effect cannot tell. */
     virtual bool isQuiet (int /*numSamples*/) const noexcept { return false; }
 

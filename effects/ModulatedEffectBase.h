@@ -3,6 +3,7 @@
 #include "effects/CEffectLfo.h"
 #include "effects/IEffect.h"
 #include "effects/ModulatedEffectSettings.h"
+#include "effects/TailWatch.h"
 
 namespace zarvo
 {
@@ -27,8 +28,31 @@ public:
 
     const CEffectLfo& getLfo() const noexcept { return lfo; }
 
+    /** While off, or while the tail is over (cleared once here) and the ramps rest, a silent
+        sub-block changes nothing but the LFO's phase. */
+    bool isQuiet (int numSamples) const noexcept override { return ! on || (tail.isOver() && rampsRest (numSamples)); }
+    void skipQuiet (int numSamples) noexcept override
+    {
+        if (! on)
+            return;
+        if (tail.takeClear())
+            clearTail();
+        lfo.beginCall (sync, speedIndex, speedMs, tempo, sampleRate);
+        for (int i = 0; i < numSamples; ++i)
+            lfo.advance();
+        skippedSilence (numSamples);
+    }
+
 protected:
+    /** Whether every ramp would stay where it is over numSamples at this call's settings. */
+    virtual bool rampsRest (int numSamples) const noexcept = 0;
+    /** Zeroes the lines, filters and feedback that hold the tail; the LFO stays. */
+    virtual void clearTail() noexcept = 0;
+    /** After skipQuiet moved the LFO on: what follows its phase or the time catches up. */
+    virtual void skippedSilence (int /*numSamples*/) noexcept {}
+
     CEffectLfo lfo;
+    TailWatch tail;
 };
 
 } // namespace zarvo

@@ -33,6 +33,10 @@ public:
 
     /** The time glides to ms (limited by the caller to 0..1000) over numSamples. */
     void setTarget (float ms, int numSamples) noexcept { time.setTarget (ms, numSamples); }
+    /** Whether setTarget (ms, numSamples) would leave the time where it is. */
+    bool restsAt (float ms, int numSamples) const noexcept { return time.standsStillFor (ms, numSamples); }
+    /** The longest a sample stays in the lines. */
+    int getMemory() const noexcept { return left.getSize(); }
 
     /** One stereo sample through both lines; advances the glide. */
     void process (float xl, float xr, float& yl, float& yr) noexcept

@@ -32,6 +32,21 @@ void ReverbSelector::parametersUpdated (int) noexcept
     static_cast<ReverbSlotSettings&> (plate) = settings;
 }
 
+bool ReverbSelector::isQuiet (int numSamples) const noexcept
+{
+    return ! on || (mode ? space.isQuiet (numSamples) : plate.isQuiet (numSamples));
+}
+
+void ReverbSelector::skipQuiet (int numSamples) noexcept
+{
+    if (! on)
+        return;
+    if (mode)
+        space.skipQuiet (numSamples);
+    else
+        plate.skipQuiet (numSamples);
+}
+
 void ReverbSelector::process (float* left, float* right, int numSamples) noexcept
 {
     if (! on)

@@ -27,6 +27,9 @@ public:
     void parametersUpdated (int numSamples) noexcept override;
     void processSample (float*, float*) noexcept override {}
     void process (float* left, float* right, int numSamples) noexcept override;
+    /** As the selected reverb is. */
+    bool isQuiet (int numSamples) const noexcept override;
+    void skipQuiet (int numSamples) noexcept override;
 
     CReverb& getSpace() noexcept { return space; }
     SpringReverb& getPlate() noexcept { return plate; }

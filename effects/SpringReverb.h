@@ -5,6 +5,7 @@
 #include "effects/ReverbDcBlocker.h"
 #include "effects/ReverbPreDelay.h"
 #include "effects/ReverbSlotSettings.h"
+#include "effects/TailWatch.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -32,14 +33,22 @@ public:
     void parametersUpdated (int) noexcept override {}
     void processSample (float*, float*) noexcept override {}
     void process (float* left, float* right, int numSamples) noexcept override;
+    /** While off, or once the tail is over, the ramps rest and the framework reverb holds
+        its settings: silence then changes nothing (skipQuiet clears the tail once). */
+    bool isQuiet (int numSamples) const noexcept override;
+    void skipQuiet (int numSamples) noexcept override;
 
 private:
     static constexpr int chunkLength = 64;
+    juce::Reverb::Parameters frameworkParameters() const noexcept;
+    /** What reset clears: the pre-delay, the framework reverb and the DC blockers. */
+    void clearState() noexcept;
 
     ReverbPreDelay preDelayLines;
     juce::Reverb reverb;
     ReverbDcBlocker dcBlocker;
     LinearRamp mixRamp;
+    TailWatch tail;
     float wetLeft[chunkLength] {};
     float wetRight[chunkLength] {};
 };

@@ -1,14 +1,19 @@
 // Effects that can tell when they are quiet: the rack leaves them out of silent sub-blocks
-// then. Left out whenever they say so, they must sound exactly like effects that processed
-// every sub-block, through their tails, settings moved while they sleep and the signal that
-// wakes them.
+// then. Left out whenever they say so, they must sound like effects that processed every
+// sub-block, through their tails, settings moved while they sleep and the signal that wakes
+// them: exactly, or, for the effects that clear a tail 200 dB down instead of running it to
+// its end, within 1e-7.
 
 #include "core/DenormalGuard.h"
+#include "effects/CChorus.h"
 #include "effects/CCompressor.h"
 #include "effects/CDelay.h"
 #include "effects/CDistortion.h"
 #include "effects/CEqualizer.h"
+#include "effects/CFlanger.h"
 #include "effects/CLoFi.h"
+#include "effects/CPhaser.h"
+#include "effects/ReverbSelector.h"
 
 #include "EffectSignals.h"
 
@@ -17,7 +22,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace zarvo;
@@ -30,7 +37,18 @@ struct QuietCase
     std::function<std::unique_ptr<IEffect>()> make;
     // Moves the settings while the effect sleeps (step counts sub-blocks of silence).
     std::function<void (IEffect&, int step)> changeWhileSilent;
+    // How far the sleeper may stray from the effect that never sleeps.
+    float tolerance = 0.0f;
+    double silenceSeconds = 4.0;
+    // The framework reverb behind "Plate" can hold its tail at about 3e-7 for good, above
+    // what may be cleared: it must sound right, sleeping or not.
+    bool mustSleep = true;
 };
+
+void PrintTo (const QuietCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::unique_ptr<IEffect> boostingEqualizer()
 {
@@ -94,6 +112,53 @@ std::unique_ptr<IEffect> echoingDelay()
     return delay;
 }
 
+template <typename Effect>
+std::unique_ptr<IEffect> sweeping (float feedback)
+{
+    auto e = std::make_unique<Effect>();
+    e->on = true;
+    e->mix = 0.6f;
+    e->speedMs = 700.0f;     // not a whole number of sub-blocks
+    e->depth = 0.7f;
+    e->width = 0.5f;
+    if constexpr (! std::is_same_v<Effect, CChorus>)
+        e->feedback = feedback;
+    return e;
+}
+
+std::unique_ptr<IEffect> reverb (bool space)
+{
+    auto r = std::make_unique<ReverbSelector>();
+    r->on = true;
+    r->mode = space;
+    r->mix = 0.5f;
+    r->size = 0.3f;
+    r->preDelay = 120.0f;
+    r->damp = 0.5f;
+    r->bass = 0.5f;
+    r->treble = 0.6f;
+    return r;
+}
+
+// Settings of the chorus, flanger and phaser moved while they sleep: the LFO's rate and
+// width, the mix.
+void moveSweep (ModulatedEffectSettings& e, int step)
+{
+    if (step == 3) e.speedMs = 260.0f;
+    if (step == 6) e.width = 0.9f;
+    if (step == 9) e.mix = 0.3f;
+}
+
+void moveReverb (IEffect& e, int step)
+{
+    auto& r = static_cast<ReverbSelector&> (e);
+    if (step == 4) r.size = 0.2f;
+    if (step == 7) r.preDelay = 40.0f;
+    if (step == 9) r.mix = 0.8f;
+}
+
+constexpr float clearedTailTolerance = 1.0e-7f;
+
 std::vector<QuietCase> quietCases()
 {
     return {
@@ -138,6 +203,14 @@ std::vector<QuietCase> quietCases()
               if (step == 6) loFi.tone = 0.2f;
               if (step == 8) loFi.mix = 0.6f;
           } },
+        { "Chorus", [] { return sweeping<CChorus> (0.0f); },
+          [] (IEffect& e, int step) { moveSweep (static_cast<CChorus&> (e), step); } },
+        { "Flanger", [] { return sweeping<CFlanger> (0.9f); },
+          [] (IEffect& e, int step) { moveSweep (static_cast<CFlanger&> (e), step); }, clearedTailTolerance },
+        { "Phaser", [] { return sweeping<CPhaser> (0.8f); },
+          [] (IEffect& e, int step) { moveSweep (static_cast<CPhaser&> (e), step); }, clearedTailTolerance },
+        { "Space", [] { return reverb (true); }, moveReverb, clearedTailTolerance, 12.0 },
+        { "Plate", [] { return reverb (false); }, moveReverb, clearedTailTolerance, 12.0, false },
     };
 }
 
@@ -160,7 +233,7 @@ TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
     for (auto* e : { always.get(), sleeper.get() })
         e->setSampleRate (44100.0f);
 
-    const int burst = 4410, quietBlocks = 4 * 44100 / 32;
+    const int burst = 4410, quietBlocks = (int) (c.silenceSeconds * 44100) / 32;
     const auto noise = test::repeatableNoise (burst, 0.8f, 5);
     int skipped = 0, silentSteps = 0;
     std::vector<float> l1 (32), r1 (32), l2 (32), r2 (32);
@@ -197,11 +270,21 @@ TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
             else
                 sleeper->process (l2.data(), r2.data(), 32);
 
-            ASSERT_EQ (l1, l2) << "round " << round << ", block " << block;
-            ASSERT_EQ (r1, r2) << "round " << round << ", block " << block;
+            if (c.tolerance == 0.0f)
+            {
+                ASSERT_EQ (l1, l2) << "round " << round << ", block " << block;
+                ASSERT_EQ (r1, r2) << "round " << round << ", block " << block;
+            }
+            else
+                for (int i = 0; i < 32; ++i)
+                {
+                    ASSERT_NEAR (l1[(size_t) i], l2[(size_t) i], c.tolerance) << "round " << round << ", block " << block;
+                    ASSERT_NEAR (r1[(size_t) i], r2[(size_t) i], c.tolerance) << "round " << round << ", block " << block;
+                }
         }
     }
-    EXPECT_GT (skipped, quietBlocks / 2) << "the effect never became quiet: " << skipped;
+    if (c.mustSleep)
+        EXPECT_GT (skipped, quietBlocks / 2) << "the effect never became quiet: " << skipped;
 }
 
 INSTANTIATE_TEST_SUITE_P (Effects, QuietEffects, ::testing::ValuesIn (quietCases()),
