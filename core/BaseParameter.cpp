@@ -176,6 +176,8 @@ bool BaseParameter::storeValue (float v) noexcept
         return false;
 
     value.store (v, relaxed);
+    if (owner != nullptr)
+        owner->noteReadChange();
     return true;
 }
 
@@ -264,6 +266,8 @@ void BaseParameter::setValueWithoutGlide (float v)
     const float n = normaliseUnchecked (getCurrentValue());
     cachedNormalised.store (n, relaxed);
     smootherState.store (n, relaxed);
+    if (owner != nullptr)
+        owner->noteReadChange();
 }
 
 void BaseParameter::updateSmoothing (float sampleRate, int32_t stepLength) noexcept
@@ -351,6 +355,8 @@ void BaseParameter::parameterChanged (BaseParameter*)
 {
     smootherActive.store (true, relaxed);
     cacheTick.store (-1, relaxed);
+    if (owner != nullptr)
+        owner->noteReadChange();
 }
 
 void BaseParameter::handleAsyncUpdate()

@@ -98,6 +98,12 @@ public:
     /** The window open on this engine, or null. Message thread only. */
     virtual IEditorLink* getOpenEditor() const { return nullptr; }
 
+    /** Counts every change that can alter a parameter read: a new tick, a stored value, a
+        glide restarted or skipped, a modulation routing changed. Read caches keep a read
+        while this count stays the same. Any thread; lock-free. */
+    void noteReadChange() noexcept { readChanges.fetch_add (1, std::memory_order_release); }
+    uint32_t getReadChanges() const noexcept { return readChanges.load (std::memory_order_acquire); }
+
     /** Marks that a parameter was set on the audio thread (lock-free, no allocation). */
     void noteAudioThreadChange() noexcept { audioThreadChanges.store (true, std::memory_order_relaxed); }
     /** Audio thread: a change the host must record as a gesture of its own (a mapped MIDI
@@ -114,7 +120,12 @@ public:
     void deliverAudioThreadChanges();
 
 protected:
-    void setTick (int32_t newTick) noexcept { tick.store (newTick, std::memory_order_relaxed); }
+    /** A new tick moves every smoothed read on: it counts as a change for the read caches. */
+    void setTick (int32_t newTick) noexcept
+    {
+        tick.store (newTick, std::memory_order_relaxed);
+        noteReadChange();
+    }
 
 private:
     class AudioThreadChangePoller;
@@ -125,6 +136,7 @@ private:
     std::vector<BaseParameter*> smoothedParameters; // those that glide; rebuilt by sortParameters
     std::atomic<int32_t> tick { 0 };
     std::atomic<bool> audioThreadChanges { false };
+    std::atomic<uint32_t> readChanges { 0 };
     HostGestureQueue hostGestures;
     std::unique_ptr<AudioThreadChangePoller> poller;
 };

@@ -10,14 +10,14 @@
 namespace zarvo
 {
 
-/** The modulated parameter reads of a sub-block, kept for every voice that reads after the
-    first one (voices read through a ParameterReader that shares this cache).
+/** The modulated parameter reads of a tick, kept for every reader that shares this cache
+    (the voices of a pool, or the settings of the rack and the master stage).
 
-    Voices read each parameter once per sub-block, and a parameter no matrix slot aims at
-    reads the same for every voice: the first voice to read it in a tick stores the result
-    and the others take it from here. A modulated parameter is read in full by each voice
-    (its sum depends on that voice's sources). Within a tick every voice sees the same value,
-    even when the host moves a parameter while the voices run.
+    A parameter no matrix slot aims at reads the same for every reader and every sub-block
+    of a tick until something is stored: the first read stores the result and later reads
+    take it from here, until the owner counts a change (a new tick, a value stored, a glide
+    restarted, a routing changed). A modulated parameter is read in full every time
+    (its sum depends on the reader's sources).
 
     Audio thread only; storage is sized once, at construction. */
 class ParameterReadCache
@@ -29,10 +29,9 @@ public:
     {
     }
 
-    /** A new sub-block: nothing read before it is taken again. The voice manager calls this
-        every sub-block, so a stored read never outlives its sub-block even when the engine's
-        tick, which wraps, comes back to the same number. */
-    void beginSubBlock() noexcept { ++generation; }
+    /** A new sub-block: looks at the change count, so that the count, which wraps, is never
+        seen to come back to the same number. */
+    void beginSubBlock() noexcept { currentGeneration(); }
 
     /** The normalised value, modulated and clamped to 0..1; smoothed or as stored. */
     float normalised (int32_t index, bool smoothed) noexcept
@@ -98,14 +97,16 @@ private:
         return result;
     }
 
-    /** Reads are kept for one generation: it moves on with every sub-block and whenever the
-        engine's tick changes (a note starting before the sub-block's update reads anew). */
+    /** Reads are kept for one generation: it moves on whenever the owner's change count
+        moves (a new tick, so a note starting before the sub-block's update reads anew; a
+        stored value, so a note started after a mapped controller moved a parameter reads
+        its new value). */
     int64_t currentGeneration() noexcept
     {
-        const int32_t tick = parameters.getTick();
-        if (tick != lastTick)
+        const uint32_t changes = parameters.getReadChanges();
+        if (changes != lastChanges)
         {
-            lastTick = tick;
+            lastChanges = changes;
             ++generation;
         }
         return generation;
@@ -114,7 +115,7 @@ private:
     ParameterManager& parameters;
     std::vector<Entry> entries;
     const uint32_t numEntries;
-    int32_t lastTick = 0;
+    uint32_t lastChanges = 0;
     int64_t generation = 0;
 };
 

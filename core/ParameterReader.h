@@ -20,9 +20,11 @@ namespace zarvo
     - isOn: a switch, modulated, above one half;
     - modulationOf: the modulation sum alone, for parameters that act only through it.
 
-    A reader of a voice shares a ParameterReadCache with the other voices of its pool: the
-    modulated and smoothed reads of a parameter no matrix slot aims at are then taken once
-    per sub-block for all of them. Audio thread; no allocation, no lock. */
+    A reader of a voice shares a ParameterReadCache with the other voices of its pool, and the
+    rack's and master stage's readers share one of their own: the modulated and smoothed
+    reads of a parameter no matrix slot aims at are then taken once per tick for all of them
+    until a parameter changes. Audio thread (the raw reads also elsewhere); no allocation, no
+    lock. */
 class ParameterReader
 {
 public:
@@ -30,6 +32,9 @@ public:
         : parameters (manager), cache (sharedCache)
     {
     }
+
+    /** From now on, reads through this cache (null: none). Before the reads start. */
+    void shareReads (ParameterReadCache* sharedCache) noexcept { cache = sharedCache; }
 
     float raw (int32_t index) const noexcept { return parameters.getParameterValue (index, false, false); }
     float rawNormalised (int32_t index) const noexcept { return parameters.getNormalisedParameter (index, false, false); }

@@ -29,7 +29,7 @@ namespace
                    "one Power parameter per effect kind, in kind order");
 }
 
-CEffectRack::CEffectRack (BaseProcessor& o) : owner (o), params (o)
+CEffectRack::CEffectRack (BaseProcessor& o, ParameterReadCache* sharedReads) : owner (o), params (o, sharedReads)
 {
     // The audio thread reads the stored order only through the block's shared copy.
     owner.getDataBlock (Block::effectOrder)->keepSharedCopy();

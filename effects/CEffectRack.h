@@ -39,7 +39,8 @@ public:
     using EffectSlots = std::array<std::unique_ptr<IEffect>, kNumEffectKinds>;
 
     /** One effect of every kind, in kind order, each off. */
-    explicit CEffectRack (BaseProcessor& owner);
+    /** sharedReads, when given, keeps the rack's parameter reads (it must outlive the rack). */
+    explicit CEffectRack (BaseProcessor& owner, ParameterReadCache* sharedReads = nullptr);
     /** Deletes the effects in reverse kind order. */
     ~CEffectRack();
 

@@ -36,7 +36,7 @@ int32_t blockOf (int slot) noexcept { return Block::modMtx01Target + slot; }
 } // namespace
 
 ModMatrix::ModMatrix (BaseProcessor& owner)
-    : processor (owner), params (owner)
+    : processor (owner), params (owner), routingReads (owner), routingParams (owner, &routingReads)
 {
     for (auto& v : values)
         v.store (0.0f, relaxed);
@@ -91,7 +91,7 @@ void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter)
     if (n >= ModulationTarget::maxEntries)
         return;
 
-    const float depth = params.smoothedNormalised (depthOf (slot));
+    const float depth = routingParams.smoothedNormalised (depthOf (slot));
     target->entries[n].set (s < 1 ? &constantOne : &values[(size_t) s],
                             c < 1 ? &constantOne : &values[(size_t) c],
                             2.0f * depth - 1.0f, s, c, slot);
@@ -111,7 +111,25 @@ void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter)
 
 void ModMatrix::update() noexcept
 {
-    const bool power = params.isOn (Param::modMtxPower);
+    // Parameter reads are kept while nothing changes what they give: a rebuild that routes
+    // other parameters than the last one did says so.
+    std::array<int32_t, numSlots> routedBefore;
+    for (size_t t = 0; t < targets.size(); ++t)
+        routedBefore[t] = targets[t].parameterIndex.load (relaxed);
+
+    rebuild();
+
+    for (size_t t = 0; t < targets.size(); ++t)
+        if (targets[t].parameterIndex.load (relaxed) != routedBefore[t])
+        {
+            processor.noteReadChange();
+            break;
+        }
+}
+
+void ModMatrix::rebuild() noexcept
+{
+    const bool power = routingParams.isOn (Param::modMtxPower);
 
     for (auto& t : targets)
     {
@@ -129,11 +147,11 @@ void ModMatrix::update() noexcept
 
     for (int i = 0; i < numSlots; ++i)
     {
-        if (! params.isOn (powerOf (i)))
+        if (! routingParams.isOn (powerOf (i)))
             continue;
 
-        const int s = params.integer (sourceOf (i));
-        const int c = params.integer (controlOf (i));
+        const int s = routingParams.integer (sourceOf (i));
+        const int c = routingParams.integer (controlOf (i));
         if (s >= numSources || c >= numSources || (s < 1 && c < 1))
             continue;
 
@@ -152,8 +170,8 @@ void ModMatrix::update() noexcept
     // A filter envelope knob away from its centre needs both envelopes: either filter may
     // take either one as its source.
     const bool filterEnvelopeUsed =
-        params.modulatedNormalised (Param::flt1Envelope) != 0.5f
-        || params.modulatedNormalised (Param::flt2Envelope) != 0.5f;
+        routingParams.modulatedNormalised (Param::flt1Envelope) != 0.5f
+        || routingParams.modulatedNormalised (Param::flt2Envelope) != 0.5f;
     for (int e : { (int) ModSource::env1, (int) ModSource::env2 })
         if (! inUse[(size_t) e].load (relaxed))
             inUse[(size_t) e].store (filterEnvelopeUsed, relaxed);

@@ -105,6 +105,8 @@ public:
 private:
     static bool isSource (int source) noexcept { return source >= 0 && source < numSources; }
 
+    /** The targets and in-use flags from the slots, as update describes. */
+    void rebuild() noexcept;
     void readSlotTarget (int slot) noexcept;
     void addSlot (int slot, int source, int control, const BaseParameter& target) noexcept;
     /** Message thread: the slot's block as it stands now (all zero when unreadable). */
@@ -114,6 +116,9 @@ private:
 
     BaseProcessor& processor;
     ParameterReader params;
+    // The audio thread's rebuild reads the slots through a cache of its own: they seldom move.
+    ParameterReadCache routingReads;
+    ParameterReader routingParams;
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};
     std::array<std::atomic<bool>, numSources> inUse {};

@@ -26,13 +26,15 @@ Processor::Processor (JuceProcessorWrapper& w)
     addParameterTable (*this);
     addDataBlockTable (*this);
     finishConstruction();
+    settingsReads = std::make_unique<ParameterReadCache> (*this);
+    params.shareReads (settingsReads.get());
     arpeggiator = std::make_unique<CArpEffect> (*this);
     getWrapper().getMidiQueue().setEffect (arpeggiator.get());
     getDataBlock (Block::mainPresetFile)->keepSharedCopy();
 
     modMatrix = std::make_unique<ModMatrix> (*this);
     voiceManager = std::make_unique<CVoiceManager> (*this, *modMatrix, polyphonyStealing);
-    effectRack = std::make_unique<CEffectRack> (*this);
+    effectRack = std::make_unique<CEffectRack> (*this, settingsReads.get());
 
     defaultPresetPath = getDataFolder().getChildFile ("Plug-In Presets").getChildFile ("Default Preset");
     loadSettings();
@@ -334,6 +336,7 @@ void Processor::updateBlock (int numSamples)
 
     const DenormalGuard guard;
     voiceManager->updateBlock (numSamples);
+    settingsReads->beginSubBlock();
 
     settingsHeld = settingsStillHold();
     if (settingsHeld)

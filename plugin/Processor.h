@@ -166,8 +166,10 @@ private:
         so the effects' and the glitch's settings and the matrix routing are read once. */
     bool settingsStillHold() noexcept;
 
-    // The glitch's and master stage's settings are read through it.
+    // The glitch's, master stage's and rack's settings are read through it; their reads are
+    // kept in settingsReads from the moment the parameter table is built.
     ParameterReader params { *this };
+    std::unique_ptr<ParameterReadCache> settingsReads;
 
     // Made before the parameter table; the matrix, the voices and the rack after the
     // parameters and data blocks they read.

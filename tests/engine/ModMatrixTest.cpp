@@ -2,6 +2,7 @@
 #include "core/ModSourceNames.h"
 #include "core/ModulationTarget.h"
 #include "core/ParameterIds.h"
+#include "core/ParameterReadCache.h"
 #include "core/UndoStack.h"
 #include "engine/MatrixEngine.h"
 #include "engine/ModMatrix.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -119,6 +121,25 @@ TEST_F (ModMatrixTest, SlotsGiveSourceTimesControlTimesAmount)
         EXPECT_EQ (matrix->findSlotByTarget (Param::flt1Resonance) != nullptr, c.hasTarget);
         EXPECT_NEAR (modulationOf (Param::flt1Resonance), c.expectedSum, 1e-6f);
     }
+}
+
+TEST_F (ModMatrixTest, RetargetingASlotReachesReadsKeptEarlierInTheTick)
+{
+    // A read kept while nothing modulated the parameter must follow a slot aimed at it later,
+    // even when only the slot's target block changed (no parameter value was stored).
+    aim (0, Param::flt1Resonance, ModSource::velocity, 0, 50.0f);
+    update();
+    matrix->setValue (ModSource::velocity, 0.5f);
+
+    ParameterReadCache reads (*engine);
+    const float unmodulated = reads.normalised (Param::flt2Resonance, true);
+    const float modulated = reads.normalised (Param::flt1Resonance, true);
+    EXPECT_NE (modulated, unmodulated);
+
+    setTarget (0, engine->getParameter (Param::flt2Resonance)->getUuid());
+    matrix->update();   // the same tick
+    EXPECT_NEAR (reads.normalised (Param::flt2Resonance, true), std::min (1.0f, unmodulated + 0.25f), 1e-6f);
+    EXPECT_EQ (reads.normalised (Param::flt1Resonance, true), engine->getNormalisedParameter (Param::flt1Resonance, true, false));
 }
 
 TEST_F (ModMatrixTest, AllSlotsAtOneParameterCountAndPowerOffModulatesNothing)

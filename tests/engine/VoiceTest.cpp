@@ -962,7 +962,7 @@ TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
 //==============================================================================
 // Reads shared by the voices of a sub-block
 
-TEST_F (VoiceTest, SharedReadsHoldATicksValueForEveryVoiceButNeverAModulatedOne)
+TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
 {
     ParameterReadCache reads (*engine);
     auto* pan = engine->getParameter (Param::osc1Pan);
@@ -972,14 +972,23 @@ TEST_F (VoiceTest, SharedReadsHoldATicksValueForEveryVoiceButNeverAModulatedOne)
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.25f);
     EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.25f));
 
-    // The host moves it while the voices run: the rest of this sub-block's voices read
-    // what the first one read; the next sub-block reads the new value.
+    // A value stored between two reads (the host, or a mapped controller just before a note
+    // starts) is read by the next one, within the tick and across sub-blocks alike.
     pan->setValue (pan->denormalise (0.75f));
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.25f);
-    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.25f));
-    engine->advanceTick();
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
     EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.75f));
+    reads.beginSubBlock();
+    pan->setValueFromAudioThread (pan->denormalise (0.5f));
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.5f);
+
+    // A smoothed read gives the tick's step, and a new tick the next one.
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        engine->advanceTick();
+        const float kept = reads.normalised (Param::osc1Pan, true);
+        EXPECT_EQ (kept, engine->getNormalisedParameter (Param::osc1Pan, true, true));
+        EXPECT_EQ (reads.normalised (Param::osc1Pan, true), kept);
+    }
 
     // A modulated parameter follows its sources within the sub-block (each voice has its own).
     std::atomic<float> source { 0.1f };
@@ -996,12 +1005,4 @@ TEST_F (VoiceTest, SharedReadsHoldATicksValueForEveryVoiceButNeverAModulatedOne)
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.8f);
     EXPECT_FLOAT_EQ (reads.value (Param::osc1Volume, true), volume->denormalise (0.8f));
     volume->setModulation (nullptr);
-
-    // The engine's tick wraps, so it may read the same number in a later sub-block: a new
-    // sub-block forgets what was read before it all the same.
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
-    pan->setValue (pan->denormalise (0.5f));
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
-    reads.beginSubBlock();
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.5f);
 }
