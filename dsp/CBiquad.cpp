@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace zarvo
 {
 
@@ -212,6 +216,51 @@ void CBiquad::process (float* left, float* right, int numSamples) noexcept
         st[0] = lx1;  st[1] = lx2;  st[2] = ly1;  st[3] = ly2;
         st[4] = rx1;  st[5] = rx2;  st[6] = ry1;  st[7] = ry2;
     }
+}
+
+void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
+{
+#if defined(__SSE2__)
+    // Left and right in the two low lanes of one register (the upper two stay 0): each step
+    // of the sum is one instruction for both channels, in the order process takes it.
+    const __m128 cb0 = _mm_set1_ps (b0), cb1 = _mm_set1_ps (b1), cb2 = _mm_set1_ps (b2);
+    const __m128 ca1 = _mm_set1_ps (a1), ca2 = _mm_set1_ps (a2), cInvA0 = _mm_set1_ps (invA0);
+    const int sections = getNumSections();
+    for (int s = 0; s < sections; ++s)
+    {
+        float* st = state[s];
+        __m128 x1 = _mm_setr_ps (st[0], st[4], 0.0f, 0.0f), x2 = _mm_setr_ps (st[1], st[5], 0.0f, 0.0f);
+        __m128 y1 = _mm_setr_ps (st[2], st[6], 0.0f, 0.0f), y2 = _mm_setr_ps (st[3], st[7], 0.0f, 0.0f);
+        for (int i = 0; i < numFrames; ++i)
+        {
+            auto* frame = reinterpret_cast<__m64*> (frames + 2 * i);   // a type that may alias floats
+            const __m128 x = _mm_loadl_pi (_mm_setzero_ps(), frame);
+            __m128 sum = _mm_add_ps (_mm_mul_ps (cb0, x), _mm_mul_ps (cb1, x1));
+            sum = _mm_add_ps (sum, _mm_mul_ps (cb2, x2));
+            sum = _mm_sub_ps (sum, _mm_mul_ps (ca1, y1));
+            sum = _mm_sub_ps (sum, _mm_mul_ps (ca2, y2));
+            const __m128 y = _mm_mul_ps (sum, cInvA0);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            _mm_storel_pi (frame, y);
+        }
+        alignas (16) float lanes[4][4];
+        _mm_store_ps (lanes[0], x1);
+        _mm_store_ps (lanes[1], x2);
+        _mm_store_ps (lanes[2], y1);
+        _mm_store_ps (lanes[3], y2);
+        for (int k = 0; k < 4; ++k)
+        {
+            st[k] = lanes[k][0];
+            st[4 + k] = lanes[k][1];
+        }
+    }
+#else
+    for (int i = 0; i < numFrames; ++i)
+        process (frames[2 * i], frames[2 * i + 1]);
+#endif
 }
 
 } // namespace zarvo

@@ -50,6 +50,10 @@ public:
         sample pair in turn (section by section, with the states held in registers). */
     void process (float* left, float* right, int numSamples) noexcept;
 
+    /** numFrames stereo frames interleaved (left, right, left, ...) in place: the same
+        sums as process, with both channels in one vector register. */
+    void processInterleaved (float* frames, int numFrames) noexcept;
+
     /** Clears the states of every section, keeping the design. */
     void reset() noexcept;
     /** Whether the state of every section in use is exactly zero: silence in gives

@@ -60,21 +60,35 @@ void CMasterTone::process (float* left, float* right, int numSamples) noexcept
 
 void CMasterTone::processChunk (float* left, float* right, int n) noexcept
 {
-    colour1.process (left, right, n);
-    colour2.process (left, right, n);
-    colour3.process (left, right, n);
+    // Both channels side by side, so that each filter runs them in one vector register.
+    alignas (16) float frames[2 * chunkLength];
+    for (int i = 0; i < n; ++i)
+    {
+        frames[2 * i] = left[i];
+        frames[2 * i + 1] = right[i];
+    }
+
+    colour1.processInterleaved (frames, n);
+    colour2.processInterleaved (frames, n);
+    colour3.processInterleaved (frames, n);
 
     CBiquad* const lowCutFilters[] = { &lowCut };
-    crossFade (lowCutFilters, lowCutRamp, left, right, n);
+    crossFade (lowCutFilters, lowCutRamp, frames, n);
     CBiquad* const boostFilters[] = { &boost1, &boost2, &boost3 };
-    crossFade (boostFilters, boostRamp, left, right, n);
+    crossFade (boostFilters, boostRamp, frames, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = frames[2 * i];
+        right[i] = frames[2 * i + 1];
+    }
 
     for (int i = 0; i < n; ++i)
         health += (left[i] - left[i]) + (right[i] - right[i]);
 }
 
 template <std::size_t numFilters>
-void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* left, float* right, int n) noexcept
+void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* frames, int n) noexcept
 {
     float weight[chunkLength];
     for (int i = 0; i < n; ++i)
@@ -89,18 +103,19 @@ void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& 
     if (first == end)
         return;
 
-    float wetLeft[chunkLength], wetRight[chunkLength];
+    alignas (16) float wet[2 * chunkLength];
     const int length = end - first;
-    std::copy_n (left + first, length, wetLeft);
-    std::copy_n (right + first, length, wetRight);
+    std::copy_n (frames + 2 * first, 2 * length, wet);
     for (auto* filter : filters)
-        filter->process (wetLeft, wetRight, length);
+        filter->processInterleaved (wet, length);
 
     for (int i = first; i < end; ++i)
     {
         const float w = weight[i];
-        left[i] = w * wetLeft[i - first] + (1.0f - w) * left[i];
-        right[i] = w * wetRight[i - first] + (1.0f - w) * right[i];
+        float* frame = frames + 2 * i;
+        const float* wetFrame = wet + 2 * (i - first);
+        frame[0] = w * wetFrame[0] + (1.0f - w) * frame[0];
+        frame[1] = w * wetFrame[1] + (1.0f - w) * frame[1];
     }
 }
 

@@ -88,10 +88,10 @@ private:
     static constexpr int chunkLength = 32;
 
     void processChunk (float* left, float* right, int numSamples) noexcept;
-    /** Cross-fades the signal with its copy through the filters by the ramp's weights, one
-        per sample; the filters run only over the samples whose weight is above 0. */
+    /** Cross-fades the interleaved frames with their copy through the filters by the ramp's
+        weights, one per frame; the filters run only over the frames whose weight is above 0. */
     template <std::size_t numFilters>
-    static void crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* left, float* right, int numSamples) noexcept;
+    static void crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* frames, int numFrames) noexcept;
     void clearIfNotFinite() noexcept;
     /** Whether every filter state is exactly zero. The states change only while processing
         (or with a new rate), so once found silent they are not looked at again until then. */

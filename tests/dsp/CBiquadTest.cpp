@@ -189,29 +189,38 @@ TEST (CBiquad, ADesignThatIsNotANumberKeepsThePreviousOne)
     EXPECT_EQ (before.invA0, after.invA0);
 }
 
-TEST (CBiquad, BlockPathGivesTheSameSamplesAsTheSamplePath)
+TEST (CBiquad, BlockAndInterleavedPathsGiveTheSameSamplesAsTheSamplePath)
 {
     const auto input = repeatableNoise (200);
     for (int type = kBiquadPeak; type <= kBiquadNotch; ++type)
     {
         for (int order : { 0, 1, 3 })
         {
-            CBiquad byBlock, bySample;
-            for (auto* f : { &byBlock, &bySample })
+            CBiquad byBlock, byFrames, bySample;
+            for (auto* f : { &byBlock, &byFrames, &bySample })
                 f->setup (type, order, 700.0f, 0.6f, 5.0f, rate);
 
             std::vector<float> left (input), right (input.rbegin(), input.rend());
             auto sampleLeft = left, sampleRight = right;
+            std::vector<float> frames;
+            for (size_t i = 0; i < left.size(); ++i)
+                frames.insert (frames.end(), { left[i], right[i] });
             // Uneven pieces, so the states carry over between calls.
             for (int start = 0, piece = 1; start < 200; start += piece, piece = piece * 2 + 1)
             {
                 const int n = std::min (piece, 200 - start);
                 byBlock.process (left.data() + start, right.data() + start, n);
+                byFrames.processInterleaved (frames.data() + 2 * start, n);
                 for (int i = start; i < start + n; ++i)
                     bySample.process (sampleLeft[(size_t) i], sampleRight[(size_t) i]);
             }
             EXPECT_EQ (left, sampleLeft) << "type " << type << ", order " << order;
             EXPECT_EQ (right, sampleRight) << "type " << type << ", order " << order;
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_EQ (frames[2 * i], sampleLeft[i]) << "type " << type << ", order " << order << ", frame " << i;
+                ASSERT_EQ (frames[2 * i + 1], sampleRight[i]) << "type " << type << ", order " << order << ", frame " << i;
+            }
         }
     }
 }
