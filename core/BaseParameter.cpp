@@ -197,11 +197,13 @@ void BaseParameter::setValueFromAudioThread (float v) noexcept
     }
 }
 
-void BaseParameter::advanceSmoothing() noexcept
+bool BaseParameter::advanceSmoothing() noexcept
 {
     // A settled smoother gives the same value whether its step is taken now or at the read.
-    if (smoothingMs > 0.0f && smootherActive.load (relaxed))
-        takeTickStep();
+    if (! (smoothingMs > 0.0f && smootherActive.load (relaxed)))
+        return false;
+    takeTickStep();
+    return true;
 }
 
 float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) noexcept

@@ -64,8 +64,9 @@ public:
     /** 0..1: smoothed or raw, with or without the modulation sum. */
     float getNormalisedValue (bool smoothed, bool modulated) noexcept;
     /** Audio thread, once per tick: takes the tick's smoothing step whether or not anything
-        reads the value, so a change made while nothing reads it has arrived when it is read. */
-    void advanceSmoothing() noexcept;
+        reads the value, so a change made while nothing reads it has arrived when it is read.
+        False when the glide had settled (no step to take). */
+    bool advanceSmoothing() noexcept;
     /** The same in own units. */
     float getValue (bool smoothed, bool modulated) noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
 

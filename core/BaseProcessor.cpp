@@ -91,7 +91,10 @@ void BaseProcessor::advanceTick()
 {
     const int32_t current = getTick();
     setTick (current >= 10000000 ? 0 : current + 1);
-    advanceSmoothers();
+    // Without a glide under way the new tick reads as the last one did: the read caches
+    // keep their reads.
+    if (advanceSmoothers())
+        noteReadChange();
 }
 
 void BaseProcessor::updateBlock (int numSamples)

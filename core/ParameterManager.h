@@ -52,11 +52,14 @@ public:
         table is built, before the audio thread runs). */
     void sortParameters();
 
-    /** Audio thread, once per tick: every gliding parameter takes its step, read or not. */
-    void advanceSmoothers() noexcept
+    /** Audio thread, once per tick: every gliding parameter takes its step, read or not.
+        True when any of them moved (a settled one reads the same in the new tick). */
+    bool advanceSmoothers() noexcept
     {
+        bool moved = false;
         for (auto* parameter : smoothedParameters)
-            parameter->advanceSmoothing();
+            moved |= parameter->advanceSmoothing();
+        return moved;
     }
 
     /** Every parameter's smoothing coefficient for steps of stepLength samples. */
@@ -98,11 +101,11 @@ public:
     /** The window open on this engine, or null. Message thread only. */
     virtual IEditorLink* getOpenEditor() const { return nullptr; }
 
-    /** Counts every change that can alter a parameter read: a new tick, a stored value, a
-        glide restarted or skipped, a modulation routing changed. Read caches keep a read
-        while this count stays the same. Any thread; lock-free. */
+    /** Counts every change that can alter a parameter read: a tick in which a glide moved, a
+        stored value, a glide restarted or skipped, a modulation routing changed. Read caches
+        keep a read while this count stays the same. Any thread; lock-free. */
     void noteReadChange() noexcept { readChanges.fetch_add (1, std::memory_order_release); }
-    uint32_t getReadChanges() const noexcept { return readChanges.load (std::memory_order_acquire); }
+    uint64_t getReadChanges() const noexcept { return readChanges.load (std::memory_order_acquire); }
 
     /** Marks that a parameter was set on the audio thread (lock-free, no allocation). */
     void noteAudioThreadChange() noexcept { audioThreadChanges.store (true, std::memory_order_relaxed); }
@@ -120,12 +123,7 @@ public:
     void deliverAudioThreadChanges();
 
 protected:
-    /** A new tick moves every smoothed read on: it counts as a change for the read caches. */
-    void setTick (int32_t newTick) noexcept
-    {
-        tick.store (newTick, std::memory_order_relaxed);
-        noteReadChange();
-    }
+    void setTick (int32_t newTick) noexcept { tick.store (newTick, std::memory_order_relaxed); }
 
 private:
     class AudioThreadChangePoller;
@@ -136,7 +134,7 @@ private:
     std::vector<BaseParameter*> smoothedParameters; // those that glide; rebuilt by sortParameters
     std::atomic<int32_t> tick { 0 };
     std::atomic<bool> audioThreadChanges { false };
-    std::atomic<uint32_t> readChanges { 0 };
+    std::atomic<uint64_t> readChanges { 0 };
     HostGestureQueue hostGestures;
     std::unique_ptr<AudioThreadChangePoller> poller;
 };

@@ -10,14 +10,14 @@
 namespace zarvo
 {
 
-/** The modulated parameter reads of a tick, kept for every reader that shares this cache
+/** The modulated parameter reads, kept for every reader that shares this cache
     (the voices of a pool, or the settings of the rack and the master stage).
 
     A parameter no matrix slot aims at reads the same for every reader and every sub-block
-    of a tick until something is stored: the first read stores the result and later reads
-    take it from here, until the owner counts a change (a new tick, a value stored, a glide
-    restarted, a routing changed). A modulated parameter is read in full every time
-    (its sum depends on the reader's sources).
+    until something changes: the first read stores the result with the owner's
+    change count, and later reads take it from here while the count stays the same (it moves
+    with a tick in which a glide moved, a value stored, a glide restarted, a routing changed). A modulated
+    parameter is read in full every time (its sum depends on the reader's sources).
 
     Audio thread only; storage is sized once, at construction. */
 class ParameterReadCache
@@ -29,23 +29,21 @@ public:
     {
     }
 
-    /** A new sub-block: looks at the change count, so that the count, which wraps, is never
-        seen to come back to the same number. */
-    void beginSubBlock() noexcept { currentGeneration(); }
-
     /** The normalised value, modulated and clamped to 0..1; smoothed or as stored. */
     float normalised (int32_t index, bool smoothed) noexcept
     {
-        return read (index, smoothed ? smoothedNormalised : storedNormalised,
-                     [this, index, smoothed] { return parameters.getNormalisedParameter (index, smoothed, true); });
+        return read (index, smoothed ? smoothedNormalised : storedNormalised);
     }
 
     /** The same read in the parameter's own units. */
     float value (int32_t index, bool smoothed) noexcept
     {
-        return read (index, smoothed ? smoothedValue : storedValue,
-                     [this, index, smoothed] { return parameters.getParameter (index)->denormalise (normalised (index, smoothed)); });
+        return read (index, smoothed ? smoothedValue : storedValue);
     }
+
+    /** How many reads went to a modulated parameter (none of them is kept): a reader that
+        read none since it last looked may keep what it read while the change count stands. */
+    uint64_t getModulatedReads() const noexcept { return modulatedReads; }
 
 private:
     enum Kind
@@ -57,38 +55,41 @@ private:
         numKinds
     };
 
-    // No generation ever equals the mark of an empty entry.
-    static constexpr int64_t never = -1;
+    // The count is 64 bits wide and starts at 0: it never comes back to this mark.
+    static constexpr uint64_t never = ~uint64_t {};
 
     struct Entry
     {
-        std::array<int64_t, numKinds> stamp { never, never, never, never };
+        std::array<uint64_t, numKinds> stamp { never, never, never, never };
         std::array<float, numKinds> result {};
     };
 
-    // The stored read is taken inline in the voice's own code; a read anew is out of line, so
+    // A kept read is taken inline in the reader's own code; a read anew is out of line, so
     // the common path costs a few instructions instead of a call with a full frame.
-    template <typename Compute>
-    float read (int32_t index, Kind kind, Compute&& compute) noexcept
+    float read (int32_t index, Kind kind) noexcept
     {
         if ((uint32_t) index < numEntries)
         {
             const auto& entry = entries[(size_t) index];
-            if (entry.stamp[(size_t) kind] == currentGeneration())
+            if (entry.stamp[(size_t) kind] == parameters.getReadChanges())
                 return entry.result[(size_t) kind];
         }
-        return readAnew (index, kind, compute);
+        return readAnew (index, kind);
     }
 
-    template <typename Compute>
-    [[gnu::noinline]] float readAnew (int32_t index, Kind kind, Compute& compute) noexcept
+    [[gnu::noinline]] float readAnew (int32_t index, Kind kind) noexcept
     {
-        if ((uint32_t) index >= numEntries)
-            return compute();
+        // The count is taken before the read: a change made meanwhile leaves the stored read
+        // with the older count, so the next read takes it anew.
+        const uint64_t now = parameters.getReadChanges();
+        const bool smoothed = kind == smoothedNormalised || kind == smoothedValue;
+        float result = parameters.getNormalisedParameter (index, smoothed, true);
+        if (kind == smoothedValue || kind == storedValue)
+            result = parameters.getParameter (index)->denormalise (result);
 
-        const int64_t now = currentGeneration();
-        const float result = compute();
-        if (parameters.getParameter (index)->getModulation() == nullptr)
+        if (parameters.getParameter (index)->getModulation() != nullptr)
+            ++modulatedReads;
+        else if ((uint32_t) index < numEntries)
         {
             auto& entry = entries[(size_t) index];
             entry.stamp[(size_t) kind] = now;
@@ -97,26 +98,10 @@ private:
         return result;
     }
 
-    /** Reads are kept for one generation: it moves on whenever the owner's change count
-        moves (a new tick, so a note starting before the sub-block's update reads anew; a
-        stored value, so a note started after a mapped controller moved a parameter reads
-        its new value). */
-    int64_t currentGeneration() noexcept
-    {
-        const uint32_t changes = parameters.getReadChanges();
-        if (changes != lastChanges)
-        {
-            lastChanges = changes;
-            ++generation;
-        }
-        return generation;
-    }
-
     ParameterManager& parameters;
     std::vector<Entry> entries;
     const uint32_t numEntries;
-    uint32_t lastChanges = 0;
-    int64_t generation = 0;
+    uint64_t modulatedReads = 0;
 };
 
 } // namespace zarvo

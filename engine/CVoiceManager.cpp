@@ -182,8 +182,6 @@ void CVoiceManager::keepVoicesSpare()
 //==============================================================================
 void CVoiceManager::updateBlock (int numSamples) noexcept
 {
-    sharedReads.beginSubBlock();
-
     // With no voice and no held key a new play mode has nothing to kill: the next note
     // applies it before it starts.
     const bool idle = pool.getActive().empty() && allocator.getHeldNotes().isEmpty();

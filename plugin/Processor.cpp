@@ -336,13 +336,12 @@ void Processor::updateBlock (int numSamples)
 
     const DenormalGuard guard;
     voiceManager->updateBlock (numSamples);
-    settingsReads->beginSubBlock();
 
     settingsHeld = settingsStillHold();
     if (settingsHeld)
         return;
     effectRack->updateFromParameters (numSamples);
-    writeGlitchSettings();
+    updateGlitchSettings();
     settingsTick = getTick();
     settingsStale = false;
 }
@@ -351,6 +350,18 @@ bool Processor::settingsStillHold() noexcept
 {
     return ! settingsStale && settingsTick == getTick() && voiceManager->getActiveVoiceCount() == 0
            && ! modMatrix->routesAnything();
+}
+
+void Processor::updateGlitchSettings() noexcept
+{
+    // The settings stand while no read they take can have changed: the change count has not
+    // moved since a write that read no modulated parameter.
+    const uint64_t changes = getReadChanges();
+    if (changes == glitchSettingsChanges)
+        return;
+    const uint64_t modulatedBefore = settingsReads->getModulatedReads();
+    writeGlitchSettings();
+    glitchSettingsChanges = settingsReads->getModulatedReads() == modulatedBefore ? changes : ~uint64_t {};
 }
 
 void Processor::writeGlitchSettings() noexcept

@@ -157,8 +157,11 @@ private:
     void updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged);
     void restoreFilterLinkLocked();
 
-    /** The glitch's settings for this sub-block, from its parameters. */
+    /** The glitch's settings for this sub-block, from its parameters: written again only
+        when a parameter read may have changed since the last write. */
+    void updateGlitchSettings() noexcept;
     void writeGlitchSettings() noexcept;
+    uint64_t glitchSettingsChanges = ~uint64_t {};   // the change count of a write that stands
 
     /** Whether the settings read in an earlier sub-block of this host block still hold:
         no voice plays, the matrix routes nothing and no MIDI event came since. Parameters

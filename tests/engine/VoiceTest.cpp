@@ -973,11 +973,10 @@ TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
     EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.25f));
 
     // A value stored between two reads (the host, or a mapped controller just before a note
-    // starts) is read by the next one, within the tick and across sub-blocks alike.
+    // starts) is read by the next read.
     pan->setValue (pan->denormalise (0.75f));
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
     EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.75f));
-    reads.beginSubBlock();
     pan->setValueFromAudioThread (pan->denormalise (0.5f));
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.5f);
 
