@@ -868,15 +868,11 @@ void CVoice::renderChunk (float* left, float* right, int n) noexcept
 
 void CVoice::renderChunkSources (ChunkSignals& chunk, int n) noexcept
 {
+    // A silent noise leaves its arrays unwritten: the buses take its share as a constant.
     if (noiseOn)
     {
         for (int i = 0; i < n; ++i)
             noise.render (chunk.noiseLeft + i, chunk.noiseRight + i, chunk.noiseMod + i);
-    }
-    else
-    {
-        std::fill (chunk.noiseLeft, chunk.noiseLeft + n, 0.0f);
-        std::fill (chunk.noiseRight, chunk.noiseRight + n, 0.0f);
     }
 
     // From the third oscillator to the first, each modulated by the next one's output; one
@@ -894,12 +890,28 @@ void CVoice::renderChunkSources (ChunkSignals& chunk, int n) noexcept
     }
 }
 
+void CVoice::moveUnreadRamp (LinearRamp& ramp, float* scratch, int n) noexcept
+{
+    // A settled ramp's next() leaves its value where it is: only a moving one needs the steps.
+    if (! ramp.isSettled())
+        ramp.fill (scratch, n);
+}
+
 void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
 {
     for (int k = 0; k < numOscillators; ++k)
     {
-        oscVolume[(size_t) k].fill (chunk.volume[k], n);
-        oscPan[(size_t) k].fill (chunk.pan[k], n);
+        if (oscillatorRunning[(size_t) k])
+        {
+            oscVolume[(size_t) k].fill (chunk.volume[k], n);
+            oscPan[(size_t) k].fill (chunk.pan[k], n);
+        }
+        else
+        {
+            // Nothing reads them, but a moving ramp goes on moving for the next note.
+            moveUnreadRamp (oscVolume[(size_t) k], chunk.volume[k], n);
+            moveUnreadRamp (oscPan[(size_t) k], chunk.pan[k], n);
+        }
     }
 
     const bool soundingGate = sustained || gate;
@@ -918,12 +930,24 @@ void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
 void CVoice::mixChunkBuses (ChunkSignals& chunk, int n) noexcept
 {
     // The noise, then each oscillator from the third to the first, then the drive.
-    for (int i = 0; i < n; ++i)
+    if (noiseOn)
     {
-        chunk.bus1Left[i] = sends[noiseSendF1] * chunk.noiseLeft[i];
-        chunk.bus1Right[i] = sends[noiseSendF1] * chunk.noiseRight[i];
-        chunk.bus2Left[i] = sends[noiseSendF2] * chunk.noiseLeft[i];
-        chunk.bus2Right[i] = sends[noiseSendF2] * chunk.noiseRight[i];
+        for (int i = 0; i < n; ++i)
+        {
+            chunk.bus1Left[i] = sends[noiseSendF1] * chunk.noiseLeft[i];
+            chunk.bus1Right[i] = sends[noiseSendF1] * chunk.noiseRight[i];
+            chunk.bus2Left[i] = sends[noiseSendF2] * chunk.noiseLeft[i];
+            chunk.bus2Right[i] = sends[noiseSendF2] * chunk.noiseRight[i];
+        }
+    }
+    else
+    {
+        // The silent noise's share, the same product for every sample.
+        const float share1 = sends[noiseSendF1] * 0.0f, share2 = sends[noiseSendF2] * 0.0f;
+        std::fill (chunk.bus1Left, chunk.bus1Left + n, share1);
+        std::fill (chunk.bus1Right, chunk.bus1Right + n, share1);
+        std::fill (chunk.bus2Left, chunk.bus2Left + n, share2);
+        std::fill (chunk.bus2Right, chunk.bus2Right + n, share2);
     }
     for (int k = numOscillators - 1; k >= 0; --k)
     {
@@ -940,6 +964,9 @@ void CVoice::mixChunkBuses (ChunkSignals& chunk, int n) noexcept
             chunk.bus2Right[i] += send2 * r;
         }
     }
+    // A drive of 0 dB that stands still multiplies by exactly 1: nothing to do.
+    if (preFilterGain.isSettled() && preFilterGain.value == 1.0f)
+        return;
     for (int i = 0; i < n; ++i)
     {
         chunk.bus1Left[i] *= chunk.preGain[i];

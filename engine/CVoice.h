@@ -219,6 +219,8 @@ private:
     void renderChunkSources (ChunkSignals& chunk, int n) noexcept;
     /** The ramps, envelopes, tempo modulators and gate. */
     void renderChunkControls (ChunkSignals& chunk, int n) noexcept;
+    /** n steps of a ramp whose values nothing reads (scratch takes them while it moves). */
+    static void moveUnreadRamp (LinearRamp& ramp, float* scratch, int n) noexcept;
     /** The sources onto the two filter buses, with the drive. */
     void mixChunkBuses (ChunkSignals& chunk, int n) noexcept;
     /** Filter 1 on its bus; filter 2 on its mix of filter 1 and the second bus. */
