@@ -209,7 +209,12 @@ void CVoice::copyModulatorState (const CVoice& other) noexcept
 
 void CVoice::setTempo (float bpm) noexcept
 {
-    tempo = std::isfinite (bpm) && bpm > 0.0f ? bpm : 120.0f;
+    // The modulators hold the tempo they were last given (a legato hand-over passes it on
+    // with their timing): the same tempo again would change nothing.
+    const float usable = std::isfinite (bpm) && bpm > 0.0f ? bpm : 120.0f;
+    if (usable == tempo)
+        return;
+    tempo = usable;
     for (auto& lfo : lfos)
         lfo.setTempo (tempo);
     for (auto& mseg : msegs)
@@ -364,6 +369,7 @@ void CVoice::renderTempoModulators() noexcept
 
 void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
 {
+    tempo = other.tempo;    // the modulators take over other's timing, its tempo included
     for (size_t k = 0; k < 2; ++k)
     {
         lfos[k].copyState (other.lfos[k]);

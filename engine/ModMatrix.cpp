@@ -109,15 +109,39 @@ void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter)
         inUse[(size_t) c].store (true, relaxed);
 }
 
+ModMatrix::BlockWrites ModMatrix::readTargetBlockWrites() const noexcept
+{
+    BlockWrites writes {};
+    for (int i = 0; i < numSlots; ++i)
+        if (blockOf (i) < processor.getNumDataBlocks())
+            writes[(size_t) i] = processor.getDataBlock (blockOf (i))->getSharedCopyWrites();
+    return writes;
+}
+
 void ModMatrix::update() noexcept
 {
+    // The routing stands while nothing it is built from has moved: no parameter read can
+    // have changed (the owner's change count), the last build read no modulated parameter,
+    // and no slot's target block has been written since.
+    const uint64_t changes = processor.getReadChanges();
+    const BlockWrites blockWrites = readTargetBlockWrites();
+    if (changes == builtAtChanges && blockWrites == builtWithBlockWrites)
+        return;
+
     // Parameter reads are kept while nothing changes what they give: a rebuild that routes
     // other parameters than the last one did says so.
     std::array<int32_t, numSlots> routedBefore;
     for (size_t t = 0; t < targets.size(); ++t)
         routedBefore[t] = targets[t].parameterIndex.load (relaxed);
 
+    const uint64_t modulatedBefore = routingReads.getModulatedReads();
     rebuild();
+
+    bool blocksSettled = true;          // no write was under way
+    for (auto w : blockWrites)
+        blocksSettled &= (w & 1u) == 0;
+    builtAtChanges = blocksSettled && routingReads.getModulatedReads() == modulatedBefore ? changes : notBuilt;
+    builtWithBlockWrites = blockWrites;
 
     for (size_t t = 0; t < targets.size(); ++t)
         if (targets[t].parameterIndex.load (relaxed) != routedBefore[t])

@@ -107,6 +107,9 @@ private:
 
     /** The targets and in-use flags from the slots, as update describes. */
     void rebuild() noexcept;
+    using BlockWrites = std::array<uint32_t, numSlots>;
+    /** The write counts of the slots' target blocks. */
+    BlockWrites readTargetBlockWrites() const noexcept;
     void readSlotTarget (int slot) noexcept;
     void addSlot (int slot, int source, int control, const BaseParameter& target) noexcept;
     /** Message thread: the slot's block as it stands now (all zero when unreadable). */
@@ -119,6 +122,11 @@ private:
     // The audio thread's rebuild reads the slots through a cache of its own: they seldom move.
     ParameterReadCache routingReads;
     ParameterReader routingParams;
+    // What the standing routing was built from: the change count (notBuilt: build again) and
+    // the target blocks' write counts.
+    static constexpr uint64_t notBuilt = ~uint64_t {};
+    uint64_t builtAtChanges = notBuilt;
+    BlockWrites builtWithBlockWrites {};
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};
     std::array<std::atomic<bool>, numSources> inUse {};

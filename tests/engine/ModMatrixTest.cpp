@@ -142,6 +142,23 @@ TEST_F (ModMatrixTest, RetargetingASlotReachesReadsKeptEarlierInTheTick)
     EXPECT_EQ (reads.normalised (Param::flt1Resonance, true), engine->getNormalisedParameter (Param::flt1Resonance, true, false));
 }
 
+TEST_F (ModMatrixTest, AModulatedFilterEnvelopeKnobIsFollowedWithoutAnyParameterChange)
+{
+    // The envelopes are in use while a filter envelope knob is away from its centre; with a
+    // slot on the knob that depends on the source's value alone, which no parameter records.
+    aim (0, Param::flt1Envelope, ModSource::velocity, 0, 50.0f);
+    update();
+    ASSERT_EQ (engine->getNormalisedParameter (Param::flt1Envelope, false, false), 0.5f);
+    EXPECT_FALSE (matrix->isSourceInUse (ModSource::env1));
+
+    matrix->setValue (ModSource::velocity, 0.5f);
+    matrix->update();
+    EXPECT_TRUE (matrix->isSourceInUse (ModSource::env1));
+    matrix->setValue (ModSource::velocity, 0.0f);
+    matrix->update();
+    EXPECT_FALSE (matrix->isSourceInUse (ModSource::env1));
+}
+
 TEST_F (ModMatrixTest, AllSlotsAtOneParameterCountAndPowerOffModulatesNothing)
 {
     for (int slot = 0; slot < ModMatrix::numSlots; ++slot)
