@@ -349,6 +349,53 @@ TEST (HarmonicOsc, EffectsSeeTheHarmonicsInUseInOrderAndScaleTheWave)
     EXPECT_EQ (osc.effectGain(), 1.0f);
 }
 
+TEST (HarmonicOsc, EveryRebuildGivesTheWaveOfItsOwnSpectrum)
+{
+    // One oscillator rebuilds through a run of spectra, some repeating the one before; after
+    // each rebuild its wave is the one a fresh oscillator builds from that spectrum alone.
+    struct Step
+    {
+        const char* name;
+        int harmonic;
+        float magnitude, phase, gain, hertz;
+    };
+    const Step steps[] = {
+        { "first", 3, 1.0f, 0.0f, 1.0f, 440.0f },
+        { "the same again", 3, 1.0f, 0.0f, 1.0f, 440.0f },
+        { "another magnitude", 3, 0.5f, 0.0f, 1.0f, 440.0f },
+        { "another phase", 3, 0.5f, 0.25f, 1.0f, 440.0f },
+        { "another gain", 3, 0.5f, 0.25f, 0.3f, 440.0f },
+        { "the same again", 3, 0.5f, 0.25f, 0.3f, 440.0f },
+        { "a band limit that drops the harmonic", 3, 0.5f, 0.25f, 0.3f, 8000.0f },
+        { "back to the first", 3, 1.0f, 0.0f, 1.0f, 440.0f },
+    };
+
+    SpectrumOsc osc;
+    RecordingEffect level;
+    osc.addEffect (&level);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        osc.setOnly (1, 0.25f);
+        osc.mags[(size_t) step.harmonic - 1] = step.magnitude;
+        osc.phs[(size_t) step.harmonic - 1] = step.phase;
+        level.gain = step.gain;
+        osc.setFrequency (0, step.hertz);
+        osc.renderTable();
+
+        SpectrumOsc fresh;
+        fresh.mags = osc.mags;
+        fresh.phs = osc.phs;
+        RecordingEffect freshLevel;
+        freshLevel.gain = step.gain;
+        fresh.addEffect (&freshLevel);
+        fresh.setFrequency (0, step.hertz);
+        fresh.renderTable();
+        for (int i = 0; i <= 256; ++i)
+            ASSERT_EQ (osc.getTable()[i], fresh.getTable()[i]) << "sample " << i;
+    }
+}
+
 TEST (HarmonicOsc, BrokenHarmonicsNeverPoisonTheWave)
 {
     SpectrumOsc osc;
