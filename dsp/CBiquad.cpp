@@ -263,4 +263,83 @@ void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
 #endif
 }
 
+void CBiquad::processInterleavedPair (CBiquad& first, CBiquad& second, float* frames, int numFrames) noexcept
+{
+#if defined(__SSE2__)
+    if (first.getNumSections() != 1 || second.getNumSections() != 1 || numFrames <= 0)
+    {
+        first.processInterleaved (frames, numFrames);
+        second.processInterleaved (frames, numFrames);
+        return;
+    }
+
+    // Lanes: first's left and right, then second's, each with its own coefficients and
+    // states; every lane takes the sums of process in process's order.
+    auto lanes = [] (float a, float b) { return _mm_setr_ps (a, a, b, b); };
+    const __m128 cb0 = lanes (first.b0, second.b0), cb1 = lanes (first.b1, second.b1), cb2 = lanes (first.b2, second.b2);
+    const __m128 ca1 = lanes (first.a1, second.a1), ca2 = lanes (first.a2, second.a2);
+    const __m128 cInvA0 = lanes (first.invA0, second.invA0);
+    float* s1 = first.state[0];
+    float* s2 = second.state[0];
+    __m128 x1 = _mm_setr_ps (s1[0], s1[4], s2[0], s2[4]), x2 = _mm_setr_ps (s1[1], s1[5], s2[1], s2[5]);
+    __m128 y1 = _mm_setr_ps (s1[2], s1[6], s2[2], s2[6]), y2 = _mm_setr_ps (s1[3], s1[7], s2[3], s2[7]);
+
+    auto output = [&] (__m128 x) {
+        __m128 sum = _mm_add_ps (_mm_mul_ps (cb0, x), _mm_mul_ps (cb1, x1));
+        sum = _mm_add_ps (sum, _mm_mul_ps (cb2, x2));
+        sum = _mm_sub_ps (sum, _mm_mul_ps (ca1, y1));
+        sum = _mm_sub_ps (sum, _mm_mul_ps (ca2, y2));
+        return _mm_mul_ps (sum, cInvA0);
+    };
+    // A step of the lanes in mask alone: the others keep their states.
+    auto advance = [&] (__m128 mask, __m128 x, __m128 y) {
+        auto pick = [mask] (__m128 fresh, __m128 kept) { return _mm_or_ps (_mm_and_ps (mask, fresh), _mm_andnot_ps (mask, kept)); };
+        x2 = pick (x1, x2);
+        x1 = pick (x, x1);
+        y2 = pick (y1, y2);
+        y1 = pick (y, y1);
+    };
+    auto frame = [frames] (int i) { return reinterpret_cast<__m64*> (frames + 2 * i); };   // may alias floats
+    const __m128 firstLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+    const __m128 secondLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
+
+    // Frame 0 through the first filter alone; then each step takes the next frame into the
+    // first and the first's last output into the second; the last output of the first goes
+    // through the second alone.
+    __m128 x = _mm_loadl_pi (_mm_setzero_ps(), frame (0));
+    __m128 y = output (x);
+    advance (firstLanes, x, y);
+    for (int i = 1; i < numFrames; ++i)
+    {
+        x = _mm_movelh_ps (_mm_loadl_pi (_mm_setzero_ps(), frame (i)), y);
+        y = output (x);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        _mm_storeh_pi (frame (i - 1), y);
+    }
+    x = _mm_movelh_ps (_mm_setzero_ps(), y);
+    y = output (x);
+    advance (secondLanes, x, y);
+    _mm_storeh_pi (frame (numFrames - 1), y);
+
+    alignas (16) float stored[4][4];
+    _mm_store_ps (stored[0], x1);
+    _mm_store_ps (stored[1], x2);
+    _mm_store_ps (stored[2], y1);
+    _mm_store_ps (stored[3], y2);
+    for (int k = 0; k < 4; ++k)
+    {
+        s1[k] = stored[k][0];
+        s1[4 + k] = stored[k][1];
+        s2[k] = stored[k][2];
+        s2[4 + k] = stored[k][3];
+    }
+#else
+    first.processInterleaved (frames, numFrames);
+    second.processInterleaved (frames, numFrames);
+#endif
+}
+
 } // namespace zarvo

@@ -54,6 +54,12 @@ public:
         sums as process, with both channels in one vector register. */
     void processInterleaved (float* frames, int numFrames) noexcept;
 
+    /** first, then second, over numFrames interleaved frames in place: the same samples as
+        first.processInterleaved followed by second.processInterleaved. Two single-section
+        filters run side by side in one register, the second a frame behind the first, so
+        their recursions wait on each other's latency only once. */
+    static void processInterleavedPair (CBiquad& first, CBiquad& second, float* frames, int numFrames) noexcept;
+
     /** Clears the states of every section, keeping the design. */
     void reset() noexcept;
     /** Whether the state of every section in use is exactly zero: silence in gives

@@ -68,8 +68,7 @@ void CMasterTone::processChunk (float* left, float* right, int n) noexcept
         frames[2 * i + 1] = right[i];
     }
 
-    colour1.processInterleaved (frames, n);
-    colour2.processInterleaved (frames, n);
+    CBiquad::processInterleavedPair (colour1, colour2, frames, n);
     colour3.processInterleaved (frames, n);
 
     CBiquad* const lowCutFilters[] = { &lowCut };
@@ -106,8 +105,12 @@ void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& 
     alignas (16) float wet[2 * chunkLength];
     const int length = end - first;
     std::copy_n (frames + 2 * first, 2 * length, wet);
-    for (auto* filter : filters)
-        filter->processInterleaved (wet, length);
+    // In pairs, in order.
+    std::size_t f = 0;
+    for (; f + 1 < numFilters; f += 2)
+        CBiquad::processInterleavedPair (*filters[f], *filters[f + 1], wet, length);
+    if (f < numFilters)
+        filters[f]->processInterleaved (wet, length);
 
     for (int i = first; i < end; ++i)
     {

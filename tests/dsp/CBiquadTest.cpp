@@ -225,6 +225,35 @@ TEST (CBiquad, BlockAndInterleavedPathsGiveTheSameSamplesAsTheSamplePath)
     }
 }
 
+TEST (CBiquad, APairGivesTheSameSamplesAsItsTwoFiltersInTurn)
+{
+    // Single-section pairs run side by side; a pair with more sections runs one after the
+    // other. Pieces of every length from 1 frame carry both filters' states across calls.
+    const auto input = repeatableNoise (2 * 300);
+    struct Pair { int firstType, firstOrder, secondType, secondOrder; };
+    const Pair pairs[] = { { kBiquadPeak, 0, kBiquadPeak, 0 }, { kBiquadLowShelf, 0, kBiquadNotch, 0 },
+                           { kBiquadHighPass, 0, kBiquadLowPass, 0 }, { kBiquadPeak, 0, kBiquadHighPass, 2 },
+                           { kBiquadLowPass, 3, kBiquadHighShelf, 0 } };
+    for (const auto& p : pairs)
+    {
+        CBiquad pairedFirst, pairedSecond, first, second;
+        for (auto* f : { &pairedFirst, &first })
+            f->setup (p.firstType, p.firstOrder, 900.0f, 0.7f, 9.0f, rate);
+        for (auto* f : { &pairedSecond, &second })
+            f->setup (p.secondType, p.secondOrder, 3100.0f, 0.4f, -6.0f, rate);
+
+        auto paired = input, inTurn = input;
+        for (int start = 0, piece = 1; start < 300; start += piece, piece = piece % 7 + 1)
+        {
+            const int n = std::min (piece, 300 - start);
+            CBiquad::processInterleavedPair (pairedFirst, pairedSecond, paired.data() + 2 * start, n);
+            first.processInterleaved (inTurn.data() + 2 * start, n);
+            second.processInterleaved (inTurn.data() + 2 * start, n);
+        }
+        EXPECT_EQ (paired, inTurn) << "types " << p.firstType << " and " << p.secondType;
+    }
+}
+
 TEST (CSvfStage, OutputsAtTheExtremes)
 {
     auto settle = [] (int output, bool alternating) {
