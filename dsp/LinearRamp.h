@@ -21,7 +21,11 @@ struct LinearRamp
             value = target;
             first = false;
         }
-        step = (target - value) / (float) numSamples;
+        // A whole sub-block is 32 steps: a power of two, whose reciprocal is exact, so the
+        // product is the quotient bit for bit and the division (slow, and taken for every
+        // ramp of every voice in every sub-block) is left out.
+        const float distance = target - value;
+        step = numSamples == 32 ? distance * (1.0f / 32.0f) : distance / (float) numSamples;
         min = value < target ? value : target;
         max = value < target ? target : value;
     }
