@@ -713,14 +713,18 @@ void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
 }
 
 template <int mode, int passes>
-void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut) noexcept
+void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut, bool moveSubPhase) noexcept
 {
     // The clocks and the phase move read by read, each from the one before; the reads
-    // themselves then go four at a time.
+    // themselves then go four at a time. A sub that only moves its phase on (one step per
+    // sample) takes its steps in the same loop, so that the two chains of additions overlap.
     float phase = lanePhase[0];
     const float step = laneStep[0];
+    float sub = subPhase;
     for (int i = 0; i < run.samples; ++i)
     {
+        if (moveSubPhase)
+            sub = wrapPhase (sub + subStep);
         for (int p = 0; p < passes; ++p)
         {
             const int r = passes * i + p;
@@ -736,6 +740,7 @@ void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut) noexcept
         run.otherFade[i] = getCrossfade();
     }
     lanePhase[0] = phase;
+    subPhase = sub;
     for (int r = run.reads; r % 4 != 0; ++r)
     {
         run.phase[r] = 0.0f;
@@ -842,18 +847,17 @@ void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut,
         run.samples = std::min (LanedRun::maxSamples, count - start);
         run.reads = passes * run.samples;
 
+        // Nothing to decimate and no sub to add: the sums are the output, and the sub's phase
+        // only moves on (with voice 0's reads).
+        const bool sumsAreOutput = passes == 1 && ! subEnabled;
         takeRunRamps<mode> (run, modIn != nullptr ? modIn + start : nullptr);
-        readFirstVoiceRun<mode, passes> (run, modOut + start);
+        readFirstVoiceRun<mode, passes> (run, modOut + start, sumsAreOutput);
         addOtherVoicesRun<mode, passes> (run);
 
-        if (passes == 1 && ! subEnabled)
+        if (sumsAreOutput)
         {
-            // Nothing to decimate and no sub to add: the sums are the output, and the sub's
-            // phase only moves on.
             std::copy (run.left, run.left + run.samples, left + start);
             std::copy (run.right, run.right + run.samples, right + start);
-            for (int i = 0; i < run.samples; ++i)
-                subPhase = wrapPhase (subPhase + subStep);
             continue;
         }
         for (int i = 0; i < run.samples; ++i)

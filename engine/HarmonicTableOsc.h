@@ -160,7 +160,7 @@ private:
     template <int mode>
     void takeRunRamps (LanedRun& run, const float* modIn) noexcept;
     template <int mode, int passes>
-    void readFirstVoiceRun (LanedRun& run, float* modOut) noexcept;
+    void readFirstVoiceRun (LanedRun& run, float* modOut, bool moveSubPhase) noexcept;
     template <int mode, int passes>
     void addOtherVoicesRun (LanedRun& run) noexcept;
 
