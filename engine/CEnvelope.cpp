@@ -32,6 +32,17 @@ void CEnvelope::setTimes (float attackTime, float holdTime, float decayTime, flo
     if (! on)
         return;
 
+    // Knobs seldom move: ramps that have arrived at the targets of the same settings would
+    // be aimed at them again with no step, so they are left as they are.
+    const TimesInput input { { attackTime, holdTime, decayTime, sustainLevel, releaseTime, velocity, velocityScale,
+                               timeScale, sampleRate },
+                             numSamples, smoothAttack };
+    const bool arrived = attackRate.isSettled() && holdRate.isSettled() && decayRate.isSettled()
+                         && sustainLevelRamp.isSettled() && releaseRate.isSettled() && velocityLevel.isSettled();
+    if (arrived && lastTimes.has_value() && lastTimes->sameAs (input))
+        return;
+    lastTimes = input;
+
     const float shortestAttack = smoothAttack ? 1.0f / sampleRate : 0.00025f;
     const float s = timeScale;
 
@@ -220,6 +231,7 @@ void CEnvelope::reset() noexcept
     output = 0.0f;
     for (LinearRamp* ramp : { &attackRate, &holdRate, &decayRate, &sustainLevelRamp, &releaseRate, &velocityLevel })
         ramp->first = true;
+    lastTimes.reset();
 }
 
 void CEnvelope::copyState (const CEnvelope& other) noexcept

@@ -3,6 +3,10 @@
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 
+#include <array>
+#include <cstring>
+#include <optional>
+
 namespace zarvo
 {
 
@@ -78,6 +82,21 @@ private:
         stage ends or count; returns the index after the last one written. */
     int runDecay (const Settings& settings, float* out, int i, int count) noexcept;
     int runRelease (const Settings& settings, float* out, int i, int count) noexcept;
+
+    /** What the ramps' last targets were worked out from, compared bit for bit. */
+    struct TimesInput
+    {
+        std::array<float, 9> values;
+        int numSamples;
+        bool smoothAttack;
+
+        bool sameAs (const TimesInput& other) const noexcept
+        {
+            return numSamples == other.numSamples && smoothAttack == other.smoothAttack
+                   && std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0;
+        }
+    };
+    std::optional<TimesInput> lastTimes;
 
     LinearRamp attackRate, holdRate, decayRate;
     LinearRamp sustainLevelRamp { 1.0f, 0.0f, 1.0f, 1.0f, true };

@@ -3,6 +3,8 @@
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LookupTables.h"
 
+#include <limits>
+
 namespace zarvo
 {
 
@@ -17,6 +19,12 @@ public:
         once per sub-block of numSamples. A rate that is not positive counts as 44.1 kHz. */
     void setTime (float knob, int numSamples, float sampleRate) noexcept
     {
+        // Knobs seldom move: the step (a division) is worked out again only when an input has.
+        if (knob == lastKnob && numSamples == lastLength && sampleRate == lastRate)
+            return;
+        lastKnob = knob;
+        lastLength = numSamples;
+        lastRate = sampleRate;
         const float rate = sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
         step = (float) numSamples / ((7.0f * knob * knob + 0.0001f) * rate);
     }
@@ -42,6 +50,9 @@ private:
     float level = 0.0f;
     float step = 0.0f;
     float output = 0.0f;
+    // The inputs of the step (a not-a-number never matches: the first call works it out).
+    float lastKnob = std::numeric_limits<float>::quiet_NaN(), lastRate = 0.0f;
+    int lastLength = 0;
 };
 
 } // namespace zarvo

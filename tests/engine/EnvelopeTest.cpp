@@ -388,3 +388,80 @@ TEST (Envelope, BlocksMatchSingleSamplesThroughEveryStage)
         EXPECT_TRUE (single.isFinished());
     }
 }
+
+// Settings given again and again once the envelope has arrived at them are then changed: the
+// change is taken as from settings given for the first time.
+TEST (Envelope, AChangeAfterRepeatedSettingsIsTaken)
+{
+    struct Change
+    {
+        const char* name;
+        float sustain, key;
+        float expectedSustained;
+    };
+    const Change changes[] = {
+        { "unchanged", 0.5f, 63.0f, 0.5f },
+        { "sustain level", 0.8f, 63.0f, 0.8f },
+        { "key scaling alone (the release time)", 0.5f, 10.0f, 0.5f },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.name);
+        EnvelopeSettings s;
+        s.sustain = 0.5f;
+        s.release = 0.3f;
+        CEnvelope env = startedEnvelope (s, 63.0f, 1.0f);
+        auto block = [&] (float sustain) {
+            env.setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, subBlock, s.smoothAttack);
+            float last = 0.0f;
+            for (int i = 0; i < subBlock; ++i)
+                last = env.process (true);
+            return last;
+        };
+        for (int b = 0; b < 200; ++b)
+            block (0.5f);
+        ASSERT_EQ (env.getState(), CEnvelope::sustain);
+
+        env.setKeyScale (c.key, 1.0f);
+        EXPECT_NEAR (block (c.sustain), c.expectedSustained, 1e-5f);
+        EXPECT_NEAR (block (c.sustain), c.expectedSustained, 1e-5f);
+
+        // The release time follows the key scaling in force: count the release's samples
+        // against an envelope started at that key with the same settings.
+        EnvelopeSettings released = s;
+        released.sustain = c.sustain;
+        CEnvelope reference = startedEnvelope (released, c.key, 1.0f);
+        for (int b = 0; b < 200; ++b)
+        {
+            reference.setTimes (s.attack, 0.0f, s.decay, c.sustain, s.release, s.velocity, s.velocityScale, subBlock, false);
+            for (int i = 0; i < subBlock; ++i)
+                reference.process (true);
+        }
+        int releaseSamples = 0, referenceSamples = 0;
+        while (! env.isFinished() && releaseSamples < 10000000)
+        {
+            env.process (false);
+            ++releaseSamples;
+        }
+        while (! reference.isFinished() && referenceSamples < 10000000)
+        {
+            reference.process (false);
+            ++referenceSamples;
+        }
+        EXPECT_EQ (releaseSamples, referenceSamples);
+    }
+}
+
+// A fade-in whose knob moves after the same time was given many times takes the new time.
+TEST (FadeIn, AKnobMovedAfterRepeatedTimesIsTaken)
+{
+    CFadeIn fade, fresh;
+    for (int b = 0; b < 10; ++b)
+        fade.setTime (0.5f, subBlock, rate);
+    fade.setTime (0.2f, subBlock, rate);
+    fresh.setTime (0.2f, subBlock, rate);
+    fade.restart();
+    fresh.restart();
+    for (int b = 0; b < 50; ++b)
+        EXPECT_EQ (fade.process(), fresh.process());
+}
