@@ -224,6 +224,24 @@ void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* sta
     decimator.reset();
 }
 
+void HarmonicTableOsc::updateSteps (const StepInputs& inputs) noexcept
+{
+    // A held note gives the same pitches sub-block after sub-block: its steps stand.
+    if (stepsFrom.inputs.has_value() && stepsFrom.inputs->sameAs (inputs))
+        return;
+    stepsFrom.inputs = inputs;
+
+    for (int j = 0; j < inputs.count; ++j)
+    {
+        unisonStep[(size_t) j] = pitchToFrequency (inputs.pitch + inputs.detuneOffset[(size_t) j]) * inputs.stepScale;
+        syncScale[(size_t) j] = 1.0f / (8.0f * unisonStep[(size_t) j]);
+    }
+
+    // The sub is read once per output sample, oversampled or not.
+    subStep = pitchToFrequency (inputs.pitch) * 0.5f * inputs.invSampleRate;
+    stepsFrom.baseHertz = pitchToFrequency (inputs.basePitch);
+}
+
 void HarmonicTableOsc::updateBlock (int blockLength) noexcept
 {
     const int n = std::max (blockLength, 1);
@@ -250,19 +268,12 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     const float q = (std::isfinite (basePitch) ? basePitch : 0.0f) + fine;
 
     const float stepScale = oversampling ? 0.5f * invSampleRate : invSampleRate;
-    for (int j = 0; j < unisonCount; ++j)
-    {
-        unisonStep[(size_t) j] = pitchToFrequency (p + unison.detuneOffset[(size_t) j]) * stepScale;
-        syncScale[(size_t) j] = 1.0f / (8.0f * unisonStep[(size_t) j]);
-    }
-
-    // The sub is read once per output sample, oversampled or not.
-    subStep = pitchToFrequency (p) * 0.5f * invSampleRate;
+    updateSteps ({ p, q, stepScale, invSampleRate, unisonCount, unison.detuneOffset });
 
     phaseOffset.setTarget (unitValue (phaseTarget), n);
     position = unitValue (positionTarget);
 
-    const float baseHertz = pitchToFrequency (q);
+    const float baseHertz = stepsFrom.baseHertz;
     effectPitch = q;
     setFrequency (n, baseHertz);
 

@@ -8,6 +8,8 @@
 #include "engine/UnisonSpread.h"
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <memory>
 
 namespace zarvo
@@ -170,6 +172,31 @@ private:
     int blockFxMode = -1;           // the mode this sub-block plays, -1 for none
     const float* syncStep = nullptr;
     std::array<float, maxUnison> syncScale {};      // 1 / (8 x unisonStep): the sync window's reach
+
+    /** What the unison steps, the sub's step and the base frequency are worked out from,
+        compared bit for bit. */
+    struct StepInputs
+    {
+        float pitch, basePitch, stepScale, invSampleRate;
+        int count;
+        std::array<float, maxUnison> detuneOffset;
+
+        bool sameAs (const StepInputs& other) const noexcept
+        {
+            auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+            if (! (count == other.count && same (pitch, other.pitch) && same (basePitch, other.basePitch)
+                   && same (stepScale, other.stepScale) && same (invSampleRate, other.invSampleRate)))
+                return false;
+            return std::memcmp (detuneOffset.data(), other.detuneOffset.data(), (size_t) count * sizeof (float)) == 0;
+        }
+    };
+    /** The steps for these inputs, unless they are the last ones worked out. */
+    void updateSteps (const StepInputs& inputs) noexcept;
+    struct
+    {
+        std::optional<StepInputs> inputs;
+        float baseHertz = 0.0f;
+    } stepsFrom;
 
     // The unison voices' phases, steps and pans while a block renders, in rows padded to
     // whole groups of four (lanes past the count are read but never stored back).

@@ -47,10 +47,22 @@ void NoiseSampleOsc::updateBlock (int blockLength) noexcept
 
     volumeRamp.setTarget (4.0f * unitValue (volume), n);
     panRamp.setTarget (unitValue (pan), n);
-    keyRatio = keyTrack ? pitchToFrequency (key) / pitchToFrequency (60.0f) : 1.0f;
+    // The key and the pitch knob seldom move: their ratios are worked out again only when
+    // they have.
+    if (! (keyTrack == ratiosFrom.keyTrack && key == ratiosFrom.key))
+    {
+        ratiosFrom.keyTrack = keyTrack;
+        ratiosFrom.key = key;
+        keyRatio = keyTrack ? pitchToFrequency (key) / pitchToFrequency (60.0f) : 1.0f;
+    }
 
     const float shift = std::isfinite (semitones) ? std::clamp (semitones, -48.0f, 48.0f) : 0.0f;
-    pitchRamp.setTarget (std::exp2 (shift / 12.0f), n);
+    if (! (shift == ratiosFrom.shift))
+    {
+        ratiosFrom.shift = shift;
+        ratiosFrom.pitchRatio = std::exp2 (shift / 12.0f);
+    }
+    pitchRamp.setTarget (ratiosFrom.pitchRatio, n);
 }
 
 void NoiseSampleOsc::readSample (float& left, float& right) noexcept

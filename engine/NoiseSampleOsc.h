@@ -4,6 +4,7 @@
 #include "dsp/LinearRamp.h"
 #include "engine/NoiseSampleRecord.h"
 
+#include <limits>
 #include <vector>
 
 namespace zarvo
@@ -70,6 +71,14 @@ private:
     double position = 0.0;
     bool finished = false;
     float keyRatio = 1.0f;
+    // What keyRatio and the pitch ratio were last worked out from (not-a-number: never yet).
+    struct
+    {
+        bool keyTrack = false;
+        float key = std::numeric_limits<float>::quiet_NaN();
+        float shift = std::numeric_limits<float>::quiet_NaN();
+        float pitchRatio = 1.0f;
+    } ratiosFrom;
 
     LinearRamp volumeRamp, panRamp, pitchRamp;
 };

@@ -216,6 +216,60 @@ TEST (HarmonicTableOsc, FourVoicesAtFullSpreadAndDetune)
     EXPECT_EQ (t.osc.getUnisonCount(), 1);
 }
 
+TEST (HarmonicTableOsc, StepsFollowEveryChangeOfPitchDetuneAndRate)
+{
+    // One oscillator is updated through a run of settings, each held for a few sub-blocks;
+    // its steps are always those of an oscillator given only the current settings.
+    struct Setting
+    {
+        const char* name;
+        float pitch, basePitch, detune, spread;
+        bool oversampling;
+        float sampleRate;
+    };
+    const Setting settings[] = {
+        { "first", 60.0f, 60.0f, 0.7f, 0.5f, false, rate },
+        { "pitch", 61.5f, 60.0f, 0.7f, 0.5f, false, rate },
+        { "base pitch alone", 61.5f, 64.0f, 0.7f, 0.5f, false, rate },
+        { "detune", 61.5f, 64.0f, 0.2f, 0.5f, false, rate },
+        { "spread", 61.5f, 64.0f, 0.2f, 1.0f, false, rate },
+        { "oversampling", 61.5f, 64.0f, 0.2f, 1.0f, true, rate },
+        { "rate", 61.5f, 64.0f, 0.2f, 1.0f, true, 96000.0f },
+        { "back to the first", 60.0f, 60.0f, 0.7f, 0.5f, false, rate },
+    };
+    Wavetable w;
+    TestOsc held (sawTable (w), 5);
+    float heldRate = rate;
+    for (const auto& s : settings)
+    {
+        SCOPED_TRACE (s.name);
+        Wavetable freshTable;
+        TestOsc fresh (sawTable (freshTable), 5);
+        fresh.osc.start (s.sampleRate, 5, nullptr);
+        if (s.sampleRate != heldRate)           // a note at the new rate
+        {
+            held.osc.start (s.sampleRate, 5, nullptr);
+            heldRate = s.sampleRate;
+        }
+        for (auto* osc : { &held.osc, &fresh.osc })
+        {
+            osc->pitch = s.pitch;
+            osc->basePitch = s.basePitch;
+            osc->detune = s.detune;
+            osc->unison.detuneAmount = 2.0f * s.detune - 1.0f;
+            osc->unison.spread = s.spread;
+            osc->oversampling = s.oversampling;
+        }
+        for (int b = 0; b < 3; ++b)
+            held.osc.updateBlock (subBlock);
+        fresh.osc.updateBlock (subBlock);
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ (held.osc.unisonStep[(size_t) j], fresh.osc.unisonStep[(size_t) j]) << "voice " << j;
+        EXPECT_EQ (held.osc.subStep, fresh.osc.subStep);
+        EXPECT_EQ (held.osc.getHarmonicsInUse(), fresh.osc.getHarmonicsInUse());
+    }
+}
+
 struct PitchCase
 {
     float pitch, detune;
