@@ -141,7 +141,7 @@ void HarmonicOsc::renderTable() noexcept
             m = 0.0f;
     };
 
-    renderSpectrumToWave (*fft, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations, &lastInput);
+    renderSpectrumToWave (*fft, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
     table[tableSize] = table[0];
 }
 

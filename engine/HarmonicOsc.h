@@ -167,7 +167,6 @@ private:
     std::unique_ptr<FftPlan> ownFft;    // only when none is shared
     FftPlan* fft;                       // the process's plan, with buffers of ours or shared
     HarmonicRotations<maxHarmonics> rotations;
-    LastWaveInput<tableSize / 2 + 1> lastInput;     // of the wave in table
 
     // One sample past the cycle repeats its first, so that a read's two neighbours lie side
     // by side for every index (the laned reads load them as one pair).

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace zarvo
@@ -37,46 +36,20 @@ struct HarmonicRotations
     std::array<float, (std::size_t) maxHarmonics + 1> phase, cosine {}, sine {};
 };
 
-/** The transform input and gain of the last wave an owner built into its own buffer. The
-    same input gives the same wave, so a rebuild whose spectrum has not changed keeps the wave
-    the buffer already holds instead of transforming it again. */
-template <int numBins>
-struct LastWaveInput
-{
-    bool matches (const FftComplex* in, int count, float gain) const noexcept
-    {
-        return valid && count <= numBins && std::memcmp (&gain, &lastGain, sizeof (float)) == 0
-               && std::memcmp (in, bins.data(), (size_t) count * sizeof (FftComplex)) == 0;
-    }
-
-    void remember (const FftComplex* in, int count, float gain) noexcept
-    {
-        valid = count <= numBins;
-        if (valid)
-            std::copy_n (in, count, bins.data());
-        lastGain = gain;
-    }
-
-    std::array<FftComplex, (std::size_t) numBins> bins {};
-    float lastGain = 0.0f;
-    bool valid = false;
-};
-
 /** Turns harmonics into one cycle of a wave, as long as the plan (an inverse transform).
 
     harmonicAt (k, magnitude, phase) supplies harmonic number k + 1 for k = 0 .. count - 1,
     in ascending order (phase in cycles, placed by harmonicAngle). Harmonics above count
     up to half the size are silent; one at exactly half the size keeps its complex value.
-    rotations, when given, keeps the rotations of the last phases for reuse. lastInput, when
-    given, belongs to wave: a spectrum and gain the same as the last leave wave as it is.
+    rotations, when given, keeps the rotations of the last phases for reuse.
     The wave is scaled to a peak of gain; a wave with a peak below 1e-12 is scaled by gain
     alone, and one whose peak is not finite (magnitudes near the float limit can overflow
     the sum) is written as silence.
 
     Allocates nothing and never locks: the oscillator calls it on the audio thread. */
-template <typename HarmonicAt, typename Rotations = HarmonicRotations<0>, typename LastInput = LastWaveInput<0>>
+template <typename HarmonicAt, typename Rotations = HarmonicRotations<0>>
 void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, float gain, float* wave,
-                           Rotations* rotations = nullptr, LastInput* lastInput = nullptr)
+                           Rotations* rotations = nullptr)
 {
     const int size = plan.getSize();
     const int half = size / 2;
@@ -105,13 +78,6 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
             s = std::sin (theta);
         }
         in[n] = { magnitude * c, magnitude * s };
-    }
-
-    if (lastInput != nullptr)
-    {
-        if (lastInput->matches (in, half + 1, gain))
-            return;
-        lastInput->remember (in, half + 1, gain);
     }
 
     // The bins above half the size mirror the ones below, so the wave comes out real.
