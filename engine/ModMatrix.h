@@ -45,7 +45,8 @@ public:
     /** Once per sub-block, before any voice updates: rebuilds the targets from the powered
         slots and the in-use flags. While "ModMtx Power" is off nothing is modulated and no
         source is in use; otherwise the amp envelope always is, and Env 1 and Env 2 both are
-        as soon as either filter's envelope knob is off its centre. */
+        as soon as either filter's envelope knob is off its centre. The last build stands
+        while no parameter read it took can have changed and no target block was written. */
     void update() noexcept;
 
     /** The target serving the parameter, or null. */
