@@ -218,6 +218,32 @@ void CBiquad::process (float* left, float* right, int numSamples) noexcept
     }
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// The x1, x2, y1, y2 registers back into the section states they were loaded from: lanes 0
+// and 1 into first (left, right), lanes 2 and 3 into second when there is one.
+void storeSectionStates (__m128 x1, __m128 x2, __m128 y1, __m128 y2, float* first, float* second) noexcept
+{
+    alignas (16) float lanes[4][4];
+    _mm_store_ps (lanes[0], x1);
+    _mm_store_ps (lanes[1], x2);
+    _mm_store_ps (lanes[2], y1);
+    _mm_store_ps (lanes[3], y2);
+    for (int k = 0; k < 4; ++k)
+    {
+        first[k] = lanes[k][0];
+        first[4 + k] = lanes[k][1];
+        if (second != nullptr)
+        {
+            second[k] = lanes[k][2];
+            second[4 + k] = lanes[k][3];
+        }
+    }
+}
+} // namespace
+#endif
+
 void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
 {
 #if defined(__SSE2__)
@@ -246,16 +272,7 @@ void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
             y1 = y;
             _mm_storel_pi (frame, y);
         }
-        alignas (16) float lanes[4][4];
-        _mm_store_ps (lanes[0], x1);
-        _mm_store_ps (lanes[1], x2);
-        _mm_store_ps (lanes[2], y1);
-        _mm_store_ps (lanes[3], y2);
-        for (int k = 0; k < 4; ++k)
-        {
-            st[k] = lanes[k][0];
-            st[4 + k] = lanes[k][1];
-        }
+        storeSectionStates (x1, x2, y1, y2, st, nullptr);
     }
 #else
     for (int i = 0; i < numFrames; ++i)
@@ -324,18 +341,7 @@ void CBiquad::processInterleavedPair (CBiquad& first, CBiquad& second, float* fr
     advance (secondLanes, x, y);
     _mm_storeh_pi (frame (numFrames - 1), y);
 
-    alignas (16) float stored[4][4];
-    _mm_store_ps (stored[0], x1);
-    _mm_store_ps (stored[1], x2);
-    _mm_store_ps (stored[2], y1);
-    _mm_store_ps (stored[3], y2);
-    for (int k = 0; k < 4; ++k)
-    {
-        s1[k] = stored[k][0];
-        s1[4 + k] = stored[k][1];
-        s2[k] = stored[k][2];
-        s2[4 + k] = stored[k][3];
-    }
+    storeSectionStates (x1, x2, y1, y2, s1, s2);
 #else
     first.processInterleaved (frames, numFrames);
     second.processInterleaved (frames, numFrames);
