@@ -330,10 +330,19 @@ void CEffectRack::readStoredOrder() noexcept
     // One whole copy per sub-block through the block's race-free shared copy: the order
     // control rewrites the block on the message thread meanwhile. While a write is under
     // way (the reader never waits for it) the last order stays for this sub-block.
+    // A block not written since the last whole read holds the order already in force.
+    auto* block = owner.getDataBlock (Block::effectOrder);
+    const uint32_t writes = block->getSharedCopyWrites();
+    if ((uint64_t) writes == orderReadAtWrites)
+        return;
+
     uint8_t bytes[EffectOrder::numBytes];
     size_t size = 0;
-    if (owner.getDataBlock (Block::effectOrder)->tryReadSharedCopy (bytes, sizeof (bytes), size))
+    if (block->tryReadSharedCopy (bytes, sizeof (bytes), size))
+    {
         storedOrder.read (bytes, size);
+        orderReadAtWrites = (writes & 1u) == 0 ? (uint64_t) writes : orderNeverRead;
+    }
 
     for (size_t k = 0; k < slots.size(); ++k)
         if (slots[k] != nullptr)

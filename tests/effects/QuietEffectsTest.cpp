@@ -284,7 +284,9 @@ TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
         }
     }
     if (c.mustSleep)
+    {
         EXPECT_GT (skipped, quietBlocks / 2) << "the effect never became quiet: " << skipped;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Effects, QuietEffects, ::testing::ValuesIn (quietCases()),
