@@ -10,14 +10,14 @@
 namespace zarvo
 {
 
-/** The modulated parameter reads, kept for every reader that shares this cache
-    (the voices of a pool, or the settings of the rack and the master stage).
+/** The modulated parameter reads, kept for every reader that shares this cache (the voices
+    of a pool, or the settings of the rack and the master stage).
 
     A parameter no matrix slot aims at reads the same for every reader and every sub-block
-    until something changes: the first read stores the result with the owner's
-    change count, and later reads take it from here while the count stays the same (it moves
-    with a tick in which a glide moved, a value stored, a glide restarted, a routing changed). A modulated
-    parameter is read in full every time (its sum depends on the reader's sources).
+    until something changes: the first read stores the result with the owner's change count,
+    and later reads take it from here while the count stays the same. The count moves with a
+    tick in which a glide moved, a value stored, a glide restarted and a routing changed. A
+    modulated parameter is read in full every time (its sum depends on the reader's sources).
 
     Audio thread only; storage is sized once, at construction. */
 class ParameterReadCache

@@ -22,9 +22,9 @@ namespace zarvo
 
     A reader of a voice shares a ParameterReadCache with the other voices of its pool, and the
     rack's and master stage's readers share one of their own: the modulated and smoothed
-    reads of a parameter no matrix slot aims at are then taken once per tick for all of them
-    until a parameter changes. Audio thread (the raw reads also elsewhere); no allocation, no
-    lock. */
+    reads of a parameter no matrix slot aims at are then taken once for all of them and kept
+    until something can change them (see ParameterReadCache). Audio thread (the raw reads
+    also elsewhere); no allocation, no lock. */
 class ParameterReader
 {
 public:
