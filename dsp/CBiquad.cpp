@@ -1,5 +1,7 @@
 #include "dsp/CBiquad.h"
 
+#include "dsp/BiquadSectionPair.h"
+
 #include "dsp/MathConstants.h"
 
 #include <algorithm>
@@ -218,32 +220,6 @@ void CBiquad::process (float* left, float* right, int numSamples) noexcept
     }
 }
 
-#if defined(__SSE2__)
-namespace
-{
-// The x1, x2, y1, y2 registers back into the section states they were loaded from: lanes 0
-// and 1 into first (left, right), lanes 2 and 3 into second when there is one.
-void storeSectionStates (__m128 x1, __m128 x2, __m128 y1, __m128 y2, float* first, float* second) noexcept
-{
-    alignas (16) float lanes[4][4];
-    _mm_store_ps (lanes[0], x1);
-    _mm_store_ps (lanes[1], x2);
-    _mm_store_ps (lanes[2], y1);
-    _mm_store_ps (lanes[3], y2);
-    for (int k = 0; k < 4; ++k)
-    {
-        first[k] = lanes[k][0];
-        first[4 + k] = lanes[k][1];
-        if (second != nullptr)
-        {
-            second[k] = lanes[k][2];
-            second[4 + k] = lanes[k][3];
-        }
-    }
-}
-} // namespace
-#endif
-
 void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
 {
 #if defined(__SSE2__)
@@ -272,7 +248,7 @@ void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
             y1 = y;
             _mm_storel_pi (frame, y);
         }
-        storeSectionStates (x1, x2, y1, y2, st, nullptr);
+        BiquadSectionPair::storeStates (x1, x2, y1, y2, st, nullptr);
     }
 #else
     for (int i = 0; i < numFrames; ++i)
@@ -290,32 +266,8 @@ void CBiquad::processInterleavedPair (CBiquad& first, CBiquad& second, float* fr
         return;
     }
 
-    // Lanes: first's left and right, then second's, each with its own coefficients and
-    // states; every lane takes the sums of process in process's order.
-    auto lanes = [] (float a, float b) { return _mm_setr_ps (a, a, b, b); };
-    const __m128 cb0 = lanes (first.b0, second.b0), cb1 = lanes (first.b1, second.b1), cb2 = lanes (first.b2, second.b2);
-    const __m128 ca1 = lanes (first.a1, second.a1), ca2 = lanes (first.a2, second.a2);
-    const __m128 cInvA0 = lanes (first.invA0, second.invA0);
-    float* s1 = first.state[0];
-    float* s2 = second.state[0];
-    __m128 x1 = _mm_setr_ps (s1[0], s1[4], s2[0], s2[4]), x2 = _mm_setr_ps (s1[1], s1[5], s2[1], s2[5]);
-    __m128 y1 = _mm_setr_ps (s1[2], s1[6], s2[2], s2[6]), y2 = _mm_setr_ps (s1[3], s1[7], s2[3], s2[7]);
-
-    auto output = [&] (__m128 x) {
-        __m128 sum = _mm_add_ps (_mm_mul_ps (cb0, x), _mm_mul_ps (cb1, x1));
-        sum = _mm_add_ps (sum, _mm_mul_ps (cb2, x2));
-        sum = _mm_sub_ps (sum, _mm_mul_ps (ca1, y1));
-        sum = _mm_sub_ps (sum, _mm_mul_ps (ca2, y2));
-        return _mm_mul_ps (sum, cInvA0);
-    };
-    // A step of the lanes in mask alone: the others keep their states.
-    auto advance = [&] (__m128 mask, __m128 x, __m128 y) {
-        auto pick = [mask] (__m128 fresh, __m128 kept) { return _mm_or_ps (_mm_and_ps (mask, fresh), _mm_andnot_ps (mask, kept)); };
-        x2 = pick (x1, x2);
-        x1 = pick (x, x1);
-        y2 = pick (y1, y2);
-        y1 = pick (y, y1);
-    };
+    // Lanes: first's left and right, then second's.
+    BiquadSectionPair pair (first, 0, second, 0);
     auto frame = [frames] (int i) { return reinterpret_cast<__m64*> (frames + 2 * i); };   // may alias floats
     const __m128 firstLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
     const __m128 secondLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
@@ -324,24 +276,21 @@ void CBiquad::processInterleavedPair (CBiquad& first, CBiquad& second, float* fr
     // first and the first's last output into the second; the last output of the first goes
     // through the second alone.
     __m128 x = _mm_loadl_pi (_mm_setzero_ps(), frame (0));
-    __m128 y = output (x);
-    advance (firstLanes, x, y);
+    __m128 y = pair.output (x);
+    pair.advance (firstLanes, x, y);
     for (int i = 1; i < numFrames; ++i)
     {
         x = _mm_movelh_ps (_mm_loadl_pi (_mm_setzero_ps(), frame (i)), y);
-        y = output (x);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+        y = pair.output (x);
+        pair.advance (x, y);
         _mm_storeh_pi (frame (i - 1), y);
     }
     x = _mm_movelh_ps (_mm_setzero_ps(), y);
-    y = output (x);
-    advance (secondLanes, x, y);
+    y = pair.output (x);
+    pair.advance (secondLanes, x, y);
     _mm_storeh_pi (frame (numFrames - 1), y);
 
-    storeSectionStates (x1, x2, y1, y2, s1, s2);
+    pair.storeStates();
 #else
     first.processInterleaved (frames, numFrames);
     second.processInterleaved (frames, numFrames);

@@ -94,6 +94,11 @@ public:
     struct Coefficients { float b0, b1, b2, a1, a2, invA0; };
     Coefficients getCoefficients() const noexcept { return { b0, b1, b2, a1, a2, invA0 }; }
 
+    /** The states of section s (0 .. getNumSections() - 1): left x1, x2, y1, y2, then right,
+        for an owner that runs the sections' recursions itself (with getCoefficients, in the
+        order process takes the sums). */
+    float* getSectionState (int s) noexcept { return state[s]; }
+
 private:
     // Per section: left x1, x2, y1, y2, then right x1, x2, y1, y2.
     float state[maxSections][8] {};

@@ -1,5 +1,7 @@
 #include "effects/CMasterTone.h"
 
+#include "dsp/BiquadSectionPair.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -68,13 +70,22 @@ void CMasterTone::processChunk (float* left, float* right, int n) noexcept
         frames[2 * i + 1] = right[i];
     }
 
-    CBiquad::processInterleavedPair (colour1, colour2, frames, n);
-    colour3.processInterleaved (frames, n);
+    float lowCutWeights[chunkLength], boostWeights[chunkLength];
+    for (int i = 0; i < n; ++i)
+        lowCutWeights[i] = lowCutRamp.next();
+    for (int i = 0; i < n; ++i)
+        boostWeights[i] = boostRamp.next();
 
-    CBiquad* const lowCutFilters[] = { &lowCut };
-    crossFade (lowCutFilters, lowCutRamp, frames, n);
-    CBiquad* const boostFilters[] = { &boost1, &boost2, &boost3 };
-    crossFade (boostFilters, boostRamp, frames, n);
+    if (! processAsOneChain (lowCutWeights, boostWeights, frames, n))
+    {
+        CBiquad::processInterleavedPair (colour1, colour2, frames, n);
+        colour3.processInterleaved (frames, n);
+
+        CBiquad* const lowCutFilters[] = { &lowCut };
+        crossFade (lowCutFilters, lowCutWeights, frames, n);
+        CBiquad* const boostFilters[] = { &boost1, &boost2, &boost3 };
+        crossFade (boostFilters, boostWeights, frames, n);
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -86,13 +97,158 @@ void CMasterTone::processChunk (float* left, float* right, int n) noexcept
         health += (left[i] - left[i]) + (right[i] - right[i]);
 }
 
-template <std::size_t numFilters>
-void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* frames, int n) noexcept
+#if defined(__SSE2__)
+namespace
 {
-    float weight[chunkLength];
-    for (int i = 0; i < n; ++i)
-        weight[i] = ramp.next();
+// w * wet + (1 - w) * dry, as the scalar cross-fade takes it.
+__m128 fade (float weight, __m128 wet, __m128 dry) noexcept
+{
+    const __m128 w = _mm_set1_ps (weight);
+    return _mm_add_ps (_mm_mul_ps (w, wet), _mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), w), dry));
+}
+}
+#endif
 
+bool CMasterTone::processAsOneChain (const float* lowCutWeights, const float* boostWeights, float* frames, int n) noexcept
+{
+#if defined(__SSE2__)
+    // Each switch's filters run over the frames whose weight is above 0. While a switch's
+    // weights are all above 0 or all 0 in this chunk, its filters run over all of it or none
+    // of it, and the sections in use can run as one pipeline; a fade that starts or ends
+    // within the chunk takes the filters one by one.
+    enum class Share { none, all, some };
+    auto share = [n] (const float* weights) {
+        int running = 0;
+        for (int i = 0; i < n; ++i)
+            running += weights[i] > 0.0f ? 1 : 0;
+        return running == 0 ? Share::none : (running == n ? Share::all : Share::some);
+    };
+    const Share lowCutShare = share (lowCutWeights), boostShare = share (boostWeights);
+    const bool oneSectionEach = colour1.getNumSections() == 1 && colour2.getNumSections() == 1 && colour3.getNumSections() == 1
+                                && lowCut.getNumSections() == 2 && boost1.getNumSections() == 1
+                                && boost2.getNumSections() == 1 && boost3.getNumSections() == 1;
+    if (n <= 0 || lowCutShare == Share::some || boostShare == Share::some || ! oneSectionEach)
+        return false;
+
+    const bool lowCutOn = lowCutShare == Share::all, boostOn = boostShare == Share::all;
+    if (lowCutOn && boostOn)
+        runChain<true, true> (lowCutWeights, boostWeights, frames, n);
+    else if (lowCutOn)
+        runChain<true, false> (lowCutWeights, boostWeights, frames, n);
+    else if (boostOn)
+        runChain<false, true> (lowCutWeights, boostWeights, frames, n);
+    else
+        runChain<false, false> (lowCutWeights, boostWeights, frames, n);
+    return true;
+#else
+    (void) lowCutWeights, (void) boostWeights, (void) frames, (void) n;
+    return false;
+#endif
+}
+
+template <bool withLowCut, bool withBoost>
+void CMasterTone::runChain (const float* lowCutWeights, const float* boostWeights, float* frames, int n) noexcept
+{
+#if defined(__SSE2__)
+    // The sections in use in order, two to a register: stage s takes frame t - s in step t,
+    // and each reads what the stage before it gave in the step before, so the recursions of a
+    // step do not wait on each other. The colour's three come first, then the low cut's two,
+    // then the boost's three; an odd count leaves the last register's high lanes idle.
+    constexpr int numStages = 3 + (withLowCut ? 2 : 0) + (withBoost ? 3 : 0);
+    constexpr int numPairs = (numStages + 1) / 2;
+    constexpr int lastStage = numStages - 1;
+    constexpr int lowCutEnd = 4;                            // its fade: stages 3 and 4
+    constexpr int boostBegin = withLowCut ? 5 : 3;          // its fade: three stages from here
+    static_assert (! withBoost || (boostBegin % 2 == 1 && (boostBegin + 2) / 2 == numPairs - 1),
+                   "the boost's fade takes its input from high lanes and gives the chain's output");
+    constexpr auto pairCount = (std::size_t) numPairs;
+
+    CBiquad idle;
+    std::pair<CBiquad*, int> stages[2 * pairCount] = { { &colour1, 0 }, { &colour2, 0 }, { &colour3, 0 } };
+    int next = 3;
+    if constexpr (withLowCut)
+    {
+        stages[next++] = { &lowCut, 0 };
+        stages[next++] = { &lowCut, 1 };
+    }
+    if constexpr (withBoost)
+        for (auto* boost : { &boost1, &boost2, &boost3 })
+            stages[next++] = { boost, 0 };
+    if (next < 2 * numPairs)
+        stages[next] = { &idle, 0 };
+
+    BiquadSectionPair pairs[pairCount];
+    for (int r = 0; r < numPairs; ++r)
+        pairs[r] = BiquadSectionPair (*stages[2 * r].first, stages[2 * r].second, *stages[2 * r + 1].first, stages[2 * r + 1].second);
+
+    auto frame = [frames] (int i) { return reinterpret_cast<__m64*> (frames + 2 * i); };    // may alias floats
+    const __m128 lowLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+    __m128 in[pairCount], out[pairCount];
+    for (int r = 0; r < numPairs; ++r)
+        in[r] = _mm_setzero_ps();
+    in[0] = _mm_loadl_pi (_mm_setzero_ps(), frame (0));
+    __m128 lowCutDry = _mm_setzero_ps();                                // stage 3's input a step ago
+    __m128 boostDry1 = _mm_setzero_ps(), boostDry2 = _mm_setzero_ps();  // the boost's, one and two steps ago
+
+    for (int t = 0; t < n + lastStage; ++t)
+    {
+        for (int r = 0; r < numPairs; ++r)
+            out[r] = pairs[r].output (in[r]);
+
+        if (t >= lastStage && t < n)
+        {
+            for (int r = 0; r < numPairs; ++r)
+                pairs[r].advance (in[r], out[r]);
+        }
+        else
+        {
+            // Filling and draining: a stage without a frame (or an idle one) keeps its states.
+            auto running = [t, n] (int stage) { return stage < numStages && t - stage >= 0 && t - stage < n ? -1 : 0; };
+            for (int r = 0; r < numPairs; ++r)
+            {
+                const int low = running (2 * r), high = running (2 * r + 1);
+                pairs[r].advance (_mm_castsi128_ps (_mm_setr_epi32 (low, low, high, high)), in[r], out[r]);
+            }
+        }
+
+        if constexpr (withLowCut)
+            if (const int f = t - lowCutEnd; f >= 0 && f < n)
+                out[2] = BiquadSectionPair::pick (lowLanes, fade (lowCutWeights[f], out[2], _mm_movehl_ps (lowCutDry, lowCutDry)), out[2]);
+        // The last stage gives the chain's output; the boost's fade ends there (its other
+        // lanes still go on to the next step as they are).
+        if (const int f = t - lastStage; f >= 0)
+        {
+            if constexpr (withBoost)
+                _mm_storeh_pi (frame (f), fade (boostWeights[f], out[numPairs - 1], boostDry2));
+            else if constexpr (lastStage % 2 == 0)
+                _mm_storel_pi (frame (f), out[numPairs - 1]);
+            else
+                _mm_storeh_pi (frame (f), out[numPairs - 1]);
+        }
+
+        if constexpr (withLowCut)
+            lowCutDry = in[1];
+        if constexpr (withBoost)
+        {
+            boostDry2 = boostDry1;
+            boostDry1 = in[boostBegin / 2];
+        }
+        for (int r = numPairs - 1; r > 0; --r)
+            in[r] = _mm_shuffle_ps (out[r - 1], out[r], _MM_SHUFFLE (1, 0, 3, 2));
+        const __m128 nextFrame = t + 1 < n ? _mm_loadl_pi (_mm_setzero_ps(), frame (t + 1)) : _mm_setzero_ps();
+        in[0] = _mm_movelh_ps (nextFrame, out[0]);
+    }
+
+    for (const auto& pair : pairs)
+        pair.storeStates();
+#else
+    (void) lowCutWeights, (void) boostWeights, (void) frames, (void) n;
+#endif
+}
+
+template <std::size_t numFilters>
+void CMasterTone::crossFade (CBiquad* const (&filters)[numFilters], const float* weight, float* frames, int n) noexcept
+{
     // The ramp moves one way, so the samples with a weight above 0 form one run.
     int first = 0, end = n;
     while (first < n && ! (weight[first] > 0.0f))

@@ -88,10 +88,17 @@ private:
     static constexpr int chunkLength = 32;
 
     void processChunk (float* left, float* right, int numSamples) noexcept;
-    /** Cross-fades the interleaved frames with their copy through the filters by the ramp's
+    /** Every filter in use over the interleaved frames in one pipelined chain, when each
+        switch's weights in the chunk are all above 0 or all 0; false, having done nothing,
+        when they are not. */
+    bool processAsOneChain (const float* lowCutWeights, const float* boostWeights, float* frames, int numFrames) noexcept;
+    /** The pipeline of processAsOneChain, for the switches whose filters run. */
+    template <bool withLowCut, bool withBoost>
+    void runChain (const float* lowCutWeights, const float* boostWeights, float* frames, int numFrames) noexcept;
+    /** Cross-fades the interleaved frames with their copy through the filters by the
         weights, one per frame; the filters run only over the frames whose weight is above 0. */
     template <std::size_t numFilters>
-    static void crossFade (CBiquad* const (&filters)[numFilters], LinearRamp& ramp, float* frames, int numFrames) noexcept;
+    static void crossFade (CBiquad* const (&filters)[numFilters], const float* weights, float* frames, int numFrames) noexcept;
     void clearIfNotFinite() noexcept;
     /** Whether every filter state is exactly zero. The states change only while processing
         (or with a new rate), so once found silent they are not looked at again until then. */

@@ -193,11 +193,13 @@ TEST (MasterTone, BlockPathGivesTheSamePairsAsTheSamplePath)
     for (auto* s : { &byBlock, &bySample })
         s->setSampleRate (44100.0f);
 
-    // Both switches fading in and out at different times, sub-blocks of 32 and shorter.
-    const float boostPerBlock[] = { 1, 0, 0, 1, 1, 0.5f, 0, 1 };
-    const float lowCutPerBlock[] = { 0, 0, 1, 1, 0, 1, 0.25f, 1 };
-    const int lengths[] = { 32, 32, 17, 32, 1, 32, 32, 5 };
-    const auto input = noise (32 * 8);
+    // Both switches fading in and out at different times, then held on, off and half way
+    // (every filter in use in one chain), in sub-blocks of 32 and shorter.
+    const float boostPerBlock[] = { 1, 0, 0, 1, 1, 0.5f, 0, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f, 0, 0 };
+    const float lowCutPerBlock[] = { 0, 0, 1, 1, 0, 1, 0.25f, 1, 1, 1, 0, 0, 1, 1, 0.25f, 0.25f, 0 };
+    const int lengths[] = { 32, 32, 17, 32, 1, 32, 32, 5, 32, 32, 3, 32, 32, 32, 9, 32, 32 };
+    static_assert (std::size (boostPerBlock) == std::size (lengths) && std::size (lowCutPerBlock) == std::size (lengths));
+    const auto input = noise (32 * (int) std::size (lengths));
     for (size_t block = 0; block < std::size (lengths); ++block)
     {
         const int n = lengths[block];
