@@ -64,8 +64,9 @@ private:
         std::array<float, numKinds> result {};
     };
 
-    // A kept read is taken inline in the reader's own code; a read anew is out of line, so
-    // the common path costs a few instructions instead of a call with a full frame.
+    // A kept read is taken inline in the reader's own code; a read anew is out of line (and
+    // marked rare, so that the kept read is the straight path), so the common path costs a
+    // few instructions instead of a call with a full frame.
     float read (int32_t index, Kind kind) noexcept
     {
         if ((uint32_t) index < numEntries)
@@ -77,7 +78,7 @@ private:
         return readAnew (index, kind);
     }
 
-    [[gnu::noinline]] float readAnew (int32_t index, Kind kind) noexcept
+    [[gnu::noinline, gnu::cold]] float readAnew (int32_t index, Kind kind) noexcept
     {
         // The count is taken before the read: a change made meanwhile leaves the stored read
         // with the older count, so the next read takes it anew.
