@@ -80,6 +80,16 @@ public:
         return parameter != nullptr && parameter->getModulation() != nullptr;
     }
 
+    /** The count of changes that can alter a read (see ParameterManager::noteReadChange). */
+    uint64_t getReadChanges() const noexcept { return parameters.getReadChanges(); }
+
+    /** Whether reads may be kept by KeptReads: only through a cache, which counts the reads
+        of modulated parameters. */
+    bool canKeepReads() const noexcept { return cache != nullptr; }
+
+    /** How many reads went to a modulated parameter through the cache (0 without one). */
+    uint64_t getModulatedReads() const noexcept { return cache != nullptr ? cache->getModulatedReads() : 0; }
+
 private:
     static int truncate (float v) noexcept
     {
@@ -89,6 +99,41 @@ private:
 
     ParameterManager& parameters;
     ParameterReadCache* cache;
+};
+
+//==============================================================================
+/** Settings a reader worked out from its parameter reads, kept while those reads cannot give
+    anything else: until the change count moves. Settings whose reads took a modulated
+    parameter follow the reader's own sources, so they are read again every time.
+
+    The reads run through a function that returns the settings, and read nothing but
+    parameters: a reader's own state (its note, its velocity) is applied to them afterwards. */
+template <typename Settings>
+class KeptReads
+{
+public:
+    template <typename ReadFunction>
+    const Settings& get (const ParameterReader& reader, ReadFunction&& read) noexcept
+    {
+        // The count is taken before the reads: a change made meanwhile moves it past the
+        // stamp, so the next call reads again.
+        const uint64_t now = reader.getReadChanges();
+        if (now == stamp)
+            return settings;
+
+        const uint64_t modulatedBefore = reader.getModulatedReads();
+        settings = read();
+        const bool keep = reader.canKeepReads() && reader.getModulatedReads() == modulatedBefore;
+        stamp = keep ? now : never;
+        return settings;
+    }
+
+private:
+    // The count is 64 bits wide and starts at 0: it never comes back to this mark.
+    static constexpr uint64_t never = ~uint64_t {};
+
+    Settings settings {};
+    uint64_t stamp = never;
 };
 
 } // namespace zarvo

@@ -8,6 +8,7 @@
 #include "core/BlockIds.h"
 #include "engine/ModMatrix.h"
 #include "engine/VoiceAllocator.h"
+#include "engine/VoiceSettings.h"
 #include "engine/filters/FilterType.h"
 
 #include <algorithm>
@@ -289,19 +290,18 @@ void CVoice::updateTempoModulators (int n) noexcept
     for (int k = 0; k < 2; ++k)
     {
         auto& lfo = lfos[(size_t) k];
-        const bool sync = params.isOn (Param::lfo1Sync + k);
-        const int index = sync ? params.integer (Param::lfo1Speed + k) : CLfo::freeIndex;
-        const float ms = params.smoothed (Param::lfo1SpeedMs + k);
-        lfoFreeRate[(size_t) k] = sync ? 1.0f : (ms > 0.0f ? 1000.0f / ms : 0.0f);
-        lfoPhaseOffset[(size_t) k].setTarget (params.smoothedNormalised (Param::lfo1Phase + k), n);
+        const auto& s = lfoReads[(size_t) k].get (params, [this, k] { return VoiceLfoSettings::read (params, k); });
+        const int index = s.sync ? s.syncIndex : CLfo::freeIndex;
+        lfoFreeRate[(size_t) k] = s.sync ? 1.0f : (s.speedMs > 0.0f ? 1000.0f / s.speedMs : 0.0f);
+        lfoPhaseOffset[(size_t) k].setTarget (s.phase, n);
 
         lfo.setOn (modMatrix.isSourceInUse (ModSource::lfo1 + k));
-        lfo.setShape (params.integer (Param::lfo1Shape + k));
-        lfo.setTrigger (params.integer (Param::lfo1Trigger + k));
+        lfo.setShape (s.shape);
+        lfo.setTrigger (s.trigger);
         if (lfo.getTrigger() == CLfo::mono)
             lfo.setPhase (processor.getDisplayValue (lfo1PhaseSlot + k));
         if (lfo.isOn())         // the polarity only shapes the output, which is 0 while off
-            lfo.setBipolar (params.isOn (Param::lfo1Polarity + k));
+            lfo.setBipolar (s.bipolar);
         lfo.setSync (index);
     }
 
@@ -324,30 +324,24 @@ void CVoice::updateTempoModulators (int n) noexcept
         mseg.setPoints (msegPoints[(size_t) s]);
         steps.setSteps (stepRows[(size_t) s]);
 
-        const int trigger = params.integer (Param::mseg1Trigger + s);
-        const float smooth = params.smoothedNormalised (Param::mseg1Smooth + s);
-        const float shuffle = params.smoothedNormalised (Param::mseg1Shuffle + s);
-        const float speedMs = params.smoothed (Param::mseg1SpeedMs + s);
-        const int syncIndex = params.integer (Param::mseg1Speed + s);
-        const bool sync = params.isOn (Param::mseg1Sync + s);
-
-        mseg.setTrigger (trigger);
-        mseg.setSpeedMs (speedMs);
-        mseg.setSyncIndex (syncIndex);
-        mseg.setSync (sync);
-        mseg.setSmooth (smooth);
-        mseg.setShuffle (shuffle);
-        mseg.setTension (CMseg::tensionFromKnob (params.smoothedNormalised (Param::mseg1Tension + s)));
+        const auto& read = msegReads[(size_t) s].get (params, [this, s] { return VoiceMsegSettings::read (params, s); });
+        mseg.setTrigger (read.trigger);
+        mseg.setSpeedMs (read.speedMs);
+        mseg.setSyncIndex (read.syncIndex);
+        mseg.setSync (read.sync);
+        mseg.setSmooth (read.smooth);
+        mseg.setShuffle (read.shuffle);
+        mseg.setTension (CMseg::tensionFromKnob (read.tension));
         mseg.setJumpHoldMs (CMseg::defaultJumpHoldMs);
 
-        steps.setTrigger (trigger);
-        steps.setSpeedMs (speedMs);
-        steps.setSyncIndex (syncIndex);
-        steps.setSync (sync);
-        steps.setSmooth (smooth);
-        steps.setShuffle (shuffle);
-        steps.setNumSteps (params.integer (Param::mseg1NumSteps + s));
-        steps.setStepGate (params.smoothedNormalised (Param::mseg1StepGate + s));
+        steps.setTrigger (read.trigger);
+        steps.setSpeedMs (read.speedMs);
+        steps.setSyncIndex (read.syncIndex);
+        steps.setSync (read.sync);
+        steps.setSmooth (read.smooth);
+        steps.setShuffle (read.shuffle);
+        steps.setNumSteps (read.numSteps);
+        steps.setStepGate (read.stepGate);
     }
 
     for (size_t s = 0; s < 2; ++s)
@@ -380,20 +374,20 @@ void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
     }
 }
 
-void CVoice::publishModulatorSources (bool arpOn) noexcept
+void CVoice::publishModulatorSources() noexcept
 {
+    const auto& s = sourceReads.get (params, [this] { return VoiceSourceSettings::read (params); });
     // The amount controls read the array as the voice updated before left it.
-    const float control1 = modMatrix.getControlValue (params.integer (Param::lfo1AmountCtrl));
-    const float control2 = modMatrix.getControlValue (params.integer (Param::lfo2AmountCtrl));
+    const float control1 = modMatrix.getControlValue (s.lfoAmountControl[0]);
+    const float control2 = modMatrix.getControlValue (s.lfoAmountControl[1]);
 
-    const float scale1 = arpOn ? 1.0f : control1 * fadeIns[lfo1FadeIn].getOutput();
-    const float scale2 = arpOn ? 1.0f : control2 * fadeIns[lfo2FadeIn].getOutput();
+    const float scale1 = s.arpOn ? 1.0f : control1 * fadeIns[lfo1FadeIn].getOutput();
+    const float scale2 = s.arpOn ? 1.0f : control2 * fadeIns[lfo2FadeIn].getOutput();
     modMatrix.setValue (ModSource::lfo1, scale1 * lfoOutput[0]);
     modMatrix.setValue (ModSource::lfo2, scale2 * lfoOutput[1]);
     modMatrix.setValue (ModSource::vibrato, fadeIns[vibratoFadeIn].getOutput() * vibrato);
 
-    msegMode[0] = params.integer (Param::mseg1Mode);
-    msegMode[1] = params.integer (Param::mseg2Mode);
+    msegMode = s.msegMode;
     modMatrix.setValue (ModSource::mseg1, msegOutput[0]);
     modMatrix.setValue (ModSource::mseg2, msegOutput[1]);
 }
@@ -423,7 +417,7 @@ void CVoice::publishSources() noexcept
     modMatrix.setValue (ModSource::vibratoEnv, fadeIns[lfo1FadeIn].getOutput());
     modMatrix.setValue (ModSource::lfo1Env, fadeIns[lfo2FadeIn].getOutput());
 
-    publishModulatorSources (params.isOn (Param::arpPower));
+    publishModulatorSources();
 
     modMatrix.setValue (ModSource::keyFollow, (float) key / 127.0f);
     modMatrix.setValue (ModSource::velocity, velocity);
@@ -442,21 +436,22 @@ void CVoice::publishSources() noexcept
 CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
 {
     const float sr = sampleRate;
+    const auto& s = pitchReads.get (params, [this] { return VoicePitchSettings::read (params); });
     PitchFrame pitch;
-    pitch.tune = (float) params.integer (Param::masterTune);
-    pitch.fine = params.smoothedNormalised (Param::masterFineTune) - 0.5f;
+    pitch.tune = (float) s.tune;
+    pitch.fine = s.fine - 0.5f;
     const float bendWheel = processor.getSmoothedController (BaseProcessor::pitchBendSmoother);
-    const float bend = bendWheel * (float) params.integer (bendWheel > 0.0f ? Param::pitchBendUp : Param::pitchBendDown);
+    const float bend = bendWheel * (float) (bendWheel > 0.0f ? s.bendUp : s.bendDown);
 
     // Fade-ins and the vibrato's velocity scaling.
-    fadeIns[vibratoFadeIn].setTime (params.smoothedNormalised (Param::vibratoFadeIn), n, sr);
-    fadeIns[lfo1FadeIn].setTime (params.smoothedNormalised (Param::lfo1FadeIn), n, sr);
-    fadeIns[lfo2FadeIn].setTime (params.smoothedNormalised (Param::lfo2FadeIn), n, sr);
-    const float vibratoVelocityScale = 1.0f - (1.0f - velocity * velocity) * params.smoothedNormalised (Param::vibratoVelScale);
+    fadeIns[vibratoFadeIn].setTime (s.vibratoFadeIn, n, sr);
+    fadeIns[lfo1FadeIn].setTime (s.lfo1FadeIn, n, sr);
+    fadeIns[lfo2FadeIn].setTime (s.lfo2FadeIn, n, sr);
+    const float vibratoVelocityScale = 1.0f - (1.0f - velocity * velocity) * s.vibratoVelocityScale;
 
     // Glide: a fresh count every sub-block makes it exponential, with a time constant of
     // glide^2 seconds.
-    const float glideKnob = params.smoothedNormalised (Param::glide);
+    const float glideKnob = s.glide;
     blocksLeft = (int32_t) std::floor (glideKnob * glideKnob * sr / (float) n);
     if (blocksLeft > 0)
         step = (target - current) / (float) blocksLeft;
@@ -483,84 +478,73 @@ CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
 
 void CVoice::updateEnvelopes (int n) noexcept
 {
+    auto settingsOf = [this] (int index) -> const VoiceEnvelopeSettings& {
+        return envelopeReads[(size_t) index].get (params, [this, index] { return VoiceEnvelopeSettings::read (params, index); });
+    };
+
     // The amp envelope always runs; Env 1 and Env 2 only while something uses them.
     auto& amp = envelopes[ampEnvelope];
     amp.setCurved (true);
-    amp.setTimes (params.smoothedNormalised (Param::ampEnvAttack), 0.0f, params.smoothedNormalised (Param::ampEnvDecay),
-                  params.smoothedNormalised (Param::ampEnvSustain), params.smoothedNormalised (Param::ampEnvRelease), velocity,
-                  params.smoothedNormalised (Param::ampEnvVelScale), n, smoothAttack);
+    const auto& a = settingsOf (ampEnvelope);
+    amp.setTimes (a.attack, 0.0f, a.decay, a.sustain, a.release, velocity, a.velocityScale, n, smoothAttack);
 
-    struct EnvelopeParameters
-    {
-        int32_t source, attack, decay, sustain, release, velocityScale;
-    };
-    static constexpr EnvelopeParameters envelopeParameters[] = {
-        { ModSource::env1, Param::env1Attack, Param::env1Decay, Param::env1Sustain, Param::env1Release, Param::env1VelScale },
-        { ModSource::env2, Param::env2Attack, Param::env2Decay, Param::env2Sustain, Param::env2Release, Param::env2VelScale }
-    };
+    static constexpr int32_t sources[] = { ModSource::env1, ModSource::env2 };
     for (int e = 0; e < 2; ++e)
     {
         auto& env = envelopes[(size_t) (envelope1 + e)];
-        const auto& p = envelopeParameters[e];
         env.setCurved (false);
-        env.setOn (modMatrix.isSourceInUse (p.source));
-        if (env.isOn())     // a switched-off envelope takes no times
-            env.setTimes (params.smoothedNormalised (p.attack), 0.0f, params.smoothedNormalised (p.decay),
-                          params.smoothedNormalised (p.sustain), params.smoothedNormalised (p.release), velocity,
-                          params.smoothedNormalised (p.velocityScale), n, false);
+        env.setOn (modMatrix.isSourceInUse (sources[e]));
+        if (! env.isOn())   // a switched-off envelope takes no times
+            continue;
+        const auto& t = settingsOf (envelope1 + e);
+        env.setTimes (t.attack, 0.0f, t.decay, t.sustain, t.release, velocity, t.velocityScale, n, false);
     }
 }
 
 void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
 {
-    harmonicFilter.enabled = params.isOn (Param::harmFilterPower);
-    harmonicFilter.stretch = params.smoothedNormalised (Param::harmFilterShape);
-    harmonicFilter.balance = params.smoothedNormalised (Param::harmFilterBalance);
-    harmonicFilter.makeup = params.isOn (Param::harmFilterMakeup);
-
-    const bool oversampling = params.isOn (Param::oscOversampling);
-    const float allOscPitch = params.modulationOf (Param::allOscPitch);
+    const auto& common = oscillatorCommonReads.get (params, [this] { return VoiceOscillatorCommonSettings::read (params); });
+    harmonicFilter.enabled = common.harmonicFilterOn;
+    harmonicFilter.stretch = common.harmonicFilterStretch;
+    harmonicFilter.balance = common.harmonicFilterBalance;
+    harmonicFilter.makeup = common.harmonicFilterMakeup;
+    // These hidden parameters act only through their modulation.
+    const float allOscPitch = common.allPitchModulated ? params.modulationOf (Param::allOscPitch) : 0.0f;
 
     for (int k = 0; k < numOscillators; ++k)
     {
         auto& osc = oscillators[(size_t) k];
-        const float v = params.smoothedNormalised (Param::osc1Volume + k);
-        volumeTargets[(size_t) k] = 4.0f * v * v;
+        const auto& s = oscillatorReads[(size_t) k].get (params, [this, k] { return VoiceOscillatorSettings::read (params, k); });
+        volumeTargets[(size_t) k] = 4.0f * s.volume * s.volume;
         oscVolume[(size_t) k].setTarget (volumeTargets[(size_t) k], n);
-        oscPan[(size_t) k].setTarget (params.smoothedNormalised (Param::osc1Pan + k), n);
-        sends[(size_t) k] = params.smoothedNormalised (Param::osc1SendF1 + k);
-        sends[filter2Sends + (size_t) k] = params.smoothedNormalised (Param::osc1SendF2 + k);
+        oscPan[(size_t) k].setTarget (s.pan, n);
+        sends[(size_t) k] = s.sendF1;
+        sends[filter2Sends + (size_t) k] = s.sendF2;
 
         const bool wasOn = osc.power;
-        osc.power = params.isOn (Param::osc1Power + k);
+        osc.power = s.power;
         oscillatorRunning[(size_t) k] = osc.power || wasOn;
         if (! osc.power)
             continue;
 
-        // Only an oscillator that is on reads its own settings (its update reads them).
-        const float detune = params.smoothedNormalised (Param::osc1Detune + k);
-        osc.unison.spread = params.smoothedNormalised (Param::osc1Spread + k);
-        osc.detune = detune;
-        osc.unison.detuneAmount = 2.0f * detune - 1.0f;
-        osc.fxMode = params.integer (Param::osc1FxType + k);
-        osc.fxAmount = params.smoothedNormalised (Param::osc1Fx + k);
+        osc.unison.spread = s.spread;
+        osc.detune = s.detune;
+        osc.unison.detuneAmount = 2.0f * s.detune - 1.0f;
+        osc.fxMode = s.fxMode;
+        osc.fxAmount = s.fxAmount;
 
-        // These hidden parameters act only through their modulation.
-        const float pitchModulation = params.modulationOf (Param::osc1Pitch + k) + allOscPitch;
-        const float transpose = (float) (12 * params.smoothedInteger (Param::osc1Octave + k)
-                                         + params.smoothedInteger (Param::osc1Semitone + k));
-        const float depth = params.smoothedNormalised (Param::osc1Vibrato + k);
+        const float pitchModulation = (s.pitchModulated ? params.modulationOf (Param::osc1Pitch + k) : 0.0f) + allOscPitch;
+        const float transpose = (float) (12 * s.octave + s.semitone);
+        const float depth = s.vibratoDepth;
 
         osc.pitch = clampNote (depth * depth * pitch.vibratoDepth + note + transpose + 96.0f * pitchModulation);
         osc.basePitch = (float) key + pitch.tune + pitch.fine + transpose;
-        osc.positionTarget = params.smoothedNormalised (Param::osc1Pos + k);
-        osc.phaseTarget = params.smoothedNormalised (Param::osc1Phase + k);
+        osc.positionTarget = s.position;
+        osc.phaseTarget = s.phase;
+        osc.subLevelTarget = s.subLevel;
+        osc.subEnabled = s.subModulated || osc.subLevelTarget > 0.0f;
 
-        const int32_t subIndex = Param::osc1SubOsc + k;
-        osc.subLevelTarget = params.smoothedNormalised (subIndex);
-        osc.subEnabled = params.isModulated (subIndex) || osc.subLevelTarget > 0.0f;
-
-        osc.oversampling = oversampling;
+        osc.oversampling = common.oversampling;
         osc.harmonicFilter = &harmonicFilter;
         osc.updateBlock (n);
     }
@@ -568,52 +552,46 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
 
 void CVoice::updateNoise (int n) noexcept
 {
-    sends[noiseSendF1] = params.smoothedNormalised (Param::noiseOscSendF1);
-    sends[noiseSendF2] = params.smoothedNormalised (Param::noiseOscSendF2);
-    noiseOn = params.isOn (Param::noiseOscPower);
-    noise.volume = params.smoothedNormalised (Param::noiseOscVolume);
-    noise.pan = params.smoothedNormalised (Param::noiseOscPan);
-    noise.semitones = params.smoothed (Param::noiseOscPitch);
-    noise.loop = params.isOn (Param::noiseOscLoop);
-    noise.keyTrack = params.isOn (Param::noiseOscKeyTrack);
-    noise.offset = params.modulatedNormalised (Param::noiseOscOffset);
+    const auto& s = noiseReads.get (params, [this] { return VoiceNoiseSettings::read (params); });
+    sends[noiseSendF1] = s.sendF1;
+    sends[noiseSendF2] = s.sendF2;
+    noiseOn = s.power;
+    noise.volume = s.volume;
+    noise.pan = s.pan;
+    noise.semitones = s.semitones;
+    noise.loop = s.loop;
+    noise.keyTrack = s.keyTrack;
+    noise.offset = s.offset;
     noise.key = (float) key;
     noise.updateBlock (n);
 }
 
 void CVoice::updateFilters (int n) noexcept
 {
-    filtersOn = params.isOn (Param::fltPower);
-    const int type1 = params.integer (Param::flt1Mode);
-    const int type2 = params.integer (Param::flt2Mode);
+    const auto& s = filterReads.get (params, [this] { return VoiceFilterSettings::read (params); });
+    filtersOn = s.power;
     filters[0].setOn (filtersOn);
     filters[1].setOn (filtersOn);
     float drive = 0.0f;
     if (filtersOn)
     {
-        const float cutoffModulation = params.modulationOf (Param::allFltCutoff);
-        const float keyTrack = params.smoothedNormalised (Param::fltKeyTrack);
-        const float velocityTrack = params.smoothed (Param::fltVelTrack) * 0.01f;
-
-        filterEnvSource[0] = params.integer (Param::flt1EnvSrc);
-        filters[0].setTracking (note, velocity, keyTrack, velocityTrack, cutoffModulation);
-        filters[0].setParameters (params.smoothed (Param::flt1Cutoff), params.smoothedNormalised (Param::flt1Resonance),
-                                  params.smoothed (Param::flt1Envelope) * 0.01f, type1, n);
-
-        filterEnvSource[1] = params.integer (Param::flt2Src);
-        filters[1].setTracking (note, velocity, keyTrack, velocityTrack, cutoffModulation);
-        filters[1].setParameters (params.smoothed (Param::flt2Cutoff), params.smoothedNormalised (Param::flt2Resonance),
-                                  params.smoothed (Param::flt2Envelope) * 0.01f, type2, n);
-
-        drive = params.smoothed (Param::fltDrive);
+        const float cutoffModulation = s.cutoffModulated ? params.modulationOf (Param::allFltCutoff) : 0.0f;
+        const float velocityTrack = s.velocityTrack * 0.01f;
+        for (size_t f = 0; f < 2; ++f)
+        {
+            filterEnvSource[f] = s.envelopeSource[f];
+            filters[f].setTracking (note, velocity, s.keyTrack, velocityTrack, cutoffModulation);
+            filters[f].setParameters (s.cutoff[f], s.resonance[f], s.envelopeAmount[f] * 0.01f, s.type[f], n);
+        }
+        drive = s.drive;
     }
-    updateFilterGains (n, drive, { type1, type2 });
+    updateFilterGains (n, drive, s.type, s.output);
 
-    filterInFromF1 = params.smoothedNormalised (Param::fltInFromF1);
-    filterInFromOsc = params.smoothedNormalised (Param::fltInFromOsc);
+    filterInFromF1 = s.inFromF1;
+    filterInFromOsc = s.inFromOsc;
 }
 
-void CVoice::updateFilterGains (int n, float drive, const std::array<int, 2>& types) noexcept
+void CVoice::updateFilterGains (int n, float drive, const std::array<int, 2>& types, const std::array<float, 2>& outputs) noexcept
 {
     // Drive into the filters, made up at their outputs by a share that suits each model. The
     // drive seldom moves: its gains are worked out again only when it does.
@@ -628,7 +606,6 @@ void CVoice::updateFilterGains (int n, float drive, const std::array<int, 2>& ty
     preFilterGainTarget = driveGains.input;
     preFilterGain.setTarget (preFilterGainTarget, n);
 
-    const float outputs[] = { params.smoothedNormalised (Param::flt1Output), params.smoothedNormalised (Param::flt2Output) };
     LinearRamp* gains[] = { &filter1Gain, &filter2Gain };
     for (int f = 0; f < 2; ++f)
     {
@@ -637,7 +614,7 @@ void CVoice::updateFilterGains (int n, float drive, const std::array<int, 2>& ty
         const bool ladderOrSvf = type >= kFilterCleanLowPass && type <= kFilterDirtyHighPass;
         const float correction = ladderOrSvf ? driveGains.ladderCorrection : 1.0f;
         const float makeUp = largeShare ? driveGains.makeUpLarge : driveGains.makeUpSmall;
-        filterGainTargets[(size_t) f] = makeUp * correction * 4.0f * outputs[f] * outputs[f];
+        filterGainTargets[(size_t) f] = makeUp * correction * 4.0f * outputs[(size_t) f] * outputs[(size_t) f];
         gains[f]->setTarget (filterGainTargets[(size_t) f], n);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/CVoiceFilter.h"
 #include "engine/HarmonicTableOsc.h"
 #include "engine/NoiseSampleOsc.h"
+#include "engine/VoiceSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -179,7 +180,7 @@ private:
     void updateNoise (int n) noexcept;
     /** The two filters, the drive and the filters' output gains. */
     void updateFilters (int n) noexcept;
-    void updateFilterGains (int n, float drive, const std::array<int, 2>& types) noexcept;
+    void updateFilterGains (int n, float drive, const std::array<int, 2>& types, const std::array<float, 2>& outputs) noexcept;
 
     /** What depends on the rate alone: the envelopes', tempo modulators' and noise
         oscillator's rates and the pressure smoother. A start does it only when the rate
@@ -203,7 +204,7 @@ private:
     void readMsegBlocks (int slot) noexcept;
 
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
-    void publishModulatorSources (bool arpOn) noexcept;
+    void publishModulatorSources() noexcept;
 
     /** One sample of the signal path: noise and oscillators onto the two filter buses, the
         envelopes and tempo modulators, the two filters, their mix, and the amp level. */
@@ -237,6 +238,17 @@ private:
     BaseProcessor& processor;
     ModMatrix& modMatrix;
     ParameterReader params;
+
+    // What the update read from the parameters, part by part, kept while no parameter moves.
+    KeptReads<VoiceSourceSettings> sourceReads;
+    KeptReads<VoicePitchSettings> pitchReads;
+    std::array<KeptReads<VoiceEnvelopeSettings>, 3> envelopeReads;
+    std::array<KeptReads<VoiceLfoSettings>, 2> lfoReads;
+    std::array<KeptReads<VoiceMsegSettings>, 2> msegReads;
+    KeptReads<VoiceOscillatorCommonSettings> oscillatorCommonReads;
+    std::array<KeptReads<VoiceOscillatorSettings>, numOscillators> oscillatorReads;
+    KeptReads<VoiceNoiseSettings> noiseReads;
+    KeptReads<VoiceFilterSettings> filterReads;
 
     float sampleRate = kDefaultSampleRate;
     float rateSetUp = 0.0f;     // the rate setUpForRate last set the parts up for (0: never)

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -962,6 +964,131 @@ TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
 //==============================================================================
 // Reads shared by the voices of a sub-block
 
+/** A modulation target with one slot: its source at full control and full amount. */
+struct OneSourceModulation
+{
+    explicit OneSourceModulation (float value) : source (value)
+    {
+        target.entries[0].source = &source;
+        target.entries[0].control = &control;
+        target.entries[0].amount = 1.0f;
+        target.count = 1;
+    }
+
+    std::atomic<float> source;
+    std::atomic<float> control { 1.0f };
+    ModulationTarget target;
+};
+
+TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
+{
+    ParameterReadCache cache (*engine);
+    const ParameterReader pooled (*engine, &cache), alone (*engine);
+    KeptReads<float> kept, keptAlone;
+    int reads = 0;
+    auto readPan = [&] (const ParameterReader& r) { ++reads; return r.modulatedNormalised (Param::osc1Pan); };
+    auto settle = [this] {
+        for (int tick = 0; tick < 1000; ++tick)
+            engine->advanceTick();
+    };
+
+    setNormalised (Param::osc1Pan, 0.25f);
+    settle();
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.25f);
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.25f);
+    engine->advanceTick();      // nothing glides: the tick changes no read
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.25f);
+    ASSERT_EQ (reads, 1);
+    // A tick in which a glide moves can change a smoothed read.
+    engine->getParameter (Param::osc2Pan)->setValue (engine->getParameter (Param::osc2Pan)->denormalise (0.9f));
+    engine->advanceTick();
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.25f);
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.25f);
+    EXPECT_EQ (reads, 2);
+
+    // A stored value, from any thread, is read by the next call.
+    auto* pan = engine->getParameter (Param::osc1Pan);
+    pan->setValue (pan->denormalise (0.75f));
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.75f);
+    pan->setValueFromAudioThread (pan->denormalise (0.5f));
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.5f);
+    EXPECT_EQ (reads, 4);
+
+    // Without a cache nothing counts the modulated reads: nothing is kept.
+    for (int call = 0; call < 2; ++call)
+        EXPECT_FLOAT_EQ (keptAlone.get (alone, [&] { return readPan (alone); }), 0.5f);
+    EXPECT_EQ (reads, 6);
+
+    // A modulated parameter follows its source at every call, with no parameter moving.
+    OneSourceModulation modulation (0.1f);
+    auto& source = modulation.source;
+    auto& target = modulation.target;
+    pan->setModulation (&target);
+    engine->noteReadChange();     // as a matrix rebuild that routes it
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.6f);
+    source = 0.3f;
+    EXPECT_FLOAT_EQ (kept.get (pooled, [&] { return readPan (pooled); }), 0.8f);
+    pan->setModulation (nullptr);
+}
+
+TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
+{
+    // A voice that shares its reads keeps what it read while nothing moves: a knob of each
+    // part moved while the note holds reaches the voice in the next sub-block.
+    ParameterReadCache cache (*engine);
+    CVoice pooled (*engine, *matrix, cache);
+    pooled.setFilterSampleRate (44100.0f);
+    setValue (Param::masterTune, 0.0f);
+    setValue (Param::fltDrive, 0.0f);
+    pooled.start (60, 1.0f, false, 0.5f);
+    std::vector<float> left (subBlock), right (subBlock);
+    for (int b = 0; b < 4; ++b)
+        runBlock (pooled, left.data(), right.data());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> move;
+        std::function<float()> seen;
+        float expected;
+    };
+    const Case cases[] = {
+        { "osc 2 volume", [&] { setNormalised (Param::osc2Volume, 0.25f); }, [&] { return pooled.getOscillatorVolumeTarget (1); }, 0.25f },
+        { "osc 1 position", [&] { setNormalised (Param::osc1Pos, 0.75f); }, [&] { return pooled.getOscillator (0).positionTarget; }, 0.75f },
+        { "filter 2 output", [&] { setNormalised (Param::flt2Output, 0.5f); }, [&] { return pooled.getFilterGainTarget (1); }, 1.0f },
+        { "master tune", [&] { setValue (Param::masterTune, 2.0f); }, [&] { return pooled.getNote(); }, 62.0f },
+        { "LFO 2 shape", [&] { setValue (Param::lfo2Shape, 3.0f); }, [&] { return (float) pooled.getLfo (1).getShape(); }, 3.0f },
+    };
+    auto settle = [this] {
+        for (int tick = 0; tick < 1000; ++tick)
+            engine->advanceTick();
+    };
+    for (const auto& c : cases)
+    {
+        c.move();
+        settle();
+        runBlock (pooled, left.data(), right.data());
+        EXPECT_FLOAT_EQ (c.seen(), c.expected) << c.what;
+    }
+
+    // Aftertouch on osc 1's volume: the voice's own pressure moves it, and no parameter.
+    const auto slot = 0;
+    engine->getParameter (Param::modMtx01Source + slot)->setValue ((float) ModSource::aftertouch);
+    engine->getParameter (Param::modMtx01Control + slot)->setValue (0.0f);
+    engine->getParameter (Param::modMtx01Depth + slot)->setValue (50.0f);
+    engine->getParameter (Param::modMtx01Power + slot)->setValue (1.0f);
+    const auto uuid = engine->getParameter (Param::osc1Volume)->getUuid();
+    engine->getDataBlock (Block::modMtx01Target + slot)->replaceData (uuid.data(), uuid.size());
+    setNormalised (Param::osc1Volume, 0.25f);
+    settle();
+    runBlock (pooled, left.data(), right.data());
+    const float before = pooled.getOscillatorVolumeTarget (0);
+    pooled.pressure = 1.0f;
+    for (int b = 0; b < 8; ++b)
+        runBlock (pooled, left.data(), right.data());
+    EXPECT_GT (pooled.getOscillatorVolumeTarget (0), before + 0.1f);
+}
+
 TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
 {
     ParameterReadCache reads (*engine);
@@ -990,13 +1117,9 @@ TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
     }
 
     // A modulated parameter follows its sources within the sub-block (each voice has its own).
-    std::atomic<float> source { 0.1f };
-    static const std::atomic<float> one { 1.0f };
-    ModulationTarget target;
-    target.entries[0].source = &source;
-    target.entries[0].control = &one;
-    target.entries[0].amount = 1.0f;
-    target.count = 1;
+    OneSourceModulation modulation (0.1f);
+    auto& source = modulation.source;
+    auto& target = modulation.target;
     setNormalised (Param::osc1Volume, 0.5f);
     volume->setModulation (&target);
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.6f);
