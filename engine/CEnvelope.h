@@ -2,9 +2,9 @@
 
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/SameBits.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 
 namespace zarvo
@@ -93,7 +93,7 @@ private:
         bool sameAs (const TimesInput& other) const noexcept
         {
             return numSamples == other.numSamples && smoothAttack == other.smoothAttack
-                   && std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0;
+                   && sameBits (values.data(), other.values.data(), (int) values.size());
         }
     };
     std::optional<TimesInput> lastTimes;

@@ -3,12 +3,12 @@
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/HalfBandFilters.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/SameBits.h"
 #include "engine/MorphOsc.h"
 #include "engine/OscFxMode.h"
 #include "engine/UnisonSpread.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 #include <memory>
 
@@ -183,11 +183,10 @@ private:
 
         bool sameAs (const StepInputs& other) const noexcept
         {
-            auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
-            if (! (count == other.count && same (pitch, other.pitch) && same (basePitch, other.basePitch)
-                   && same (stepScale, other.stepScale) && same (invSampleRate, other.invSampleRate)))
+            if (! (count == other.count && sameBits (pitch, other.pitch) && sameBits (basePitch, other.basePitch)
+                   && sameBits (stepScale, other.stepScale) && sameBits (invSampleRate, other.invSampleRate)))
                 return false;
-            return std::memcmp (detuneOffset.data(), other.detuneOffset.data(), (size_t) count * sizeof (float)) == 0;
+            return sameBits (detuneOffset.data(), other.detuneOffset.data(), count);
         }
     };
     /** The steps for these inputs, unless they are the last ones worked out. */
