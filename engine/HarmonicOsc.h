@@ -79,6 +79,14 @@ public:
         after them rebuilds it. */
     int readsBeforeRebuild (int maxReads) const noexcept
     {
+        // Far from the rebuild the clock cannot reach 1 within maxReads steps: below 1 each
+        // float addition is off by at most 2^-24, so the clock stays within maxReads * 2^-24
+        // of the exact sum (taken here in double, with twice that as margin). Only near the
+        // rebuild are the steps taken one by one, as readSample takes them.
+        const double reach = (double) regenClock + (double) maxReads * (double) regenStep;
+        if (regenStep > 0.0f && reach < 1.0 - (double) maxReads * 0x1p-23)
+            return maxReads;
+
         float clock = regenClock;
         for (int r = 0; r < maxReads; ++r)
         {

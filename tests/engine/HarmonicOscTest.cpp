@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -91,6 +93,44 @@ public:
     std::vector<int> calls;
     std::vector<float> seenMagnitudes;
 };
+TEST (HarmonicOsc, ReadsBeforeRebuildAreExactlyTheReadsThatLeaveTheWave)
+{
+    // At every read of several rebuild periods, at rates whose clock steps round differently:
+    // the count given is how many of voice 0's next reads leave the wave (up to the most
+    // asked for), and the read after them rebuilds it.
+    for (float rate : { 8000.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 44100.0f * 3.0f / 7.0f })
+    {
+        SpectrumOsc osc;
+        osc.setOnly (1, 1.0f);
+        osc.setSampleRate (rate);
+        osc.reset();
+        osc.readSample (0.0f, 0);                   // the first wave
+
+        std::vector<std::array<int, 3>> counts;     // for each read since the last rebuild
+        int rebuilds = 0;
+        for (int read = 0; rebuilds < 3; ++read)
+        {
+            counts.push_back ({ osc.readsBeforeRebuild (1), osc.readsBeforeRebuild (32), osc.readsBeforeRebuild (64) });
+            const int fillsBefore = osc.fills;
+            osc.readSample (0.25f, 0);
+            if (osc.fills == fillsBefore)
+                continue;
+
+            // This read rebuilt: the one asked about n reads before it had n reads left.
+            const int n = (int) counts.size() - 1;
+            for (int k = 0; k <= n; ++k)
+            {
+                const int left = n - k;
+                EXPECT_EQ (counts[(size_t) k][0], std::min (left, 1)) << "rate " << rate << ", read " << k;
+                EXPECT_EQ (counts[(size_t) k][1], std::min (left, 32)) << "rate " << rate << ", read " << k;
+                EXPECT_EQ (counts[(size_t) k][2], std::min (left, 64)) << "rate " << rate << ", read " << k;
+            }
+            counts.clear();
+            ++rebuilds;
+        }
+    }
+}
+
 } // namespace
 
 TEST (HarmonicOsc, WaveMatchesANaiveSumForEachBandLimit)
