@@ -798,7 +798,7 @@ void CVoice::renderTempoModulators (int n) noexcept
         // Off: the output stays 0 and the offset reads nowhere, but both move on.
         float offsets[chunkSize];
         for (int start = 0; start < n; start += chunkSize)
-            lfoPhaseOffset[k].fill (offsets, std::min (chunkSize, n - start));
+            moveUnreadRamp (lfoPhaseOffset[k], offsets, std::min (chunkSize, n - start));
         lfo.advanceWhileOff (lfoFreeRate[k], n);
         if (n > 0)
             lfoOutput[k] = 0.0f;

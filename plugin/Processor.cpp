@@ -459,20 +459,37 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
     }
     masterTone->process (left, right, numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
+    // +12 dB at full volume, centre.
+    auto gainLeft = [] (float volume, float pan) { return 8.0f * volume * volume * (1.0f - pan); };
+    auto gainRight = [] (float volume, float pan) { return 8.0f * volume * volume * pan; };
+    if (volumeRamp.value + volumeRamp.step == volumeRamp.value && panRamp.value + panRamp.step == panRamp.value)
     {
-        const float volume = volumeRamp.next();
-        const float pan = panRamp.next();
-        const float gain = 8.0f * volume * volume; // +12 dB at full volume, centre
-        left[i] *= gain * (1.0f - pan);
-        right[i] *= gain * pan;
+        // Ramps whose step no longer moves them give the same gains for the whole sub-block.
+        const float volume = volumeRamp.value, pan = panRamp.value;
+        const float l = gainLeft (volume, pan), r = gainRight (volume, pan);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= l;
+            right[i] *= r;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float volume = volumeRamp.next();
+            const float pan = panRamp.next();
+            left[i] *= gainLeft (volume, pan);
+            right[i] *= gainRight (volume, pan);
+        }
+    }
 
-        if (limiterOn)
+    if (limiterOn)
+        for (int i = 0; i < numSamples; ++i)
         {
             left[i] = juce::jlimit (-0.999f, 0.999f, left[i]);
             right[i] = juce::jlimit (-0.999f, 0.999f, right[i]);
         }
-    }
 }
 
 //==============================================================================
