@@ -71,10 +71,8 @@ void CMasterTone::processChunk (float* left, float* right, int n) noexcept
     }
 
     float lowCutWeights[chunkLength], boostWeights[chunkLength];
-    for (int i = 0; i < n; ++i)
-        lowCutWeights[i] = lowCutRamp.next();
-    for (int i = 0; i < n; ++i)
-        boostWeights[i] = boostRamp.next();
+    lowCutRamp.fill (lowCutWeights, n);
+    boostRamp.fill (boostWeights, n);
 
     if (! processAsOneChain (lowCutWeights, boostWeights, frames, n))
     {

@@ -912,7 +912,9 @@ void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
 
 void CVoice::mixChunkBuses (ChunkSignals& chunk, int n) noexcept
 {
-    // The noise, then each oscillator from the third to the first, then the drive.
+    // The noise, then each oscillator from the third to the first, then the drive. A silent
+    // noise's share is the same product for every sample: the first oscillator adds onto it
+    // as it writes the buses, instead of the buses being filled with it first.
     if (noiseOn)
     {
         for (int i = 0; i < n; ++i)
@@ -923,29 +925,50 @@ void CVoice::mixChunkBuses (ChunkSignals& chunk, int n) noexcept
             chunk.bus2Right[i] = sends[noiseSendF2] * chunk.noiseRight[i];
         }
     }
-    else
-    {
-        // The silent noise's share, the same product for every sample.
-        const float share1 = sends[noiseSendF1] * 0.0f, share2 = sends[noiseSendF2] * 0.0f;
-        std::fill (chunk.bus1Left, chunk.bus1Left + n, share1);
-        std::fill (chunk.bus1Right, chunk.bus1Right + n, share1);
-        std::fill (chunk.bus2Left, chunk.bus2Left + n, share2);
-        std::fill (chunk.bus2Right, chunk.bus2Right + n, share2);
-    }
+    const float share1 = sends[noiseSendF1] * 0.0f, share2 = sends[noiseSendF2] * 0.0f;
+
+    bool busesWritten = noiseOn;
     for (int k = numOscillators - 1; k >= 0; --k)
     {
         if (! oscillatorRunning[(size_t) k])
             continue;
         const float send1 = sends[(size_t) k], send2 = sends[filter2Sends + (size_t) k];
-        for (int i = 0; i < n; ++i)
+        const float* oscLeft = chunk.oscLeft[k];
+        const float* oscRight = chunk.oscRight[k];
+        const float* volume = chunk.volume[k];
+        const float* pan = chunk.pan[k];
+        if (busesWritten)
         {
-            const float l = chunk.oscLeft[k][i] * chunk.volume[k][i] * (1.0f - chunk.pan[k][i]);
-            const float r = chunk.oscRight[k][i] * chunk.volume[k][i] * chunk.pan[k][i];
-            chunk.bus1Left[i] += send1 * l;
-            chunk.bus1Right[i] += send1 * r;
-            chunk.bus2Left[i] += send2 * l;
-            chunk.bus2Right[i] += send2 * r;
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = oscLeft[i] * volume[i] * (1.0f - pan[i]);
+                const float r = oscRight[i] * volume[i] * pan[i];
+                chunk.bus1Left[i] += send1 * l;
+                chunk.bus1Right[i] += send1 * r;
+                chunk.bus2Left[i] += send2 * l;
+                chunk.bus2Right[i] += send2 * r;
+            }
         }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = oscLeft[i] * volume[i] * (1.0f - pan[i]);
+                const float r = oscRight[i] * volume[i] * pan[i];
+                chunk.bus1Left[i] = share1 + send1 * l;
+                chunk.bus1Right[i] = share1 + send1 * r;
+                chunk.bus2Left[i] = share2 + send2 * l;
+                chunk.bus2Right[i] = share2 + send2 * r;
+            }
+        }
+        busesWritten = true;
+    }
+    if (! busesWritten)
+    {
+        std::fill (chunk.bus1Left, chunk.bus1Left + n, share1);
+        std::fill (chunk.bus1Right, chunk.bus1Right + n, share1);
+        std::fill (chunk.bus2Left, chunk.bus2Left + n, share2);
+        std::fill (chunk.bus2Right, chunk.bus2Right + n, share2);
     }
     // A drive of 0 dB that stands still multiplies by exactly 1: nothing to do.
     if (preFilterGain.isSettled() && preFilterGain.value == 1.0f)
