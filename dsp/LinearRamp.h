@@ -21,6 +21,11 @@ struct LinearRamp
             value = target;
             first = false;
         }
+        // Standing at the target already: the step stays 0 and next() keeps the value
+        // (which lies within the bounds of the glide that brought it here). Most ramps are
+        // aimed again at where they stand, every sub-block.
+        else if (step == 0.0f && target == value)
+            return;
         // A whole sub-block is 32 steps: a power of two, whose reciprocal is exact, so the
         // product is the quotient bit for bit and the division (slow, and taken for every
         // ramp of every voice in every sub-block) is left out.

@@ -57,5 +57,37 @@ TEST (LinearRamp, ArrivesAtItsTargetWithoutOvershootingIt)
     }
 }
 
+TEST (LinearRamp, AimedAgainWhereItStandsItStaysSettledAtTheSameValue)
+{
+    // Glides aimed at the same target block after block, as the voices aim them, that land
+    // on it (one step, or a sub-block's steps that the clamp ends on it): once a ramp stands
+    // on its target it steps by 0 and gives that value for good; aimed elsewhere, it moves.
+    for (int length : { 1, 32 })
+    {
+        LinearRamp ramp;
+        ramp.setTarget (0.1f, length);
+        float arrived = 0.0f;
+        for (int block = 0; block < 4; ++block)
+        {
+            ramp.setTarget (0.7f, length);
+            for (int i = 0; i < length; ++i)
+                arrived = ramp.next();
+        }
+        ASSERT_EQ (arrived, 0.7f) << length << " steps";
+
+        for (int block = 0; block < 3; ++block)
+        {
+            ramp.setTarget (0.7f, length);
+            EXPECT_TRUE (ramp.isSettled()) << length << " steps";
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (ramp.next(), 0.7f);
+        }
+
+        ramp.setTarget (0.3f, length);
+        EXPECT_FALSE (ramp.isSettled());
+        EXPECT_LT (ramp.next(), 0.7f);
+    }
+}
+
 } // namespace
 } // namespace zarvo
