@@ -452,7 +452,9 @@ CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
     // Glide: a fresh count every sub-block makes it exponential, with a time constant of
     // glide^2 seconds.
     const float glideKnob = s.glide;
-    blocksLeft = (int32_t) std::floor (glideKnob * glideKnob * sr / (float) n);
+    // (A whole sub-block divides by 32, which the product by its exact reciprocal gives.)
+    const float glideSamples = glideKnob * glideKnob * sr;
+    blocksLeft = (int32_t) std::floor (n == 32 ? glideSamples * (1.0f / 32.0f) : glideSamples / (float) n);
     if (blocksLeft > 0)
         step = (target - current) / (float) blocksLeft;
 
