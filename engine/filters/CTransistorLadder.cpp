@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace zarvo
 {
 
@@ -21,8 +25,97 @@ void CTransistorLadder::setup (float note, float f, float resonance, FilterOutpu
         k *= 2.05f;
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// Left and right in the two low lanes of a register (the upper two run on zeros): each step
+// below is the scalar step of FilterShapers for both channels at once, the same operations
+// in the same order, so the samples are the same. The soft clipper divides twice; a
+// register divides both channels in the time of one.
+inline __m128 lanes (float x) noexcept { return _mm_set1_ps (x); }
+
+inline __m128 softClipLanes (__m128 y) noexcept
+{
+    const __m128 a = _mm_andnot_ps (_mm_set1_ps (-0.0f), y);
+    const __m128 c = _mm_add_ps (_mm_add_ps (_mm_mul_ps (y, y), a), lanes (1.0f));
+    return _mm_div_ps (y, _mm_add_ps (_mm_div_ps (lanes (1.0f), c), a));
+}
+
+inline __m128 saturate137Lanes (__m128 y) noexcept { return _mm_mul_ps (lanes (137.0f / 37.0f), softClipLanes (y)); }
+inline __m128 saturate87Lanes (__m128 y) noexcept { return _mm_mul_ps (lanes (87.0f / 37.0f), softClipLanes (y)); }
+
+inline __m128 loadPair (const float* pair) noexcept
+{
+    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (pair));
+}
+
+inline void storePair (float* pair, __m128 v) noexcept
+{
+    _mm_storel_pi (reinterpret_cast<__m64*> (pair), v);
+}
+}
+#endif
+
 void CTransistorLadder::process (float& left, float& right) noexcept
 {
+#if defined(__SSE2__)
+    const bool lowPass = output == FilterOutput::lowPass;
+    const float G2 = G * G;
+    const float feedbackDivisor = G2 * G2 * k + 1.0f;
+    const __m128 g = lanes (G);
+
+    const __m128 input = _mm_setr_ps (left, right, 0.0f, 0.0f);
+    const __m128 averaged = _mm_mul_ps (_mm_add_ps (input, loadPair (state.previousInput)), lanes (0.5f));
+    storePair (state.previousInput, input);
+
+    // Where the fourth stage will land, from the current states.
+    __m128 predicted = saturate137Lanes (_mm_mul_ps (lanes (0.37f), averaged));
+    __m128 s[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        s[i] = loadPair (state.s[i]);
+        predicted = _mm_add_ps (s[i], _mm_mul_ps (g, _mm_sub_ps (predicted, s[i])));
+    }
+
+    __m128 u = _mm_sub_ps (averaged, _mm_div_ps (_mm_mul_ps (lanes (k), predicted), lanes (feedbackDivisor)));
+    u = lowPass ? saturate137Lanes (_mm_mul_ps (u, lanes (0.37f))) : saturate87Lanes (_mm_mul_ps (u, lanes (0.74f)));
+
+    __m128 y[4];
+    __m128 v = u;
+    for (int i = 0; i < 4; ++i)
+    {
+        const __m128 d = _mm_mul_ps (g, _mm_sub_ps (v, s[i]));
+        y[i] = _mm_add_ps (s[i], d);
+        storePair (state.s[i], _mm_add_ps (y[i], d));
+        v = lowPass ? saturate137Lanes (_mm_mul_ps (lanes (0.37f), y[i])) : y[i];
+    }
+
+    __m128 out;
+    switch (output)
+    {
+        case FilterOutput::lowPass:
+            out = _mm_mul_ps (_mm_mul_ps (y[3], lanes (0.33f)), lanes (1.0f + k));
+            break;
+        case FilterOutput::bandPass:
+            out = _mm_mul_ps (_mm_add_ps (_mm_sub_ps (_mm_mul_ps (lanes (4.0f), y[1]), _mm_mul_ps (lanes (8.0f), y[2])),
+                                          _mm_mul_ps (lanes (4.0f), y[3])),
+                              lanes (0.33f));
+            break;
+        case FilterOutput::highPass:
+        default:
+            out = _mm_mul_ps (_mm_add_ps (_mm_sub_ps (_mm_add_ps (_mm_sub_ps (u, _mm_mul_ps (lanes (4.0f), y[0])),
+                                                                  _mm_mul_ps (lanes (6.0f), y[1])),
+                                                      _mm_mul_ps (lanes (4.0f), y[2])),
+                                          y[3]),
+                              lanes (0.33f));
+            break;
+    }
+    alignas (16) float samples[4];
+    _mm_store_ps (samples, out);
+    left = samples[0];
+    right = samples[1];
+#else
+
     const bool lowPass = output == FilterOutput::lowPass;
     const float G2 = G * G;
     const float feedbackDivisor = G2 * G2 * k + 1.0f;
@@ -78,6 +171,7 @@ void CTransistorLadder::process (float& left, float& right) noexcept
     }
     left = out[0];
     right = out[1];
+#endif
 }
 
 void CTransistorLadder::reset() noexcept

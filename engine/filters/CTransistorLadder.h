@@ -23,8 +23,8 @@ public:
     void reset() noexcept;
 
 private:
-    // Left and right side by side: the two channels run through the same steps together,
-    // which lets their (long, serial) chains overlap.
+    // Left and right side by side: the two channels run through the same steps together, in
+    // one vector register where there is one (see process).
     struct State
     {
         float s[4][2] {};
