@@ -136,13 +136,19 @@ void noteBurst (benchmark::State& state)
     for (int k = 0; k < 64; ++k)
         burst.addEvent (juce::MidiMessage::noteOn (1, 30 + k, (juce::uint8) 100), k);
 
-    double slowest = 0.0, slowestFade = 0.0, fadeSum = 0.0;
+    // The first burst meets a plug-in just made (memory and tables touched for the first
+    // time); it is reported apart from the slowest of the later ones.
+    double slowest = 0.0, slowestFade = 0.0, fadeSum = 0.0, firstBurst = -1.0, slowestLater = 0.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         instance.plugin->processBlock (buffer, burst);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         slowest = std::max (slowest, took.count());
+        if (firstBurst < 0.0)
+            firstBurst = took.count();
+        else
+            slowestLater = std::max (slowestLater, took.count());
         state.SetIterationTime (took.count());
 
         // The next block, while the stolen voices fade (timed on its own), then the 64
@@ -158,6 +164,8 @@ void noteBurst (benchmark::State& state)
             instance.plugin->processBlock (buffer, none);
     }
     state.counters["slowestMs"] = slowest * 1000.0;
+    state.counters["firstBurstMs"] = firstBurst * 1000.0;
+    state.counters["slowestLaterBurstMs"] = slowestLater * 1000.0;
     state.counters["fadeBlockMeanMs"] = fadeSum / (double) std::max<int64_t> (1, state.iterations()) * 1000.0;
     state.counters["fadeBlockSlowestMs"] = slowestFade * 1000.0;
     state.counters["deadlineMs"] = 64.0 / rate * 1000.0;
