@@ -10,6 +10,7 @@
 #include <chrono>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -171,6 +172,42 @@ void noteBurst (benchmark::State& state)
     state.counters["deadlineMs"] = 64.0 / rate * 1000.0;
 }
 BENCHMARK (noteBurst)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// The same burst as the first notes a new plug-in plays (after four silent blocks): a fresh
+// instance per iteration, so the burst meets voices that have never sounded. Reports the
+// mean, the 99th percentile and the slowest such block against the deadline; the slowest
+// of many also carries the machine's own interruptions.
+void firstNoteBurst (benchmark::State& state)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer burst, none;
+    for (int k = 0; k < 64; ++k)
+        burst.addEvent (juce::MidiMessage::noteOn (1, 30 + k, (juce::uint8) 100), k);
+
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        Instance instance;
+        instance.setPlain (Param::maxVoices, 16.0f);
+        instance.setFullPatch();
+        for (int b = 0; b < 4; ++b)
+            instance.plugin->processBlock (buffer, none);
+
+        const auto start = std::chrono::steady_clock::now();
+        instance.plugin->processBlock (buffer, burst);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        times.push_back (took.count());
+        state.SetIterationTime (took.count());
+    }
+    std::sort (times.begin(), times.end());
+    if (! times.empty())
+    {
+        state.counters["p99Ms"] = times[(times.size() * 99) / 100] * 1000.0;
+        state.counters["slowestMs"] = times.back() * 1000.0;
+    }
+    state.counters["deadlineMs"] = 64.0 / rate * 1000.0;
+}
+BENCHMARK (firstNoteBurst)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // Memory per voice: heap in use for one voice (its oscillators, filters and FFT plans),
 // measured around making 16 of them.

@@ -23,4 +23,9 @@ inline float harmonicAngle (float phase) noexcept
     return theta;
 }
 
+/** The unit rotation of a harmonic: the cosine and sine of harmonicAngle (phase). Out of
+    line, so that every caller gets the library's values, never ones the compiler worked
+    out for a constant phase. */
+void harmonicRotation (float phase, float& cosine, float& sine) noexcept;
+
 } // namespace zarvo

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace zarvo
 {
@@ -14,20 +13,28 @@ namespace zarvo
 /** The unit rotations (cos, sin of harmonicAngle) of the phases last seen per harmonic.
     Tables change far less often than waves are rebuilt, so most phases repeat: one whose
     value is the same reuses its rotation and skips the angle's reduction and the sine and
-    cosine, with the very same result. */
+    cosine, with the very same result. A new cache holds phase 0's rotation everywhere: the
+    phase of the silent harmonics and of most tables' harmonics, so even an oscillator's
+    first wave mostly finds its rotations (made where the oscillator is made, not when its
+    first note plays). */
 template <int maxHarmonics>
 struct HarmonicRotations
 {
-    HarmonicRotations() noexcept { phase.fill (std::numeric_limits<float>::quiet_NaN()); }
+    HarmonicRotations() noexcept
+    {
+        float c0, s0;
+        harmonicRotation (0.0f, c0, s0);
+        phase.fill (0.0f);
+        cosine.fill (c0);
+        sine.fill (s0);
+    }
 
     void get (size_t n, float p, float& c, float& s) noexcept
     {
         if (! (phase[n] == p))         // a NaN phase is never reused
         {
-            const float theta = harmonicAngle (p);
             phase[n] = p;
-            cosine[n] = std::cos (theta);
-            sine[n] = std::sin (theta);
+            harmonicRotation (p, cosine[n], sine[n]);
         }
         c = cosine[n];
         s = sine[n];
@@ -73,9 +80,7 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
         }
         else
         {
-            const float theta = harmonicAngle (phase);
-            c = std::cos (theta);
-            s = std::sin (theta);
+            harmonicRotation (phase, c, s);
         }
         in[n] = { magnitude * c, magnitude * s };
     }
