@@ -103,6 +103,7 @@ float HarmonicOsc::effectGain() const noexcept
 
 void HarmonicOsc::renderTable() noexcept
 {
+    previousIsCurrent = false;
     fillHarmonics (harmonicMagnitudes.data(), harmonicPhases.data());
 
     const int N = harmonicsInUse;
@@ -160,7 +161,10 @@ void HarmonicOsc::rebuildOnClock() noexcept
     renderTable();
 
     if (! hasPrevious)
+    {
         previousTable = table;              // the first wave starts without a fade
+        previousIsCurrent = true;
+    }
 
     hasPrevious = true;
     regenClock = 0.0f;

@@ -156,6 +156,10 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
     const float* getTable() const noexcept { return table.data(); }
     const float* getPreviousTable() const noexcept { return previousTable.data(); }
+    /** The wave the fade starts from, or null while that is a copy of the current wave (the
+        first wave after a reset starts without a fade): a reader may then take the current
+        wave's value in its place, the very same value, and skip the second read. */
+    const float* getFadeSource() const noexcept { return previousIsCurrent ? nullptr : previousTable.data(); }
     float getCrossfade() const noexcept { return crossfade; }
 
 private:
@@ -186,6 +190,7 @@ private:
     float crossfade = 1.0f;
     float crossfadeStep = 0.0f;
     bool hasPrevious = false;
+    bool previousIsCurrent = false;     // previousTable holds a copy of table
     float regenClock = 1.0f;
     float regenStep = 0.0f;
 };

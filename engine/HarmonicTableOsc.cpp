@@ -97,7 +97,8 @@ inline __m128 interpolateLanes (const float* wave, __m128 frac, const int32_t* i
 }
 
 /** Four reads of the wave at the phases in u, each blended from the previous wave by its
-    lane's fade (1 or more: the current wave alone), as HarmonicOsc::readSample reads. */
+    lane's fade (1 or more: the current wave alone), as HarmonicOsc::readSample reads. A null
+    previous stands for a copy of the current wave (HarmonicOsc::getFadeSource). */
 inline __m128 readWaveLanes (const float* wave, const float* previous, __m128 fade, __m128 u) noexcept
 {
     const __m128 one = _mm_set1_ps (1.0f);
@@ -110,8 +111,8 @@ inline __m128 readWaveLanes (const float* wave, const float* previous, __m128 fa
         const __m128 current = interpolateLanes (wave, frac, index);
         if (_mm_movemask_ps (settled) == 0xf)
             return current;
-        const __m128 faded = _mm_add_ps (_mm_mul_ps (interpolateLanes (previous, frac, index), _mm_sub_ps (one, fade)),
-                                         _mm_mul_ps (current, fade));
+        const __m128 before = previous != nullptr ? interpolateLanes (previous, frac, index) : current;
+        const __m128 faded = _mm_add_ps (_mm_mul_ps (before, _mm_sub_ps (one, fade)), _mm_mul_ps (current, fade));
         return _mm_or_ps (_mm_and_ps (settled, current), _mm_andnot_ps (settled, faded));
     }
 
@@ -122,7 +123,8 @@ inline __m128 readWaveLanes (const float* wave, const float* previous, __m128 fa
     {
         const float f = fades[lane];
         out[lane] = f >= 1.0f ? HarmonicOsc::readTable (wave, us[lane])
-                              : HarmonicOsc::readTable (previous, us[lane]) * (1.0f - f) + HarmonicOsc::readTable (wave, us[lane]) * f;
+                              : HarmonicOsc::readTable (previous != nullptr ? previous : wave, us[lane]) * (1.0f - f)
+                                    + HarmonicOsc::readTable (wave, us[lane]) * f;
     }
     return _mm_load_ps (out);
 }
@@ -527,7 +529,7 @@ void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLe
     static_assert (mode == -1 || mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod,
                    "modes that read the wave as it stands");
     const float* wave = getTable();
-    const float* previous = getPreviousTable();
+    const float* previous = getFadeSource();
     const __m128 fade = _mm_set1_ps (getCrossfade());
     const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
     const float fxValue = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
@@ -760,7 +762,7 @@ void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut, bool mov
     }
 
     const float* wave = getTable();
-    const float* previous = getPreviousTable();
+    const float* previous = getFadeSource();
     const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
     const __m128 pan = _mm_set1_ps (unison.pan[0]);
     const __m128 unpan = _mm_set1_ps (1.0f - unison.pan[0]);
@@ -788,7 +790,7 @@ void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
     // from rows of voices into rows of reads, so that each voice adds onto four sums at once,
     // in voice order.
     const float* wave = getTable();
-    const float* previous = getPreviousTable();
+    const float* previous = getFadeSource();
     const __m128 gain = _mm_set1_ps (unisonGain * 2.0f);
 
     for (int j0 = 1; j0 < unisonCount; j0 += 4)

@@ -299,6 +299,32 @@ TEST (HarmonicOsc, ResetStartsTheNextReadWithANewWaveAndNoFade)
     EXPECT_NEAR (osc.readSample (0.25f, 0), -1.0f, 1e-6f);
 }
 
+TEST (HarmonicOsc, TheFadeSourceIsLeftOutOnlyWhileItCopiesTheCurrentWave)
+{
+    // Null stands for "the previous wave is the current one": true after the first wave of
+    // a reset, false as soon as the wave is built again, by the clock or directly.
+    SpectrumOsc osc;
+    osc.setOnly (1, 1.0f);
+    osc.readSample (0.0f, 0);
+    EXPECT_EQ (osc.getFadeSource(), nullptr);
+    for (int i = 0; i <= 256; ++i)
+        ASSERT_EQ (osc.getPreviousTable()[i], osc.getTable()[i]) << "sample " << i;
+
+    osc.setOnly (1, 1.0f, 0.5f);
+    for (int i = 0; i < 2048; ++i)
+        osc.readSample (0.1f, 0);
+    EXPECT_EQ (osc.fills, 2);
+    EXPECT_EQ (osc.getFadeSource(), osc.getPreviousTable());
+    EXPECT_NE (osc.getPreviousTable()[64], osc.getTable()[64]);
+
+    osc.reset();
+    osc.readSample (0.0f, 0);
+    EXPECT_EQ (osc.getFadeSource(), nullptr);
+    osc.setOnly (2, 1.0f);
+    osc.renderTable();
+    EXPECT_EQ (osc.getFadeSource(), osc.getPreviousTable());
+}
+
 TEST (HarmonicOsc, OnlyVoiceZeroDrivesTheClocks)
 {
     SpectrumOsc osc;

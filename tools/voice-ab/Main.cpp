@@ -142,6 +142,37 @@ std::vector<Case> makeCases()
         }
     }
 
+    // Both slots on the clean ladder: every pair of its outputs, in series and side by side.
+    for (int first = 1; first <= 3; ++first)
+    {
+        for (int second = 1; second <= 3; ++second)
+        {
+            for (int series = 0; series < 2; ++series)
+            {
+                Case c;
+                c.name = "clean" + std::to_string (first) + "-clean" + std::to_string (second) + (series ? "-series" : "");
+                c.setup = [first, second, series] (Processor& e) {
+                    setPlain (e, Param::flt1Mode, (float) first);
+                    setPlain (e, Param::flt2Mode, (float) second);
+                    setPlain (e, Param::flt1Cutoff, 65.0f + 10.0f * (float) second);
+                    setPlain (e, Param::flt1Resonance, 85.0f);
+                    setPlain (e, Param::flt1Envelope, 70.0f);
+                    setPlain (e, Param::flt2Cutoff, 80.0f + 5.0f * (float) first);
+                    setPlain (e, Param::flt2Envelope, -50.0f);
+                    setPlain (e, Param::flt2Resonance, 60.0f);
+                    setPlain (e, Param::fltInFromF1, (float) series);
+                    setNormalised (e, Param::fltDrive, series ? 0.8f : 0.3f);
+                    setPlain (e, Param::osc1Unison, 4.0f);
+                    setPlain (e, Param::osc1Spread, 60.0f);
+                    setPlain (e, Param::osc2Power, 1.0f);
+                };
+                c.notes = chord (38 + first + second, 3, 14000);
+                c.moves = { { 5000, Param::flt2Cutoff, 110.0f }, { 9000, Param::flt1Resonance, 20.0f } };
+                cases.push_back (c);
+            }
+        }
+    }
+
     // The default sound: a chord, then more notes than "Max Voices" (stolen voices fade).
     {
         Case c;
