@@ -112,6 +112,11 @@ void CSEPhasor::prepare()
     depth = kLogCurve (a);
     positionScale = 1.0f / (1.5f - 1.46f * depth);
     gains.setKey (a, step);
+    // With no depth every harmonic's curve position is exactly 1 (the sine's share is
+    // multiplied by 0), so all take the curve's value there: the default amount costs no
+    // per-harmonic look-ups, not even for an oscillator's first wave.
+    flat = depth == 0.0f;
+    flatGain = kPowerCurve (1.0f);
 }
 
 CSEPhasor::CSEPhasor()
@@ -141,7 +146,9 @@ float CSEPhasor::gainAt (int k) const noexcept
 
 void CSEPhasor::process (int k, float* magnitude, float*)
 {
-    if (k >= 0 && k < 128)
+    if (flat)
+        *magnitude *= flatGain;
+    else if (k >= 0 && k < 128)
         *magnitude *= gains.get (k, [&] (float* v) { v[0] = gainAt (k); })[0];
     else
         *magnitude *= gainAt (k);

@@ -72,6 +72,8 @@ private:
     float depth = 0.0f;                 // kLogCurve (amount)
     float positionScale = 1.0f / 1.5f;  // 1 / (1.5 - 1.46 depth)
     HarmonicCache<1> gains;
+    bool flat = false;                  // depth 0: every gain is flatGain
+    float flatGain = 1.0f;
 };
 
 /** "Screamer": a resonance curve over the spectrum, a lifted floor and noisy phases. */

@@ -283,6 +283,19 @@ TEST (SpectralEffects, EveryPitchIsHeardFromTheFirstRebuild)
     }
 }
 
+TEST (SpectralEffects, PhaserAtZeroLeavesEveryMagnitudeExactlyAsItWas)
+{
+    // No depth puts every harmonic at the top of the power curve, whose value there is 1.
+    for (const float pitch : { 30.0f, 60.0f, 100.0f })
+    {
+        CSEPhasor phaser;
+        const Spectrum in = testSpectrum();
+        const Spectrum out = runEffect (phaser, 0.0f, pitch, in);
+        EXPECT_EQ (out.magnitudes, in.magnitudes) << pitch;
+        EXPECT_EQ (out.phases, in.phases) << pitch;
+    }
+}
+
 TEST (SpectralEffects, ARebuildFollowsTheAmountOfThatRebuild)
 {
     // Effects that shape the spectrum by amount alone keep their per-harmonic shapes between
