@@ -7,6 +7,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
 namespace zarvo
 {
 
@@ -86,14 +90,40 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
     }
 
     // The bins above half the size mirror the ones below, so the wave comes out real.
-    for (int j = half + 1; j < size; ++j)
+    int j = half + 1;
+#if defined(__SSE2__)
+    // Two bins at a time: bins size - j - 1 and size - j, swapped and conjugated.
+    const __m128 conjugate = _mm_setr_ps (0.0f, -0.0f, 0.0f, -0.0f);
+    for (; j + 1 < size; j += 2)
+    {
+        const __m128 below = _mm_loadu_ps (&in[size - j - 1].re);
+        _mm_storeu_ps (&in[j].re, _mm_xor_ps (_mm_shuffle_ps (below, below, _MM_SHUFFLE (1, 0, 3, 2)), conjugate));
+    }
+#endif
+    for (; j < size; ++j)
         in[j] = { in[size - j].re, -in[size - j].im };
 
     plan.execute();
 
+    // The real parts are the wave; the peak is the largest of their sizes (a sample that is
+    // not a number never counts, as std::max leaves it out).
     const FftComplex* out = plan.getOutput();
     float peak = 0.0f;
-    for (int i = 0; i < size; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    __m128 peaks = _mm_setzero_ps();
+    for (; i + 4 <= size; i += 4)
+    {
+        const __m128 samples = _mm_shuffle_ps (_mm_loadu_ps (&out[i].re), _mm_loadu_ps (&out[i + 2].re), _MM_SHUFFLE (2, 0, 2, 0));
+        _mm_storeu_ps (wave + i, samples);
+        peaks = _mm_max_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), samples), peaks);
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    for (const float lane : lanes)
+        peak = std::max (peak, lane);
+#endif
+    for (; i < size; ++i)
     {
         wave[i] = out[i].re;
         peak = std::max (peak, std::abs (out[i].re));
@@ -106,8 +136,8 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
     }
 
     const float scale = (peak > 1e-12f ? 1.0f / peak : 1.0f) * gain;
-    for (int i = 0; i < size; ++i)
-        wave[i] *= scale;
+    for (int k = 0; k < size; ++k)
+        wave[k] *= scale;
 }
 
 } // namespace zarvo
