@@ -682,13 +682,23 @@ void CVoice::renderSample (float& left, float& right) noexcept
     // A filter of type "off" passes the sample untouched.
     auto& filter1 = filters[0];
     if (filter1.isOn() && filter1.getType() != kFilterOff)
-        filter1.process (filterEnvSource[0] > 0 ? env2 : env1, bus1Left, bus1Right);
+    {
+        if (filtersHeard)
+            filter1.process (filterEnvSource[0] > 0 ? env2 : env1, bus1Left, bus1Right);
+        else
+            filter1.skip (1);
+    }
 
     float in2Left = filterInFromF1 * bus1Left + filterInFromOsc * bus2Left;
     float in2Right = filterInFromF1 * bus1Right + filterInFromOsc * bus2Right;
     auto& filter2 = filters[1];
     if (filter2.isOn() && filter2.getType() != kFilterOff)
-        filter2.process (filterEnvSource[1] > 0 ? env2 : env1, in2Left, in2Right);
+    {
+        if (filtersHeard)
+            filter2.process (filterEnvSource[1] > 0 ? env2 : env1, in2Left, in2Right);
+        else
+            filter2.skip (1);
+    }
 
     const float mixLeft = in2Left * g2 + bus1Left * g1;
     const float mixRight = in2Right * g2 + bus1Right * g1;
@@ -751,8 +761,11 @@ void CVoice::renderSilentTail (float* left, float* right, int numSamples) noexce
 {
     // A switched-off oscillator still moves its ramps, which carry over into the next note,
     // and skips the wave reads, the wave build and the phases, which the next start sets
-    // again. The other parts run as always: their ramps carry over too, the modulators draw
-    // random values and show their positions, and the filters are cleared at the next start.
+    // again. The other parts run as always: their ramps carry over too, and the modulators
+    // draw random values and show their positions. The filters only move their ramps on:
+    // their models are cleared at the next start, and what they would give is multiplied by
+    // the closed gate (the sum of the voices never holds -0, so adding that 0 or the one
+    // the unfiltered buses give leaves it the same).
     std::array<bool, numOscillators> power {};
     for (int k = 0; k < numOscillators; ++k)
     {
@@ -760,7 +773,9 @@ void CVoice::renderSilentTail (float* left, float* right, int numSamples) noexce
         oscillators[(size_t) k].power = false;
     }
 
+    filtersHeard = false;
     renderSpan (left, right, numSamples);
+    filtersHeard = true;
 
     for (int k = 0; k < numOscillators; ++k)
         oscillators[(size_t) k].power = power[(size_t) k];
@@ -991,8 +1006,15 @@ void CVoice::filterChunkBuses (ChunkSignals& chunk, int n) noexcept
     if (filter1.isOn() && filter1.getType() != kFilterOff)
     {
         const float* env = filterEnvSource[0] > 0 ? chunk.env2 : chunk.env1;
-        for (int i = 0; i < n; ++i)
-            filter1.process (env[i], chunk.bus1Left[i], chunk.bus1Right[i]);
+        if (filtersHeard)
+        {
+            for (int i = 0; i < n; ++i)
+                filter1.process (env[i], chunk.bus1Left[i], chunk.bus1Right[i]);
+        }
+        else
+        {
+            filter1.skip (n);
+        }
     }
 
     for (int i = 0; i < n; ++i)
@@ -1004,8 +1026,15 @@ void CVoice::filterChunkBuses (ChunkSignals& chunk, int n) noexcept
     if (filter2.isOn() && filter2.getType() != kFilterOff)
     {
         const float* env = filterEnvSource[1] > 0 ? chunk.env2 : chunk.env1;
-        for (int i = 0; i < n; ++i)
-            filter2.process (env[i], chunk.in2Left[i], chunk.in2Right[i]);
+        if (filtersHeard)
+        {
+            for (int i = 0; i < n; ++i)
+                filter2.process (env[i], chunk.in2Left[i], chunk.in2Right[i]);
+        }
+        else
+        {
+            filter2.skip (n);
+        }
     }
 }
 

@@ -271,6 +271,7 @@ private:
     NoiseSampleOsc noise;
     CHarmonicFilter harmonicFilter;
     std::array<CVoiceFilter, 2> filters;
+    bool filtersHeard = true;           // false while a silent tail renders
 
     std::array<float, 2> lfoFreeRate {};
     float random = 0.0f;

@@ -138,6 +138,21 @@ void CVoiceFilter::process (float env, float& left, float& right) noexcept
     run (left, right);
 }
 
+void CVoiceFilter::skip (int numSamples) noexcept
+{
+    if (type == kFilterOff)
+        return;
+
+    // The ramps process steps; the design it would keep is a function of the cutoff, the
+    // resonance, the type and the rate alone, so the next process designs anew if it must.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        resonanceRamp.next();
+        cutoffRamp.next();
+        envelopeRamp.next();
+    }
+}
+
 void CVoiceFilter::design (float n, float r) noexcept
 {
     const float f = std::min (pitchToFrequency (n) * inverseRate, maxNormalisedCutoff);

@@ -59,6 +59,11 @@ public:
     /** One stereo sample, in place. */
     void process (float env, float& left, float& right) noexcept;
 
+    /** Moves the ramps on by numSamples samples as process would, without designing or
+        running the model: for a voice whose output the gate holds at 0 and whose filters
+        start from rest at its next note (reset), so the model's state is never heard. */
+    void skip (int numSamples) noexcept;
+
     /** Clears every model's running state; keeps coefficients and parameters. */
     void reset() noexcept;
 

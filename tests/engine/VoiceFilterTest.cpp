@@ -507,3 +507,55 @@ TEST (VoiceFilter, LowRatesRingNoLouderThanTheDefaultRate)
                     << "type " << type << " at " << rate << " Hz, seed " << seed;
         }
 }
+
+TEST (CVoiceFilter, SkippedSamplesLeaveTheNextNoteAsProcessedSamplesWould)
+{
+    // A slot that skips a run (its voice silent) and one that processes it must give the
+    // same samples after both are reset for the next note: the ramps stand where processing
+    // would leave them, and no design the model keeps depends on the skipped samples. Every
+    // type, with the knobs and the type moving during the skipped run.
+    for (int type = 0; type < kNumFilterTypes; ++type)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << type);
+        const int laterType = (type + 5) % kNumFilterTypes;
+        CVoiceFilter processed, skipped;
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> loud (-2.0f, 2.0f);
+        for (auto* filter : { &processed, &skipped })
+        {
+            filter->setSampleRate (48000.0f);
+            filter->setOn (true);
+            configure (*filter, type, 70.0f, 0.5f, 0.6f);
+        }
+
+        for (int block = 0; block < 6; ++block)
+        {
+            for (auto* filter : { &processed, &skipped })
+                configure (*filter, block < 3 ? type : laterType, 60.0f + 9.0f * (float) block, 0.2f * (float) block, 0.8f);
+            for (int i = 0; i < subBlock; ++i)
+            {
+                float left = loud (random), right = loud (random);
+                processed.process (0.01f * (float) i, left, right);
+            }
+            skipped.skip (subBlock);
+        }
+        EXPECT_EQ (processed.getResonance(), skipped.getResonance());
+
+        processed.reset();
+        skipped.reset();
+        for (int block = 0; block < 3; ++block)
+        {
+            for (auto* filter : { &processed, &skipped })
+                configure (*filter, type, 100.0f - 10.0f * (float) block, 0.7f, -0.4f);
+            for (int i = 0; i < subBlock; ++i)
+            {
+                const float x = loud (random), y = loud (random), env = 0.03f * (float) i;
+                float l1 = x, r1 = y, l2 = x, r2 = y;
+                processed.process (env, l1, r1);
+                skipped.process (env, l2, r2);
+                ASSERT_EQ (l1, l2) << "block " << block << ", sample " << i;
+                ASSERT_EQ (r1, r2) << "block " << block << ", sample " << i;
+            }
+        }
+    }
+}
