@@ -38,6 +38,7 @@ void CHyperComb::setSampleRate (float rate)
 
     lineLength = length;
     memory.assign ((size_t) length * 6, 0.0f);
+    linesHoldSignal = false;
     for (Channel& ch : channels)
         ch = {};
 }
@@ -89,13 +90,18 @@ float CHyperComb::processChannel (float x, int channel) noexcept
 
 void CHyperComb::process (float& left, float& right) noexcept
 {
+    linesHoldSignal = true;
     left = processChannel (left, 0);
     right = processChannel (right, 1);
 }
 
 void CHyperComb::reset() noexcept
 {
-    std::fill (memory.begin(), memory.end(), 0.0f);
+    // Every voice start resets its filters, mostly a comb that has not run since the last
+    // reset: its lines are still clear.
+    if (linesHoldSignal)
+        std::fill (memory.begin(), memory.end(), 0.0f);
+    linesHoldSignal = false;
     for (Channel& ch : channels)
         ch = {};
 }

@@ -51,6 +51,7 @@ private:
     std::vector<float> memory;
     float sizedForRate = 0.0f;
     int lineLength = 0;
+    bool linesHoldSignal = false;       // processed since the lines were last cleared
     float delays[3] {};
     float feedback = 0.5f;
     float outLevel = 1.0f;

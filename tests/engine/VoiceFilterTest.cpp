@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -400,6 +401,21 @@ TEST (HyperComb, LinesFitTheRateAndDelaysStayWithinThem)
         longLines.reset();
         shortLines.reset();
     }
+}
+
+TEST (HyperComb, EveryResetLeavesTheLinesAsANewCombHasThem)
+{
+    // Reset after sound, reset twice, reset with nothing run: each time the next impulse
+    // response is a new comb's.
+    const std::vector<float> expected = combImpulseResponse (*std::make_unique<CHyperComb>(), 0.2f, 400);
+    CHyperComb comb;
+    comb.reset();
+    EXPECT_EQ (combImpulseResponse (comb, 0.2f, 400), expected) << "reset before any sound";
+    comb.reset();
+    EXPECT_EQ (combImpulseResponse (comb, 0.2f, 400), expected) << "reset after sound";
+    comb.reset();
+    comb.reset();
+    EXPECT_EQ (combImpulseResponse (comb, 0.2f, 400), expected) << "reset twice";
 }
 
 namespace
