@@ -163,6 +163,11 @@ float BaseParameter::clampToRange (float v) const noexcept
 
 bool BaseParameter::storeValue (float v) noexcept
 {
+    return storeValueIf (nullptr, v);
+}
+
+bool BaseParameter::storeValueIf (const float* expected, float v) noexcept
+{
     if (! std::isfinite (v))
         v = defaultValue;
 
@@ -171,11 +176,22 @@ bool BaseParameter::storeValue (float v) noexcept
 
     // By bits: a stored -0 is replaced by a loaded 0 (and the other way round), so a state
     // comes back exactly as it was saved.
-    const float old = value.load (relaxed);
+    float old = value.load (relaxed);
     if (std::memcmp (&v, &old, sizeof (float)) == 0)
         return false;
 
-    value.store (v, relaxed);
+    if (expected == nullptr)
+        value.store (v, relaxed);
+    else if (std::memcmp (expected, &old, sizeof (float)) != 0
+             || ! value.compare_exchange_strong (old, v, relaxed))
+        return false;
+
+    // The next tick's step sees the new generation and glides from where the smoother
+    // stands: the glide starts on the audio thread, whenever the notification arrives.
+    valueGeneration.fetch_add (1, std::memory_order_release);
+    // Without smoothing the tick's value is the value itself: the next read takes it anew.
+    if (! (smoothingMs > 0.0f))
+        cacheTick.store (-1, relaxed);
     if (owner != nullptr)
         owner->noteReadChange();
     return true;
@@ -190,17 +206,28 @@ void BaseParameter::setValue (float v)
 void BaseParameter::setValueFromAudioThread (float v) noexcept
 {
     if (storeValue (v))
-    {
-        audioThreadChange.store (true, relaxed);
-        if (owner != nullptr)
-            owner->noteAudioThreadChange();
-    }
+        markAudioThreadChange();
+}
+
+bool BaseParameter::replaceValueFromAudioThread (float expected, float v) noexcept
+{
+    if (! storeValueIf (&expected, v))
+        return false;
+    markAudioThreadChange();
+    return true;
+}
+
+void BaseParameter::markAudioThreadChange() noexcept
+{
+    audioThreadChange.store (true, relaxed);
+    if (owner != nullptr)
+        owner->noteAudioThreadChange();
 }
 
 bool BaseParameter::advanceSmoothing() noexcept
 {
     // A settled smoother gives the same value whether its step is taken now or at the read.
-    if (! (smoothingMs > 0.0f && smootherActive.load (relaxed)))
+    if (! (smoothingMs > 0.0f && isGliding()))
         return false;
     takeTickStep();
     return true;
@@ -229,21 +256,20 @@ void BaseParameter::takeTickStep() noexcept
     int32_t seen = cacheTick.load (relaxed);
     if (seen != tick && cacheTick.compare_exchange_strong (seen, tick, relaxed))
     {
+        // The generation is read before the value: a value stored after it keeps the glide
+        // going into the next tick even if this step settles on the older one.
+        const uint32_t generation = valueGeneration.load (std::memory_order_acquire);
         float n = normaliseUnchecked (value.load (relaxed));
         if (n != n)
             n = 0.0f;
 
         if (smoothingMs > 0.0f)
         {
-            OnePoleSmoother smoother;
-            smoother.setCoefficient (smootherCoefficient.load (relaxed));
-            smoother.state = smootherState.load (relaxed);
-            smoother.active = smootherActive.load (relaxed);
-            smoother.stopWhenSettled = true;
+            OnePoleSmoother smoother = getSmoother();
             n = smoother.process (n);
             smootherState.store (smoother.state, relaxed);
             if (! smoother.active)
-                smootherActive.store (false, relaxed);
+                settledGeneration.store (generation, relaxed);
         }
         cachedNormalised.store (n, relaxed);
     }
@@ -285,7 +311,7 @@ OnePoleSmoother BaseParameter::getSmoother() const noexcept
     OnePoleSmoother smoother;
     smoother.setCoefficient (smootherCoefficient.load (relaxed));
     smoother.state = smootherState.load (relaxed);
-    smoother.active = smootherActive.load (relaxed);
+    smoother.active = isGliding();
     smoother.stopWhenSettled = true;
     return smoother;
 }
@@ -355,10 +381,8 @@ void BaseParameter::removeListener (ParameterListener* listener)
 
 void BaseParameter::parameterChanged (BaseParameter*)
 {
-    smootherActive.store (true, relaxed);
-    cacheTick.store (-1, relaxed);
-    if (owner != nullptr)
-        owner->noteReadChange();
+    // Nothing to do for the sound: the audio thread started the glide when it first saw the
+    // value. The notification is for the other listeners and the window.
 }
 
 void BaseParameter::handleAsyncUpdate()

@@ -61,6 +61,10 @@ public:
         no allocation, no undo step). */
     void setValueFromAudioThread (float value) noexcept;
 
+    /** The same as setValueFromAudioThread, but only while the value is still expected (by
+        its bits): a value another thread stored meanwhile wins. False when nothing was stored. */
+    bool replaceValueFromAudioThread (float expected, float value) noexcept;
+
     /** 0..1: smoothed or raw, with or without the modulation sum. */
     float getNormalisedValue (bool smoothed, bool modulated) noexcept;
     /** Audio thread, once per tick: takes the tick's smoothing step whether or not anything
@@ -99,7 +103,7 @@ public:
     void removeListener (ParameterListener* listener);
     const juce::Array<ParameterListener*>& getListeners() const noexcept { return listeners; }
 
-    /** The parameter's own listener call: re-arms the smoother and drops the tick's cache. */
+    /** The parameter's own listener call; the glide does not wait for it. */
     void parameterChanged (BaseParameter* parameter) override;
     void handleAsyncUpdate() override;
 
@@ -142,6 +146,9 @@ private:
     float denormaliseUnchecked (float x) const noexcept;
     /** Stores the value; false when nothing changed (no notification due). */
     bool storeValue (float value) noexcept;
+    /** Stores the value only while the old one is still expected, when one is given. */
+    bool storeValueIf (const float* expected, float value) noexcept;
+    void markAudioThreadChange() noexcept;
     /** The tick's first call computes the tick's smoothed value. */
     void takeTickStep() noexcept;
 
@@ -164,10 +171,16 @@ private:
     std::atomic<ModulationTarget*> modulation { nullptr };
 
     // The smoother's fields, kept as atomics because whichever thread makes a tick's first
-    // read advances it.
+    // read advances it. It glides while the value's generation (counted up by every stored
+    // value) differs from the one it last settled on; it starts out gliding.
     std::atomic<float> smootherCoefficient { 0.0f };
     std::atomic<float> smootherState { 0.0f };
-    std::atomic<bool> smootherActive { true };
+    std::atomic<uint32_t> valueGeneration { 1 };
+    std::atomic<uint32_t> settledGeneration { 0 };
+    bool isGliding() const noexcept
+    {
+        return settledGeneration.load (std::memory_order_relaxed) != valueGeneration.load (std::memory_order_relaxed);
+    }
 
     juce::Array<ParameterListener*> listeners;
 

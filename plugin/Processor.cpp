@@ -26,6 +26,7 @@ Processor::Processor (JuceProcessorWrapper& w)
     addParameterTable (*this);
     addDataBlockTable (*this);
     finishConstruction();
+    filterLink = std::make_unique<FilterLink> (*this);
     settingsReads = std::make_unique<ParameterReadCache> (*this);
     params.shareReads (settingsReads.get());
     arpeggiator = std::make_unique<CArpEffect> (*this);
@@ -81,19 +82,8 @@ Processor::~Processor()
 class Processor::LoadScope
 {
 public:
-    explicit LoadScope (Processor& p) : processor (p)
-    {
-        const std::lock_guard<std::mutex> lock (processor.filterLinkLock);
-        ++processor.loadsUnderWay;
-    }
-
-    ~LoadScope()
-    {
-        const std::lock_guard<std::mutex> lock (processor.filterLinkLock);
-        --processor.loadsUnderWay;
-        if (succeeded)
-            processor.restoreFilterLinkLocked();
-    }
+    explicit LoadScope (Processor& p) : processor (p) { processor.filterLink->beginLoad(); }
+    ~LoadScope() { processor.filterLink->endLoad (succeeded); }
 
     void markLoaded() noexcept { succeeded = true; }
 
@@ -213,16 +203,6 @@ juce::String Processor::getProgramName() const
             name = reference.getFile().getFileNameWithoutExtension();
     }
     return name.isEmpty() ? juce::String ("Default Preset") : name;
-}
-
-namespace
-{
-    // Linked pairs (filter 1 -> filter 2) in the order of the stored offsets.
-    constexpr std::array<std::pair<int, int>, 4> linkedFilterParameters { {
-        { Param::flt1Cutoff, Param::flt2Cutoff },
-        { Param::flt1Resonance, Param::flt2Resonance },
-        { Param::flt1Output, Param::flt2Output },
-        { Param::flt1Envelope, Param::flt2Envelope } } };
 }
 
 //==============================================================================
@@ -493,93 +473,20 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
 }
 
 //==============================================================================
-void Processor::parameterChanged (BaseParameter* parameter)
+void Processor::parameterChanged (BaseParameter*)
 {
-    if (parameter == nullptr)
-        return;
-
-    const int index = parameter->getIndex();
-    // The rack clears an effect itself in the sub-block its Power switch (or "FX Power")
-    // changes, on the audio thread: nothing to hand over from here.
-    if (index == Param::fxPower || (index >= Param::distortionPower && index <= Param::compressorPower))
-        return;
-
-    bool filter1Changed = false, filter2Changed = false, linkChanged = false;
-    switch (index)
-    {
-        case Param::flt1Cutoff: case Param::flt1Resonance: case Param::flt1Envelope: case Param::flt1Output:
-            filter1Changed = true;
-            break;
-        case Param::flt2Cutoff: case Param::flt2Resonance: case Param::flt2Envelope: case Param::flt2Output:
-            filter2Changed = true;
-            break;
-        case Param::fltLink:
-            linkChanged = true;
-            break;
-        default:
-            return;
-    }
-
-    // A load under way sets up the link from its own values when it ends.
-    const std::lock_guard<std::mutex> lock (filterLinkLock);
-    if (loadsUnderWay > 0)
-        return;
-    if (linkChanged)
-        filterLinkOn.store (params.rawNormalised (Param::fltLink) > 0.5f, std::memory_order_relaxed);
-    updateFilterLinkLocked (filter1Changed, filter2Changed, linkChanged);
 }
 
-void Processor::updateFilterLink (bool filter1Changed, bool filter2Changed, bool linkChanged)
+void Processor::advanceTick()
 {
-    const std::lock_guard<std::mutex> lock (filterLinkLock);
-    updateFilterLinkLocked (filter1Changed, filter2Changed, linkChanged);
-}
-
-void Processor::updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged)
-{
-    if (! filterLinkOn.load (std::memory_order_relaxed))
-        return;
-
-    if (linkChanged || filter2Changed)
-    {
-        for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
-        {
-            const auto [leader, follower] = linkedFilterParameters[i];
-            filterLinkOffsets[i] = params.rawNormalised (follower) - params.rawNormalised (leader);
-            filterLinkAnchors[i] = getParameter (leader)->getCurrentValue();
-        }
-    }
-    else if (filter1Changed)
-    {
-        // Only a filter-1 value that moved since the offsets were taken moves its partner:
-        // recomputing an unmoved pair in float could shift filter 2 by a rounding step.
-        // Filter 2's own notifications then store the offsets again from the values set,
-        // so an offset shrinks where the sum had to be limited.
-        for (size_t i = 0; i < linkedFilterParameters.size(); ++i)
-        {
-            const auto [leader, follower] = linkedFilterParameters[i];
-            const float leaderValue = getParameter (leader)->getCurrentValue();
-            if (leaderValue == filterLinkAnchors[i])
-                continue;
-            filterLinkAnchors[i] = leaderValue;
-
-            const float target = juce::jlimit (0.0f, 1.0f, params.rawNormalised (leader) + filterLinkOffsets[i]);
-            auto* followerParameter = getParameter (follower);
-            followerParameter->setValue (followerParameter->denormalise (target));
-        }
-    }
+    filterLink->follow();
+    BaseProcessor::advanceTick();
 }
 
 void Processor::restoreFilterLink()
 {
-    const std::lock_guard<std::mutex> lock (filterLinkLock);
-    restoreFilterLinkLocked();
-}
-
-void Processor::restoreFilterLinkLocked()
-{
-    filterLinkOn.store (params.rawNormalised (Param::fltLink) > 0.5f, std::memory_order_relaxed);
-    updateFilterLinkLocked (false, false, true);
+    filterLink->beginLoad();
+    filterLink->endLoad (true);
 }
 
 } // namespace zarvo

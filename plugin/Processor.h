@@ -5,6 +5,7 @@
 #include "core/BlockIds.h"
 #include "core/ParameterReader.h"
 #include "core/ParameterIds.h"
+#include "plugin/FilterLink.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CEffectRack.h"
 #include "effects/CGlitch.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 
 namespace zarvo
 {
@@ -79,22 +79,20 @@ public:
         ramps (set over twice the sub-block) and the clip to +-0.999 while "Limiter" is on. */
     void renderMasterStage (float* left, float* right, int numSamples) noexcept;
 
-    /** The engine's own listener (message thread): keeps filter 2 linked to filter 1 while
-        "FLT Link" is on (nothing for the link while a load is under way), and asks for the
-        reset of the effects whose Power switch (or "FX Power") changed, which the audio
-        thread carries out at its next sub-block. */
+    /** The engine's own listener (message thread). Nothing the sound depends on happens here:
+        the filter link follows on the audio thread at every tick, and the rack clears an
+        effect itself in the sub-block its Power switch (or "FX Power") changes. */
     void parameterChanged (BaseParameter* parameter) override;
 
-    /** Keeps the offsets or moves filter 2, as the link requires after a change. Filter 2
-        follows only the filter-1 parameters whose value moved since the offsets were taken,
-        so the notifications of a load (which set both filters) never move it. */
-    void updateFilterLink (bool filter1Changed, bool filter2Changed, bool linkChanged);
+    /** Audio thread, once per host block: the filter link follows, then the glides step. */
+    void advanceTick() override;
 
-    /** After a state or preset load: the link follows the loaded "FLT Link" switch, with the
-        loaded filters' distance as its offsets. */
+    /** As after a load: at the next tick the link follows the "FLT Link" switch, with the
+        filters' current distance as its offsets. */
     void restoreFilterLink();
 
-    bool isFilterLinkOn() const noexcept { return filterLinkOn.load (std::memory_order_relaxed); }
+    /** Whether filter 2 follows filter 1, as of the last tick. */
+    bool isFilterLinkOn() const noexcept { return filterLink->isOn(); }
     const LinearRamp& getVolumeRamp() const noexcept { return volumeRamp; }
     const LinearRamp& getPanRamp() const noexcept { return panRamp; }
 
@@ -151,11 +149,9 @@ private:
     void loadStartupState();
 
     /** Marks a load (state, preset or initial state) on whichever thread runs it: while one
-        is under way the message thread leaves the filter link alone, and at its end the link
-        is restored from the loaded values (or, for a load that failed, left as it was). */
+        is under way the filter link stands still, and after it the link takes the loaded
+        values (or, for a load that failed, goes on as it was). */
     class LoadScope;
-    void updateFilterLinkLocked (bool filter1Changed, bool filter2Changed, bool linkChanged);
-    void restoreFilterLinkLocked();
 
     /** The glitch's settings for this sub-block, from its parameters: written again only
         when a parameter read may have changed since the last write. */
@@ -186,13 +182,7 @@ private:
     LinearRamp volumeRamp, panRamp;
     const float preGain = 0.1f;
 
-    // The filter link: the message thread's notifications and the host's state thread both
-    // change it, under filterLinkLock (the audio thread never touches it).
-    std::mutex filterLinkLock;
-    std::atomic<bool> filterLinkOn { false };
-    int loadsUnderWay = 0;
-    std::array<float, 4> filterLinkOffsets {}; // cutoff, resonance, output, envelope
-    std::array<float, 4> filterLinkAnchors {}; // filter 1's values when the offsets were taken
+    std::unique_ptr<FilterLink> filterLink; // made once the parameter table is built
 
     std::atomic<bool> polyphonyStealing { true };
 

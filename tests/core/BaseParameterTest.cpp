@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 #include "support/RecordingParameterHost.h"
 
+#include <map>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,7 +251,6 @@ TEST (ParameterSmoothing, OneStepPerTickWhateverTheReads)
     EXPECT_EQ (p->getNormalisedValue (true, false), 0.0f);
 
     p->setValue (100);
-    zarvo::test::dispatchPendingMessages(); // the change notification re-arms the smoother
     m.advance();
     const float first = p->getNormalisedValue (true, false);
     EXPECT_NEAR (first, 1.0f - c, 1e-6f);
@@ -276,7 +276,6 @@ TEST (ParameterSmoothing, EveryTickStepsGlidingParametersThatNothingReads)
 
     read->setValue (100);
     unread->setValue (100);
-    zarvo::test::dispatchPendingMessages();
     for (int t = 0; t < 10; ++t)
     {
         m.advance();
@@ -303,7 +302,6 @@ TEST (ParameterSmoothing, SettlesAndStopsUntilTheNextChange)
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
     p->updateSmoothing (48000.0f, 32);
     p->setValue (50);
-    zarvo::test::dispatchPendingMessages();
     for (int i = 0; i < 2000 && p->getSmoother().active; ++i)
     {
         m.advance();
@@ -312,9 +310,51 @@ TEST (ParameterSmoothing, SettlesAndStopsUntilTheNextChange)
     EXPECT_FALSE (p->getSmoother().active);
     EXPECT_EQ (p->getNormalisedValue (true, false), 0.5f);
 
+    // A settled smoother glides again from where it stood at the first tick that sees the
+    // new value, with no message thread: the change notification is never delivered here.
+    const float c = p->getSmoother().coefficient;
     p->setValue (80);
-    m.advance(); // idle smoother: the new value is read at once until the notification arrives
-    EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.8f);
+    m.advance();
+    EXPECT_NEAR (p->getNormalisedValue (true, false), 0.5f * c + 0.8f * (1.0f - c), 1e-6f);
+    EXPECT_TRUE (p->getSmoother().active);
+}
+
+TEST (ParameterSmoothing, GlidesTheSameWhenTheNotificationsArriveOrNot)
+{
+    // Two parameters take the same values at the same ticks; only one of them has its change
+    // notifications delivered, at a different moment each time. Their glides are identical,
+    // start in the tick after each change, and a change during a glide retargets it.
+    TestManager m;
+    auto* told = m.add (ParameterCurve::Linear, 0, 100, 20);
+    auto* untold = m.add (ParameterCurve::Linear, 0, 100, 20);
+    m.sortParameters();
+    m.updateSmoothing (48000.0f, 32);
+    for (int t = 0; t < 400; ++t)
+    {
+        m.advance();
+        m.advanceSmoothers();
+    }
+    const float c = told->getSmoother().coefficient;
+
+    const std::map<int, float> changes { { 3, 90.0f }, { 20, 40.0f }, { 200, 60.0f } };
+    float expected = 0.2f;
+    for (int t = 0; t < 260; ++t)
+    {
+        if (const auto it = changes.find (t); it != changes.end())
+        {
+            told->setValue (it->second);
+            untold->setValue (it->second);
+        }
+        if (t % 7 == 5)
+            zarvo::test::dispatchPendingMessages();
+        m.advance();
+        m.advanceSmoothers();
+        const float target = told->normalise (told->getCurrentValue());
+        expected = std::abs (target - expected) < 1e-5f ? target : expected * c + target * (1.0f - c);
+        const float a = told->getNormalisedValue (true, false);
+        ASSERT_EQ (a, untold->getNormalisedValue (true, false)) << "tick " << t;
+        ASSERT_NEAR (a, expected, 1e-6f) << "tick " << t;
+    }
 }
 
 TEST (ParameterSmoothing, ReadBeforePrepareIsTheSetValue)
@@ -324,7 +364,6 @@ TEST (ParameterSmoothing, ReadBeforePrepareIsTheSetValue)
     m.advance();
     EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.4f);
     p->setValue (70);
-    zarvo::test::dispatchPendingMessages();
     m.advance();
     EXPECT_FLOAT_EQ (p->getNormalisedValue (true, false), 0.7f);
     EXPECT_FLOAT_EQ (p->getValue (true, false), 70.0f);
@@ -336,7 +375,6 @@ TEST (ParameterSmoothing, ResetToDefaultDoesNotGlide)
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 20);
     p->updateSmoothing (48000.0f, 32);
     p->setValue (90);
-    zarvo::test::dispatchPendingMessages();
     m.advance();
     p->getNormalisedValue (true, false);
     p->resetToDefault();

@@ -439,7 +439,7 @@ TEST_F (HostState, StartUpTakesTuningStealingAndMapFromTheSettings)
     data.deleteRecursively();
 }
 
-TEST_F (HostState, FilterLinkIsActiveRightAfterALoadThatTurnsItOn)
+TEST_F (HostState, FilterLinkFollowsFromTheFirstBlockAfterALoadThatTurnsItOn)
 {
     const auto setNormalised = [] (BaseParameter* p, float x) { p->setValue (p->denormalise (x)); };
 
@@ -461,10 +461,11 @@ TEST_F (HostState, FilterLinkIsActiveRightAfterALoadThatTurnsItOn)
             ASSERT_TRUE (target.engine.loadPresetFile (preset));
         else
             target.engine.setState (chunk.getData(), (int) chunk.getSize());
+        target.engine.advanceTick(); // the next host block, with no message loop
         EXPECT_TRUE (target.engine.isFilterLinkOn()) << fromPreset;
 
         setNormalised (target.engine.getParameter (Param::flt1Cutoff), 0.3f);
-        dispatchPendingMessages();
+        target.engine.advanceTick();
         EXPECT_NEAR (target.engine.getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f) << fromPreset;
     }
 }

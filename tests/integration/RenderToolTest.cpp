@@ -121,6 +121,24 @@ TEST (RenderToolTest, SettingsHoldFromTheFirstNote)
     EXPECT_FALSE (run.output.contains ("silent")) << run.output;
 }
 
+TEST (RenderToolTest, TheSameRenderTwiceGivesTheSameFile)
+{
+    // The mono line with glide: parameters set by name glide in before the notes, and where a
+    // glide starts must not depend on when the program's other threads run.
+    test::TempFolder temp;
+    juce::MemoryBlock files[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto out = temp["mono" + juce::String (i) + ".wav"];
+        const auto run = runRender ({ "--notes", "57@0:2,64@0.5:0.5,60@1:0.5,67@1.5:0.5", "--param", "Poly Mode=0.5",
+                                      "--param", "Glide=0.3", "--out", out.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        ASSERT_TRUE (out.loadFileAsData (files[i]));
+    }
+    EXPECT_GT (files[0].getSize(), 44u);
+    EXPECT_TRUE (files[0] == files[1]);
+}
+
 TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)
 {
     test::TempFolder temp;

@@ -177,29 +177,29 @@ TEST_F (EngineTest, FilterLinkKeepsFilter2AtItsOffsetAndShrinksItAtTheLimit)
 {
     setNormalised (Param::flt1Cutoff, 0.6f);
     setNormalised (Param::flt2Cutoff, 0.8f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
 
     setNormalised (Param::fltLink, 1.0f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     ASSERT_TRUE (engine->isFilterLinkOn());
 
     setNormalised (Param::flt1Cutoff, 0.7f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.9f, 1e-5f);
 
     setNormalised (Param::flt1Cutoff, 0.9f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 1.0f, 1e-6f);
 
     // The offset is now +10 %: moving filter 1 down keeps that distance.
     setNormalised (Param::flt1Cutoff, 0.5f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 
     setNormalised (Param::fltLink, 0.0f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     setNormalised (Param::flt1Cutoff, 0.1f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 }
 
@@ -208,17 +208,18 @@ TEST_F (EngineTest, RestoredLinkTakesTheLoadedDistance)
     setNormalised (Param::flt1Cutoff, 0.2f);
     setNormalised (Param::flt2Cutoff, 0.5f);
     setNormalised (Param::fltLink, 1.0f);
-    engine->restoreFilterLink(); // as after a load, before any notification arrives
+    engine->restoreFilterLink(); // as after a load
+    engine->advanceTick();
     EXPECT_TRUE (engine->isFilterLinkOn());
 
     setNormalised (Param::flt1Cutoff, 0.3f);
-    test::dispatchPendingMessages();
+    engine->advanceTick();
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 }
 
-/*  A load sets both filters; its own notifications, delivered afterwards, must not recompute
+/*  A load sets both filters; the blocks after it, and its notifications, must not recompute
     filter 2 from filter 1 (in float that is often a rounding step away from the saved value). */
-TEST (LoadedFilterLink, RandomStatesWithTheLinkOnComeBackBitIdenticalAfterTheirNotifications)
+TEST (LoadedFilterLink, RandomStatesWithTheLinkOnComeBackBitIdenticalAfterTheNextBlocks)
 {
     test::TuningGuard tuning;
     const auto preset = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-link", ".zarvo");
@@ -229,7 +230,7 @@ TEST (LoadedFilterLink, RandomStatesWithTheLinkOnComeBackBitIdenticalAfterTheirN
         test::randomise (source.engine, random);
         auto* link = source.engine.getParameter (Param::fltLink);
         link->setValue (link->getMaximum());
-        test::dispatchPendingMessages();
+        source.engine.advanceTick();
         ASSERT_TRUE (source.engine.isFilterLinkOn());
 
         const test::EngineStateCopy saved (source.engine);
@@ -247,6 +248,8 @@ TEST (LoadedFilterLink, RandomStatesWithTheLinkOnComeBackBitIdenticalAfterTheirN
             else
                 target.engine.setState (chunk.getData(), (int) chunk.getSize());
             test::dispatchPendingMessages();
+            target.engine.advanceTick();
+            target.engine.advanceTick();
 
             test::EngineStateCopy loaded (target.engine);
             if (fromPreset)
@@ -258,6 +261,7 @@ TEST (LoadedFilterLink, RandomStatesWithTheLinkOnComeBackBitIdenticalAfterTheirN
         // The plug-in reloading its own state, with the link still on.
         source.engine.setState (chunk.getData(), (int) chunk.getSize());
         test::dispatchPendingMessages();
+        source.engine.advanceTick();
         EXPECT_TRUE (test::EngineStateCopy (source.engine) == saved) << "seed " << seed << ", own state";
     }
     preset.deleteFile();

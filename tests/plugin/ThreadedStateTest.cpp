@@ -46,8 +46,8 @@ SavedState makeState (int seed, const juce::String& presetName)
 } // namespace
 
 /*  A host loads states on a thread of its own while the message thread delivers the
-    notifications (moving filter 1 now and then, as a user would) and a third thread asks
-    for the program name. The name is always one of the loaded presets' names, never a mix,
+    notifications (moving filter 1 now and then, as a user would), an audio thread runs the
+    filter link and the glides, and a fourth thread asks for the program name. The name is always one of the loaded presets' names, never a mix,
     and once the notifications are in, the instance holds the last state loaded, bit for
     bit. Run under ThreadSanitizer (tools/tsan.sh), it also shows that no data race is left
     between these threads. */
@@ -89,6 +89,17 @@ TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThread
         while (loading);
     });
 
+    // The audio thread's part of each block that touches the parameters: the filter link
+    // follows and the glides step.
+    std::thread audio ([&]
+    {
+        while (loading)
+        {
+            target.engine.advanceTick();
+            std::this_thread::yield();
+        }
+    });
+
     // The message thread: notifications, and a user nudging filter 1.
     auto* cutoff = target.engine.getParameter (filter1Cutoff);
     for (int round = 0; loading; ++round)
@@ -100,6 +111,7 @@ TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThread
     }
     host.join();
     query.join();
+    audio.join();
 
     EXPECT_EQ (strangeNames.load(), 0) << "of " << queries.load() << " names";
 
@@ -108,6 +120,8 @@ TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThread
     dispatchPendingMessages();
     target.wrapper.setStateInformation (last.chunk.getData(), (int) last.chunk.getSize());
     dispatchPendingMessages();
+    target.engine.advanceTick();
+    target.engine.advanceTick();
     EXPECT_TRUE (EngineStateCopy (target.engine) == *last.copy);
     EXPECT_EQ (target.wrapper.getProgramName (0), names[(int) ((numLoads - 1) % states.size() + 1) % names.size()]);
 }

@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -74,8 +75,12 @@ juce::String PluginHost::load (const juce::File& bundle, double rate, int block)
 void PluginHost::settle()
 {
     jassert (plugin != nullptr);
-    // Two blocks, so that a change the plug-in hands from one block to the next is done too.
-    for (int i = 0; i < 2; ++i)
+    // Parameters set before the notes glide to their values one step per block, as automation
+    // does. The slowest glide (75 ms, its steps counted as 32-sample steps) is within 1e-5 of
+    // its value after about 1.8 time constants: 0.15 s worth of such steps, taken as blocks,
+    // lets every glide arrive, so the settings hold from the first note as a preset's do.
+    const int blocks = std::max (2, (int) std::ceil (0.15 * sampleRate / 32.0));
+    for (int i = 0; i < blocks; ++i)
     {
         blockBuffer.setSize (blockBuffer.getNumChannels(), blockSize, false, false, true);
         blockBuffer.clear();

@@ -47,9 +47,9 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
 
-    /** Runs the plug-in for a moment of silence with no MIDI and throws the output away, as a
+    /** Runs the plug-in for a stretch of silence with no MIDI and throws the output away, as a
         DAW runs before its transport starts: settings made before the render (a play mode, the
-        arpeggiator switched on) have taken effect when the first note arrives. */
+        arpeggiator switched on, a level's glide) have taken effect when the first note arrives. */
     void settle();
 
     /** Receives every rendered block (its first numSamples samples); returning false stops

@@ -1,0 +1,193 @@
+// Host automation through the wrapper's processBlock, with the message loop run never, often
+// or seldom: a change glides from where it stood, and what the plug-in plays does not depend
+// on when another thread delivers the change notifications.
+
+#include "core/ParameterIds.h"
+#include "support/HostBlockRender.h"
+#include "support/PluginFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace zarvo;
+using zarvo::test::TimedMessage;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockLength = 512;
+constexpr int changeAt = 48128; // the block boundary nearest 1.0 s
+constexpr int total = changeAt + 48000;
+
+struct HostChange
+{
+    int parameter;
+    float normalised;
+};
+
+/** Renders the notes (by default a held note 48) on a fresh plug-in from a thread of its own (the audio thread),
+    setting the given host values at the block that starts at changeAt. Every pumpEvery
+    samples of audio (never when 0) the audio thread waits while this thread, the message
+    thread, runs the message loop: the notifications of the host's changes arrive then. */
+test::HostRender renderWithMessageLoop (const std::vector<HostChange>& atStart, const std::vector<HostChange>& atChange,
+                                       int pumpEvery,
+                                       const std::vector<TimedMessage>& notes = { { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) } },
+                                       float* filter2CutoffAfter = nullptr)
+{
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* wrapper = dynamic_cast<JuceProcessorWrapper*> (plugin.get());
+    auto* engine = wrapper->getEngine();
+    plugin->prepareToPlay (rate, blockLength);
+    test::dispatchPendingMessages();
+
+    const auto setHost = [&] (const std::vector<HostChange>& changes)
+    {
+        for (const auto& c : changes)
+            plugin->getParameters()[engine->getParameter (c.parameter)->getHostIndex()]->setValue (c.normalised);
+    };
+
+    std::mutex lock;
+    std::condition_variable wake;
+    bool pumpWanted = false, finished = false;
+    int nextPump = pumpEvery;
+
+    test::HostRender result;
+    std::thread audio ([&]
+    {
+        result = test::renderThroughHost (*plugin, notes, total, [] (int) { return blockLength; }, [&] (int position)
+        {
+            if (position == 0)
+                setHost (atStart);
+            if (position == changeAt)
+                setHost (atChange);
+            if (pumpEvery > 0 && position >= nextPump)
+            {
+                nextPump += pumpEvery;
+                std::unique_lock<std::mutex> l (lock);
+                pumpWanted = true;
+                wake.notify_all();
+                wake.wait (l, [&] { return ! pumpWanted; });
+            }
+        });
+        const std::lock_guard<std::mutex> l (lock);
+        finished = true;
+        wake.notify_all();
+    });
+
+    for (;;)
+    {
+        std::unique_lock<std::mutex> l (lock);
+        wake.wait (l, [&] { return pumpWanted || finished; });
+        if (finished)
+            break;
+        engine->deliverAudioThreadChanges();
+        test::dispatchPendingMessages();
+        pumpWanted = false;
+        wake.notify_all();
+    }
+    audio.join();
+    if (filter2CutoffAfter != nullptr)
+        *filter2CutoffAfter = engine->getNormalisedParameter (Param::flt2Cutoff, false, false);
+    plugin.reset();
+    test::dispatchPendingMessages();
+    return result;
+}
+
+float rms (const std::vector<float>& signal, int from, int length)
+{
+    double sum = 0.0;
+    for (int i = from; i < from + length; ++i)
+        sum += (double) signal[(size_t) i] * signal[(size_t) i];
+    return (float) std::sqrt (sum / length);
+}
+
+constexpr int threeMs = 144, twentyMs = 960;
+} // namespace
+
+TEST (HostAutomationGlide, OutputIsTheSameHoweverOftenTheMessageLoopRuns)
+{
+    // A volume, a pan and a cutoff, moved by the host at a block boundary under a held note,
+    // with the filters linked: filter 2 follows filter 1's cutoff in the same block.
+    const std::vector<HostChange> start { { Param::flt1Mode, 1.0f / 16.0f },  // "Clean LP"
+                                          { Param::flt2Mode, 2.0f / 16.0f },  // "Clean BP"
+                                          { Param::flt2Cutoff, 0.9f }, { Param::fltLink, 1.0f } };
+    const std::vector<HostChange> change { { Param::osc1Volume, 0.1f }, { Param::osc1Pan, 0.9f }, { Param::flt1Cutoff, 0.4f } };
+
+    float filter2Cutoff = 0.0f;
+    const auto never = renderWithMessageLoop (start, change, 0, { { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) } },
+                                              &filter2Cutoff);
+    ASSERT_GT (never.peak (changeAt - 4800, changeAt), 0.001f);
+    EXPECT_NEAR (filter2Cutoff, 0.3f, 1e-5f); // 0.9 at its distance -0.1 from filter 1's 1.0
+    for (const int every : { threeMs, twentyMs })
+    {
+        const auto pumped = renderWithMessageLoop (start, change, every);
+        ASSERT_EQ (pumped.left.size(), never.left.size());
+        int firstDifference = -1;
+        for (size_t i = 0; i < never.left.size() && firstDifference < 0; ++i)
+            if (pumped.left[i] != never.left[i] || pumped.right[i] != never.right[i])
+                firstDifference = (int) i;
+        EXPECT_EQ (firstDifference, -1) << "message loop every " << every << " samples";
+    }
+}
+
+TEST (HostAutomationGlide, AVolumeChangeGlidesFromTheOldLevelToTheNewWithoutJumps)
+{
+    // The note's level relative to the same note without the change, in 5 ms windows: the
+    // wave's own ripple cancels, leaving the gain the change applies.
+    const auto unchanged = renderWithMessageLoop ({}, {}, 0);
+    for (const int every : { 0, threeMs, twentyMs })
+    {
+        const auto render = renderWithMessageLoop ({}, { { Param::osc1Volume, 0.1f } }, every);
+        constexpr int window = 240;
+        const auto relativeLevel = [&] (int from) { return rms (render.left, from, window) / rms (unchanged.left, from, window); };
+
+        const float before = relativeLevel (changeAt - window);
+        const float after = relativeLevel (total - window);
+        ASSERT_NEAR (before, 1.0f, 1e-4f) << "every " << every;
+        ASSERT_LT (after, 0.5f) << "every " << every;
+
+        float previous = before;
+        for (int from = changeAt; from + window <= total; from += window)
+        {
+            const float level = relativeLevel (from);
+            // Never above the old level nor below the new one, and never back up beyond the
+            // few percent by which the other oscillators' share moves the ratio.
+            EXPECT_LE (level, before * 1.0001f) << "every " << every << ", at " << from;
+            EXPECT_GE (level, after * 0.9999f) << "every " << every << ", at " << from;
+            EXPECT_LE (level, previous * 1.05f) << "every " << every << ", at " << from;
+            previous = level;
+        }
+        // A glide, not a step: the first window after the change is still near the old level,
+        // and the new level is reached.
+        EXPECT_GT (relativeLevel (changeAt), 0.5f * (before + after)) << "every " << every;
+        EXPECT_NEAR (relativeLevel (total - 10 * window), after, 0.01f * after) << "every " << every;
+    }
+}
+
+TEST (HostAutomationGlide, AMonoLineWithGlideRendersTheSameTwiceInOneProcess)
+{
+    // A held note with three more over it in mono play with a glide, the play mode and glide
+    // time set by the host before the first block, as a command-line render sets them.
+    std::vector<TimedMessage> notes;
+    const auto note = [&] (int key, double at, double length)
+    {
+        notes.push_back ({ (int) (at * rate), juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) });
+        notes.push_back ({ (int) ((at + length) * rate), juce::MidiMessage::noteOff (1, key) });
+    };
+    note (57, 0.0, 1.9);
+    note (64, 0.5, 0.5);
+    note (60, 1.0, 0.5);
+    note (67, 1.5, 0.4);
+    const std::vector<HostChange> mono { { Param::polyMode, 0.5f }, { Param::glide, 0.3f } };
+
+    const auto first = renderWithMessageLoop (mono, {}, 0, notes);
+    const auto second = renderWithMessageLoop (mono, {}, threeMs, notes);
+    ASSERT_GT (first.peak(), 0.01f);
+    EXPECT_TRUE (first.left == second.left && first.right == second.right);
+}
