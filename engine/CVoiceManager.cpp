@@ -6,8 +6,6 @@
 #include "dsp/DefaultSampleRate.h"
 #include "engine/ModMatrix.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,27 +34,6 @@ namespace
     }
 }
 
-/** Keeps voices spare from the message thread. The audio thread cannot ask for more without
-    posting a message, which takes the message queue's lock: the timer looks instead. */
-class CVoiceManager::SpareVoiceTimer : public juce::Timer
-{
-public:
-    static constexpr int intervalMs = 50;
-
-    explicit SpareVoiceTimer (CVoiceManager& m) : manager (m) { startTimer (intervalMs); }
-    ~SpareVoiceTimer() override { stopTimer(); }
-
-    void timerCallback() override
-    {
-        manager.keepVoicesSpare();
-        if (manager.pool.getNumBuilt() >= Pool::maxVoices)
-            stopTimer();
-    }
-
-private:
-    CVoiceManager& manager;
-};
-
 CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::atomic<bool>& stealingSwitch)
     : processor (p),
       modMatrix (matrix),
@@ -82,12 +59,10 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
         processor.getParameter (index)->addListener (this);
         parameterChanged (processor.getParameter (index));
     }
-    spareVoiceTimer = std::make_unique<SpareVoiceTimer> (*this);
 }
 
 CVoiceManager::~CVoiceManager()
 {
-    spareVoiceTimer.reset();
     for (const int block : listenedBlocks)
         processor.getDataBlock (block)->removeListener (this);
     for (const int index : listenedParameters)
@@ -172,11 +147,7 @@ void CVoiceManager::setSongPosition (float samples) noexcept
 void CVoiceManager::setSampleRate (float rate)
 {
     pool.setSampleRate (rate);
-}
-
-void CVoiceManager::keepVoicesSpare()
-{
-    pool.keepVoicesSpare();
+    pool.buildAll();
 }
 
 //==============================================================================

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 #include <vector>
 
 namespace zarvo
@@ -21,12 +20,12 @@ class ModMatrix;
 
 /** Turns the engine's notes into voices and sums the voices into the engine's output.
 
-    It owns the voices (64 made at construction, more built on the message thread while
-    fewer than 16 stand spare, see VoicePool), the allocator that picks, steals and hands
-    over voices, the vibrato all voices share, and the tables every voice reads: the
-    three wavetables, the three sub-oscillator shapes, the harmonic-filter table and the
-    noise sample. Edits of those reach the audio thread through the tables' own hand-over
-    (the message thread writes a spare copy and publishes it), never through a lock.
+    It owns the voices (64 made at construction, the rest up to 272 when a sample rate is
+    set, see VoicePool), the allocator that picks, steals and hands over voices, the vibrato
+    all voices share, and the tables every voice reads: the three wavetables, the three
+    sub-oscillator shapes, the harmonic-filter table and the noise sample. Edits of those
+    reach the audio thread through the tables' own hand-over (the message thread writes a
+    spare copy and publishes it), never through a lock.
 
     Notes, controllers, updateBlock and render run on the audio thread and never allocate.
     The listener calls run on the message thread. getActiveVoiceCount may be read from any
@@ -66,12 +65,10 @@ public:
     int getActiveVoiceCount() const noexcept { return liveVoices.load (std::memory_order_relaxed); }
 
     //==============================================================================
-    /** Both filters of every voice. Allocates: call while processing is suspended. */
+    /** Both filters of every voice, and every voice the pool does not have yet built at
+        that rate, so that all of them exist before the engine plays. Allocates: call while
+        processing is suspended. */
     void setSampleRate (float rate);
-
-    /** Builds voices while fewer than 16 stand spare (message thread). A timer calls it
-        every 50 ms until the pool is full. */
-    void keepVoicesSpare();
 
     /** The display waveform of wavetable 0, 1 or 2 (message thread). */
     const std::vector<float>& getWaveformBuffer (int osc) const noexcept { return wavetables[(size_t) osc].getWaveform(); }
@@ -110,9 +107,6 @@ private:
     SharedHarmonicTable filterTable;
     SharedSampleBuffer noiseSample;
     std::vector<unsigned char> noiseBytes; // message thread: the block's bytes on their way
-
-    class SpareVoiceTimer;
-    std::unique_ptr<SpareVoiceTimer> spareVoiceTimer; // stopped first, before the pool goes
 
     CVoiceManager (const CVoiceManager&) = delete;
     CVoiceManager& operator= (const CVoiceManager&) = delete;

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace zarvo
@@ -14,13 +13,15 @@ namespace zarvo
 /** Owns every voice of one instance and keeps each voice in use in exactly one of two
     lists: free, or active in start order (oldest first).
 
-    The pool starts with 64 voices and grows by 16 up to 272, ahead of need and never on the
-    audio thread: keepVoicesSpare (message thread) builds voices while fewer than 16 stand
-    spare, into slots that never move, and publishes each batch with one release store of
-    the count. The audio thread takes published voices into the free list when it runs out.
-    A note that finds no voice ready below 272 takes over the oldest voice that has ended
-    or is fading out after a kill; at 272 voices in use a note gets none. Both lists hold
-    272 entries' room from the start, so the audio thread never allocates.
+    The pool builds 64 voices when it is made, all that a host which only looks at an instance
+    pays for, and the other 208 up to 272 in buildAll, which runs before the engine plays (when
+    it is prepared for a sample rate). So every voice the audio thread can use exists before
+    it starts, and which voice a note gets never depends on when another thread runs. The audio
+    thread takes the voices built later into the free list when it runs out. With 272 voices
+    in use a note gets none. An engine that plays without ever being prepared keeps its first
+    64: a note that finds none free takes over the oldest voice that has ended or (else) is
+    fading out after a kill. Both lists hold 272 entries' room from the start, so the audio
+    thread never allocates.
 
     Voice needs isFinished(), a killed field and setFilterSampleRate (float). */
 template <class Voice>
@@ -28,11 +29,10 @@ class VoicePool
 {
 public:
     static constexpr int initialVoices = 64;
-    static constexpr int growthStep = 16;
     static constexpr int maxVoices = 272;
 
-    /** Builds the first 64 voices with makeVoice, which is kept for growing: it is called
-        on the message thread only, never on the audio thread. */
+    /** Builds the first 64 voices with makeVoice, which is kept for buildAll: it is never
+        called on the audio thread. */
     explicit VoicePool (std::function<std::unique_ptr<Voice>()> makeVoice)
         : make (std::move (makeVoice))
     {
@@ -50,16 +50,15 @@ public:
         activeList.clear();
         taken = 0;
         takeBuiltVoices();
-        inUse.store (0, std::memory_order_relaxed);
     }
 
     //==============================================================================
     // Audio thread; never allocates, locks or waits.
 
     /** The last free voice moved to the end of the active list. With none free: the voices
-        built since are taken in first; failing that, below 272 voices the oldest active
-        voice that has ended or (else) was killed starts over at the end of the list; at
-        272, or with no such voice, null. */
+        built since are taken in first; failing that, with fewer than 272 built the oldest
+        active voice that has ended or (else) was killed starts over at the end of the list;
+        with all 272 in use, or no such voice, null. */
     Voice* acquireVoice() noexcept
     {
         if (freeList.empty())
@@ -71,7 +70,6 @@ public:
         Voice* voice = freeList.back();
         freeList.pop_back();
         activeList.push_back (voice);
-        inUse.store ((int) activeList.size(), std::memory_order_relaxed);
         return voice;
     }
 
@@ -87,38 +85,24 @@ public:
                 *keep++ = voice;
         }
         activeList.erase (keep, activeList.end());
-        inUse.store ((int) activeList.size(), std::memory_order_relaxed);
     }
 
     const std::vector<Voice*>& getActive() const noexcept { return activeList; }
     int getNumFree() const noexcept { return (int) freeList.size(); }
-    /** Voices in the two lists together: 64, growing by 16 up to 272. */
+    /** Voices in the two lists together: 64, then 272 once the audio thread has run out of
+        the first 64 after buildAll. */
     int getNumOffered() const noexcept { return taken; }
 
     //==============================================================================
-    // Message thread (or while processing is suspended).
+    // While the audio thread does not run (processing suspended); they allocate.
 
-    /** Builds 16 voices at a time while fewer than 16 of those built stand spare (not in
-        the active list as last published), up to 272. Returns whether it built any. */
-    bool keepVoicesSpare()
-    {
-        std::lock_guard<std::mutex> guard (buildLock);
-        bool grew = false;
-        int count = built.load (std::memory_order_relaxed);
-        while (count < maxVoices && count - inUse.load (std::memory_order_relaxed) < growthStep)
-        {
-            build (growthStep);
-            count = built.load (std::memory_order_relaxed);
-            grew = true;
-        }
-        return grew;
-    }
+    /** Builds every voice up to 272, at the rate set last. */
+    void buildAll() { build (maxVoices); }
 
     /** Every built voice's filters, and those of voices built later, so a voice taken in
-        later already has the rate. Allocates (comb lines): never on the audio thread. */
+        later already has the rate. Allocates (comb lines). */
     void setSampleRate (float rate)
     {
-        std::lock_guard<std::mutex> guard (buildLock);
         filterRate = rate;
         const int count = built.load (std::memory_order_relaxed);
         for (int i = 0; i < count; ++i)
@@ -129,8 +113,7 @@ public:
     int getNumBuilt() const noexcept { return built.load (std::memory_order_acquire); }
 
 private:
-    /** Up to count more voices, made whole before the audio thread can see them. Under
-        buildLock (or in the constructor). */
+    /** Up to count more voices, made whole before the audio thread can see them. */
     void build (int count)
     {
         const int first = built.load (std::memory_order_relaxed);
@@ -169,13 +152,11 @@ private:
     std::function<std::unique_ptr<Voice>()> make;
     std::array<std::unique_ptr<Voice>, maxVoices> slots;    // filled in order, never moved
     std::atomic<int> built { 0 };                           // slots filled and published
-    std::mutex buildLock;                                   // growth against rate changes
     float filterRate = 0.0f;                                // 0 until a rate is set
 
     // Audio thread's side.
     std::vector<Voice*> freeList, activeList;
     int taken = 0;                                          // built voices in the two lists
-    std::atomic<int> inUse { 0 };                           // the active list's length, for growth
 };
 
 } // namespace zarvo

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace zarvo
 {
@@ -47,7 +45,6 @@ struct Allocation
     VoicePool<FakeVoice> pool { [] { return std::make_unique<FakeVoice>(); } };
     VoiceAllocator<FakeVoice> allocator { pool };
     NoteOnSettings settings;
-    bool messageThreadKeepsUp = true;   // the pool grows between events, as the timer would
 
     /** Runs events separated by spaces: "on60", "on60@0.5" (velocity), "off60", "pedal",
         "lift", "poly", "mono", "legato", "tick" (finished voices leave), "kill". */
@@ -57,9 +54,6 @@ struct Allocation
         std::string event;
         while (in >> event)
         {
-            if (messageThreadKeepsUp)
-                pool.keepVoicesSpare();
-
             if (event.rfind ("on", 0) == 0)
             {
                 const auto at = event.find ('@');
@@ -218,7 +212,7 @@ TEST (VoiceAllocator, ModulatorsRedrawnOnlyForTheFirstVoiceAfterSilence)
         EXPECT_EQ (voice->monoResets, voice->key == 60 ? 2 : 1) << voice->key;
 }
 
-TEST (VoicePool, GrowsAheadOfNeedBy16To272ThenDrops)
+TEST (VoicePool, BuildsAll272AheadThenDropsTheNoteBeyond)
 {
     Allocation a;
     a.settings.stealing = false;
@@ -226,34 +220,23 @@ TEST (VoicePool, GrowsAheadOfNeedBy16To272ThenDrops)
     EXPECT_EQ (a.pool.getNumOffered(), 64);
     EXPECT_EQ (a.pool.getNumFree(), 64);
 
-    // 16 spare after 48 notes; the 49th leaves 15, and the message thread builds 16 more.
-    for (int i = 0; i < 48; ++i)
-        a.run ("on60");
-    a.pool.keepVoicesSpare();
-    EXPECT_EQ (a.pool.getNumBuilt(), 64);
-    a.run ("on60");
-    a.pool.keepVoicesSpare();
-    EXPECT_EQ (a.pool.getNumBuilt(), 80);
+    a.pool.buildAll();
+    EXPECT_EQ (a.pool.getNumBuilt(), 272);
     EXPECT_EQ (a.pool.getNumOffered(), 64) << "taken in only when the free list runs dry";
 
     // The audio thread's side never allocates, taking the new voices in included.
-    std::size_t allocations = 0;
-    for (int i = 49; i < 272; ++i)
     {
-        {
-            test::AllocationCounter counter;
+        test::AllocationCounter allocations;
+        for (int i = 0; i < 272; ++i)
             a.allocator.noteOn (i % 128, 1.0f, a.settings);
-            allocations += counter.count();
-        }
-        a.pool.keepVoicesSpare();
+        EXPECT_EQ (allocations.count(), 0u);
     }
-    EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (a.pool.getActive().size(), 272u);
     EXPECT_EQ (a.pool.getNumOffered(), 272);
-    EXPECT_EQ (a.pool.getNumBuilt(), 272);
+    EXPECT_EQ (a.pool.getNumFree(), 0);
 
     // The 273rd note still kills the oldest live voice (the limit is checked first), but
-    // gets no voice.
+    // gets no voice: with all 272 built none is taken over.
     EXPECT_EQ (a.allocator.countLive(), 4);
     a.run ("on100");
     EXPECT_EQ (a.pool.getActive().size(), 272u);
@@ -264,12 +247,14 @@ TEST (VoicePool, GrowsAheadOfNeedBy16To272ThenDrops)
     a.run ("tick on100");
     EXPECT_EQ (a.pool.getActive().back()->key, 100);
     EXPECT_EQ (a.pool.getNumOffered(), 272);
+
+    a.pool.buildAll();
+    EXPECT_EQ (a.pool.getNumBuilt(), 272) << "a second call builds nothing";
 }
 
-TEST (VoicePool, ANoteFindingNoVoiceReadyTakesOverTheOldestKilledVoice)
+TEST (VoicePool, WithOnlyTheFirst64ANoteFindingNoneFreeTakesOverTheOldestKilledVoice)
 {
     Allocation a;
-    a.messageThreadKeepsUp = false;     // the message thread is busy elsewhere
     a.settings.maxVoices = 16;
     for (int key = 0; key < 64; ++key)
         a.run ("on" + std::to_string (key));
@@ -290,18 +275,16 @@ TEST (VoicePool, ANoteFindingNoVoiceReadyTakesOverTheOldestKilledVoice)
     EXPECT_EQ (a.allocator.countLive(), 16) << "Max Voices holds";
     EXPECT_EQ (a.pool.getActive().front()->key, 1);
 
-    // Once the message thread has built more, notes get voices of their own again.
-    a.pool.keepVoicesSpare();
-    EXPECT_EQ (a.pool.getNumBuilt(), 80);
+    // Once all are built, notes get voices of their own again.
+    a.pool.buildAll();
     a.run ("on101");
     EXPECT_EQ (a.pool.getActive().size(), 65u);
     EXPECT_EQ (a.pool.getActive().back()->key, 101);
 }
 
-TEST (VoicePool, WithNoKilledVoiceANoteFindingNoneReadyGetsNone)
+TEST (VoicePool, WithNoKilledVoiceANoteFindingNoneFreeGetsNone)
 {
     Allocation a;
-    a.messageThreadKeepsUp = false;
     a.settings.maxVoices = 272;
     a.settings.stealing = false;
     for (int i = 0; i < 64; ++i)
@@ -312,36 +295,10 @@ TEST (VoicePool, WithNoKilledVoiceANoteFindingNoneReadyGetsNone)
     EXPECT_NE (a.pool.getActive().back()->key, 61) << "a sounding voice is never cut off";
 }
 
-TEST (VoicePool, GrowsOnOneThreadWhileAnotherPlays)
-{
-    Allocation a;
-    a.messageThreadKeepsUp = false;
-    a.settings.maxVoices = 16;
-    a.settings.stealing = false;
-    std::atomic<bool> done { false };
-    // The audio side plays chords of 70 until it has taken in voices grown meanwhile (a
-    // note that finds none ready meanwhile takes over a killed one).
-    std::thread audio ([&] {
-        for (int round = 0; round < 100000 && a.pool.getNumOffered() < 80; ++round)
-        {
-            for (int i = 0; i < 70; ++i)
-                a.allocator.noteOn (i % 128, 1.0f, a.settings);
-            for (auto* voice : a.pool.getActive())
-                voice->kill();
-            a.pool.removeFinished();
-        }
-        done = true;
-    });
-    while (! done)
-        a.pool.keepVoicesSpare();
-    audio.join();
-    EXPECT_GE (a.pool.getNumOffered(), 80);
-    EXPECT_LE (a.pool.getNumBuilt(), 96) << "70 in use at most: 96 keep 16 spare";
-}
-
 TEST (VoiceAllocator, FailedMonoStartLeavesTheStack)
 {
     Allocation a;
+    a.pool.buildAll();
     a.allocator.setPolyMode (mono);
     // Each mono note kills the one before and pushes it; the stack keeps the newest 128.
     for (int i = 0; i < 272; ++i)

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace zarvo;
 
@@ -44,19 +50,6 @@ protected:
     }
 
     CVoiceManager& voices() { return engine->getVoiceManager(); }
-
-    /** Runs the message loop as a host's message thread would (the pool's timer looks every
-        50 ms) until the pool has built count voices; false after two seconds without. */
-    bool messageThreadGrowsPoolTo (int count)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 2000;
-        while (voices().getPool().getNumBuilt() < count && juce::Time::getMillisecondCounter() < end)
-        {
-            test::dispatchPendingMessages();
-            juce::Thread::sleep (5);
-        }
-        return voices().getPool().getNumBuilt() >= count;
-    }
 
     /** Audio-thread work counted for allocations on this thread. */
     template <typename Work>
@@ -111,19 +104,8 @@ TEST_F (EngineVoicesTest, NoAllocationAcrossNoteOnAndOffUpTo272Voices)
     engine->setSampleRate (44100.0f);
     engine->setPolyphonyStealing (false);
     setPlain (Param::maxVoices, 16.0f);
+    ASSERT_EQ (voices().getPool().getNumBuilt(), 272) << "all built with the rate";
     ASSERT_TRUE (subBlock());
-
-    // The pool grown to its maximum first, as the message thread does while voices are used.
-    for (int i = 0; i < 272; ++i)
-    {
-        engine->noteOn (i % 128, 1.0f);
-        voices().keepVoicesSpare();
-    }
-    ASSERT_EQ (voices().getPool().getNumBuilt(), 272);
-    engine->allNotesOff();
-    for (int block = 0; block < 20; ++block)
-        ASSERT_TRUE (subBlock());
-    ASSERT_TRUE (voices().getPool().getActive().empty());
 
     test::AllocationCounter allocations;
     for (int i = 0; i < 300; ++i)
@@ -146,26 +128,17 @@ TEST_F (EngineVoicesTest, NoAllocationAcrossNoteOnAndOffUpTo272Voices)
     EXPECT_TRUE (voices().getPool().getActive().empty());
 }
 
-TEST_F (EngineVoicesTest, AChordBeyondTheFirstPoolPlaysOnceTheMessageThreadHasGrownIt)
+TEST_F (EngineVoicesTest, EveryKeyOfAChordBeyondTheFirst64VoicesGetsAVoiceOfItsOwn)
 {
+    ASSERT_EQ (voices().getPool().getNumBuilt(), 64);
     engine->setSampleRate (48000.0f);
     setPlain (Param::maxVoices, 16.0f);
     ASSERT_TRUE (subBlock());
-    ASSERT_EQ (voices().getPool().getNumBuilt(), 64);
 
-    // 100 keys at once: the first 64 voices are ready; the message thread builds more while
-    // 16 or fewer stand spare.
+    // 100 keys at once, with no message loop running: the voices built with the rate are
+    // all there.
     std::size_t allocations = 0;
-    for (int key = 0; key < 50; ++key)
-        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
-    ASSERT_TRUE (messageThreadGrowsPoolTo (80));
-    for (int key = 50; key < 66; ++key)
-        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
-    ASSERT_TRUE (messageThreadGrowsPoolTo (96));
-    for (int key = 66; key < 82; ++key)
-        countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
-    ASSERT_TRUE (messageThreadGrowsPoolTo (112));
-    for (int key = 82; key < 100; ++key)
+    for (int key = 0; key < 100; ++key)
         countAllocations (allocations, [&] { engine->noteOn (key + 10, 1.0f); });
 
     const auto& active = voices().getPool().getActive();
@@ -188,13 +161,12 @@ TEST_F (EngineVoicesTest, AChordBeyondTheFirstPoolPlaysOnceTheMessageThreadHasGr
     EXPECT_EQ (allocations, 0u);
 }
 
-TEST_F (EngineVoicesTest, ANoteFindingNoVoiceReadyStealsOneFadingOut)
+TEST_F (EngineVoicesTest, WithNoRateSetANoteFindingNoVoiceFreeStealsOneFadingOut)
 {
-    engine->setSampleRate (44100.0f);
+    // Never prepared: the engine plays at the default rate on its first 64 voices.
     setPlain (Param::maxVoices, 16.0f);
     ASSERT_TRUE (subBlock());
 
-    // No message loop runs: the pool keeps its first 64 voices.
     std::size_t allocations = 0;
     for (int key = 0; key < 70; ++key)
         countAllocations (allocations, [&] { engine->noteOn (key + 20, 1.0f); });
@@ -206,6 +178,94 @@ TEST_F (EngineVoicesTest, ANoteFindingNoVoiceReadyStealsOneFadingOut)
         countAllocations (allocations, [&] { ASSERT_TRUE (subBlock()); });
     EXPECT_GT (peak(), 0.0f);
     EXPECT_EQ (allocations, 0u);
+}
+
+/** What a dense stream sounds like through the plug-in's block path, in a fresh instance
+    prepared at 48 kHz for 512-sample blocks. From 0.1 s on a new key comes every 8 samples
+    for 0.4 s, each held 20 ms, with "Max Voices" 16: every note steals the oldest live voice,
+    whose 10 ms fade goes on beside the others, so some 76 voices sound at once.
+
+    The blocks run on an audio thread of their own, one every 3 ms; with pumpMessages this
+    thread runs the message loop meanwhile, as a host's message thread does. (A new thread
+    starts the random numbers afresh, so two renders in one process can be compared.) */
+struct DenseRender
+{
+    std::vector<float> samples;     // both channels, interleaved
+    int mostVoicesInUse = 0;        // at a block's end
+    std::size_t allocations = 0;    // in the block calls
+};
+
+static DenseRender renderDenseStream (bool pumpMessages)
+{
+    constexpr int rate = 48000, blockSize = 512, length = rate * 6 / 10;
+    constexpr int streamStart = rate / 10, streamEnd = rate / 2, spacing = 8, held = rate / 50;
+
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* engine = dynamic_cast<Processor*> (dynamic_cast<JuceProcessorWrapper&> (*plugin).getEngine());
+    engine->getParameter (Param::maxVoices)->setValue (16.0f);
+    plugin->prepareToPlay (rate, blockSize);
+    test::dispatchPendingMessages();
+
+    DenseRender result;
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+        for (int start = 0; start < length; start += blockSize)
+        {
+            midi.clear();
+            for (int at = streamStart; at < streamEnd; at += spacing)
+            {
+                const int key = 24 + (at / spacing) % 80;
+                if (at >= start && at < start + blockSize)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), at - start);
+                if (at + held >= start && at + held < start + blockSize)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, key), at + held - start);
+            }
+            buffer.clear();
+            {
+                test::AllocationCounter allocations;
+                plugin->processBlock (buffer, midi);
+                result.allocations += allocations.count();
+            }
+            for (int i = 0; i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    result.samples.push_back (buffer.getSample (ch, i));
+            result.mostVoicesInUse = std::max (result.mostVoicesInUse, (int) engine->getVoiceManager().getPool().getActive().size());
+            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        }
+        done = true;
+    });
+    while (pumpMessages && ! done)
+    {
+        test::dispatchPendingMessages();
+        juce::Thread::sleep (1);
+    }
+    audio.join();
+
+    plugin.reset();
+    test::dispatchPendingMessages();
+    return result;
+}
+
+TEST_F (EngineVoicesTest, ADenseStreamSoundsTheSameWhetherOrNotTheMessageLoopRuns)
+{
+    const auto alone = renderDenseStream (false);
+    const auto pumped = renderDenseStream (true);
+
+    // Every stolen voice fades out beside the notes after it: more than the first 64
+    // voices sound at once, none taken over in its fade.
+    EXPECT_GT (alone.mostVoicesInUse, 64);
+    EXPECT_EQ (pumped.mostVoicesInUse, alone.mostVoicesInUse);
+    EXPECT_EQ (alone.allocations, 0u);
+
+    ASSERT_EQ (alone.samples.size(), pumped.samples.size());
+    std::size_t firstDifference = alone.samples.size();
+    for (std::size_t i = 0; i < alone.samples.size() && firstDifference == alone.samples.size(); ++i)
+        if (alone.samples[i] != pumped.samples[i])
+            firstDifference = i;
+    EXPECT_EQ (firstDifference, alone.samples.size()) << "first differing frame " << firstDifference / 2;
 }
 
 TEST_F (EngineVoicesTest, PlayModeChangeSilencesTheVoicesWithinOneSubBlock)
