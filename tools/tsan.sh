@@ -18,4 +18,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)
 export ZARVO_TEST=1
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_core_tests --gtest_color=no --gtest_filter='SequencedBytes.*'
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_plugin_tests --gtest_color=no \
-  --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*'
+  --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*:HostAutomationGlide.*:EngineVoicesTest.ADenseStream*'
