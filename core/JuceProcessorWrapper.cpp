@@ -92,6 +92,7 @@ void JuceProcessorWrapper::reset()
     if (engine != nullptr)
         engine->reset();
     midiQueue.reset();
+    minimumNoteLength.reset();
 }
 
 //==============================================================================
@@ -226,12 +227,14 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     {
         const int length = std::min (sub, n - start);
         const int end = start + length;
+        releaseHeldNoteOffs();
         dispatchEventsBefore (end, offset + std::min (end, n - 1), outputChannel, midiOut);
 
         engine->setTempo (host.tempo);
         engine->setPositions (engine->getSongPosition(), engine->getKeyPosition());
         engine->updateBlock (length);
         engine->render (left + start, right + start, length);
+        minimumNoteLength.advance (length);
     }
 
     midiQueue.endBlock (n);
@@ -242,6 +245,11 @@ void JuceProcessorWrapper::dispatchEventsBefore (int end, int outPos, int output
     MidiEvent event;
     while (midiQueue.popEventBefore (event, end))
         dispatchEvent (event, outPos, outputChannel, midiOut);
+}
+
+void JuceProcessorWrapper::releaseHeldNoteOffs()
+{
+    minimumNoteLength.releaseDue ([this] (int key, float velocity) { engine->noteOff (key, velocity); });
 }
 
 void JuceProcessorWrapper::takeReservedMidiStorage (juce::MidiBuffer& hostBuffer) noexcept
@@ -269,16 +277,26 @@ void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, in
             engine->handleController (event.data, event.value);
             break;
         case MidiEventType::NoteOn:
+            // A release still held back for this key belongs to its earlier note: it goes
+            // first, so it cannot end the new one.
+            minimumNoteLength.releaseKey (event.data, [this] (int key, float velocity) {
+                engine->noteOff (key, velocity);
+            });
             engine->noteOn (event.data, event.value);
+            minimumNoteLength.noteStarted (event.data, engine->getControlBlockSize());
             if (isMidiKey (event.data))
                 midiOut.addEvent (juce::MidiMessage::noteOn (outputChannel, event.data, event.value), outPos);
             break;
         case MidiEventType::NoteOff:
-            engine->noteOff (event.data, event.value);
+            // A note that has not sounded a sub-block yet is released later; the MIDI out
+            // still passes the note off on now.
+            if (! minimumNoteLength.holdNoteOff (event.data, event.value))
+                engine->noteOff (event.data, event.value);
             if (isMidiKey (event.data))
                 midiOut.addEvent (juce::MidiMessage::noteOff (outputChannel, event.data, event.value), outPos);
             break;
         case MidiEventType::AllNotesOff:
+            minimumNoteLength.reset(); // every note ends here, held back or not
             engine->allNotesOff();
             midiOut.addEvent (juce::MidiMessage::allNotesOff (outputChannel), outPos);
             break;
@@ -293,6 +311,7 @@ void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, in
             engine->aftertouch (event.data, event.value);
             break;
         case MidiEventType::Reset:
+            minimumNoteLength.reset();
             engine->reset();
             midiOut.addEvent (juce::MidiMessage::allNotesOff (outputChannel), outPos);
             break;

@@ -3,6 +3,7 @@
 #include "core/BaseProcessor.h"
 #include "core/IParameterHost.h"
 #include "core/MidiEventQueue.h"
+#include "core/MinimumNoteLength.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -90,10 +91,13 @@ private:
                        int outputChannel, juce::MidiBuffer& midiOut);
     void dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
     void dispatchEvent (const MidiEvent& event, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
+    /** Hands the engine the note offs held back for notes that have now sounded long enough. */
+    void releaseHeldNoteOffs();
     void takeReservedMidiStorage (juce::MidiBuffer& hostBuffer) noexcept;
 
     std::unique_ptr<BaseProcessor> engine;
     MidiEventQueue midiQueue;
+    MinimumNoteLength minimumNoteLength; // every note sounds at least one sub-block
     // Substitute right channel for a mono output bus, and left channel for a buffer without
     // channels; both sized in prepareToPlay, never on the audio thread.
     std::vector<float> monoScratch, silentLeft;

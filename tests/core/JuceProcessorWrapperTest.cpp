@@ -137,7 +137,7 @@ TEST_F (WrapperTest, EventsAt40And63OfA64SampleBlockLeaveTogetherAtTheLastSample
     prepare();
     juce::MidiBuffer in;
     in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 40);
-    in.addEvent (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 10), 63);
+    in.addEvent (juce::MidiMessage::noteOff (1, 62, (juce::uint8) 10), 63);
     const auto out = messagesOf (process (64, in));
 
     const auto on = callsNamed ("noteOn");
@@ -152,6 +152,95 @@ TEST_F (WrapperTest, EventsAt40And63OfA64SampleBlockLeaveTogetherAtTheLastSample
     EXPECT_TRUE (out[1].message.isNoteOff());
     EXPECT_EQ (out[0].position, 63);
     EXPECT_EQ (out[1].position, 63);
+}
+
+//==============================================================================
+// Every note reaches the engine for at least one sub-block (32 samples rendered), whatever
+// the host's block lengths; the MIDI out still sends its note off where it came.
+struct ShortNoteCase
+{
+    const char* name;
+    int blockLength;
+    int onAt, offAt;        // samples from the start
+    int renderedBeforeOff;  // samples the engine renders between the note on and the note off
+    int offSentAt;          // the note off's place in the MIDI out, from the start
+};
+
+class WrapperShortNotes : public WrapperTest, public ::testing::WithParamInterface<ShortNoteCase> {};
+
+TEST_P (WrapperShortNotes, NoteOffReachesTheEngineOnlyAfterTheNoteSoundedOneSubBlock)
+{
+    const auto& c = GetParam();
+    prepare();
+
+    std::vector<OutMessage> sent;
+    for (int start = 0; start < 1024; start += c.blockLength)
+    {
+        juce::MidiBuffer in;
+        if (c.onAt >= start && c.onAt < start + c.blockLength)
+            in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), c.onAt - start);
+        if (c.offAt >= start && c.offAt < start + c.blockLength)
+            in.addEvent (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 20), c.offAt - start);
+        for (const auto& m : messagesOf (process (c.blockLength, in)))
+            sent.push_back ({ start + m.position, m.message });
+    }
+
+    const auto on = callsNamed ("noteOn");
+    const auto off = callsNamed ("noteOff");
+    ASSERT_EQ (on.size(), 1u);
+    ASSERT_EQ (off.size(), 1u);
+    int rendered = 0;
+    for (int r = on[0].renderIndex; r < off[0].renderIndex; ++r)
+        rendered += engine->renderSizes[(size_t) r];
+    EXPECT_EQ (rendered, c.renderedBeforeOff);
+    EXPECT_FLOAT_EQ (off[0].b, 20.0f / 127.0f);
+
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_TRUE (sent[0].message.isNoteOn());
+    EXPECT_TRUE (sent[1].message.isNoteOff());
+    EXPECT_EQ (sent[1].position, c.offSentAt);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    BlockLengthsAndNoteLengths, WrapperShortNotes,
+    ::testing::Values (
+        ShortNoteCase { "OnAndOffInOneSubBlock", 512, 40, 63, 32, 64 },
+        ShortNoteCase { "OnAndOffAtOneSample", 512, 31, 31, 32, 32 },
+        ShortNoteCase { "OffAtTheLastSampleOfItsBlock", 64, 40, 63, 32, 63 },
+        ShortNoteCase { "SevenSampleBlocks", 7, 30, 33, 35, 34 },
+        ShortNoteCase { "OneSampleBlocks", 1, 10, 10, 32, 10 },
+        ShortNoteCase { "InTheRestOfAHundredSampleBlock", 100, 97, 98, 36, 99 },
+        ShortNoteCase { "OverABlockEndSoonerThanASubBlock", 100, 97, 110, 36, 132 },
+        ShortNoteCase { "OneSubBlockLongAsBefore", 512, 32, 64, 32, 96 },
+        ShortNoteCase { "LongerInShortBlocksAsBefore", 7, 30, 100, 70, 104 }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+TEST_F (WrapperTest, AHeldBackNoteOffNeverEndsTheNextNoteOfItsKey)
+{
+    // A key pressed again in the same sub-block, and a key pressed again after an all notes
+    // off: the new note sounds until its own note off.
+    const auto noteOn = [] { return juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100); };
+    const auto noteOff = [] { return juce::MidiMessage::noteOff (1, 60); };
+    for (const bool allNotesOffBetween : { false, true })
+    {
+        prepare();
+        juce::MidiBuffer in;
+        in.addEvent (noteOn(), 40);
+        in.addEvent (noteOff(), 45);
+        if (allNotesOffBetween)
+            in.addEvent (juce::MidiMessage::allNotesOff (1), 47);
+        in.addEvent (noteOn(), 50);
+        in.addEvent (noteOff(), 300);
+        process (512, in);
+        process (512);
+
+        const auto ons = callsNamed ("noteOn");
+        ASSERT_EQ (ons.size(), 2u);
+        for (const auto& off : callsNamed ("noteOff"))
+            EXPECT_FALSE (off.renderIndex > ons[1].renderIndex && off.renderIndex < 9)
+                << "released at sub-block " << off.renderIndex << (allNotesOffBetween ? " after all notes off" : "");
+        EXPECT_EQ (callsNamed ("noteOff").back().renderIndex, 9); // the one at 300
+    }
 }
 
 //==============================================================================
@@ -256,11 +345,11 @@ TEST_F (WrapperTest, NotesOutsideTheMidiRangeReachTheEngineButNotTheMidiOut)
     auto& own = wrapper.getMidiQueue().getOwnEvents();
     own.push_back ({ MidiEventType::NoteOn, 0, 144, 1.0f });
     own.push_back ({ MidiEventType::NoteOn, 1, 127, 1.0f });
-    own.push_back ({ MidiEventType::NoteOff, 2, 144, 0.0f });
-    own.push_back ({ MidiEventType::NoteOff, 3, 128, 0.0f });
-    own.push_back ({ MidiEventType::NoteOff, 4, 127, 0.0f });
+    own.push_back ({ MidiEventType::NoteOff, 34, 144, 0.0f });
+    own.push_back ({ MidiEventType::NoteOff, 35, 128, 0.0f });
+    own.push_back ({ MidiEventType::NoteOff, 36, 127, 0.0f });
 
-    const auto out = messagesOf (process (32));
+    const auto out = messagesOf (process (64));
     const auto ons = callsNamed ("noteOn");
     const auto offs = callsNamed ("noteOff");
     ASSERT_EQ (ons.size(), 2u);

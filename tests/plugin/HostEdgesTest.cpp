@@ -2,6 +2,7 @@
 // than the host announced, with notes and automation.
 
 #include "core/ParameterIds.h"
+#include "engine/VoiceAllocator.h"
 #include "support/HostBlockRender.h"
 #include "support/PluginFixture.h"
 
@@ -38,13 +39,16 @@ struct BlockLengthCase
     std::function<int (int)> length;
 };
 
-class HostBlockLengths : public test::PluginFixture,
-                         public ::testing::WithParamInterface<BlockLengthCase>
+class FreshPluginRenders : public test::PluginFixture
 {
 protected:
-    test::HostRender render (const std::vector<TimedMessage>& input, const std::function<int (int)>& length)
+    /** A new plug-in, set up by setup when given, renders the input. */
+    test::HostRender render (const std::vector<TimedMessage>& input, const std::function<int (int)>& length,
+                             const std::function<void (Processor&)>& setup = {})
     {
-        plugin.reset (createPluginFilter());
+        SetUp();
+        if (setup)
+            setup (*engine);
         plugin->prepareToPlay (rate, 512);
         // On a thread of its own, as an audio thread: its random numbers start afresh, so
         // every render of the table hears the same detuning and phases.
@@ -54,6 +58,9 @@ protected:
         return result;
     }
 };
+
+class HostBlockLengths : public FreshPluginRenders,
+                         public ::testing::WithParamInterface<BlockLengthCase> {};
 
 TEST_P (HostBlockLengths, EveryNoteSoundsAsInLongBlocksWithinOneSubBlock)
 {
@@ -97,6 +104,48 @@ INSTANTIATE_TEST_SUITE_P (
         BlockLengthCase { "ThirtyTwo", [] (int) { return 32; } },
         BlockLengthCase { "ThirtyThree", [] (int) { return 33; } },
         BlockLengthCase { "ChangingEveryCall", [] (int call) { return 1 + (call * 37) % 97; } }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
+// Drum pads and step sequencers send notes shorter than a sub-block: each sounds at least one
+// sub-block, at any block length and alignment and in every play mode.
+struct ShortNoteCase
+{
+    const char* name;
+    std::function<int (int)> length;
+    PolyMode mode;
+    int at, noteLength; // samples
+};
+
+class ShortNotes : public FreshPluginRenders,
+                   public ::testing::WithParamInterface<ShortNoteCase> {};
+
+TEST_P (ShortNotes, SoundLikeANoteOfOneSubBlock)
+{
+    const auto& c = GetParam();
+    const auto mode = [&c] (Processor& e) { e.getParameter (Param::polyMode)->setValueWithoutGlide ((float) c.mode); };
+    const int subBlockStart = 4800;
+    const auto reference = render (notesAt ({ 60 }, subBlockStart, 32), [] (int) { return 512; }, mode);
+    const auto played = render (notesAt ({ 60 }, c.at, c.noteLength), c.length, mode);
+
+    const float referencePeak = reference.peak();
+    ASSERT_GT (referencePeak, 0.01f);
+    EXPECT_GT (played.peak(), 0.5f * referencePeak);
+    EXPECT_LT (played.peak(), 1.5f * referencePeak);
+    EXPECT_LT (played.peak (total - 500), 2.0f * reference.peak (total - 500)) << "and it ends as that one does";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ShortNotesTable, ShortNotes,
+    ::testing::Values (
+        ShortNoteCase { "FromASubBlockStart", [] (int) { return 512; }, PolyMode::poly, 4800, 24 },
+        ShortNoteCase { "OnAndOffAtTheSubBlocksLastSample", [] (int) { return 512; }, PolyMode::poly, 4831, 0 },
+        ShortNoteCase { "Mono", [] (int) { return 512; }, PolyMode::mono, 4810, 5 },
+        ShortNoteCase { "Legato", [] (int) { return 512; }, PolyMode::legato, 4810, 5 },
+        ShortNoteCase { "SevenSampleBlocks", [] (int) { return 7; }, PolyMode::poly, 4802, 3 },
+        ShortNoteCase { "OneSampleBlocks", [] (int) { return 1; }, PolyMode::poly, 4800, 0 },
+        ShortNoteCase { "InTheRestOfAHundredSampleBlock", [] (int) { return 100; }, PolyMode::poly, 4896, 2 },
+        ShortNoteCase { "ChangingBlocks", [] (int call) { return 1 + (call * 37) % 97; }, PolyMode::poly, 4800, 0 }),
     [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================

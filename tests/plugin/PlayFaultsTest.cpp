@@ -102,6 +102,39 @@ TEST_F (PlayFaults, KeysHeldWhenTheArpeggiatorIsSwitchedOnAreArpeggiated)
 }
 
 //==============================================================================
+// Notes shorter than a sub-block (44100 / 32 ticks; 0.1 s falls 26 samples into one).
+TEST_F (PlayFaults, AShortNoteUnderTheSustainPedalSoundsUntilThePedalLifts)
+{
+    const auto pedal = [] (double seconds, int value) {
+        return TimedMessage { at (seconds), juce::MidiMessage::controllerEvent (1, 64, value) };
+    };
+    const TimedMessage shortOff { at (0.1) + 3, juce::MidiMessage::noteOff (1, 60) };
+    const auto r = play ({ pedal (0.0, 127), on (0.1, 60), shortOff, pedal (0.6, 0) }, 1.6);
+
+    const float held = r.peak (at (0.5), at (0.6));
+    EXPECT_GT (held, 0.01f) << "the pedal holds the note";
+    EXPECT_LT (r.peak (at (1.5), at (1.6)), 0.01f * held) << "and lets it go";
+}
+
+TEST_F (PlayFaults, ArpeggiatorStepsWithoutGateEachSound)
+{
+    load (Param::arpPower, 1.0f);
+    for (int s = 0; s < 16; ++s)
+        load (Param::arpGate01 + s, 0.0f); // one-sample notes
+    const auto r = play ({ on (0.0, 60), off (1.0, 60) }, 1.0);
+
+    int steps = 0;
+    for (const auto& s : r.sent)
+    {
+        if (! s.message.isNoteOn() || s.position + 1000 > at (1.0))
+            continue;
+        ++steps;
+        EXPECT_GT (r.peak (s.position, s.position + 1000), 0.01f) << "the step at " << s.position;
+    }
+    EXPECT_GE (steps, 4);
+}
+
+//==============================================================================
 TEST_F (PlayFaults, AllNotesOffAndAllSoundOffFromTheHostEndEveryNote)
 {
     for (const int number : { 123, 120 })
