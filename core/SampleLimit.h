@@ -12,11 +12,15 @@ namespace zarvo
     as a float is exact far beyond it. */
 constexpr int64_t maxSampleFrames = int64_t (1) << 23;
 
-/** The largest sample value a noise-sample record holds. The WAV reader scales every file to
-    a peak of 1, but records stored by earlier versions may hold louder samples, which keep
-    loading; far louder values could only come from a damaged or hostile record, and would
-    overflow the noise oscillator's sums. */
-constexpr float largestSampleValue = 65536.0f;
+/** The largest sample value a noise-sample record holds. The WAV import scales every file to
+    a peak of exactly 1, and the record writer limits values to this; the small margin above 1
+    only allows for rounding. A louder record could only come from a damaged or hostile state
+    or preset, and would play far too loud: loading refuses it. */
+constexpr float largestSampleValue = 1.0f + 1.0f / 1024.0f;
+
+/** The noise oscillator limits every value it reads to this, for a record put into its block
+    past every loader: larger values would overflow its sums. */
+constexpr float sampleReadLimit = 65536.0f;
 
 /** The highest sample rate a noise-sample record holds: a WAV file stores its rate in 32 bits. */
 constexpr float highestSampleFileRate = 4294967295.0f;

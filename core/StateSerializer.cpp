@@ -59,8 +59,8 @@ namespace
         const auto n = (size_t) frames;
         if (size != noiseSampleRecordBytes ((int64_t) n))
             return false;
-        // Values beyond any stored sound's (or not numbers) are no sample of ours, and huge
-        // ones would overflow the oscillator.
+        // Values beyond what our writer stores (or not numbers) are no sample of ours, and
+        // would play far too loud.
         for (size_t i = 2; i < 2 * n + 2; ++i)
             if (! (std::abs (floatAt (data, i)) <= largestSampleValue))
                 return false;

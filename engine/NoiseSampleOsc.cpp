@@ -83,9 +83,9 @@ void NoiseSampleOsc::readSample (float& left, float& right) noexcept
 
     auto at = [] (const unsigned char* channel, int index) { return readLittleEndianFloat (channel + 4 * (size_t) index); };
 
-    // The block may hold anything a writer put there: a value that is not finite, or one
-    // beyond what a file of ours holds, would overflow the DC blocker and stay in it.
-    const auto value = [] (float v) { return limited (v, -largestSampleValue, largestSampleValue, 0.0f); };
+    // The block may hold anything a writer put there: a value that is not finite, or a huge
+    // one, would overflow the DC blocker and stay in it.
+    const auto value = [] (float v) { return limited (v, -sampleReadLimit, sampleReadLimit, 0.0f); };
     left = value (fraction * value (at (record.left, next)) + (1.0f - fraction) * value (at (record.left, i)));
     right = value (fraction * value (at (record.right, next)) + (1.0f - fraction) * value (at (record.right, i)));
 }

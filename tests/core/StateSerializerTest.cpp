@@ -427,6 +427,29 @@ TEST_F (StateXml, NoiseSampleChangesSizeOnlyAsAConsistentRecord)
     EXPECT_EQ (noise->getData().getSize(), 0u);
 }
 
+TEST_F (StateXml, NoiseSampleLoadsOnlyWithinAPeakOfOneAndARoundingMargin)
+{
+    // The WAV import scales every file to a peak of exactly 1; a margin of 1/1024 above it
+    // allows for rounding, and anything louder is refused like any other bad record.
+    auto* noise = engine.getDataBlock (Block::noiseSample);
+    const auto previous = noiseSample (2, 44100.0f, 0.25f);
+    struct Row
+    {
+        float value;
+        bool loads;
+    };
+    for (const auto& row : { Row { 1.0f, true }, Row { -1.0f, true }, Row { 1.0009765625f, true }, Row { -1.0009765625f, true },
+                             Row { 1.001f, false }, Row { -1.5f, false }, Row { 65536.0f, false }, Row { -65536.0f, false } })
+    {
+        noise->replaceData (previous.getData(), previous.getSize());
+        auto record = noiseSample (3, 48000.0f, 0.125f);
+        writeFloat (record, 6, row.value);
+        const auto xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, record.toBase64Encoding()) + "</blocks>");
+        ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
+        EXPECT_EQ (noise->getData(), row.loads ? record : noise->getDefaultData()) << row.value;
+    }
+}
+
 //==============================================================================
 TEST_F (StateXml, GroupSerializerEnumeratesOnlyItsOwnItemsWithExclusionsAndRemaps)
 {

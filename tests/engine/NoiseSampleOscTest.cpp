@@ -41,10 +41,19 @@ Bytes record (int frames, float rate, Left left, Right right)
     return b;
 }
 
-// Left frame i holds i, right frame i holds -i.
+// Left frame i holds i, right frame i holds -i, so a value read tells where it was read.
+// Written raw: the writer limits values to a peak of about 1.
 Bytes rampRecord (int frames, float rate)
 {
-    return record (frames, rate, [] (int i) { return (float) i; }, [] (int i) { return -(float) i; });
+    Bytes b (8 + 8 * (size_t) frames);
+    writeLittleEndianFloat (b.data(), rate);
+    writeLittleEndianFloat (b.data() + 4, (float) frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        writeLittleEndianFloat (b.data() + 8 + 4 * (size_t) i, (float) i);
+        writeLittleEndianFloat (b.data() + 8 + 4 * (size_t) (frames + i), -(float) i);
+    }
+    return b;
 }
 
 // Raw bytes with any header, for records no writer of ours makes.
@@ -109,15 +118,21 @@ struct NoiseFixture
 //==============================================================================
 TEST (StoreNoiseSample, WritesTheRecordLayout)
 {
-    const Bytes b = rampRecord (1000, 44100.0f);
+    const auto fraction = [] (int i) { return (float) i / 1000.0f; };
+    const Bytes b = record (1000, 44100.0f, fraction, [&] (int i) { return -fraction (i); });
     ASSERT_EQ (b.size(), 8008u);
     EXPECT_EQ (floatAt (b, 0), 44100.0f);
     EXPECT_EQ (floatAt (b, 1), 1000.0f);
-    for (size_t i : { 0u, 1u, 500u, 999u })
+    for (int i : { 0, 1, 500, 999 })
     {
-        EXPECT_EQ (floatAt (b, 2 + i), (float) i);
-        EXPECT_EQ (floatAt (b, 1002 + i), -(float) i);
+        EXPECT_EQ (floatAt (b, 2 + (size_t) i), fraction (i));
+        EXPECT_EQ (floatAt (b, 1002 + (size_t) i), -fraction (i));
     }
+
+    // Louder values than an imported file holds are limited to what a state loads again.
+    const Bytes loud = record (2, 48000.0f, [] (int) { return 65536.0f; }, [] (int) { return -1.5f; });
+    EXPECT_EQ (floatAt (loud, 2), largestSampleValue);
+    EXPECT_EQ (floatAt (loud, 5), -largestSampleValue);
 
     // Values that are not finite are stored as 0: the record loads again.
     const Bytes cleaned = record (3, 48000.0f, [] (int i) { return i == 1 ? notANumber : 1.0f; }, [] (int i) { return i == 2 ? -infinity : 1.0f; });

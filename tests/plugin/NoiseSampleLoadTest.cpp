@@ -40,6 +40,8 @@ const ExtremeCase extremeCases[] = {
     { "TwoFramesAtTheLargestRate", 2, 3.4e38f, 0.5f },
     { "TwoFramesAtTheLargestRateAndValues", 2, 3.4e38f, 3.4e38f },
     { "ValuesFarBeyondAnyStoredSound", 64, 44100.0f, 1.0e9f },
+    { "ValuesAtTheEarlierLoadersCap", 64, 44100.0f, 65536.0f }, // played at +87 dBFS and more
+    { "ValuesJustBeyondAPeakOfOne", 64, 44100.0f, 1.01f },
 };
 } // namespace
 

@@ -1,7 +1,10 @@
 // A host chunk and a preset file saved by release 1.0.1 (every parameter and block random, a
-// few controllers mapped): they must keep loading exactly as they were saved.
+// few controllers mapped): they must keep loading exactly as they were saved, all but a noise
+// sample louder than any Zarvo imports, which is refused.
 
 #include "../core/EngineStateSupport.h"
+#include "core/BlockIds.h"
+#include "core/XmlChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,32 @@ juce::MemoryBlock readFixture (const char* name)
     EXPECT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
     return data;
 }
+
+juce::XmlElement* blockEntry (juce::XmlElement& state, const juce::String& id)
+{
+    auto* blocks = state.getChildByName ("blocks");
+    return blocks != nullptr ? blocks->getChildByAttribute ("id", id) : nullptr;
+}
+
+/** The chunk with the noise-sample block's entry as a new instance writes it. */
+juce::MemoryBlock withDefaultNoiseSample (const juce::MemoryBlock& chunk, const juce::String& noiseId)
+{
+    test::EngineInstance fresh;
+    juce::MemoryBlock defaults;
+    fresh.wrapper.getStateInformation (defaults);
+    const auto defaultState = XmlChunk::read (defaults.getData(), defaults.getSize());
+    const auto state = XmlChunk::read (chunk.getData(), chunk.getSize());
+    auto* entry = blockEntry (*state, noiseId);
+    const auto* defaultEntry = blockEntry (*defaultState, noiseId);
+    EXPECT_NE (entry, nullptr);
+    EXPECT_NE (defaultEntry, nullptr);
+    if (entry != nullptr && defaultEntry != nullptr)
+        for (const auto* name : { "size", "data" })
+            entry->setAttribute (name, defaultEntry->getStringAttribute (name));
+    juce::MemoryBlock result;
+    XmlChunk::write (*state, result);
+    return result;
+}
 } // namespace
 
 TEST (SavedStateCompatibility, HostChunkLoadsAndSavesByteForByte)
@@ -29,9 +58,15 @@ TEST (SavedStateCompatibility, HostChunkLoadsAndSavesByteForByte)
     test::dispatchPendingMessages();
     EXPECT_FALSE (test::EngineStateCopy (instance.engine) == defaults);
 
+    // Its noise sample holds random values up to 17, far louder than any sample Zarvo
+    // imports: that record alone is refused, and its block takes its default.
+    auto* noise = instance.engine.getDataBlock (Block::noiseSample);
+    EXPECT_EQ (noise->getData(), noise->getDefaultData());
+
     juce::MemoryBlock again;
     instance.wrapper.getStateInformation (again);
-    EXPECT_TRUE (again == saved) << "the chunk saved after loading differs from the one loaded";
+    const auto expected = withDefaultNoiseSample (saved, noise->getUuidText());
+    EXPECT_TRUE (again == expected) << "the chunk saved after loading differs from the one loaded";
 }
 
 TEST (SavedStateCompatibility, PresetFileLoadsTheSameSoundAsTheChunk)
