@@ -81,6 +81,14 @@ struct VoiceRig
         set (zarvo::Param::mseg1Mode, 1.0f);
     }
 
+    /** The modulator patch with the noise oscillator on: the noise and the running LFOs draw
+        from one random sequence. */
+    void noisePatch()
+    {
+        modulatorPatch();
+        set (zarvo::Param::noiseOscPower, 1.0f);
+    }
+
     /** Every slot powered and aimed at a parameter of its own. */
     void allSlots()
     {
@@ -127,8 +135,8 @@ struct VoiceRig
 };
 } // namespace
 
-// Arguments: patch (0 default, 1 full, 2 default with both LFOs and both MSEG slots running)
-// and render form (0 a sub-block added at once, 1 one
+// Arguments: patch (0 default, 1 full, 2 default with both LFOs and both MSEG slots running,
+// 3 that with the noise oscillator on) and render form (0 a sub-block added at once, 1 one
 // call per sample). Each iteration is one second of a note.
 static void voicePerSample (benchmark::State& state)
 {
@@ -137,6 +145,8 @@ static void voicePerSample (benchmark::State& state)
         rig.fullPatch();
     if (state.range (0) == 2)
         rig.modulatorPatch();
+    if (state.range (0) == 3)
+        rig.noisePatch();
     const bool perSample = state.range (1) == 1;
     const int samples = (int) rate;
 
@@ -147,8 +157,8 @@ static void voicePerSample (benchmark::State& state)
     state.counters["time_per_voice_sample"] = benchmark::Counter ((double) state.iterations() * samples,
                                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (voicePerSample)->ArgNames ({ "full", "perSample" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 })
-    ->Args ({ 2, 1 })
+BENCHMARK (voicePerSample)->ArgNames ({ "full", "perSample" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 3, 0 })->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })->Args ({ 2, 1 })->Args ({ 3, 1 })
     ->Unit (benchmark::kMillisecond);
 
 // Making one voice (its six oscillators with their FFT plans, the filters' comb lines):
