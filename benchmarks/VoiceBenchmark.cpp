@@ -97,7 +97,7 @@ struct VoiceRig
     }
 
     /** numSamples of one note, from its start; returns a sum so nothing is optimised away. */
-    float play (int numSamples, bool perSample)
+    float play (int numSamples)
     {
         voice->start (60, 0.8f, false, 0.5f);
         float sum = 0.0f;
@@ -111,17 +111,9 @@ struct VoiceRig
             voice->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                               { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
                               nullptr, nullptr);
-            if (perSample)
-            {
-                for (int s = 0; s < subBlock; ++s)
-                    voice->render (&left[(size_t) s], &right[(size_t) s]);
-            }
-            else
-            {
-                left.fill (0.0f);
-                right.fill (0.0f);
-                voice->renderAdding (left.data(), right.data(), subBlock);
-            }
+            left.fill (0.0f);
+            right.fill (0.0f);
+            voice->renderAdding (left.data(), right.data(), subBlock);
             sum += left[0] + right[subBlock - 1];
         }
         return sum;
@@ -135,9 +127,8 @@ struct VoiceRig
 };
 } // namespace
 
-// Arguments: patch (0 default, 1 full, 2 default with both LFOs and both MSEG slots running,
-// 3 that with the noise oscillator on) and render form (0 a sub-block added at once, 1 one
-// call per sample). Each iteration is one second of a note.
+// Argument: patch (0 default, 1 full, 2 default with both LFOs and both MSEG slots running,
+// 3 that with the noise oscillator on). Each iteration is one second of a note.
 static void voicePerSample (benchmark::State& state)
 {
     VoiceRig rig;
@@ -147,19 +138,16 @@ static void voicePerSample (benchmark::State& state)
         rig.modulatorPatch();
     if (state.range (0) == 3)
         rig.noisePatch();
-    const bool perSample = state.range (1) == 1;
     const int samples = (int) rate;
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (rig.play (samples, perSample));
+        benchmark::DoNotOptimize (rig.play (samples));
 
     // Seconds per voice-sample (printed with an SI prefix: "22n" is 22 ns).
     state.counters["time_per_voice_sample"] = benchmark::Counter ((double) state.iterations() * samples,
                                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (voicePerSample)->ArgNames ({ "full", "perSample" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 3, 0 })->Args ({ 0, 1 })
-    ->Args ({ 1, 1 })->Args ({ 2, 1 })->Args ({ 3, 1 })
-    ->Unit (benchmark::kMillisecond);
+BENCHMARK (voicePerSample)->ArgName ("full")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 
 // Making one voice (its six oscillators with their FFT plans, the filters' comb lines):
 // the time, and the heap it takes.

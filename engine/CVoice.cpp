@@ -353,14 +353,6 @@ void CVoice::updateTempoModulators (int n) noexcept
     }
 }
 
-void CVoice::renderTempoModulators() noexcept
-{
-    for (size_t k = 0; k < 2; ++k)
-        lfoOutput[k] = lfos[k].process (lfoFreeRate[k], lfoPhaseOffset[k].next());
-    for (size_t s = 0; s < 2; ++s)
-        msegOutput[s] = msegMode[s] == msegModeCurve ? msegs[s].process() : stepModulators[s].process();
-}
-
 void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
 {
     tempo = other.tempo;    // the modulators take over other's timing, its tempo included
@@ -622,92 +614,6 @@ void CVoice::updateFilterGains (int n, float drive, const std::array<int, 2>& ty
 }
 
 //==============================================================================
-void CVoice::renderSample (float& left, float& right) noexcept
-{
-    const bool soundingGate = sustained || gate;
-
-    float volume[numOscillators], pan[numOscillators];
-    for (int k = 0; k < numOscillators; ++k)
-        volume[k] = oscVolume[(size_t) k].next();
-    for (int k = 0; k < numOscillators; ++k)
-        pan[k] = oscPan[(size_t) k].next();
-
-    float noiseLeft = 0.0f, noiseRight = 0.0f, noiseMod = 0.0f;
-    if (noiseOn)
-        noise.render (&noiseLeft, &noiseRight, &noiseMod);
-
-    float bus1Left = sends[noiseSendF1] * noiseLeft, bus1Right = sends[noiseSendF1] * noiseRight;
-    float bus2Left = sends[noiseSendF2] * noiseLeft, bus2Right = sends[noiseSendF2] * noiseRight;
-
-    // From the third oscillator to the first, each modulated by the next one's output. An
-    // oscillator switched off for a whole sub-block is silent and its ramps have arrived: it
-    // is not called at all. Each one's sample goes onto the buses at once (scalars: gathering
-    // them in arrays first costs a stall per sample).
-    float modIn = noiseMod;
-    for (int k = numOscillators - 1; k >= 0; --k)
-    {
-        if (! oscillatorRunning[(size_t) k])
-        {
-            modIn = 0.0f;
-            continue;
-        }
-
-        float oscLeft, oscRight, modOut = 0.0f;
-        oscillators[(size_t) k].render (&oscLeft, &oscRight, &modOut, modIn);
-        modIn = modOut;
-
-        const float l = oscLeft * volume[k] * (1.0f - pan[k]);
-        const float r = oscRight * volume[k] * pan[k];
-        bus1Left += sends[(size_t) k] * l;
-        bus1Right += sends[(size_t) k] * r;
-        bus2Left += sends[filter2Sends + (size_t) k] * l;
-        bus2Right += sends[filter2Sends + (size_t) k] * r;
-    }
-
-    // An envelope that is off gives 0 and stands still: no need to call it.
-    const float amp = envelopes[ampEnvelope].process (soundingGate);
-    const float env1 = envelopes[envelope1].isOn() ? envelopes[envelope1].process (soundingGate) : 0.0f;
-    const float env2 = envelopes[envelope2].isOn() ? envelopes[envelope2].process (soundingGate) : 0.0f;
-
-    renderTempoModulators();
-
-    const float g = preFilterGain.next();
-    const float g1 = filter1Gain.next();
-    const float g2 = filter2Gain.next();
-    bus1Left *= g;
-    bus1Right *= g;
-    bus2Left *= g;
-    bus2Right *= g;
-
-    // A filter of type "off" passes the sample untouched.
-    auto& filter1 = filters[0];
-    if (filter1.isOn() && filter1.getType() != kFilterOff)
-    {
-        if (filtersHeard)
-            filter1.process (filterEnvSource[0] > 0 ? env2 : env1, bus1Left, bus1Right);
-        else
-            filter1.skip (1);
-    }
-
-    float in2Left = filterInFromF1 * bus1Left + filterInFromOsc * bus2Left;
-    float in2Right = filterInFromF1 * bus1Right + filterInFromOsc * bus2Right;
-    auto& filter2 = filters[1];
-    if (filter2.isOn() && filter2.getType() != kFilterOff)
-    {
-        if (filtersHeard)
-            filter2.process (filterEnvSource[1] > 0 ? env2 : env1, in2Left, in2Right);
-        else
-            filter2.skip (1);
-    }
-
-    const float mixLeft = in2Left * g2 + bus1Left * g1;
-    const float mixRight = in2Right * g2 + bus1Right * g1;
-
-    const float level = gateRamp.process() * amp;
-    left = level * mixLeft;
-    right = level * mixRight;
-}
-
 void CVoice::writeDisplayValues() noexcept
 {
     for (int k = 0; k < 2; ++k)
@@ -722,12 +628,6 @@ void CVoice::writeDisplayValues() noexcept
         for (int j = 0; j < HarmonicTableOsc::maxUnison; ++j)
             processor.setDisplayValue (firstPhaseSlot + HarmonicTableOsc::maxUnison * k + j, phases[(size_t) j]);
     }
-}
-
-void CVoice::render (float* left, float* right) noexcept
-{
-    renderSample (*left, *right);
-    writeDisplayValues();
 }
 
 void CVoice::renderAdding (float* left, float* right, int numSamples, bool displayOverwritten) noexcept
@@ -783,25 +683,24 @@ void CVoice::renderSilentTail (float* left, float* right, int numSamples) noexce
 
 void CVoice::renderSpan (float* left, float* right, int numSamples) noexcept
 {
-    // The noise and a running LFO draw from the same random sequence: while both run, their
-    // draws keep their order sample by sample.
-    if (noiseOn && (lfos[0].isOn() || lfos[1].isOn()))
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float l, r;
-            renderSample (l, r);
-            left[i] += l;
-            right[i] += r;
-        }
-        return;
-    }
-
     for (int start = 0; start < numSamples; start += chunkSize)
         renderChunk (left + start, right + start, std::min (chunkSize, numSamples - start));
 }
 
-void CVoice::renderTempoModulators (int n) noexcept
+bool CVoice::lfosDrawWithNoise() const noexcept
+{
+    return noiseOn && (lfos[0].isOn() || lfos[1].isOn());
+}
+
+void CVoice::renderLfoSample() noexcept
+{
+    // Both LFOs a step each, the one that is off too (its phase moves on as each of its
+    // samples adds to it).
+    for (size_t k = 0; k < 2; ++k)
+        lfoOutput[k] = lfos[k].process (lfoFreeRate[k], lfoPhaseOffset[k].next());
+}
+
+void CVoice::renderLfos (int n) noexcept
 {
     for (size_t k = 0; k < 2; ++k)
     {
@@ -820,6 +719,10 @@ void CVoice::renderTempoModulators (int n) noexcept
         if (n > 0)
             lfoOutput[k] = 0.0f;
     }
+}
+
+void CVoice::renderMsegs (int n) noexcept
+{
     for (size_t s = 0; s < 2; ++s)
     {
         const bool curve = msegMode[s] == msegModeCurve;
@@ -868,8 +771,18 @@ void CVoice::renderChunk (float* left, float* right, int n) noexcept
 
 void CVoice::renderChunkSources (ChunkSignals& chunk, int n) noexcept
 {
-    // A silent noise leaves its arrays unwritten: the buses take its share as a constant.
-    if (noiseOn)
+    // A silent noise leaves its arrays unwritten: the buses take its share as a constant. The
+    // noise and a running LFO draw from one random sequence: while both run, the LFOs step
+    // along with the noise, so that the draws come in the order of a sample at a time.
+    if (lfosDrawWithNoise())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            noise.render (chunk.noiseLeft + i, chunk.noiseRight + i, chunk.noiseMod + i);
+            renderLfoSample();
+        }
+    }
+    else if (noiseOn)
     {
         for (int i = 0; i < n; ++i)
             noise.render (chunk.noiseLeft + i, chunk.noiseRight + i, chunk.noiseMod + i);
@@ -919,7 +832,9 @@ void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
     envelopes[envelope1].processBlock (soundingGate, chunk.env1, n);
     envelopes[envelope2].processBlock (soundingGate, chunk.env2, n);
 
-    renderTempoModulators (n);
+    if (! lfosDrawWithNoise())     // else the sources stepped them
+        renderLfos (n);
+    renderMsegs (n);
 
     preFilterGain.fill (chunk.preGain, n);
     filter1Gain.fill (chunk.gain1, n);
@@ -942,51 +857,61 @@ void CVoice::mixChunkBuses (ChunkSignals& chunk, int n) noexcept
             chunk.bus2Right[i] = sends[noiseSendF2] * chunk.noiseRight[i];
         }
     }
-    const float share1 = sends[noiseSendF1] * 0.0f, share2 = sends[noiseSendF2] * 0.0f;
 
     bool busesWritten = noiseOn;
     for (int k = numOscillators - 1; k >= 0; --k)
     {
         if (! oscillatorRunning[(size_t) k])
             continue;
-        const float send1 = sends[(size_t) k], send2 = sends[filter2Sends + (size_t) k];
-        const float* oscLeft = chunk.oscLeft[k];
-        const float* oscRight = chunk.oscRight[k];
-        const float* volume = chunk.volume[k];
-        const float* pan = chunk.pan[k];
-        if (busesWritten)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const float l = oscLeft[i] * volume[i] * (1.0f - pan[i]);
-                const float r = oscRight[i] * volume[i] * pan[i];
-                chunk.bus1Left[i] += send1 * l;
-                chunk.bus1Right[i] += send1 * r;
-                chunk.bus2Left[i] += send2 * l;
-                chunk.bus2Right[i] += send2 * r;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const float l = oscLeft[i] * volume[i] * (1.0f - pan[i]);
-                const float r = oscRight[i] * volume[i] * pan[i];
-                chunk.bus1Left[i] = share1 + send1 * l;
-                chunk.bus1Right[i] = share1 + send1 * r;
-                chunk.bus2Left[i] = share2 + send2 * l;
-                chunk.bus2Right[i] = share2 + send2 * r;
-            }
-        }
+        mixOscillatorOntoBuses (chunk, k, busesWritten, n);
         busesWritten = true;
     }
     if (! busesWritten)
     {
+        const float share1 = sends[noiseSendF1] * 0.0f, share2 = sends[noiseSendF2] * 0.0f;
         std::fill (chunk.bus1Left, chunk.bus1Left + n, share1);
         std::fill (chunk.bus1Right, chunk.bus1Right + n, share1);
         std::fill (chunk.bus2Left, chunk.bus2Left + n, share2);
         std::fill (chunk.bus2Right, chunk.bus2Right + n, share2);
     }
+    driveChunkBuses (chunk, n);
+}
+
+void CVoice::mixOscillatorOntoBuses (ChunkSignals& chunk, int k, bool busesWritten, int n) noexcept
+{
+    const float send1 = sends[(size_t) k], send2 = sends[filter2Sends + (size_t) k];
+    const float* oscLeft = chunk.oscLeft[k];
+    const float* oscRight = chunk.oscRight[k];
+    const float* volume = chunk.volume[k];
+    const float* pan = chunk.pan[k];
+    if (busesWritten)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float l = oscLeft[i] * volume[i] * (1.0f - pan[i]);
+            const float r = oscRight[i] * volume[i] * pan[i];
+            chunk.bus1Left[i] += send1 * l;
+            chunk.bus1Right[i] += send1 * r;
+            chunk.bus2Left[i] += send2 * l;
+            chunk.bus2Right[i] += send2 * r;
+        }
+        return;
+    }
+    // The first onto buses the noise left unwritten: onto the silent noise's share.
+    const float share1 = sends[noiseSendF1] * 0.0f, share2 = sends[noiseSendF2] * 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = oscLeft[i] * volume[i] * (1.0f - pan[i]);
+        const float r = oscRight[i] * volume[i] * pan[i];
+        chunk.bus1Left[i] = share1 + send1 * l;
+        chunk.bus1Right[i] = share1 + send1 * r;
+        chunk.bus2Left[i] = share2 + send2 * l;
+        chunk.bus2Right[i] = share2 + send2 * r;
+    }
+}
+
+void CVoice::driveChunkBuses (ChunkSignals& chunk, int n) noexcept
+{
     // A drive of 0 dB that stands still multiplies by exactly 1: nothing to do.
     if (preFilterGain.isSettled() && preFilterGain.value == 1.0f)
         return;

@@ -35,7 +35,8 @@ class ModMatrix;
 
     The voice manager starts it, sets its sustained flag and vibrato value, calls updateBlock
     once per sub-block (which publishes the voice's modulation sources and then reads every
-    parameter with that modulation) and renders it sample by sample until isFinished.
+    parameter with that modulation) and adds the sub-block's samples onto the mix with
+    renderAdding until isFinished.
 
     Everything is built at construction (the oscillators with one set of FFT buffers they
     share, the filters' comb lines at 44.1 kHz); the filters' rate changes only through setFilterSampleRate, off the
@@ -74,11 +75,9 @@ public:
         parameters into the oscillators, filters, envelopes, fade-ins and ramps. */
     void updateBlock (int numSamples) noexcept;
 
-    /** One stereo sample, written to *left and *right; also writes the display values. */
-    void render (float* left, float* right) noexcept;
-
-    /** numSamples samples added onto left and right: the same samples as render, with the
-        display values written once at the end (nothing reads them within a sub-block).
+    /** numSamples samples added onto left and right, with the display values written once at
+        the end (nothing reads them within a sub-block). The samples do not depend on how a
+        sub-block is cut into calls: one sample at a time gives the same ones.
 
         Pass displayOverwritten when a later voice writes the display values of this
         sub-block: this voice then writes none, and once its gate stays shut for good its
@@ -194,8 +193,6 @@ private:
     void startTempoModulators() noexcept;
     /** Sub-block: settings from the parameters and the matrix's in-use flags. */
     void updateTempoModulators (int numSamples) noexcept;
-    /** One sample of each running modulator into lfoOutput and msegOutput. */
-    void renderTempoModulators() noexcept;
     /** Legato handover of their positions and outputs. */
     void copyTempoModulatorState (const CVoice& other) noexcept;
 
@@ -206,17 +203,15 @@ private:
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
     void publishModulatorSources() noexcept;
 
-    /** One sample of the signal path: noise and oscillators onto the two filter buses, the
-        envelopes and tempo modulators, the two filters, their mix, and the amp level. */
-    void renderSample (float& left, float& right) noexcept;
-    /** numSamples samples of the signal path added onto left and right: the same sums as
-        renderSample sample by sample. */
+    /** numSamples samples of the signal path added onto left and right, in chunks. */
     void renderSpan (float* left, float* right, int numSamples) noexcept;
-    /** Up to chunkSize samples of renderSpan, part by part: the noise, each oscillator, the
-        modulators, envelopes and ramps over the whole chunk, then the buses, filters and gate. */
+    /** Up to chunkSize samples of the signal path, part by part: the noise, each oscillator,
+        the modulators, envelopes and ramps over the whole chunk, then the buses, filters and
+        gate. Each part's sums are those of the part run a sample at a time. */
     void renderChunk (float* left, float* right, int numSamples) noexcept;
     struct ChunkSignals;
-    /** The noise and the oscillators, in the order they modulate each other. */
+    /** The noise and the oscillators, in the order they modulate each other (and the LFOs
+        while they draw random values with the noise). */
     void renderChunkSources (ChunkSignals& chunk, int n) noexcept;
     /** The ramps, envelopes, tempo modulators and gate. */
     void renderChunkControls (ChunkSignals& chunk, int n) noexcept;
@@ -224,14 +219,25 @@ private:
     static void moveUnreadRamp (LinearRamp& ramp, float* scratch, int n) noexcept;
     /** The sources onto the two filter buses, with the drive. */
     void mixChunkBuses (ChunkSignals& chunk, int n) noexcept;
+    /** Oscillator k's sends onto the buses: added, or written where nothing was before. */
+    void mixOscillatorOntoBuses (ChunkSignals& chunk, int k, bool busesWritten, int n) noexcept;
+    /** The drive's gain over the buses. */
+    void driveChunkBuses (ChunkSignals& chunk, int n) noexcept;
     /** Filter 1 on its bus; filter 2 on its mix of filter 1 and the second bus. */
     void filterChunkBuses (ChunkSignals& chunk, int n) noexcept;
-    /** The tempo modulators over numSamples samples (as numSamples calls of
-        renderTempoModulators); a switched-off LFO only moves its phase on. */
-    void renderTempoModulators (int numSamples) noexcept;
+    /** Whether the noise and a running LFO both draw random values this sub-block. */
+    bool lfosDrawWithNoise() const noexcept;
+    /** One sample of both LFOs into lfoOutput, taken between the noise's samples while both
+        draw random values. */
+    void renderLfoSample() noexcept;
+    /** The LFOs over numSamples samples; one switched off only moves its phase on. */
+    void renderLfos (int numSamples) noexcept;
+    /** The MSEG slots over numSamples samples, each in its mode, into msegOutput. */
+    void renderMsegs (int numSamples) noexcept;
     static constexpr int chunkSize = 32;
     /** The rest of a sub-block whose output the gate keeps at 0: every part runs on as in
-        renderSample, except that the oscillators render as if switched off. */
+        renderSpan, except that the oscillators render as if switched off and the filters only
+        move their ramps. */
     void renderSilentTail (float* left, float* right, int numSamples) noexcept;
     void writeDisplayValues() noexcept;
 

@@ -6,6 +6,7 @@
 #include "engine/CVoice.h"
 #include "engine/ModMatrix.h"
 #include "engine/SharedHarmonicTable.h"
+#include "engine/filters/FilterType.h"
 
 #include "engine/MatrixEngine.h"
 #include "support/AllocationCounter.h"
@@ -17,8 +18,11 @@
 #include <atomic>
 #include <functional>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace zarvo;
@@ -79,16 +83,24 @@ protected:
         other->setFilterSampleRate (rate);
     }
 
-    /** One sub-block as the engine runs it: matrix, update, tables, render. */
-    void runBlock (CVoice& v, float* left, float* right, int n = subBlock)
+    /** Matrix, update and tables of one sub-block, as the voice manager takes them before it
+        renders. */
+    void prepareBlock (CVoice& v, int n = subBlock)
     {
         matrix->update();
         v.updateBlock (n);
         v.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                      { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
                      nullptr, nullptr);
-        for (int i = 0; i < n; ++i)
-            v.render (&left[i], &right[i]);
+    }
+
+    /** One sub-block as the voice manager runs it: prepared, then added onto silence. */
+    void runBlock (CVoice& v, float* left, float* right, int n = subBlock)
+    {
+        prepareBlock (v, n);
+        std::fill (left, left + n, 0.0f);
+        std::fill (right, right + n, 0.0f);
+        v.renderAdding (left, right, n);
     }
 
     /** numSamples of the voice's output (left channel), rendered in sub-blocks. */
@@ -651,11 +663,7 @@ TEST_F (VoiceTest, AVoiceKilledBeforeItsFirstSampleBuildsNoWaveAndLeavesItsNextN
             {
                 CVoice& target = v == 0 ? *voice : *other;
                 std::vector<float> left (subBlock, 0.0f), right (subBlock, 0.0f);
-                matrix->update();
-                target.updateBlock (subBlock);
-                target.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
-                                  { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
-                                  nullptr, nullptr);
+                prepareBlock (target);
                 target.renderAdding (left.data(), right.data(), subBlock, v == 0);
                 outputs[v].insert (outputs[v].end(), left.begin(), left.end());
                 outputs[v].insert (outputs[v].end(), right.begin(), right.end());
@@ -959,6 +967,103 @@ TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
         ASSERT_TRUE (std::isfinite (left[0]));
     }
     EXPECT_EQ (counter.count(), 0u);
+}
+
+//==============================================================================
+// One render path: chunks of up to a sub-block
+
+namespace
+{
+/** How a note is played: its sub-blocks, the one before which it is killed (-1: never), and
+    whether a later voice of each sub-block writes the display values (a voice killed so then
+    renders the rest of its sub-block as a silent tail). */
+struct NotePlan
+{
+    int blocks = 40;
+    int killBefore = -1;
+    bool displayOverwritten = false;
+};
+} // namespace
+
+// The voice renders a chunk part by part; a sub-block cut into calls of one sample each is
+// the path's one-sample case, and must give the same samples bit for bit, for every filter
+// model, for the noise drawing between a running LFO's draws, and for voices killed as the
+// last voice (they fade on) and as an earlier one (stolen: the rest of the sub-block after the
+// fade is a silent tail), also before their first sample.
+TEST_F (VoiceTest, ASubBlockRenderedOneSampleACallGivesTheSamplesOfTheWholeSubBlock)
+{
+    struct Case
+    {
+        int filter1 = 0;
+        bool noiseAndLfo = false;
+        NotePlan plan;
+    };
+    std::vector<Case> cases;
+    for (int type = 0; type < kNumFilterTypes; ++type)
+        cases.push_back ({ type, false, {} });
+    const NotePlan stolen { 40, 20, true }, killed { 40, 20, false }, killedAtOnce { 4, 0, true };
+    for (const auto& plan : { NotePlan {}, stolen, killed, killedAtOnce })
+        cases.push_back ({ kFilterCleanLowPass, true, plan });
+    cases.push_back ({ kFilterFatLowPass24, false, stolen });
+    cases.push_back ({ kFilterHyperComb, true, stolen });
+
+    // Each render on a thread of its own, with a matrix and voice of its own: the random
+    // draws (phases, noise, LFO steps) start from the same point.
+    auto render = [this] (const NotePlan& plan, int callLength) {
+        std::vector<float> out;
+        std::thread ([&] {
+            ModMatrix ownMatrix (*engine);
+            CVoice v (*engine, ownMatrix);
+            engine->setDisplayValue (CVoice::keySlot, 0.0f);   // no glide from an earlier note
+            v.start (57, 0.9f, false, 0.5f);
+            for (int b = 0; b < plan.blocks; ++b)
+            {
+                if (b == plan.killBefore)
+                    v.kill();
+                ownMatrix.update();
+                v.updateBlock (subBlock);
+                v.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
+                             { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
+                             nullptr, nullptr);
+                float left[subBlock] {}, right[subBlock] {};
+                for (int i = 0; i < subBlock; i += callLength)
+                    v.renderAdding (left + i, right + i, std::min (callLength, subBlock - i), plan.displayOverwritten);
+                out.insert (out.end(), left, left + subBlock);
+                out.insert (out.end(), right, right + subBlock);
+            }
+        }).join();
+        return out;
+    };
+
+    setValue (Param::fltPower, 1.0f);
+    setValue (Param::fltInFromF1, 1.0f);
+    setNormalised (Param::flt1Resonance, 0.7f);
+    setNormalised (Param::flt1Envelope, 0.8f);
+    setNormalised (Param::fltDrive, 0.6f);
+    setValue (Param::osc1Unison, 3.0f);
+    setValue (Param::osc2Power, 1.0f);
+    setValue (Param::lfo1Sync, 0.0f);
+    setValue (Param::lfo1SpeedMs, 25.0f);           // a random step every 12.5 ms
+    setValue (Param::lfo1Shape, (float) CLfo::randomStep);
+    for (const auto& c : cases)
+    {
+        setValue (Param::flt1Mode, (float) c.filter1);
+        setValue (Param::flt2Mode, (float) ((c.filter1 + 5) % kNumFilterTypes));
+        setValue (Param::noiseOscPower, c.noiseAndLfo ? 1.0f : 0.0f);
+        if (c.noiseAndLfo)
+            aimSlot (*engine, 0, Param::osc1Pitch, ModSource::lfo1, 0, 10.0f);
+        else
+            setValue (Param::modMtx01Power, 0.0f);
+
+        const auto whole = render (c.plan, subBlock);
+        const auto oneByOne = render (c.plan, 1);
+        const std::string name = "filter " + std::to_string (c.filter1) + (c.noiseAndLfo ? ", noise and LFO" : "")
+                                 + ", killed before sub-block " + std::to_string (c.plan.killBefore)
+                                 + (c.plan.displayOverwritten ? ", display overwritten" : "");
+        ASSERT_EQ (whole.size(), oneByOne.size());
+        EXPECT_TRUE (std::any_of (whole.begin(), whole.end(), [] (float x) { return x != 0.0f; }) || c.plan.killBefore == 0) << name;
+        EXPECT_EQ (std::memcmp (whole.data(), oneByOne.data(), whole.size() * sizeof (float)), 0) << name;
+    }
 }
 
 //==============================================================================
