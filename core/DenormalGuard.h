@@ -1,11 +1,6 @@
 #pragma once
 
-#if defined(__SSE__) || defined(__x86_64__)
- #include <xmmintrin.h>
- #define ZARVO_HAS_MXCSR 1
-#else
- #define ZARVO_HAS_MXCSR 0
-#endif
+#include "dsp/Sse2.h"
 
 namespace zarvo
 {
@@ -20,30 +15,24 @@ class DenormalGuard
 public:
     DenormalGuard() noexcept
     {
-       #if ZARVO_HAS_MXCSR
         saved = _mm_getcsr();
         _mm_setcsr (saved | flushToZero | denormalsAreZero | denormalMask | underflowMask);
-       #endif
     }
 
     ~DenormalGuard()
     {
-       #if ZARVO_HAS_MXCSR
         _mm_setcsr (saved);
-       #endif
     }
 
     DenormalGuard (const DenormalGuard&) = delete;
     DenormalGuard& operator= (const DenormalGuard&) = delete;
 
 private:
-   #if ZARVO_HAS_MXCSR
     static constexpr unsigned int flushToZero = 0x8000;
     static constexpr unsigned int denormalsAreZero = 0x0040;
     static constexpr unsigned int denormalMask = 0x0100;
     static constexpr unsigned int underflowMask = 0x0800;
     unsigned int saved = 0;
-   #endif
 };
 
 } // namespace zarvo

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "dsp/CBiquad.h"
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
+#include "dsp/Sse2.h"
 
 namespace zarvo
 {
@@ -95,4 +93,3 @@ struct BiquadSectionPair
 };
 
 } // namespace zarvo
-#endif

@@ -3,14 +3,11 @@
 #include "dsp/BiquadSectionPair.h"
 
 #include "dsp/MathConstants.h"
+#include "dsp/Sse2.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace zarvo
 {
@@ -222,7 +219,6 @@ void CBiquad::process (float* left, float* right, int numSamples) noexcept
 
 void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
 {
-#if defined(__SSE2__)
     // Left and right in the two low lanes of one register (the upper two stay 0): each step
     // of the sum is one instruction for both channels, in the order process takes it.
     const __m128 cb0 = _mm_set1_ps (b0), cb1 = _mm_set1_ps (b1), cb2 = _mm_set1_ps (b2);
@@ -250,15 +246,10 @@ void CBiquad::processInterleaved (float* frames, int numFrames) noexcept
         }
         BiquadSectionPair::storeStates (x1, x2, y1, y2, st, nullptr);
     }
-#else
-    for (int i = 0; i < numFrames; ++i)
-        process (frames[2 * i], frames[2 * i + 1]);
-#endif
 }
 
 void CBiquad::processInterleavedPair (CBiquad& first, CBiquad& second, float* frames, int numFrames) noexcept
 {
-#if defined(__SSE2__)
     if (first.getNumSections() != 1 || second.getNumSections() != 1 || numFrames <= 0)
     {
         first.processInterleaved (frames, numFrames);
@@ -291,10 +282,6 @@ void CBiquad::processInterleavedPair (CBiquad& first, CBiquad& second, float* fr
     _mm_storeh_pi (frame (numFrames - 1), y);
 
     pair.storeStates();
-#else
-    first.processInterleaved (frames, numFrames);
-    second.processInterleaved (frames, numFrames);
-#endif
 }
 
 } // namespace zarvo

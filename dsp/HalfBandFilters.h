@@ -1,14 +1,9 @@
 #pragma once
 
+#include "dsp/Sse2.h"
+
 #include <cmath>
 #include <cstddef>
-
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
- #define ZARVO_HALF_BAND_SSE 1
-#else
- #define ZARVO_HALF_BAND_SSE 0
-#endif
 
 namespace zarvo
 {
@@ -164,7 +159,6 @@ public:
     void process (float leftFirst, float leftSecond, float rightFirst, float rightSecond,
                   float& left, float& right) noexcept
     {
-#if ZARVO_HALF_BAND_SSE
         // Lanes: left second, right second, left first, right first. The first-sample chains
         // have one section less: the last section's result is kept only in the second lanes.
         const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
@@ -198,16 +192,11 @@ public:
         _mm_store_ps (out, sums);
         left = out[0];
         right = out[1];
-#else
-        left = leftDecimator.process (leftFirst, leftSecond);
-        right = rightDecimator.process (rightFirst, rightSecond);
-#endif
     }
 
     /** The right side takes over the left side's history, as if it had had its input. */
     void copyLeftToRight() noexcept
     {
-#if ZARVO_HALF_BAND_SSE
         for (auto& section : state)
         {
             section.previousInput[1] = section.previousInput[0];
@@ -215,24 +204,15 @@ public:
             section.previousOutput[1] = section.previousOutput[0];
             section.previousOutput[3] = section.previousOutput[2];
         }
-#else
-        rightDecimator = leftDecimator;
-#endif
     }
 
     void reset() noexcept
     {
-#if ZARVO_HALF_BAND_SSE
         for (auto& section : state)
             section = {};
-#else
-        leftDecimator.reset();
-        rightDecimator.reset();
-#endif
     }
 
 private:
-#if ZARVO_HALF_BAND_SSE
     static constexpr int numSections = 4;
 
     // CHalfBandDecimator's coefficients per lane; the first-sample lanes' last entry is unused.
@@ -246,9 +226,6 @@ private:
         float previousOutput[4] {};
     };
     Section state[numSections];
-#else
-    CHalfBandDecimator leftDecimator, rightDecimator;
-#endif
 };
 
 } // namespace zarvo

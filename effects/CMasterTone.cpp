@@ -1,6 +1,7 @@
 #include "effects/CMasterTone.h"
 
 #include "dsp/BiquadSectionPair.h"
+#include "dsp/Sse2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,6 @@ void CMasterTone::processChunk (float* left, float* right, int n) noexcept
         health += (left[i] - left[i]) + (right[i] - right[i]);
 }
 
-#if defined(__SSE2__)
 namespace
 {
 // w * wet + (1 - w) * dry, as the scalar cross-fade takes it.
@@ -104,12 +104,10 @@ __m128 fade (float weight, __m128 wet, __m128 dry) noexcept
     const __m128 w = _mm_set1_ps (weight);
     return _mm_add_ps (_mm_mul_ps (w, wet), _mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), w), dry));
 }
-}
-#endif
+} // namespace
 
 bool CMasterTone::processAsOneChain (const float* lowCutWeights, const float* boostWeights, float* frames, int n) noexcept
 {
-#if defined(__SSE2__)
     // Each switch's filters run over the frames whose weight is above 0. While a switch's
     // weights are all above 0 or all 0 in this chunk, its filters run over all of it or none
     // of it, and the sections in use can run as one pipeline; a fade that starts or ends
@@ -138,16 +136,11 @@ bool CMasterTone::processAsOneChain (const float* lowCutWeights, const float* bo
     else
         runChain<false, false> (lowCutWeights, boostWeights, frames, n);
     return true;
-#else
-    (void) lowCutWeights, (void) boostWeights, (void) frames, (void) n;
-    return false;
-#endif
 }
 
 template <bool withLowCut, bool withBoost>
 void CMasterTone::runChain (const float* lowCutWeights, const float* boostWeights, float* frames, int n) noexcept
 {
-#if defined(__SSE2__)
     // The sections in use in order, two to a register: stage s takes frame t - s in step t,
     // and each reads what the stage before it gave in the step before, so the recursions of a
     // step do not wait on each other. The colour's three come first, then the low cut's two,
@@ -239,9 +232,6 @@ void CMasterTone::runChain (const float* lowCutWeights, const float* boostWeight
 
     for (const auto& pair : pairs)
         pair.storeStates();
-#else
-    (void) lowCutWeights, (void) boostWeights, (void) frames, (void) n;
-#endif
 }
 
 template <std::size_t numFilters>

@@ -3,14 +3,13 @@
 #include "dsp/NonFinite.h"
 #include "dsp/LookupTables.h"
 #include "dsp/PitchTable.h"
+#include "dsp/Sse2.h"
 #include "dsp/SyncStepTable.h"
 #include "engine/CSENull.h"
 #include "engine/SpectralEffects.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include <emmintrin.h>
 
 namespace zarvo
 {

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "dsp/FftwLibrary.h"
+#include "dsp/Sse2.h"
 #include "engine/HarmonicAngle.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-
-#if defined(__SSE2__)
- #include <xmmintrin.h>
-#endif
 
 namespace zarvo
 {
@@ -91,7 +88,6 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
 
     // The bins above half the size mirror the ones below, so the wave comes out real.
     int j = half + 1;
-#if defined(__SSE2__)
     // Two bins at a time: bins size - j - 1 and size - j, swapped and conjugated.
     const __m128 conjugate = _mm_setr_ps (0.0f, -0.0f, 0.0f, -0.0f);
     for (; j + 1 < size; j += 2)
@@ -99,7 +95,6 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
         const __m128 below = _mm_loadu_ps (&in[size - j - 1].re);
         _mm_storeu_ps (&in[j].re, _mm_xor_ps (_mm_shuffle_ps (below, below, _MM_SHUFFLE (1, 0, 3, 2)), conjugate));
     }
-#endif
     for (; j < size; ++j)
         in[j] = { in[size - j].re, -in[size - j].im };
 
@@ -110,7 +105,6 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
     const FftComplex* out = plan.getOutput();
     float peak = 0.0f;
     int i = 0;
-#if defined(__SSE2__)
     __m128 peaks = _mm_setzero_ps();
     for (; i + 4 <= size; i += 4)
     {
@@ -122,7 +116,6 @@ void renderSpectrumToWave (FftPlan& plan, int count, HarmonicAt&& harmonicAt, fl
     _mm_store_ps (lanes, peaks);
     for (const float lane : lanes)
         peak = std::max (peak, lane);
-#endif
     for (; i < size; ++i)
     {
         wave[i] = out[i].re;

@@ -1,13 +1,10 @@
 #include "engine/filters/CTransistorLadder.h"
 
 #include "dsp/MathConstants.h"
+#include "dsp/Sse2.h"
 #include "engine/filters/FilterShapers.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace zarvo
 {
@@ -25,7 +22,6 @@ void CTransistorLadder::setup (float note, float f, float resonance, FilterOutpu
         k *= 2.05f;
 }
 
-#if defined(__SSE2__)
 namespace
 {
 // Left and right in the two low lanes of a register (the upper two run on zeros): each step
@@ -53,12 +49,10 @@ inline void storePair (float* pair, __m128 v) noexcept
 {
     _mm_storel_pi (reinterpret_cast<__m64*> (pair), v);
 }
-}
-#endif
+} // namespace
 
 void CTransistorLadder::process (float& left, float& right) noexcept
 {
-#if defined(__SSE2__)
     const bool lowPass = output == FilterOutput::lowPass;
     const float G2 = G * G;
     const float feedbackDivisor = G2 * G2 * k + 1.0f;
@@ -114,64 +108,6 @@ void CTransistorLadder::process (float& left, float& right) noexcept
     _mm_store_ps (samples, out);
     left = samples[0];
     right = samples[1];
-#else
-
-    const bool lowPass = output == FilterOutput::lowPass;
-    const float G2 = G * G;
-    const float feedbackDivisor = G2 * G2 * k + 1.0f;
-    const float input[2] = { left, right };
-    float averaged[2], predicted[2], u[2];
-
-    for (int c = 0; c < 2; ++c)
-    {
-        averaged[c] = (input[c] + state.previousInput[c]) * 0.5f;
-        state.previousInput[c] = input[c];
-        // Where the fourth stage will land, from the current states.
-        predicted[c] = saturate137 (0.37f * averaged[c]);
-    }
-    for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 2; ++c)
-            predicted[c] = state.s[i][c] + G * (predicted[c] - state.s[i][c]);
-
-    for (int c = 0; c < 2; ++c)
-    {
-        u[c] = averaged[c] - k * predicted[c] / feedbackDivisor;
-        u[c] = lowPass ? saturate137 (u[c] * 0.37f) : saturate87 (u[c] * 0.74f);
-    }
-
-    float y[4][2];
-    float v[2] = { u[0], u[1] };
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            const float d = G * (v[c] - state.s[i][c]);
-            y[i][c] = state.s[i][c] + d;
-            state.s[i][c] = y[i][c] + d;
-            v[c] = lowPass ? saturate137 (0.37f * y[i][c]) : y[i][c];
-        }
-    }
-
-    float out[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        switch (output)
-        {
-            case FilterOutput::lowPass:
-                out[c] = y[3][c] * 0.33f * (1.0f + k);
-                break;
-            case FilterOutput::bandPass:
-                out[c] = (4.0f * y[1][c] - 8.0f * y[2][c] + 4.0f * y[3][c]) * 0.33f;
-                break;
-            case FilterOutput::highPass:
-            default:
-                out[c] = (u[c] - 4.0f * y[0][c] + 6.0f * y[1][c] - 4.0f * y[2][c] + y[3][c]) * 0.33f;
-                break;
-        }
-    }
-    left = out[0];
-    right = out[1];
-#endif
 }
 
 void CTransistorLadder::reset() noexcept

@@ -24,7 +24,7 @@ public:
 
 private:
     // Left and right side by side: the two channels run through the same steps together, in
-    // one vector register where there is one (see process).
+    // one vector register (see process).
     struct State
     {
         float s[4][2] {};
