@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace zarvo
 {
@@ -104,6 +105,73 @@ __m128 fade (float weight, __m128 wet, __m128 dry) noexcept
     const __m128 w = _mm_set1_ps (weight);
     return _mm_add_ps (_mm_mul_ps (w, wet), _mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), w), dry));
 }
+
+// The chain's frames are left and right pairs of floats; an __m64 may alias them.
+__m64* frameAt (float* frames, int i) noexcept { return reinterpret_cast<__m64*> (frames + 2 * i); }
+
+__m128 loadFrame (float* frames, int i) noexcept { return _mm_loadl_pi (_mm_setzero_ps(), frameAt (frames, i)); }
+
+/** Sections run as a pipeline, two to a register: stage s takes frame t - s in step t, and
+    each reads what the stage before it gave in the step before, so the recursions of a step do
+    not wait on each other. */
+template <int numStages>
+struct SectionPipeline
+{
+    static constexpr int numPairs = (numStages + 1) / 2;
+    static constexpr int lastStage = numStages - 1;
+    static constexpr auto pairCount = (std::size_t) numPairs;
+
+    BiquadSectionPair pairs[pairCount];
+    __m128 in[pairCount] {}, out[pairCount];
+
+    /** The sections in their order, two to a pair (each with its stage's filter section). */
+    template <std::size_t numSections>
+    explicit SectionPipeline (const std::array<std::pair<CBiquad*, int>, numSections>& sections) noexcept
+    {
+        static_assert (numSections >= 2 * pairCount, "a section for every lane pair");
+        for (std::size_t r = 0; r < pairCount; ++r)
+            pairs[r] = BiquadSectionPair (*sections[2 * r].first, sections[2 * r].second, *sections[2 * r + 1].first, sections[2 * r + 1].second);
+    }
+
+    /** Each stage's output for its input in this step. */
+    void run() noexcept
+    {
+        for (int r = 0; r < numPairs; ++r)
+            out[r] = pairs[r].output (in[r]);
+    }
+
+    /** The states of the stages that had a frame in step t of n frames move on; while the
+        pipeline fills and drains, a stage without one (or an idle one) keeps its states. */
+    void advance (int t, int n) noexcept
+    {
+        if (t >= lastStage && t < n)
+        {
+            for (int r = 0; r < numPairs; ++r)
+                pairs[r].advance (in[r], out[r]);
+            return;
+        }
+        auto running = [t, n] (int stage) { return stage < numStages && t - stage >= 0 && t - stage < n ? -1 : 0; };
+        for (int r = 0; r < numPairs; ++r)
+        {
+            const int low = running (2 * r), high = running (2 * r + 1);
+            pairs[r].advance (_mm_castsi128_ps (_mm_setr_epi32 (low, low, high, high)), in[r], out[r]);
+        }
+    }
+
+    /** Each stage's output becomes the next stage's input; the first stage takes nextFrame. */
+    void shift (__m128 nextFrame) noexcept
+    {
+        for (int r = numPairs - 1; r > 0; --r)
+            in[r] = _mm_shuffle_ps (out[r - 1], out[r], _MM_SHUFFLE (1, 0, 3, 2));
+        in[0] = _mm_movelh_ps (nextFrame, out[0]);
+    }
+
+    void storeStates() const noexcept
+    {
+        for (const auto& pair : pairs)
+            pair.storeStates();
+    }
+};
 } // namespace
 
 bool CMasterTone::processAsOneChain (const float* lowCutWeights, const float* boostWeights, float* frames, int n) noexcept
@@ -139,99 +207,73 @@ bool CMasterTone::processAsOneChain (const float* lowCutWeights, const float* bo
 }
 
 template <bool withLowCut, bool withBoost>
+CMasterTone::ChainSections CMasterTone::chainSections (CBiquad& idle) noexcept
+{
+    // The colour's three sections first, then the low cut's two, then the boost's three; the
+    // rest are idle's (an odd count leaves the last register's high lanes to it).
+    ChainSections sections;
+    sections.fill ({ &idle, 0 });
+    sections[0] = { &colour1, 0 };
+    sections[1] = { &colour2, 0 };
+    sections[2] = { &colour3, 0 };
+    std::size_t next = 3;
+    if constexpr (withLowCut)
+    {
+        sections[next++] = { &lowCut, 0 };
+        sections[next++] = { &lowCut, 1 };
+    }
+    if constexpr (withBoost)
+        for (auto* boost : { &boost1, &boost2, &boost3 })
+            sections[next++] = { boost, 0 };
+    return sections;
+}
+
+template <bool withLowCut, bool withBoost>
 void CMasterTone::runChain (const float* lowCutWeights, const float* boostWeights, float* frames, int n) noexcept
 {
-    // The sections in use in order, two to a register: stage s takes frame t - s in step t,
-    // and each reads what the stage before it gave in the step before, so the recursions of a
-    // step do not wait on each other. The colour's three come first, then the low cut's two,
-    // then the boost's three; an odd count leaves the last register's high lanes idle.
-    constexpr int numStages = 3 + (withLowCut ? 2 : 0) + (withBoost ? 3 : 0);
-    constexpr int numPairs = (numStages + 1) / 2;
-    constexpr int lastStage = numStages - 1;
+    using Pipeline = SectionPipeline<3 + (withLowCut ? 2 : 0) + (withBoost ? 3 : 0)>;
+    constexpr int lastStage = Pipeline::lastStage, numPairs = Pipeline::numPairs;
     constexpr int lowCutEnd = 4;                            // its fade: stages 3 and 4
     constexpr int boostBegin = withLowCut ? 5 : 3;          // its fade: three stages from here
     static_assert (! withBoost || (boostBegin % 2 == 1 && (boostBegin + 2) / 2 == numPairs - 1),
                    "the boost's fade takes its input from high lanes and gives the chain's output");
-    constexpr auto pairCount = (std::size_t) numPairs;
 
     CBiquad idle;
-    std::pair<CBiquad*, int> stages[2 * pairCount] = { { &colour1, 0 }, { &colour2, 0 }, { &colour3, 0 } };
-    int next = 3;
-    if constexpr (withLowCut)
-    {
-        stages[next++] = { &lowCut, 0 };
-        stages[next++] = { &lowCut, 1 };
-    }
-    if constexpr (withBoost)
-        for (auto* boost : { &boost1, &boost2, &boost3 })
-            stages[next++] = { boost, 0 };
-    if (next < 2 * numPairs)
-        stages[next] = { &idle, 0 };
-
-    BiquadSectionPair pairs[pairCount];
-    for (int r = 0; r < numPairs; ++r)
-        pairs[r] = BiquadSectionPair (*stages[2 * r].first, stages[2 * r].second, *stages[2 * r + 1].first, stages[2 * r + 1].second);
-
-    auto frame = [frames] (int i) { return reinterpret_cast<__m64*> (frames + 2 * i); };    // may alias floats
+    Pipeline chain (chainSections<withLowCut, withBoost> (idle));
+    chain.in[0] = loadFrame (frames, 0);
     const __m128 lowLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
-    __m128 in[pairCount], out[pairCount];
-    for (int r = 0; r < numPairs; ++r)
-        in[r] = _mm_setzero_ps();
-    in[0] = _mm_loadl_pi (_mm_setzero_ps(), frame (0));
     __m128 lowCutDry = _mm_setzero_ps();                                // stage 3's input a step ago
     __m128 boostDry1 = _mm_setzero_ps(), boostDry2 = _mm_setzero_ps();  // the boost's, one and two steps ago
 
     for (int t = 0; t < n + lastStage; ++t)
     {
-        for (int r = 0; r < numPairs; ++r)
-            out[r] = pairs[r].output (in[r]);
-
-        if (t >= lastStage && t < n)
-        {
-            for (int r = 0; r < numPairs; ++r)
-                pairs[r].advance (in[r], out[r]);
-        }
-        else
-        {
-            // Filling and draining: a stage without a frame (or an idle one) keeps its states.
-            auto running = [t, n] (int stage) { return stage < numStages && t - stage >= 0 && t - stage < n ? -1 : 0; };
-            for (int r = 0; r < numPairs; ++r)
-            {
-                const int low = running (2 * r), high = running (2 * r + 1);
-                pairs[r].advance (_mm_castsi128_ps (_mm_setr_epi32 (low, low, high, high)), in[r], out[r]);
-            }
-        }
-
+        chain.run();
+        chain.advance (t, n);
         if constexpr (withLowCut)
             if (const int f = t - lowCutEnd; f >= 0 && f < n)
-                out[2] = BiquadSectionPair::pick (lowLanes, fade (lowCutWeights[f], out[2], _mm_movehl_ps (lowCutDry, lowCutDry)), out[2]);
+                chain.out[2] = BiquadSectionPair::pick (lowLanes, fade (lowCutWeights[f], chain.out[2], _mm_movehl_ps (lowCutDry, lowCutDry)), chain.out[2]);
         // The last stage gives the chain's output; the boost's fade ends there (its other
         // lanes still go on to the next step as they are).
         if (const int f = t - lastStage; f >= 0)
         {
             if constexpr (withBoost)
-                _mm_storeh_pi (frame (f), fade (boostWeights[f], out[numPairs - 1], boostDry2));
+                _mm_storeh_pi (frameAt (frames, f), fade (boostWeights[f], chain.out[numPairs - 1], boostDry2));
             else if constexpr (lastStage % 2 == 0)
-                _mm_storel_pi (frame (f), out[numPairs - 1]);
+                _mm_storel_pi (frameAt (frames, f), chain.out[numPairs - 1]);
             else
-                _mm_storeh_pi (frame (f), out[numPairs - 1]);
+                _mm_storeh_pi (frameAt (frames, f), chain.out[numPairs - 1]);
         }
 
         if constexpr (withLowCut)
-            lowCutDry = in[1];
+            lowCutDry = chain.in[1];
         if constexpr (withBoost)
         {
             boostDry2 = boostDry1;
-            boostDry1 = in[boostBegin / 2];
+            boostDry1 = chain.in[boostBegin / 2];
         }
-        for (int r = numPairs - 1; r > 0; --r)
-            in[r] = _mm_shuffle_ps (out[r - 1], out[r], _MM_SHUFFLE (1, 0, 3, 2));
-        const __m128 nextFrame = t + 1 < n ? _mm_loadl_pi (_mm_setzero_ps(), frame (t + 1)) : _mm_setzero_ps();
-        in[0] = _mm_movelh_ps (nextFrame, out[0]);
+        chain.shift (t + 1 < n ? loadFrame (frames, t + 1) : _mm_setzero_ps());
     }
-
-    for (const auto& pair : pairs)
-        pair.storeStates();
+    chain.storeStates();
 }
 
 template <std::size_t numFilters>

@@ -3,7 +3,9 @@
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
 
+#include <array>
 #include <cstddef>
+#include <utility>
 
 namespace zarvo
 {
@@ -95,6 +97,10 @@ private:
     /** The pipeline of processAsOneChain, for the switches whose filters run. */
     template <bool withLowCut, bool withBoost>
     void runChain (const float* lowCutWeights, const float* boostWeights, float* frames, int numFrames) noexcept;
+    /** The sections runChain takes, in order (each filter and its section), then idle's. */
+    using ChainSections = std::array<std::pair<CBiquad*, int>, 8>;
+    template <bool withLowCut, bool withBoost>
+    ChainSections chainSections (CBiquad& idle) noexcept;
     /** Cross-fades the interleaved frames with their copy through the filters by the
         weights, one per frame; the filters run only over the frames whose weight is above 0. */
     template <std::size_t numFilters>

@@ -94,19 +94,8 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     gate = true;
     key = newKey;
     vibrato = 0.0f;
-
-    // Glide from the key of the previous note start (none before the first note, and in the
-    // legato glide mode none unless the note is played legato).
-    float from = processor.getDisplayValue (keySlot);
-    if (params.isOn (Param::glideMode) && ! legato)
-        from = -1.0f;
     sampleRate = sr;
-    if (! (from > 0.0f))
-        from = (float) newKey;
-    startPitch = current = glidePitch = from;
-    target = (float) newKey;
-    blocksLeft = 0;
-    step = 0.0f;
+    startGlide (newKey, legato);
 
     gateRamp.start (sr, smoothAttack);
 
@@ -121,7 +110,38 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
     }
 
     startTempoModulators();
+    startOscillators (phaseOffset);
 
+    noise.offset = params.modulatedNormalised (Param::noiseOscOffset);
+    if (! (params.integer (Param::polyMode) == (int) PolyMode::legato && legato))
+        noise.start();
+
+    // The filters' rate was set for every voice when the host named it (setFilterSampleRate):
+    // sizing comb lines here would allocate.
+    for (auto& f : filters)
+        f.reset();
+
+    processor.setDisplayValue (keySlot, (float) newKey);
+    pressure = 0.0f;
+}
+
+void CVoice::startGlide (int newKey, bool legato) noexcept
+{
+    // Glide from the key of the previous note start (none before the first note, and in the
+    // legato glide mode none unless the note is played legato).
+    float from = processor.getDisplayValue (keySlot);
+    if (params.isOn (Param::glideMode) && ! legato)
+        from = -1.0f;
+    if (! (from > 0.0f))
+        from = (float) newKey;
+    startPitch = current = glidePitch = from;
+    target = (float) newKey;
+    blocksLeft = 0;
+    step = 0.0f;
+}
+
+void CVoice::startOscillators (float phaseOffset) noexcept
+{
     for (int k = 0; k < numOscillators; ++k)
     {
         const int unison = std::clamp (params.integer (Param::osc1Unison + k), 1, HarmonicTableOsc::maxUnison);
@@ -142,20 +162,8 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
                 phases[(size_t) j] = p;
             }
         }
-        oscillators[(size_t) k].start (sr, unison, phases.data());
+        oscillators[(size_t) k].start (sampleRate, unison, phases.data());
     }
-
-    noise.offset = params.modulatedNormalised (Param::noiseOscOffset);
-    if (! (params.integer (Param::polyMode) == (int) PolyMode::legato && legato))
-        noise.start();
-
-    // The filters' rate was set for every voice when the host named it (setFilterSampleRate):
-    // sizing comb lines here would allocate.
-    for (auto& f : filters)
-        f.reset();
-
-    processor.setDisplayValue (keySlot, (float) newKey);
-    pressure = 0.0f;
 }
 
 void CVoice::setUpForRate (float rate) noexcept
@@ -287,6 +295,19 @@ void CVoice::readMsegBlocks (int slot) noexcept
 
 void CVoice::updateTempoModulators (int n) noexcept
 {
+    updateLfos (n);
+    updateMsegSlots();
+    for (size_t s = 0; s < 2; ++s)
+    {
+        if (msegMode[s] == msegModeCurve)
+            msegs[s].update();
+        else
+            stepModulators[s].update();
+    }
+}
+
+void CVoice::updateLfos (int n) noexcept
+{
     for (int k = 0; k < 2; ++k)
     {
         auto& lfo = lfos[(size_t) k];
@@ -304,7 +325,10 @@ void CVoice::updateTempoModulators (int n) noexcept
             lfo.setBipolar (s.bipolar);
         lfo.setSync (index);
     }
+}
 
+void CVoice::updateMsegSlots() noexcept
+{
     for (int s = 0; s < 2; ++s)
     {
         auto& mseg = msegs[(size_t) s];
@@ -342,14 +366,6 @@ void CVoice::updateTempoModulators (int n) noexcept
         steps.setShuffle (read.shuffle);
         steps.setNumSteps (read.numSteps);
         steps.setStepGate (read.stepGate);
-    }
-
-    for (size_t s = 0; s < 2; ++s)
-    {
-        if (msegMode[s] == msegModeCurve)
-            msegs[s].update();
-        else
-            stepModulators[s].update();
     }
 }
 

@@ -181,6 +181,12 @@ private:
     void updateFilters (int n) noexcept;
     void updateFilterGains (int n, float drive, const std::array<int, 2>& types, const std::array<float, 2>& outputs) noexcept;
 
+    // The note start, step by step.
+    /** The glide from the previous note's key, or none. */
+    void startGlide (int newKey, bool legato) noexcept;
+    /** Each oscillator at the start phases of its phase mode. */
+    void startOscillators (float phaseOffset) noexcept;
+
     /** What depends on the rate alone: the envelopes', tempo modulators' and noise
         oscillator's rates and the pressure smoother. A start does it only when the rate
         differs from the one it was last done for, not at every note. */
@@ -193,6 +199,9 @@ private:
     void startTempoModulators() noexcept;
     /** Sub-block: settings from the parameters and the matrix's in-use flags. */
     void updateTempoModulators (int numSamples) noexcept;
+    void updateLfos (int numSamples) noexcept;
+    /** The MSEG slots in use: their curves, step rows and settings. */
+    void updateMsegSlots() noexcept;
     /** Legato handover of their positions and outputs. */
     void copyTempoModulatorState (const CVoice& other) noexcept;
 

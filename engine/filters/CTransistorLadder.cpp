@@ -49,63 +49,86 @@ inline void storePair (float* pair, __m128 v) noexcept
 {
     _mm_storel_pi (reinterpret_cast<__m64*> (pair), v);
 }
-} // namespace
 
-void CTransistorLadder::process (float& left, float& right) noexcept
+/** The input averaged with the previous one, which it replaces. */
+inline __m128 averageWithPrevious (__m128 input, float* previousInput) noexcept
 {
-    const bool lowPass = output == FilterOutput::lowPass;
-    const float G2 = G * G;
-    const float feedbackDivisor = G2 * G2 * k + 1.0f;
-    const __m128 g = lanes (G);
+    const __m128 averaged = _mm_mul_ps (_mm_add_ps (input, loadPair (previousInput)), lanes (0.5f));
+    storePair (previousInput, input);
+    return averaged;
+}
 
-    const __m128 input = _mm_setr_ps (left, right, 0.0f, 0.0f);
-    const __m128 averaged = _mm_mul_ps (_mm_add_ps (input, loadPair (state.previousInput)), lanes (0.5f));
-    storePair (state.previousInput, input);
-
-    // Where the fourth stage will land, from the current states.
+/** Where the fourth stage will land, from the current states (loaded into s on the way). */
+inline __m128 predictFourthStage (__m128 averaged, __m128 g, const float (&states)[4][2], __m128 (&s)[4]) noexcept
+{
     __m128 predicted = saturate137Lanes (_mm_mul_ps (lanes (0.37f), averaged));
-    __m128 s[4];
     for (int i = 0; i < 4; ++i)
     {
-        s[i] = loadPair (state.s[i]);
+        s[i] = loadPair (states[i]);
         predicted = _mm_add_ps (s[i], _mm_mul_ps (g, _mm_sub_ps (predicted, s[i])));
     }
+    return predicted;
+}
 
-    __m128 u = _mm_sub_ps (averaged, _mm_div_ps (_mm_mul_ps (lanes (k), predicted), lanes (feedbackDivisor)));
-    u = lowPass ? saturate137Lanes (_mm_mul_ps (u, lanes (0.37f))) : saturate87Lanes (_mm_mul_ps (u, lanes (0.74f)));
+/** The first stage's input: the feedback solved ahead from the prediction, then saturated. */
+inline __m128 feedBack (__m128 averaged, __m128 predicted, float G, float k, bool lowPass) noexcept
+{
+    const float G2 = G * G;
+    const float feedbackDivisor = G2 * G2 * k + 1.0f;
+    const __m128 u = _mm_sub_ps (averaged, _mm_div_ps (_mm_mul_ps (lanes (k), predicted), lanes (feedbackDivisor)));
+    return lowPass ? saturate137Lanes (_mm_mul_ps (u, lanes (0.37f))) : saturate87Lanes (_mm_mul_ps (u, lanes (0.74f)));
+}
 
-    __m128 y[4];
+/** The four one-pole stages in turn from u, each moving its state on; the low-pass
+    saturates between them. */
+inline void runStages (__m128 u, __m128 g, bool lowPass, const __m128 (&s)[4], float (&states)[4][2], __m128 (&y)[4]) noexcept
+{
     __m128 v = u;
     for (int i = 0; i < 4; ++i)
     {
         const __m128 d = _mm_mul_ps (g, _mm_sub_ps (v, s[i]));
         y[i] = _mm_add_ps (s[i], d);
-        storePair (state.s[i], _mm_add_ps (y[i], d));
+        storePair (states[i], _mm_add_ps (y[i], d));
         v = lowPass ? saturate137Lanes (_mm_mul_ps (lanes (0.37f), y[i])) : y[i];
     }
+}
 
-    __m128 out;
+/** The output's mix of the stages. */
+inline __m128 mixStages (FilterOutput output, float k, __m128 u, const __m128 (&y)[4]) noexcept
+{
     switch (output)
     {
         case FilterOutput::lowPass:
-            out = _mm_mul_ps (_mm_mul_ps (y[3], lanes (0.33f)), lanes (1.0f + k));
-            break;
+            return _mm_mul_ps (_mm_mul_ps (y[3], lanes (0.33f)), lanes (1.0f + k));
         case FilterOutput::bandPass:
-            out = _mm_mul_ps (_mm_add_ps (_mm_sub_ps (_mm_mul_ps (lanes (4.0f), y[1]), _mm_mul_ps (lanes (8.0f), y[2])),
-                                          _mm_mul_ps (lanes (4.0f), y[3])),
-                              lanes (0.33f));
-            break;
+            return _mm_mul_ps (_mm_add_ps (_mm_sub_ps (_mm_mul_ps (lanes (4.0f), y[1]), _mm_mul_ps (lanes (8.0f), y[2])),
+                                           _mm_mul_ps (lanes (4.0f), y[3])),
+                               lanes (0.33f));
         case FilterOutput::highPass:
         default:
-            out = _mm_mul_ps (_mm_add_ps (_mm_sub_ps (_mm_add_ps (_mm_sub_ps (u, _mm_mul_ps (lanes (4.0f), y[0])),
-                                                                  _mm_mul_ps (lanes (6.0f), y[1])),
-                                                      _mm_mul_ps (lanes (4.0f), y[2])),
-                                          y[3]),
-                              lanes (0.33f));
-            break;
+            return _mm_mul_ps (_mm_add_ps (_mm_sub_ps (_mm_add_ps (_mm_sub_ps (u, _mm_mul_ps (lanes (4.0f), y[0])),
+                                                                   _mm_mul_ps (lanes (6.0f), y[1])),
+                                                       _mm_mul_ps (lanes (4.0f), y[2])),
+                                           y[3]),
+                               lanes (0.33f));
     }
+}
+} // namespace
+
+void CTransistorLadder::process (float& left, float& right) noexcept
+{
+    const bool lowPass = output == FilterOutput::lowPass;
+    const __m128 g = lanes (G);
+    const __m128 averaged = averageWithPrevious (_mm_setr_ps (left, right, 0.0f, 0.0f), state.previousInput);
+
+    __m128 s[4];
+    const __m128 predicted = predictFourthStage (averaged, g, state.s, s);
+    const __m128 u = feedBack (averaged, predicted, G, k, lowPass);
+    __m128 y[4];
+    runStages (u, g, lowPass, s, state.s, y);
+
     alignas (16) float samples[4];
-    _mm_store_ps (samples, out);
+    _mm_store_ps (samples, mixStages (output, k, u, y));
     left = samples[0];
     right = samples[1];
 }
