@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   juce-modules-source sfftw-dev zlib1g-dev libpng-dev libexpat1-dev libfftw3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-liberation patch
+  xvfb xauth fonts-liberation patch universal-ctags
 )
 missing=()
 for p in "${packages[@]}"; do
