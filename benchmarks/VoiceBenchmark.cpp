@@ -147,7 +147,7 @@ static void voicePerSample (benchmark::State& state)
     state.counters["time_per_voice_sample"] = benchmark::Counter ((double) state.iterations() * samples,
                                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (voicePerSample)->ArgName ("full")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
+BENCHMARK (voicePerSample)->ArgName ("patch")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 
 // Making one voice (its six oscillators with their FFT plans, the filters' comb lines):
 // the time, and the heap it takes.

@@ -710,8 +710,8 @@ bool CVoice::lfosDrawWithNoise() const noexcept
 
 void CVoice::renderLfoSample() noexcept
 {
-    // Both LFOs a step each, the one that is off too (its phase moves on as each of its
-    // samples adds to it).
+    // Both LFOs one sample each; one that is off steps here too (its phase adds each sample's
+    // step, which only the display shows).
     for (size_t k = 0; k < 2; ++k)
         lfoOutput[k] = lfos[k].process (lfoFreeRate[k], lfoPhaseOffset[k].next());
 }
