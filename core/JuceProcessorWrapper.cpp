@@ -64,7 +64,8 @@ void JuceProcessorWrapper::prepareToPlay (double sampleRate, int maximumExpected
     if (std::isfinite (rate) && rate > 0.0f && rate != engine->getSampleRate())
         engine->setSampleRate (rate);
 
-    const int size = std::max (0, maximumExpectedSamplesPerBlock);
+    const int size = maximumExpectedSamplesPerBlock > 0 ? std::min (maximumExpectedSamplesPerBlock, longestPreparedBlock)
+                                                         : longestPreparedBlock;
     if (size != engine->getHostBlockSize())
         engine->setBlockSize (size);
 

@@ -30,6 +30,10 @@ public:
     JuceProcessorWrapper();
     ~JuceProcessorWrapper() override;
 
+    /** The longest block prepared for: a host that announces longer ones, or none usable
+        (0 or less), gets its blocks processed in pieces of this length. */
+    static constexpr int longestPreparedBlock = 8192;
+
     /** Takes ownership of the engine, deleting one that was already there, and gives the
         host one parameter for each of the engine's host-visible ones. */
     void setEngine (std::unique_ptr<BaseProcessor> newEngine);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 using namespace zarvo;
 using zarvo::test::FakePlayHead;
@@ -607,6 +609,50 @@ TEST_F (WrapperTest, RejectsUnusableSampleRates)
     EXPECT_EQ (engine->getSampleRate(), 48000.0f);
     process (64);
 }
+
+struct PreparedSizeCase
+{
+    const char* name;
+    int announced;
+    int prepared;
+};
+
+/** A host that announces no usable longest block (0 or less), or a huge one. */
+class WrapperPreparedSize : public WrapperTest, public ::testing::WithParamInterface<PreparedSizeCase> {};
+
+TEST_P (WrapperPreparedSize, IsHeldToWhatTheBuffersCanTakeAndLongerBlocksRunInPieces)
+{
+    const auto& c = GetParam();
+    auto layout = wrapper.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::disabled();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (wrapper.setBusesLayout (layout));
+    prepare (44100.0, c.announced);
+    EXPECT_EQ (engine->getHostBlockSize(), c.prepared);
+
+    // A mono block longer than any prepared length: every sample is rendered, through the
+    // scratch channel, in sub-blocks.
+    engine->leftLevel = engine->rightLevel = 0.5f;
+    juce::AudioBuffer<float> buffer (1, 20000);
+    for (int i = 0; i < 20000; ++i)
+        buffer.setSample (0, i, 9.0f);
+    juce::MidiBuffer midi;
+    wrapper.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 20000), 0.5f);
+    EXPECT_EQ (std::accumulate (engine->renderSizes.begin(), engine->renderSizes.end(), 0), 20000);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Announced, WrapperPreparedSize,
+    ::testing::Values (PreparedSizeCase { "Usual", 512, 512 },
+                       PreparedSizeCase { "Longest", 8192, 8192 },
+                       PreparedSizeCase { "JustPastLongest", 8193, 8192 },
+                       PreparedSizeCase { "Zero", 0, 8192 },
+                       PreparedSizeCase { "MinusOne", -1, 8192 },
+                       PreparedSizeCase { "Lowest", std::numeric_limits<int>::min(), 8192 },
+                       PreparedSizeCase { "TwoTo28", 1 << 28, 8192 },
+                       PreparedSizeCase { "Highest", std::numeric_limits<int>::max(), 8192 }),
+    [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 TEST_F (WrapperTest, PrepareHandsOnlyChangedSettingsAndResetsTheQueue)

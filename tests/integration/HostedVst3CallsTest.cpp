@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -85,20 +87,17 @@ TEST_F (HostedProcessCallTest, WholeProcessCallDoesNotAllocate)
 struct OversizedCase
 {
     const char* name;
-    int prepared;
+    int32 announced; // the longest block the host announces: 0 or less for none, or huge
     int sent;
 };
 
-/** A host that announces one block length and then sends longer blocks. */
-class HostedOversizedBlockTest : public HostedProcessCallTest, public ::testing::WithParamInterface<OversizedCase>
-{
-protected:
-    HostedOversizedBlockTest() { preparedBlock = GetParam().prepared; }
-};
+/** A host that announces one block length (or none usable) and then sends longer blocks. */
+class HostedOversizedBlockTest : public HostedProcessCallTest, public ::testing::WithParamInterface<OversizedCase> {};
 
 TEST_P (HostedOversizedBlockTest, LongerBlocksThanAnnouncedAreProcessedWhole)
 {
     const auto& c = GetParam();
+    prepareAgain (rate, c.announced);
     modWheelId = parameterIdNamed (host.getPlugin(), "MIDI CC 0|1");
     data.numSamples = c.sent;
 
@@ -140,8 +139,87 @@ TEST_P (HostedOversizedBlockTest, LongerBlocksThanAnnouncedAreProcessedWhole)
 INSTANTIATE_TEST_SUITE_P (
     PreparedThenSent, HostedOversizedBlockTest,
     ::testing::Values (OversizedCase { "Prepared33Sent512", 33, 512 },
-                       OversizedCase { "Prepared1Sent8192", 1, 8192 }),
+                       OversizedCase { "Prepared1Sent8192", 1, 8192 },
+                       // No usable length announced (0 or less): the plug-in prepares one of its own.
+                       OversizedCase { "Announced0Sent512", 0, 512 },
+                       OversizedCase { "AnnouncedMinus1Sent512", -1, 512 },
+                       OversizedCase { "Announced0Sent16384", 0, 16384 },
+                       // Far more than any block (a buffer of that length would not fit in memory).
+                       OversizedCase { "Announced2To28Sent16384", 1 << 28, 16384 },
+                       OversizedCase { "AnnouncedMaxSent16384", std::numeric_limits<int32>::max(), 16384 }),
     [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
+struct UnusableCallCase
+{
+    const char* name;
+    /** Breaks the call; its output buses are a copy of the test's, free to change. */
+    std::function<void (Vst::ProcessData&)> breakCall;
+};
+
+/** A host whose process call hands over buffers that cannot hold the block. */
+class HostedUnusableCallTest : public HostedProcessCallTest, public ::testing::WithParamInterface<UnusableCallCase> {};
+
+TEST_P (HostedUnusableCallTest, RendersNothingAndChangesNothing)
+{
+    modWheelId = parameterIdNamed (host.getPlugin(), "MIDI CC 0|1");
+    queueBlockInput (0);
+    ASSERT_EQ (processor->process (data), kResultOk);
+    const auto before = firstParameterValue();
+
+    // A block that moves the first parameter and plays a note, in an unusable call.
+    queueBlockInput (1);
+    auto brokenOutputs = outputs;
+    auto broken = data;
+    broken.outputs = brokenOutputs.data();
+    GetParam().breakCall (broken);
+    fillOutputs (0.25f);
+    processor->process (broken);
+
+    EXPECT_TRUE (outputEvents.events.empty());
+    EXPECT_EQ (firstParameterValue(), before);
+    for (const auto& bus : outputChannels)
+        for (const auto& channel : bus)
+            EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float x) { return x == 0.25f; }));
+
+    // The next usable call plays as ever.
+    queueBlockInput (3);
+    ASSERT_EQ (processor->process (data), kResultOk);
+    EXPECT_EQ (std::count_if (outputEvents.events.begin(), outputEvents.events.end(),
+                              [] (const Vst::Event& e) { return e.type == Vst::Event::kNoteOnEvent; }), 1);
+    EXPECT_NE (firstParameterValue(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    BrokenCalls, HostedUnusableCallTest,
+    ::testing::Values (
+        UnusableCallCase { "NegativeLength", [] (Vst::ProcessData& d) { d.numSamples = -1; } },
+        UnusableCallCase { "VeryNegativeLength", [] (Vst::ProcessData& d) { d.numSamples = std::numeric_limits<int32>::min(); } },
+        UnusableCallCase { "NoOutputBusArray", [] (Vst::ProcessData& d) { d.outputs = nullptr; } },
+        UnusableCallCase { "NoInputBusArray", [] (Vst::ProcessData& d) { d.inputs = nullptr; } },
+        UnusableCallCase { "NegativeBusCount", [] (Vst::ProcessData& d) { d.numOutputs = -1; } },
+        UnusableCallCase { "SamplesWithoutOutputBuses", [] (Vst::ProcessData& d) { d.numOutputs = d.numInputs = 0; } },
+        UnusableCallCase { "OutputBusWithoutChannels", [] (Vst::ProcessData& d) { d.outputs[0].channelBuffers32 = nullptr; } },
+        UnusableCallCase { "OutputBusWithNoChannelCount", [] (Vst::ProcessData& d) { d.outputs[0].numChannels = 0; } },
+        UnusableCallCase { "OutputChannelMissing", [] (Vst::ProcessData& d) {
+            static float* channels[2];
+            channels[0] = d.outputs[0].channelBuffers32[0];
+            channels[1] = nullptr;
+            d.outputs[0].channelBuffers32 = channels;
+        } }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+TEST_F (HostedProcessCallTest, CallWithoutSamplesOrBusesStillTakesTheParameterChanges)
+{
+    // A host flushes parameter changes with a call that has neither samples nor buses.
+    const auto before = firstParameterValue();
+    queueBlockInput (0);
+    inputEvents.clear();
+    data.numSamples = data.numInputs = data.numOutputs = 0;
+    data.inputs = data.outputs = nullptr;
+    ASSERT_EQ (processor->process (data), kResultOk);
+    EXPECT_NE (firstParameterValue(), before);
+}
 
 //==============================================================================
 /** The plug-in's edit controller, made by the bundle's own factory as a host makes it and
