@@ -59,9 +59,18 @@ void JuceProcessorWrapper::prepareToPlay (double sampleRate, int maximumExpected
 
     suspendProcessing (true);
 
-    // A rate that is not a usable number is left out; the engine keeps the one it has.
+    // A rate outside the supported range never reaches the engine, which keeps everything it
+    // has (no panic either); the blocks stay silent until a supported rate comes.
+    const bool supported = sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate;
+    rateSupported.store (supported, std::memory_order_relaxed);
+    if (! supported)
+    {
+        suspendProcessing (false);
+        return;
+    }
+
     const auto rate = (float) sampleRate;
-    if (std::isfinite (rate) && rate > 0.0f && rate != engine->getSampleRate())
+    if (rate != engine->getSampleRate())
         engine->setSampleRate (rate);
 
     const int size = maximumExpectedSamplesPerBlock > 0 ? std::min (maximumExpectedSamplesPerBlock, longestPreparedBlock)
@@ -101,6 +110,14 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     if (engine == nullptr)
         return;
+
+    if (! rateSupported.load (std::memory_order_relaxed))
+    {
+        // Prepared at a rate the engine cannot play at: silence, and no MIDI taken in or sent.
+        buffer.clear();
+        midiMessages.clear();
+        return;
+    }
 
     const int numChannels = buffer.getNumChannels();
     const int n = buffer.getNumSamples();

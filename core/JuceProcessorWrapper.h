@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     JuceProcessorWrapper();
     ~JuceProcessorWrapper() override;
 
+    /** The sample rates Zarvo plays at, which hold every rate hosts offer (its effects cannot
+        be built for every rate). Prepared at a rate outside them it is silent, and its engine
+        is left as it was, until the host prepares it at a rate inside them. */
+    static constexpr double lowestSampleRate = 8000.0, highestSampleRate = 768000.0;
     /** The longest block prepared for: a host that announces longer ones, or none usable
         (0 or less), gets its blocks processed in pieces of this length. */
     static constexpr int longestPreparedBlock = 8192;
@@ -111,6 +116,7 @@ private:
     const juce::uint8* reservedMidiStorage = nullptr;
     bool wasPlaying = false;
     int preparedBlockSize = 0; // the longest piece the engine's buffers hold
+    std::atomic<bool> rateSupported { true }; // false while prepared at an unsupported rate
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceProcessorWrapper)
 };

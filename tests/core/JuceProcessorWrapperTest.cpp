@@ -610,6 +610,71 @@ TEST_F (WrapperTest, RejectsUnusableSampleRates)
     process (64);
 }
 
+struct RateCase
+{
+    const char* name;
+    double rate;
+};
+
+/** Sample rates outside the supported 8 kHz .. 768 kHz. */
+class WrapperUnsupportedRate : public WrapperTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P (WrapperUnsupportedRate, IsSilentAndLeavesTheEngineAsItWas)
+{
+    prepare (48000.0, 512);
+    engine->leftLevel = engine->rightLevel = 0.3f;
+
+    wrapper.prepareToPlay (GetParam().rate, 256);
+    EXPECT_EQ (engine->getSampleRate(), 48000.0f);
+    EXPECT_EQ (engine->getHostBlockSize(), 512);
+
+    juce::AudioBuffer<float> buffer (2, 100);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 100; ++i)
+            buffer.setSample (c, i, 0.7f);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
+    wrapper.processBlock (buffer, midi);
+
+    // Nothing sounds, nothing is sent back, and the engine heard of nothing (not even a panic).
+    EXPECT_EQ (buffer.getMagnitude (0, 100), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (engine->calls.empty());
+    EXPECT_TRUE (engine->renderSizes.empty());
+    EXPECT_EQ (wrapper.getMidiQueue().getNumPending(), 0);
+
+    // A supported rate again, and it plays.
+    prepare (44100.0, 512);
+    buffer.clear();
+    wrapper.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getSample (1, 99), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rates, WrapperUnsupportedRate,
+    ::testing::Values (RateCase { "JustBelowLowest", 7999.99 },
+                       RateCase { "JustAboveHighest", 768000.01 },
+                       RateCase { "Hundred", 100.0 },
+                       RateCase { "Zero", 0.0 },
+                       RateCase { "Negative", -44100.0 },
+                       RateCase { "NotANumber", std::nan ("") },
+                       RateCase { "Infinite", HUGE_VAL }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+TEST_F (WrapperTest, LowestAndHighestSupportedRatesReachTheEngine)
+{
+    for (const double rate : { 8000.0, 768000.0 })
+    {
+        prepare (rate, 512);
+        EXPECT_EQ (engine->getSampleRate(), (float) rate);
+        engine->leftLevel = 0.2f;
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        wrapper.processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getSample (0, 63), 0.2f);
+    }
+}
+
 struct PreparedSizeCase
 {
     const char* name;
