@@ -196,15 +196,16 @@ int JuceProcessorWrapper::queueHostMidi (const juce::MidiBuffer& midiMessages) n
 
 JuceProcessorWrapper::HostPosition JuceProcessorWrapper::readPlayHead() const
 {
-    // Anything missing or unusable falls back to 120 bpm, stopped, time 0.
+    // Anything missing or unusable falls back to 120 bpm, stopped, time 0; a tempo beyond the
+    // musical range is held to its nearer end.
     HostPosition result;
     if (auto* host = getPlayHead())
     {
         if (const auto position = host->getPosition())
         {
             if (const auto bpm = position->getBpm())
-                if (const auto t = (float) *bpm; std::isfinite (t) && t > 0.0f)
-                    result.tempo = t;
+                if (const auto t = *bpm; std::isfinite (t) && t > 0.0)
+                    result.tempo = (float) std::clamp (t, slowestTempo, fastestTempo);
             result.playing = position->getIsPlaying();
             if (const auto samples = position->getTimeInSamples())
                 if (const auto t = (double) *samples; std::isfinite (t))

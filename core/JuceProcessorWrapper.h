@@ -35,6 +35,9 @@ public:
         be built for every rate). Prepared at a rate outside them it is silent, and its engine
         is left as it was, until the host prepares it at a rate inside them. */
     static constexpr double lowestSampleRate = 8000.0, highestSampleRate = 768000.0;
+    /** The host tempo the engine follows is held to this range of beats per minute, which
+        holds every song's (a far faster one would have the arpeggiator flood the MIDI out). */
+    static constexpr double slowestTempo = 1.0, fastestTempo = 999.0;
     /** The longest block prepared for: a host that announces longer ones, or none usable
         (0 or less), gets its blocks processed in pieces of this length. */
     static constexpr int longestPreparedBlock = 8192;

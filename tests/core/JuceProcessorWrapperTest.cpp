@@ -468,7 +468,7 @@ struct PlayHeadCase
 
 class WrapperPlayHead : public WrapperTest, public ::testing::WithParamInterface<PlayHeadCase> {};
 
-TEST_P (WrapperPlayHead, UnusableTempoFallsBackTo120)
+TEST_P (WrapperPlayHead, UnusableTempoFallsBackTo120AndOthersAreHeldInRange)
 {
     const auto& c = GetParam();
     FakePlayHead head;
@@ -493,7 +493,16 @@ INSTANTIATE_TEST_SUITE_P (
                        PlayHeadCase { "NegativeTempo", true, -0.5, 120.0f },
                        PlayHeadCase { "NotANumber", true, std::nan (""), 120.0f },
                        PlayHeadCase { "Infinite", true, HUGE_VAL, 120.0f },
-                       PlayHeadCase { "Valid", true, 133.0, 133.0f }),
+                       PlayHeadCase { "Valid", true, 133.0, 133.0f },
+                       // Tempos beyond every host's range are held to 1 .. 999 bpm.
+                       PlayHeadCase { "Fastest", true, 999.0, 999.0f },
+                       PlayHeadCase { "JustAboveFastest", true, 999.5, 999.0f },
+                       PlayHeadCase { "TenThousand", true, 10000.0, 999.0f },
+                       PlayHeadCase { "Ten30", true, 1e30, 999.0f },
+                       PlayHeadCase { "BeyondFloat", true, 1e300, 999.0f },
+                       PlayHeadCase { "Slowest", true, 1.0, 1.0f },
+                       PlayHeadCase { "BelowSlowest", true, 0.25, 1.0f },
+                       PlayHeadCase { "Tiny", true, 1e-300, 1.0f }),
     [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================

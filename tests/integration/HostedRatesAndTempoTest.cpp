@@ -1,5 +1,5 @@
 // The built VST3 bundle at the edges of what a host may announce: sample rates from the
-// lowest to the highest it supports, and beyond.
+// lowest to the highest it supports and beyond, and tempos far beyond any song's.
 
 #include "HostedProcessCallFixture.h"
 
@@ -140,6 +140,65 @@ INSTANTIATE_TEST_SUITE_P (
                        RateCase { "Infinite", std::numeric_limits<double>::infinity(), 1.0 },
                        RateCase { "Largest", std::numeric_limits<double>::max(), 0.0 }),
     [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
+/** The arpeggiator in "Poly" mode at its fastest note value, 32 keys held. */
+class HostedArpTempoTest : public HostedProcessCallTest
+{
+protected:
+    /** The most note messages the arpeggio sends in one block while the host's tempo is bpm,
+        and (through total) how many it sends in all. */
+    int busiestBlock (double bpm, int& total)
+    {
+        queueParameter ("Arp Power", 1.0);
+        queueParameter ("Arp Mode", 5.0 / 6.0); // "Poly" of "Up" .. "Mono"
+        queueParameter ("Arp Speed", 0.0);      // 1/32
+        context.tempo = bpm;
+
+        int busiest = 0;
+        total = 0;
+        for (int b = 0; b < 200; ++b)
+        {
+            inputEvents.clear();
+            outputEvents.clear();
+            if (b == 1)
+            {
+                for (int16 key = 40; key < 72; ++key)
+                {
+                    Vst::Event on {};
+                    on.type = Vst::Event::kNoteOnEvent;
+                    on.noteOn.pitch = key;
+                    on.noteOn.velocity = 0.8f;
+                    on.noteOn.noteId = -1;
+                    inputEvents.addEvent (on);
+                }
+            }
+            context.projectTimeSamples = (int64) b * block;
+            EXPECT_EQ (processor->process (data), kResultOk);
+            parameterChanges.clear();
+            if (b > 1)
+            {
+                busiest = std::max (busiest, (int) outputEvents.events.size());
+                total += (int) outputEvents.events.size();
+            }
+        }
+        return busiest;
+    }
+};
+
+TEST_F (HostedArpTempoTest, TempoFarBeyondAnySongPlaysAtTheFastestMusicalOne)
+{
+    // A step of 1/32 lasts 0.03125 × 240 / 999 s at 999 bpm: 360 samples at 48 kHz, so no
+    // 100-sample block holds more than one step's end and the next one's start (32 note offs
+    // and 32 note ons); a tempo beyond every host's range plays no faster.
+    for (const double bpm : { 10000.0, 1e30, (double) std::numeric_limits<float>::max(), 1e300 })
+    {
+        SCOPED_TRACE (bpm);
+        int total = 0;
+        EXPECT_LE (busiestBlock (bpm, total), 64);
+        EXPECT_GT (total, 0); // the arpeggio plays
+    }
+}
 
 } // namespace
 } // namespace zarvo
