@@ -84,6 +84,140 @@ TEST_F (HostedProcessCallTest, WholeProcessCallDoesNotAllocate)
 }
 
 //==============================================================================
+struct StormCase
+{
+    const char* name;
+    int events;           // events in the block's list before its newest
+    bool notes;           // notes on and off, else key pressures (which are not sent back)
+    int controllerPoints; // changes of each of the 128 MIDI controller parameters of channel 1
+    int announced;        // the longest block the host announces (the block is 100 samples)
+};
+
+/** A host that hands over more MIDI in one block than any player could send. */
+class HostedMidiStormTest : public HostedProcessCallTest, public ::testing::WithParamInterface<StormCase>
+{
+protected:
+    HostedMidiStormTest() : stormEvents ((size_t) GetParam().events + 1), controllerChanges (128, 64) {}
+
+    /** The storm: events all through the block, the newest a note on of key 100, and the
+        controllers of channel 1 moved again and again. */
+    void queueStorm (int blockIndex)
+    {
+        const auto& c = GetParam();
+        stormEvents.clear();
+        for (int i = 0; i < c.events; ++i)
+        {
+            Vst::Event e {};
+            e.sampleOffset = (int32) ((long long) i * 90 / c.events);
+            const auto key = (int16) ((i / 2) % 96);
+            if (! c.notes)
+            {
+                e.type = Vst::Event::kPolyPressureEvent;
+                e.polyPressure.pitch = key;
+                e.polyPressure.pressure = (float) (i % 100) / 100.0f;
+                e.polyPressure.noteId = -1;
+            }
+            else if (i % 2 == 0)
+            {
+                e.type = Vst::Event::kNoteOnEvent;
+                e.noteOn.pitch = key;
+                e.noteOn.velocity = 0.5f;
+                e.noteOn.noteId = -1;
+            }
+            else
+            {
+                e.type = Vst::Event::kNoteOffEvent;
+                e.noteOff.pitch = key;
+                e.noteOff.noteId = -1;
+            }
+            stormEvents.addEvent (e);
+        }
+        Vst::Event last {};
+        last.type = Vst::Event::kNoteOnEvent;
+        last.sampleOffset = 90; // dispatched in this block's last full sub-block
+        last.noteOn.pitch = 100;
+        last.noteOn.velocity = 0.9f;
+        last.noteOn.noteId = -1;
+        stormEvents.addEvent (last);
+
+        controllerChanges.clear();
+        for (int number = 0; number < 128; ++number)
+        {
+            int32 index = 0, point = 0;
+            auto* queue = controllerChanges.addParameterData ((Vst::ParamID) controllerIds[(size_t) number], index);
+            for (int p = 0; queue != nullptr && p < c.controllerPoints; ++p)
+                queue->addPoint (p, ((p + number + blockIndex) % 128) / 128.0, point);
+        }
+        context.projectTimeSamples = (int64) blockIndex * block;
+    }
+
+    EventList stormEvents;
+    ParameterChanges controllerChanges;
+    std::vector<int> controllerIds;
+};
+
+TEST_P (HostedMidiStormTest, TakesInWhatFitsWithoutAllocatingAndKeepsTheNewestNote)
+{
+    const auto& c = GetParam();
+    prepareAgain (rate, c.announced);
+    const auto titles = [&] {
+        std::map<juce::String, int> ids;
+        for (auto* parameter : host.getPlugin().getParameters())
+            if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                ids[parameter->getName (1024)] = withId->getParameterID().getIntValue();
+        return ids;
+    }();
+    for (int number = 0; number < 128; ++number)
+    {
+        const auto found = titles.find ("MIDI CC 0|" + juce::String (number));
+        ASSERT_NE (found, titles.end()) << number;
+        controllerIds.push_back (found->second);
+    }
+
+    data.inputEvents = &stormEvents;
+    data.inputParameterChanges = &controllerChanges;
+    outputEvents.events.reserve (16384);
+    size_t allocations = 0;
+    float peak = 0.0f;
+    for (int b = 0; b < 8; ++b)
+    {
+        queueStorm (b);
+        outputEvents.clear();
+        tresult result = kResultFalse;
+        {
+            test::AllocationCounter counter;
+            result = processor->process (data);
+            allocations += counter.count();
+        }
+        ASSERT_EQ (result, kResultOk);
+
+        // The storm's newest note came through, and the plug-in went on playing.
+        EXPECT_TRUE (std::any_of (outputEvents.events.begin(), outputEvents.events.end(), [] (const Vst::Event& e) {
+            return e.type == Vst::Event::kNoteOnEvent && e.noteOn.pitch == 100;
+        })) << "block " << b;
+        const float blockPeak = outputPeak (block);
+        ASSERT_TRUE (std::isfinite (blockPeak)) << "block " << b;
+        peak = std::max (peak, blockPeak);
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (peak, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Storms, HostedMidiStormTest,
+    ::testing::Values (// One more than the 342 short messages JUCE's wrapper reserves room for.
+                       StormCase { "Notes343", 342, true, 0, 100 },
+                       // Notes up to the 2048 messages the plug-in sends back in one block.
+                       StormCase { "Notes2047", 2046, true, 0, 100 },
+                       StormCase { "Pressures5000", 5000, false, 0, 100 },
+                       StormCase { "Pressures100000", 100000, false, 0, 100 },
+                       StormCase { "Controllers128x64", 0, false, 64, 100 },
+                       StormCase { "PressuresAndControllers", 5000, false, 64, 100 },
+                       // The same, in pieces: a block longer than the host announced.
+                       StormCase { "PressuresAndControllersInPieces", 5000, false, 64, 33 }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
 struct OversizedCase
 {
     const char* name;

@@ -85,7 +85,7 @@ public:
 class ParameterQueue : public TestOwned<Vst::IParamValueQueue>
 {
 public:
-    ParameterQueue() { points.reserve (16); }
+    explicit ParameterQueue (size_t capacity = 16) { points.reserve (capacity); }
 
     Vst::ParamID PLUGIN_API getParameterId() override { return id; }
     int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
@@ -118,11 +118,17 @@ public:
     std::vector<Point> points;
 };
 
-/** The parameter changes of one block, for at most a fixed number of parameters. */
+/** The parameter changes of one block, for at most a fixed number of parameters, each with
+    at most a fixed number of points. */
 class ParameterChanges : public TestOwned<Vst::IParameterChanges>
 {
 public:
-    explicit ParameterChanges (size_t capacity = 16) : queues (capacity) {}
+    explicit ParameterChanges (size_t capacity = 16, size_t pointsPerParameter = 16)
+    {
+        queues.reserve (capacity);
+        for (size_t i = 0; i < capacity; ++i)
+            queues.emplace_back (pointsPerParameter);
+    }
 
     int32 PLUGIN_API getParameterCount() override { return numUsed; }
 
