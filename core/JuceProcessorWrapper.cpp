@@ -136,14 +136,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     takeReservedMidiStorage (midiMessages);
 
     const auto position = readPlayHead();
-    if (position.playing != wasPlaying)
-    {
-        if (position.playing)
-            engine->transportStarted();
-        else
-            engine->transportStopped();
-        wasPlaying = position.playing;
-    }
+    followTransport (position.playing);
 
     // The engine's buffers hold the prepared block length: a host that sends more gets its
     // block processed in pieces of that length, each one like a block of its own.
@@ -158,23 +151,35 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         const int length = std::min (pieceLength, n - start);
         if (mono)
-        {
-            // A mono bus (or none): the engine renders into the scratch channels, whose
-            // average is the output.
-            float* hostLeft = left != nullptr ? left + start : nullptr;
-            float* l = hostLeft != nullptr ? hostLeft : silentLeft.data();
-            if (hostLeft == nullptr)
-                juce::FloatVectorOperations::clear (l, length);
-            juce::FloatVectorOperations::copy (monoScratch.data(), l, length);
-            processPiece (l, monoScratch.data(), length, start, position, outputChannel, midiMessages);
-            for (int i = 0; i < length; ++i)
-                l[i] = monoScratch[(size_t) i] = 0.5f * (l[i] + monoScratch[(size_t) i]);
-        }
+            processMonoPiece (left != nullptr ? left + start : nullptr, length, start, position, outputChannel, midiMessages);
         else
-        {
             processPiece (left + start, right + start, length, start, position, outputChannel, midiMessages);
-        }
     }
+}
+
+void JuceProcessorWrapper::processMonoPiece (float* hostLeft, int length, int offset, const HostPosition& position,
+                                             int outputChannel, juce::MidiBuffer& midiOut)
+{
+    // A mono bus (or none): the engine renders into the scratch channels, whose average is
+    // the output.
+    float* l = hostLeft != nullptr ? hostLeft : silentLeft.data();
+    if (hostLeft == nullptr)
+        juce::FloatVectorOperations::clear (l, length);
+    juce::FloatVectorOperations::copy (monoScratch.data(), l, length);
+    processPiece (l, monoScratch.data(), length, offset, position, outputChannel, midiOut);
+    for (int i = 0; i < length; ++i)
+        l[i] = monoScratch[(size_t) i] = 0.5f * (l[i] + monoScratch[(size_t) i]);
+}
+
+void JuceProcessorWrapper::followTransport (bool playing)
+{
+    if (playing == wasPlaying)
+        return;
+    if (playing)
+        engine->transportStarted();
+    else
+        engine->transportStopped();
+    wasPlaying = playing;
 }
 
 int JuceProcessorWrapper::queueHostMidi (const juce::MidiBuffer& midiMessages) noexcept

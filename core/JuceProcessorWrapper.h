@@ -99,6 +99,11 @@ private:
     HostPosition readPlayHead() const;
     /** Runs n samples (at most the prepared block length) that start offset samples into the
         host block: positions, the MIDI effect, and the sub-blocks with their events. */
+    /** One piece on a mono bus (hostLeft) or none (null). */
+    void processMonoPiece (float* hostLeft, int length, int offset, const HostPosition& position,
+                           int outputChannel, juce::MidiBuffer& midiOut);
+    /** Tells the engine when the host's transport starts or stops. */
+    void followTransport (bool playing);
     void processPiece (float* left, float* right, int n, int offset, const HostPosition& host,
                        int outputChannel, juce::MidiBuffer& midiOut);
     void dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut);

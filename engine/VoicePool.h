@@ -17,10 +17,11 @@ namespace zarvo
     pays for, and the other 208 up to 272 in buildAll, which runs before the engine plays (when
     it is prepared for a sample rate). So every voice the audio thread can use exists before
     it starts, and which voice a note gets never depends on when another thread runs. The audio
-    thread takes the voices built later into the free list when it runs out. With 272 voices
-    in use a note gets none. An engine that plays without ever being prepared keeps its first
-    64: a note that finds none free takes over the oldest voice that has ended or (else) is
-    fading out after a kill. Both lists hold 272 entries' room from the start, so the audio
+    thread takes the voices built later into the free list when it runs out. A note that finds
+    none free (all 272 in use, or the first 64 of an engine that plays without ever being
+    prepared) takes over the oldest voice that has ended or (else) is fading out after a
+    kill, so a storm of notes never silences the newest; with every voice still sounding it
+    gets none. Both lists hold 272 entries' room from the start, so the audio
     thread never allocates.
 
     Voice needs isFinished(), a killed field and setFilterSampleRate (float). */
@@ -56,16 +57,15 @@ public:
     // Audio thread; never allocates, locks or waits.
 
     /** The last free voice moved to the end of the active list. With none free: the voices
-        built since are taken in first; failing that, with fewer than 272 built the oldest
-        active voice that has ended or (else) was killed starts over at the end of the list;
-        with all 272 in use, or no such voice, null. */
+        built since are taken in first; failing that, the oldest active voice that has ended
+        or (else) was killed starts over at the end of the list; with no such voice, null. */
     Voice* acquireVoice() noexcept
     {
         if (freeList.empty())
             takeBuiltVoices();
 
         if (freeList.empty())
-            return taken < maxVoices ? takeOverOldestEnding() : nullptr;
+            return takeOverOldestEnding();
 
         Voice* voice = freeList.back();
         freeList.pop_back();

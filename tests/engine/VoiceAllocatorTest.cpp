@@ -212,7 +212,7 @@ TEST (VoiceAllocator, ModulatorsRedrawnOnlyForTheFirstVoiceAfterSilence)
         EXPECT_EQ (voice->monoResets, voice->key == 60 ? 2 : 1) << voice->key;
 }
 
-TEST (VoicePool, BuildsAll272AheadThenDropsTheNoteBeyond)
+TEST (VoicePool, BuildsAll272AheadThenTheNoteBeyondTakesOverTheVoiceItKilled)
 {
     Allocation a;
     a.settings.stealing = false;
@@ -235,17 +235,13 @@ TEST (VoicePool, BuildsAll272AheadThenDropsTheNoteBeyond)
     EXPECT_EQ (a.pool.getNumOffered(), 272);
     EXPECT_EQ (a.pool.getNumFree(), 0);
 
-    // The 273rd note still kills the oldest live voice (the limit is checked first), but
-    // gets no voice: with all 272 built none is taken over.
+    // The 273rd note kills the oldest live voice (the limit is checked first) and, with no
+    // voice free, starts over in the voice fading out longest.
     EXPECT_EQ (a.allocator.countLive(), 4);
     a.run ("on100");
     EXPECT_EQ (a.pool.getActive().size(), 272u);
-    EXPECT_EQ (a.allocator.countLive(), 3);
-    EXPECT_NE (a.pool.getActive().back()->key, 100);
-
-    // As soon as voices have finished, notes start again.
-    a.run ("tick on100");
     EXPECT_EQ (a.pool.getActive().back()->key, 100);
+    EXPECT_FALSE (a.pool.getActive().back()->killed);
     EXPECT_EQ (a.pool.getNumOffered(), 272);
 
     a.pool.buildAll();
@@ -295,7 +291,7 @@ TEST (VoicePool, WithNoKilledVoiceANoteFindingNoneFreeGetsNone)
     EXPECT_NE (a.pool.getActive().back()->key, 61) << "a sounding voice is never cut off";
 }
 
-TEST (VoiceAllocator, FailedMonoStartLeavesTheStack)
+TEST (VoiceAllocator, AMonoNoteWithEveryVoiceTakenStartsOverInTheOldestKilledVoice)
 {
     Allocation a;
     a.pool.buildAll();
@@ -306,19 +302,17 @@ TEST (VoiceAllocator, FailedMonoStartLeavesTheStack)
     EXPECT_EQ (a.allocator.getHeldNotes().size(), HeldNoteStack::capacity);
     EXPECT_EQ (a.allocator.getHeldNotes().top().key, 270 % 128);
     EXPECT_EQ (a.allocator.getHeldNotes()[0].key, 143 % 128) << "the oldest entries made room";
+    ASSERT_EQ (a.pool.getActive().size(), 272u);
+    FakeVoice* oldest = a.pool.getActive().front();
 
+    // All 272 are taken, all but the sounding one fading out: the next note starts over in
+    // the voice fading longest, and the key it ends is pushed as for any mono note.
     a.run ("on5");
     EXPECT_EQ (a.allocator.getHeldNotes().size(), HeldNoteStack::capacity);
-    EXPECT_EQ (a.allocator.getHeldNotes().top().key, 270 % 128) << "no voice, so nothing pushed";
+    EXPECT_EQ (a.allocator.getHeldNotes().top().key, 271 % 128);
     EXPECT_EQ (a.allocator.countLive(), 1);
-    EXPECT_EQ (a.pool.getActive().back()->key, 271 % 128) << "the sounding key sounds on";
-
-    // The same failure when a released key's turn comes: it stays on the stack.
-    a.run ("off15");
-    EXPECT_EQ (a.allocator.getHeldNotes().top().key, 270 % 128);
-    a.run ("tick off15");
-    EXPECT_EQ (a.pool.getActive().back()->key, 270 % 128);
-    EXPECT_EQ (a.allocator.getHeldNotes().top().key, 269 % 128);
+    EXPECT_EQ (a.pool.getActive().back(), oldest);
+    EXPECT_EQ (oldest->key, 5);
 }
 
 TEST (HeldNoteStack, RemovesOnlyTheTopmostEntryOfAKey)
