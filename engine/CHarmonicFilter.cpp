@@ -15,18 +15,14 @@ namespace zarvo
 
 namespace
 {
-/** The tilt's weight of each harmonic index k: kLogCurve (k / 8192) squared (k / 8192 itself
-    below 1e-10). Depends on k alone, so it is worked out once, by the first filter made. */
+/** The tilt's weight of each harmonic index k at position k / 8192. Depends on k alone, so
+    it is worked out once, by the first filter made. */
 const std::array<float, 128>& tiltWeights()
 {
     static const std::array<float, 128> weights = [] {
         std::array<float, 128> w {};
         for (int k = 0; k < 128; ++k)
-        {
-            const float x = (float) k / 8192.0f;
-            const float curve = kLogCurve (x);
-            w[(size_t) k] = x < 1e-10f ? x : curve * curve;
-        }
+            w[(size_t) k] = harmonicTilt::weightAt ((float) k / 8192.0f);
         return w;
     }();
     return weights;
@@ -36,9 +32,7 @@ float tiltWeight (const std::array<float, 128>& weights, int k) noexcept
 {
     if (k >= 0 && k < 128)
         return weights[(size_t) k];
-    const float x = (float) k / 8192.0f;
-    const float curve = kLogCurve (x);
-    return x < 1e-10f ? x : curve * curve;
+    return harmonicTilt::weightAt ((float) k / 8192.0f);
 }
 } // namespace
 
@@ -68,8 +62,7 @@ void CHarmonicFilter::prepare()
         gain = std::isfinite (g) ? std::clamp (g, 0.0f, 2.0f) : 1.0f;
     }
 
-    const float e = 2.0f * spectral::unitValue (stretch) - 1.0f;
-    binsPerHertz = 1.0f / ((e > 0.0f ? 11.0f * e + 1.0f : 0.9166667f * e + 1.0f) * spectral::kCurveBinHertz);
+    binsPerHertz = spectral::binsPerHertzOf (2.0f * spectral::unitValue (stretch) - 1.0f, kStretchWidening);
     tilt = 1.0f - 2.0f * spectral::unitValue (balance);
     bindTable();
 }
@@ -128,23 +121,7 @@ inline void CHarmonicFilter::processHarmonic (Pass& pass, int k, float& magnitud
         const float g0 = (1.0f - fraction) * pass.magnitudes[j + 1] + fraction * pass.magnitudes[j + 2];
         const float shift = (1.0f - fraction) * pass.phases[j + 1] + fraction * pass.phases[j + 2];
 
-        const float v = tiltWeight (*pass.tiltWeights, k);
-        const float u2 = pass.tiltSquared;
-
-        float g;
-        float t;
-        if (pass.tilt > 0.0f)
-        {
-            t = 10000.0f * u2 * v + 1.0f;
-            g = g0 / t;
-        }
-        else
-        {
-            t = 500.0f * u2 * v + 1.0f;
-            g = g0 * t;
-        }
-        if (! (t > 1e-8f))
-            g = 0.0f;
+        const float g = harmonicTilt::apply (g0, pass.tilt, pass.tiltSquared, tiltWeight (*pass.tiltWeights, k));
 
         magnitude *= g;
         phase += shift;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/LookupTables.h"
 #include "dsp/OnePoleSmoother.h"
 #include "engine/ISpectralEffect.h"
 
@@ -9,6 +10,37 @@ namespace zarvo
 {
 
 class HarmonicTable;
+
+/** The harmonic filter's tilt over the spectrum, one law for the sound and the drawn response. */
+namespace harmonicTilt
+{
+/** The tilt's weight at position x (0..1) along the spectrum: kLogCurve (x) squared, and x
+    itself below 1e-10. */
+inline float weightAt (float x) noexcept
+{
+    const float curve = kLogCurve (x);
+    return x < 1e-10f ? x : curve * curve;
+}
+
+/** A gain g under tilt u (tiltSquared = u squared) at weight w: a tilt above 0 divides it by
+    t = 10000 u^2 w + 1, any other multiplies it by t = 500 u^2 w + 1; it is 0 when t is not
+    above 1e-8. */
+inline float apply (float g, float tilt, float tiltSquared, float weight) noexcept
+{
+    float t;
+    if (tilt > 0.0f)
+    {
+        t = 10000.0f * tiltSquared * weight + 1.0f;
+        g = g / t;
+    }
+    else
+    {
+        t = 500.0f * tiltSquared * weight + 1.0f;
+        g = g * t;
+    }
+    return t > 1e-8f ? g : 0.0f;
+}
+} // namespace harmonicTilt
 
 /** The voice's harmonic filter: weighs every harmonic of an oscillator by the filter table's
     response at the harmonic's frequency (folded into 0..20000 Hz) and adds the table's phase
@@ -23,6 +55,9 @@ class HarmonicTable;
 class CHarmonicFilter final : public ISpectralEffect
 {
 public:
+    /** The table's bins widen up to 1 + this many times at the widest stretch (spectral::curveStretch). */
+    static constexpr float kStretchWidening = 11.0f;
+
     CHarmonicFilter();
 
     /** Clears the smoothers and sets the makeup gain: 2 - the table's average level while

@@ -1,5 +1,7 @@
 #include "engine/SharedHarmonicTable.h"
 
+#include "engine/CHarmonicFilter.h"
+#include "engine/SpectralEffects.h"
 #include "engine/SpectrumToWave.h"
 #include "engine/SubOscShapes.h"
 #include "dsp/LookupTables.h"
@@ -126,10 +128,11 @@ void SharedHarmonicTable::renderFilterResponse (float balance, float shape)
     if (! std::isfinite (balance)) balance = 0.5f;
     if (! std::isfinite (shape))   shape = 0.5f;
 
+    // The sound's own stretch and tilt law, though the drawing tilts by c |c| where the sound
+    // tilts by c, and weighs bins where the sound weighs harmonics.
     const float c = 1.0f - 2.0f * balance;
     const float tilt = c * std::abs (c);
-    const float e = 2.0f * shape - 1.0f;
-    const float stretch = e > 0.0f ? 1.0f + 11.0f * e : 1.0f + 0.9166667f * e;
+    const float stretch = spectral::curveStretch (2.0f * shape - 1.0f, CHarmonicFilter::kStretchWidening);
     const float tiltSquared = tilt * tilt;
 
     for (int i = 0; i < V; ++i)
@@ -141,25 +144,7 @@ void SharedHarmonicTable::renderFilterResponse (float balance, float shape)
             s = source >= (float) (V - 2) ? V - 2 : (int) source;
         float r = V < 2 ? 0.0f : bins[s + 1];
 
-        const float x = (float) i / (float) V;
-        const float lc = kLogCurve (x);
-        const float w = x < 1e-10f ? x : lc * lc;
-
-        float t;
-        if (tilt > 0.0f)
-        {
-            t = 10000.0f * tiltSquared * w + 1.0f;
-            r = r / t;
-        }
-        else
-        {
-            t = 500.0f * tiltSquared * w + 1.0f;
-            r = r * t;
-        }
-        if (! (t > 1e-8f))
-            r = 0.0f;
-
-        response[(size_t) i] = r;
+        response[(size_t) i] = harmonicTilt::apply (r, tilt, tiltSquared, harmonicTilt::weightAt ((float) i / (float) V));
     }
 
     float peak = 0.0f;

@@ -38,13 +38,6 @@ float gainOnCurve (const float* curve, float hertz, float binsPerHertz, OnePoleS
     return held;
 }
 
-/** Curve bins per hertz for a stretch e of -1..1: a bin is 1/12 of 20000/8192 Hz wide at -1,
-    20000/8192 Hz at 0 and 1 + wideningAbove times that at 1. */
-float binsPerHertzOf (float e, float wideningAbove) noexcept
-{
-    return 1.0f / ((e > 0.0f ? 1.0f + wideningAbove * e : 1.0f + 0.9166667f * e) * spectral::kCurveBinHertz);
-}
-
 /** The Phaser's position of each harmonic index k along the spectrum, 0.4 kLogCurve (x) +
     0.6 x at x = k / 128: worked out once, by the first Phaser made. */
 const std::array<float, 128>& phaserPositions()
@@ -196,7 +189,7 @@ CSEWah::CSEWah() : smoother (makeSmoother()) {}
 void CSEWah::prepare()
 {
     smoother.state = 0.0f;
-    binsPerHertz = binsPerHertzOf (2.0f * spectral::unitValue (amount) - 1.0f, 2.0f);
+    binsPerHertz = spectral::binsPerHertzOf (2.0f * spectral::unitValue (amount) - 1.0f, 2.0f);
 }
 
 void CSEWah::process (int k, float* magnitude, float*)
@@ -212,7 +205,7 @@ void CSENotch::prepare()
 {
     const float a = spectral::unitValue (amount);
     smoother.state = 0.0f;
-    binsPerHertz = binsPerHertzOf (1.0f - 1.8f * a, 2.0f);
+    binsPerHertz = spectral::binsPerHertzOf (1.0f - 1.8f * a, 2.0f);
     wet = kLogCurve (kLogCurve (a));
 }
 

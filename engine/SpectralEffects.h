@@ -210,6 +210,20 @@ float smootherCoefficient() noexcept;
 /** Widths of a curve bin in hertz: 20000 / 8192. */
 constexpr float kCurveBinHertz = 2.44140625f;
 
+/** How far a curve is stretched along its bins for a stretch e of -1..1: 1/12 at -1, 1 at 0
+    and 1 + wideningAbove at 1. The Wah, the Notch and the harmonic filter (sound and drawn
+    response alike) all stretch their curves by it. */
+inline float curveStretch (float e, float wideningAbove) noexcept
+{
+    return e > 0.0f ? 1.0f + wideningAbove * e : 1.0f + 0.9166667f * e;
+}
+
+/** Curve bins per hertz for a stretch e of -1..1 (see curveStretch). */
+inline float binsPerHertzOf (float e, float wideningAbove) noexcept
+{
+    return 1.0f / (curveStretch (e, wideningAbove) * kCurveBinHertz);
+}
+
 /** The frequency of harmonic index k (harmonic number k + 1) of a note. */
 inline float harmonicHertz (float fundamental, int harmonicIndex) noexcept
 {
