@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace zarvo
 {
@@ -126,6 +127,32 @@ inline __m128 readWaveLanes (const float* wave, const float* previous, __m128 fa
                                     + HarmonicOsc::readTable (wave, us[lane]) * f;
     }
     return _mm_load_ps (out);
+}
+
+/** Calls body with the mode the samples of an FX mode (fxMode, -1 for none) run in, as a
+    std::integral_constant: the per-sample modes each as themselves, every other as -1
+    (the spectral modes work at the rebuild). The one list of the modes a sample can run in. */
+template <typename Body>
+inline void withSampleMode (int fxMode, Body&& body)
+{
+    using std::integral_constant;
+    switch ((OscFxMode) fxMode)
+    {
+        case OscFxMode::fm:           body (integral_constant<int, (int) OscFxMode::fm> {}); break;
+        case OscFxMode::ringMod:      body (integral_constant<int, (int) OscFxMode::ringMod> {}); break;
+        case OscFxMode::sync:         body (integral_constant<int, (int) OscFxMode::sync> {}); break;
+        case OscFxMode::windowedSync: body (integral_constant<int, (int) OscFxMode::windowedSync> {}); break;
+        case OscFxMode::pwm:          body (integral_constant<int, (int) OscFxMode::pwm> {}); break;
+        case OscFxMode::phaser:
+        case OscFxMode::screamer:
+        case OscFxMode::wah:
+        case OscFxMode::notch:
+        case OscFxMode::shift:
+        case OscFxMode::comb:
+        case OscFxMode::octaves:
+        case OscFxMode::primes:
+        default:                      body (integral_constant<int, -1> {}); break;
+    }
 }
 
 /** One read of a group of four unison voices: their phases offset by e (and FM's shift),
@@ -317,27 +344,19 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     fxAmountRamp.setTarget (amount, 2 * n);
 }
 
-HarmonicTableOsc::SampleFx HarmonicTableOsc::sampleFx (float o, float modIn) const noexcept
+template <int mode>
+HarmonicTableOsc::SampleFx HarmonicTableOsc::sampleFx (float o, float modIn) noexcept
 {
     SampleFx fx;
-    switch ((OscFxMode) blockFxMode)
-    {
-        case OscFxMode::fm:           fx.shift = o * modIn; break;
-        case OscFxMode::ringMod:      fx.amplitude = (o * modIn + 1.0f) / (o + 1.0f); break;
-        case OscFxMode::sync:
-        case OscFxMode::windowedSync: fx.multiplier = 1.0f + 15.0f * o; break;
-        case OscFxMode::pwm:          fx.width = kPowerCurve (o) * 7.0f + 1.0f; break;
-        case OscFxMode::phaser:
-        case OscFxMode::screamer:
-        case OscFxMode::wah:
-        case OscFxMode::notch:
-        case OscFxMode::shift:
-        case OscFxMode::comb:
-        case OscFxMode::octaves:
-        case OscFxMode::primes:
-        default:                      break;      // spectral modes work at the rebuild
-    }
-    return fx;
+    if constexpr (mode == (int) OscFxMode::fm)
+        fx.shift = o * modIn;
+    else if constexpr (mode == (int) OscFxMode::ringMod)
+        fx.amplitude = (o * modIn + 1.0f) / (o + 1.0f);
+    else if constexpr (mode == (int) OscFxMode::sync || mode == (int) OscFxMode::windowedSync)
+        fx.multiplier = 1.0f + 15.0f * o;
+    else if constexpr (mode == (int) OscFxMode::pwm)
+        fx.width = kPowerCurve (o) * 7.0f + 1.0f;
+    return fx;                                      // spectral modes work at the rebuild
 }
 
 template <int mode, typename Read>
@@ -484,32 +503,15 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
     if (! std::isfinite (modIn))
         modIn = 0.0f;
 
-    const SampleFx fx = sampleFx (o, modIn);
     const bool twice = oversampling;
-
-    switch ((OscFxMode) blockFxMode)
-    {
-        case OscFxMode::fm:           twice ? renderOne<(int) OscFxMode::fm, 2> (e, s, fx, modOut, *left, *right)
-                                            : renderOne<(int) OscFxMode::fm, 1> (e, s, fx, modOut, *left, *right); break;
-        case OscFxMode::ringMod:      twice ? renderOne<(int) OscFxMode::ringMod, 2> (e, s, fx, modOut, *left, *right)
-                                            : renderOne<(int) OscFxMode::ringMod, 1> (e, s, fx, modOut, *left, *right); break;
-        case OscFxMode::sync:         twice ? renderOne<(int) OscFxMode::sync, 2> (e, s, fx, modOut, *left, *right)
-                                            : renderOne<(int) OscFxMode::sync, 1> (e, s, fx, modOut, *left, *right); break;
-        case OscFxMode::windowedSync: twice ? renderOne<(int) OscFxMode::windowedSync, 2> (e, s, fx, modOut, *left, *right)
-                                            : renderOne<(int) OscFxMode::windowedSync, 1> (e, s, fx, modOut, *left, *right); break;
-        case OscFxMode::pwm:          twice ? renderOne<(int) OscFxMode::pwm, 2> (e, s, fx, modOut, *left, *right)
-                                            : renderOne<(int) OscFxMode::pwm, 1> (e, s, fx, modOut, *left, *right); break;
-        case OscFxMode::phaser:
-        case OscFxMode::screamer:
-        case OscFxMode::wah:
-        case OscFxMode::notch:
-        case OscFxMode::shift:
-        case OscFxMode::comb:
-        case OscFxMode::octaves:
-        case OscFxMode::primes:
-        default:                      twice ? renderOne<-1, 2> (e, s, fx, modOut, *left, *right)
-                                            : renderOne<-1, 1> (e, s, fx, modOut, *left, *right); break;
-    }
+    withSampleMode (blockFxMode, [&] (auto sampleMode) {
+        constexpr int mode = decltype (sampleMode)::value;
+        const SampleFx fx = sampleFx<mode> (o, modIn);
+        if (twice)
+            renderOne<mode, 2> (e, s, fx, modOut, *left, *right);
+        else
+            renderOne<mode, 1> (e, s, fx, modOut, *left, *right);
+    });
 }
 
 template <int mode, int passes>
@@ -578,7 +580,7 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             float m = modIn != nullptr ? modIn[i] : 0.0f;
             if (! std::isfinite (m))
                 m = 0.0f;
-            renderOne<mode, passes> (e, s, sampleFx (o, m), modOut + i, left[i], right[i]);
+            renderOne<mode, passes> (e, s, sampleFx<mode> (o, m), modOut + i, left[i], right[i]);
         }
         return;
     }
@@ -611,7 +613,7 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             float m = modIn != nullptr ? modIn[i] : 0.0f;
             if (! std::isfinite (m))
                 m = 0.0f;
-            renderLanedSample<mode, passes> (e, s, sampleFx (o, m), modOut + i, left[i], right[i]);
+            renderLanedSample<mode, passes> (e, s, sampleFx<mode> (o, m), modOut + i, left[i], right[i]);
             ++i;
         }
 
@@ -718,7 +720,7 @@ void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
             float m = modIn != nullptr ? modIn[i] : 0.0f;
             if (! std::isfinite (m))
                 m = 0.0f;
-            const SampleFx fx = sampleFx (amounts[i], m);
+            const SampleFx fx = sampleFx<mode> (amounts[i], m);
             run.fx[i] = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
         }
     }
@@ -904,23 +906,9 @@ void HarmonicTableOsc::renderBlock (float* left, float* right, float* modOut, co
         return;
     }
 
-    switch ((OscFxMode) blockFxMode)
-    {
-        case OscFxMode::fm:           renderRun<(int) OscFxMode::fm> (left, right, modOut, modIn, count); break;
-        case OscFxMode::ringMod:      renderRun<(int) OscFxMode::ringMod> (left, right, modOut, modIn, count); break;
-        case OscFxMode::sync:         renderRun<(int) OscFxMode::sync> (left, right, modOut, modIn, count); break;
-        case OscFxMode::windowedSync: renderRun<(int) OscFxMode::windowedSync> (left, right, modOut, modIn, count); break;
-        case OscFxMode::pwm:          renderRun<(int) OscFxMode::pwm> (left, right, modOut, modIn, count); break;
-        case OscFxMode::phaser:
-        case OscFxMode::screamer:
-        case OscFxMode::wah:
-        case OscFxMode::notch:
-        case OscFxMode::shift:
-        case OscFxMode::comb:
-        case OscFxMode::octaves:
-        case OscFxMode::primes:
-        default:                      renderRun<-1> (left, right, modOut, modIn, count); break;
-    }
+    withSampleMode (blockFxMode, [&] (auto sampleMode) {
+        renderRun<decltype (sampleMode)::value> (left, right, modOut, modIn, count);
+    });
 }
 
 } // namespace zarvo

@@ -117,7 +117,9 @@ private:
         float width = 1.0f;         // pulse width: the wave plays in the first 1/width
     };
 
-    SampleFx sampleFx (float fxAmountValue, float modIn) const noexcept;
+    /** What the per-sample FX mode mode (-1 for none) does at that amount and input. */
+    template <int mode>
+    static SampleFx sampleFx (float fxAmountValue, float modIn) noexcept;
 
     // One read of one unison voice (advancing its phase; read gives the wave at a phase), and
     // the sum of all voices into the passes; compiled once per per-sample FX mode (-1 for
