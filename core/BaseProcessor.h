@@ -6,6 +6,7 @@
 #include "core/IModulationMatrix.h"
 #include "core/MidiMap.h"
 #include "dsp/OnePoleSmoother.h"
+#include "dsp/SubBlockSize.h"
 #include "core/ParameterGroupRegistry.h"
 #include "core/ParameterManager.h"
 #include "core/SettingsStore.h"
@@ -191,7 +192,7 @@ protected:
     std::array<std::atomic<float>, 128> controllerValues {};
     std::array<OnePoleSmoother, numControllerSmoothers> controllerSmoothers {};
     DisplayState displayValues;
-    const int controlBlockSize = 32;
+    const int controlBlockSize = kSubBlockSize;
     float sampleRate = 0.0f;
     int hostBlockSize = 0;
     float tempo = 0.0f;

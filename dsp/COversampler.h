@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HalfBandFilters.h"
+#include "dsp/SubBlockSize.h"
 
 #include <vector>
 
@@ -16,8 +17,8 @@ namespace zarvo
 class COversampler
 {
 public:
-    /** The block length every oversampler can take before its owner announces one. */
-    static constexpr int minimumBlockSize = 32;
+    /** The block length every oversampler can take before its owner announces one: a sub-block. */
+    static constexpr int minimumBlockSize = kSubBlockSize;
 
     explicit COversampler (int factor = 2);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SubBlockSize.h"
+
 namespace zarvo
 {
 
@@ -26,11 +28,11 @@ struct LinearRamp
         // aimed again at where they stand, every sub-block.
         else if (step == 0.0f && target == value)
             return;
-        // A whole sub-block is 32 steps: a power of two, whose reciprocal is exact, so the
-        // product is the quotient bit for bit and the division (slow, and taken for every
-        // ramp of every voice in every sub-block) is left out.
+        // A whole sub-block's reciprocal is exact, so the product is the quotient bit for bit
+        // and the division (slow, and taken for every ramp of every voice in every
+        // sub-block) is left out.
         const float distance = target - value;
-        step = numSamples == 32 ? distance * (1.0f / 32.0f) : distance / (float) numSamples;
+        step = numSamples == kSubBlockSize ? distance * (1.0f / (float) kSubBlockSize) : distance / (float) numSamples;
         min = value < target ? value : target;
         max = value < target ? target : value;
     }

@@ -1,6 +1,7 @@
 #include "effects/CCompressor.h"
 
 #include "dsp/DefaultSampleRate.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -33,8 +34,8 @@ CCompressor::CCompressor() noexcept
 void CCompressor::setSampleRate (float rate)
 {
     IEffect::setSampleRate (rate);
-    // The meter falls by 64 dB a second at 32-sample sub-blocks.
-    meterDecay = (float) (1.0 / std::pow (10.0, 32.0 / (0.5 * (double) rate)));
+    // The meter falls by 64 dB a second, a step every sub-block.
+    meterDecay = (float) (1.0 / std::pow (10.0, (double) kSubBlockSize / (0.5 * (double) rate)));
     if (! std::isfinite (meterDecay) || meterDecay < 0.0f || meterDecay > 1.0f)
         meterDecay = 0.0f;
 }

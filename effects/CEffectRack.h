@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ParameterReader.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/EffectOrder.h"
 #include "effects/IEffect.h"
 
@@ -182,7 +183,7 @@ private:
     // The effects the last sub-block's output came from, and this sub-block's fade: the
     // shared start and end of the chain run once, between them the old stretch fades out
     // while the new one fades in. Switched-off effects are cleared once their fade is done.
-    static constexpr int fadeChunk = 32;
+    static constexpr int fadeChunk = kSubBlockSize;
     Path soundingPath;
     bool soundingPathKnown = false;
     bool fading = false;

@@ -2,6 +2,7 @@
 
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/IEffect.h"
 
 #include <array>
@@ -49,7 +50,7 @@ private:
     /** One stretch of at most chunkSize samples through the filters and the mix. */
     void processChunk (float* left, float* right, int numSamples) noexcept;
 
-    static constexpr int chunkSize = 32;
+    static constexpr int chunkSize = kSubBlockSize;
 
     CBiquad bassShelf, midPeakLow, midPeakHigh, trebleShelf;
     LinearRamp mixRamp;

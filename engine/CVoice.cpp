@@ -5,6 +5,7 @@
 #include "core/ModulationTarget.h"
 #include "core/ParameterIds.h"
 #include "dsp/RuntimeRand.h"
+#include "dsp/SubBlockSize.h"
 #include "core/BlockIds.h"
 #include "engine/ModMatrix.h"
 #include "engine/VoiceAllocator.h"
@@ -460,9 +461,9 @@ CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
     // Glide: a fresh count every sub-block makes it exponential, with a time constant of
     // glide^2 seconds.
     const float glideKnob = s.glide;
-    // (A whole sub-block divides by 32, which the product by its exact reciprocal gives.)
+    // (A whole sub-block's division is the product by its exact reciprocal.)
     const float glideSamples = glideKnob * glideKnob * sr;
-    blocksLeft = (int32_t) std::floor (n == 32 ? glideSamples * (1.0f / 32.0f) : glideSamples / (float) n);
+    blocksLeft = (int32_t) std::floor (n == kSubBlockSize ? glideSamples * (1.0f / (float) kSubBlockSize) : glideSamples / (float) n);
     if (blocksLeft > 0)
         step = (target - current) / (float) blocksLeft;
 

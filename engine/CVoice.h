@@ -4,6 +4,7 @@
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/OnePoleSmoother.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CEnvelope.h"
 #include "engine/CFadeIn.h"
 #include "engine/CGateRamp.h"
@@ -243,7 +244,7 @@ private:
     void renderLfos (int numSamples) noexcept;
     /** The MSEG slots over numSamples samples, each in its mode, into msegOutput. */
     void renderMsegs (int numSamples) noexcept;
-    static constexpr int chunkSize = 32;
+    static constexpr int chunkSize = kSubBlockSize;
     /** The rest of a sub-block whose output the gate keeps at 0: every part runs on as in
         renderSpan, except that the oscillators render as if switched off and the filters only
         move their ramps. */

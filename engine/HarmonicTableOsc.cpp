@@ -4,6 +4,7 @@
 #include "dsp/LookupTables.h"
 #include "dsp/PitchTable.h"
 #include "dsp/Sse2.h"
+#include "dsp/SubBlockSize.h"
 #include "dsp/SyncStepTable.h"
 #include "engine/CSENull.h"
 #include "engine/SpectralEffects.h"
@@ -681,12 +682,12 @@ void HarmonicTableOsc::renderLanedSample (float e, float s, const SampleFx& fx, 
     finishSample<mode, passes> (s, sumLeft, sumRight, left, right);
 }
 
-/** A run of up to 32 output samples (64 reads when oversampled) on its way through the
+/** A run of up to a sub-block of output samples (twice as many reads when oversampled) on its way through the
     laned render: what each sample and each of voice 0's reads needs, and the sums of the
     voices' shares, read by read. Rows of reads are padded to whole groups of four. */
 struct HarmonicTableOsc::LanedRun
 {
-    static constexpr int maxSamples = 32;
+    static constexpr int maxSamples = kSubBlockSize;
     static constexpr int maxReads = 2 * maxSamples;
 
     int samples = 0;
