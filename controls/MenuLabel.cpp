@@ -1,5 +1,6 @@
 #include "controls/MenuLabel.h"
 
+#include "controls/MenuTicks.h"
 #include "controls/UiEnvironment.h"
 
 namespace zarvo
@@ -7,24 +8,6 @@ namespace zarvo
 
 namespace
 {
-/** Ticks the item with the id, and every submenu entry on the way to it; unticks the rest. */
-bool tickId (juce::PopupMenu& menu, int id)
-{
-    bool found = false;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        auto& item = it.getItem();
-        bool holds = false;
-        if (item.subMenu != nullptr)
-            holds = tickId (*item.subMenu, id);
-        else
-            holds = item.itemID == id && id != 0;
-        item.isTicked = holds;
-        found = found || holds;
-    }
-    return found;
-}
-
 int findTickedId (const juce::PopupMenu& menu)
 {
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)

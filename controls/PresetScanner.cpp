@@ -1,24 +1,12 @@
 #include "controls/PresetScanner.h"
 
+#include "controls/MenuTicks.h"
+
 namespace zarvo
 {
 
 namespace
 {
-/** Ticks the item of the id and every submenu entry leading to it; unticks the rest. */
-bool tickId (juce::PopupMenu& menu, int id)
-{
-    bool found = false;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        auto& item = it.getItem();
-        const bool holds = item.subMenu != nullptr ? tickId (*item.subMenu, id) : item.itemID == id;
-        item.isTicked = holds;
-        found = found || holds;
-    }
-    return found;
-}
-
 int countItems (const juce::PopupMenu& menu)
 {
     int count = 0;
