@@ -1,5 +1,6 @@
 #include "controls/DesktopLauncher.h"
 #include "controls/UiEnvironment.h"
+#include "support/TempFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,8 +13,8 @@ using namespace zarvo;
 /*  The opener gets a hostile folder name as one argument, and nothing of it runs. */
 TEST (DesktopLauncherTest, HandsTheTargetOverAsOneArgumentWithoutAShell)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-launch", "");
-    ASSERT_TRUE (folder.createDirectory());
+    const test::TempFolder temp;
+    const auto& folder = temp.get();
     const auto target = folder.getChildFile ("a\"$(touch x)\"");
     ASSERT_TRUE (target.createDirectory());
     const auto record = folder.getChildFile ("arguments.txt");
@@ -34,5 +35,4 @@ TEST (DesktopLauncherTest, HandsTheTargetOverAsOneArgumentWithoutAShell)
     EXPECT_EQ (record.loadFileAsString(), "1\n" + target.getFullPathName() + "\n");
     EXPECT_FALSE (folder.getChildFile ("x").exists());
     EXPECT_FALSE (target.getChildFile ("x").exists());
-    folder.deleteRecursively();
 }

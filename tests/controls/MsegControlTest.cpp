@@ -1,4 +1,5 @@
 #include "controls/MsegControl.h"
+#include "support/CountingListener.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@ using namespace zarvo::test;
 
 namespace
 {
-struct CountingListener : UICOntrolListener
-{
-    void uiControlChanged (UIControl*) override { ++told; }
-    int told = 0;
-};
-
 /** A curve editor fed from block records {time, level squared, curve}, counting the edits it
     reports and the undo steps it asks for. */
 class CurveEditor : public ::testing::Test

@@ -1,4 +1,5 @@
 #include "controls/OrderControl.h"
+#include "support/CountingListener.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,6 @@ juce::MouseEvent dragEvent (juce::Component& item, float x, float downX)
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &item, &item, now, { downX, 10.0f }, now, 1, true);
 }
-
-struct CountingListener : UICOntrolListener
-{
-    void uiControlChanged (UIControl*) override { ++calls; }
-    int calls = 0;
-};
 
 /** The real tile strip: 1269 pixels wide, so every slot is 141 pixels and a tile 42 high. */
 class EffectOrderStrip : public ::testing::Test
@@ -99,7 +94,7 @@ TEST_F (EffectOrderStrip, IsBuiltFromTheTileStripInKindOrder)
     EXPECT_EQ (control.getItemById (9), nullptr);
     EXPECT_EQ (control.getItemById (-1), nullptr);
     EXPECT_EQ (control.getItemAtPosition (9), nullptr);
-    EXPECT_EQ (listener.calls, 0);
+    EXPECT_EQ (listener.told, 0);
 }
 
 TEST_F (EffectOrderStrip, DragStepsMoveTheTileByItsCentre)
@@ -129,17 +124,17 @@ TEST_F (EffectOrderStrip, DragStepsMoveTheTileByItsCentre)
     {
         control.setOrder ({ 0, 1, 2, 3, 4, 5, 6, 7, 8 });
         control.layoutItems (nullptr);
-        listener.calls = 0;
+        listener.told = 0;
         auto& item = *control.getItemById (c.id);
 
         pressAndDrag (item, { c.dx });
         EXPECT_EQ (item.getX(), c.xWhileDragged) << c.id << " by " << c.dx;
         EXPECT_EQ (idsByPosition(), c.idsAfter) << c.id << " by " << c.dx;
-        EXPECT_EQ (listener.calls, 2) << "the press and the drag step, moved or not";
+        EXPECT_EQ (listener.told, 2) << "the press and the drag step, moved or not";
 
         release (item);
         EXPECT_EQ (item.getX(), 141 * item.getPosition()) << "snapped into its slot";
-        EXPECT_EQ (listener.calls, 3);
+        EXPECT_EQ (listener.told, 3);
     }
 }
 
@@ -151,14 +146,14 @@ TEST_F (EffectOrderStrip, LongDragPassesEverySlotOnTheWay)
     EXPECT_EQ (idsByPosition(), (std::vector<int> { 1, 2, 3, 4, 5, 6, 0, 7, 8 }));
     for (int id = 1; id < OrderControl::numItems; ++id)
         EXPECT_EQ (control.getItemById (id)->getX(), 141 * control.getItemById (id)->getPosition());
-    EXPECT_EQ (listener.calls, 8);
+    EXPECT_EQ (listener.told, 8);
 }
 
 TEST_F (EffectOrderStrip, PressSelectsOneTileBringsItToTheFrontAndTellsOnce)
 {
     auto& phaser = *control.getItemById (3);
     phaser.mouseDown (mouseAt (phaser, 20, 10));
-    EXPECT_EQ (listener.calls, 1);
+    EXPECT_EQ (listener.told, 1);
     EXPECT_EQ (control.getSelectedItem(), &phaser);
     int selectedCount = 0;
     for (int id = 0; id < OrderControl::numItems; ++id)
@@ -167,12 +162,12 @@ TEST_F (EffectOrderStrip, PressSelectsOneTileBringsItToTheFrontAndTellsOnce)
     EXPECT_EQ (control.getChildComponent (control.getNumChildComponents() - 1), &phaser);
 
     release (phaser);
-    EXPECT_EQ (listener.calls, 2); // the release tells again
+    EXPECT_EQ (listener.told, 2); // the release tells again
     EXPECT_EQ (idsByPosition(), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
 
     control.selectItem (42); // no such item: none selected, nobody told
     EXPECT_EQ (control.getSelectedItem(), nullptr);
-    EXPECT_EQ (listener.calls, 2);
+    EXPECT_EQ (listener.told, 2);
 }
 
 TEST_F (EffectOrderStrip, StoredOrderIsShownWithoutTellingTheListener)
@@ -182,7 +177,7 @@ TEST_F (EffectOrderStrip, StoredOrderIsShownWithoutTellingTheListener)
     EXPECT_EQ (control.getItemById (8)->getX(), 0);    // compressor at the left
     EXPECT_EQ (idsByPosition(), (std::vector<int> { 8, 7, 6, 5, 4, 3, 2, 1, 0 }));
     EXPECT_TRUE (control.hasCompleteOrder());
-    EXPECT_EQ (listener.calls, 0);
+    EXPECT_EQ (listener.told, 0);
 
     // A short list: the items it leaves out have no place and wait left of the strip.
     control.setOrder ({ 1, 0 });
@@ -194,7 +189,7 @@ TEST_F (EffectOrderStrip, StoredOrderIsShownWithoutTellingTheListener)
         EXPECT_EQ (control.getItemById (id)->getX(), -141);
     }
     EXPECT_FALSE (control.hasCompleteOrder());
-    EXPECT_EQ (listener.calls, 0);
+    EXPECT_EQ (listener.told, 0);
 
     // Dragged into the strip, a tile without a place takes the one it is dropped on.
     pressAndDrag (*control.getItemById (5), { 141 * 5 + 300 }); // from -141 to 864: (70 + 864) / 141 = 6

@@ -1,5 +1,6 @@
 #include "controls/StepperControl.h"
 #include "engine/CStepModulator.h"
+#include "support/CountingListener.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@ using namespace zarvo::test;
 
 namespace
 {
-struct CountingListener : UICOntrolListener
-{
-    void uiControlChanged (UIControl*) override { ++told; }
-    int told = 0;
-};
-
 /** A step row editor holding the default row (step k ends at k + 1, full level), counting
     the edits it reports and the undo steps it asks for. */
 struct RowEditor

@@ -5,6 +5,7 @@
 #include "EngineStateSupport.h"
 
 #include "support/ChunkLayout.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,7 @@ struct DisplayLog : juce::AudioProcessorListener
 class HostState : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-state", "");
-        folder.createDirectory();
-    }
-    void TearDown() override
-    {
-        folder.deleteRecursively();
-        dispatchPendingMessages();
-    }
+    void TearDown() override { dispatchPendingMessages(); }
 
     static juce::MemoryBlock chunkOf (const juce::String& xml)
     {
@@ -57,7 +49,8 @@ protected:
         file.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
-    juce::File folder;
+    TempFolder temp;
+    juce::File folder = temp.get();
     TuningGuard tuning;
     EngineInstance instance;
     Processor& engine = instance.engine;

@@ -1,5 +1,6 @@
 #include "core/WavReader.h"
 #include "core/WavTestFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +29,6 @@ constexpr float floatMax = std::numeric_limits<float>::max();
 class WavFolder
 {
 public:
-    WavFolder()
-    {
-        static std::atomic<int> counter { 0 };
-        folder = fs::temp_directory_path()
-               / ("zarvo-wav-" + std::to_string (::getpid()) + "-" + std::to_string (counter++));
-        fs::create_directories (folder);
-    }
-
-    ~WavFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all (folder, ignored);
-    }
-
     fs::path write (const Bytes& bytes, const std::string& name = "test.wav") const
     {
         const auto path = folder / fs::u8path (name);
@@ -53,7 +40,8 @@ public:
     const fs::path& getPath() const { return folder; }
 
 private:
-    fs::path folder;
+    test::TempFolder temp;
+    fs::path folder = temp.path();
 };
 
 int countOpenFileDescriptors()

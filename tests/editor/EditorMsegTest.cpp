@@ -45,10 +45,10 @@ protected:
         return row;
     }
 
+    /** Sets the parameter and lets the window hear of it. */
     void setNormalised (int index, float x)
     {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
+        EditorFixture::setNormalised (index, x);
         dispatchPendingMessages();
     }
 

@@ -2,6 +2,7 @@
 #include "editor/HarmonicCommands.h"
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
+#include "support/TempFolder.h"
 #include "support/TestWavFile.h"
 #include "support/UiHarness.h"
 
@@ -585,7 +586,6 @@ protected:
     void SetUp() override
     {
         HarmonicCommands::SetUp();
-        std::filesystem::create_directories (folder);
         // Four harmonics over 16 windows of 256 samples, louder towards the end.
         std::vector<float> samples (16 * 256);
         for (size_t i = 0; i < samples.size(); ++i)
@@ -600,15 +600,13 @@ protected:
     void TearDown() override
     {
         juce::ModifierKeys::currentModifiers = {};
-        std::filesystem::remove_all (folder);
         HarmonicCommands::TearDown();
     }
 
     juce::File file (const char* name) const { return juce::File ((folder / name).string()); }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path()
-                                   / ("zarvo-harmonic-import-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed())
-                                      + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test::TempFolder temp;
+    std::filesystem::path folder = temp.path();
     TestUiEnvironment ui;
 };
 

@@ -8,6 +8,7 @@
 #include "core/ModSourceNames.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
+#include "support/FindWidget.h"
 #include "support/MatrixFixture.h"
 #include "support/UiHarness.h"
 
@@ -55,16 +56,10 @@ protected:
     template <typename Widget>
     Widget* find (int parameterIndex, int nth = 0)
     {
-        for (const auto& control : editor->getControls())
-            if (auto* widget = dynamic_cast<Widget*> (control.get()))
-                if (widget->getParameter().getIndex() == parameterIndex && nth-- == 0)
-                    return widget;
-        return nullptr;
+        return findWidget<Widget> (*editor, parameterIndex, nth);
     }
 
     BaseParameter& param (int index) { return *engine->getParameter (index); }
-
-    void setNormalised (int index, float x) { param (index).setValue (param (index).denormalise (x)); }
 
     /** Aims the first free slot at the parameter as the context menu does (a first depth of
         15 %, downwards near the top) and returns it. */

@@ -395,7 +395,6 @@ protected:
     }
 
     BaseParameter& p (int index) const { return *engine->getParameter (index); }
-    void setNormalised (int index, float x) { p (index).setValue (p (index).denormalise (x)); }
     float normalised (int index) const { return p (index).normalise (p (index).getCurrentValue()); }
 
     TestUiEnvironment ui;

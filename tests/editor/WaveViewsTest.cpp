@@ -11,6 +11,7 @@
 #include "editor/HarmonicCommands.h"
 #include "engine/HarmonicTable.h"
 #include "support/PluginFixture.h"
+#include "support/TempFolder.h"
 #include "support/UiHarness.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -148,8 +149,8 @@ TEST_F (MainPageViews, ASineLoadedIntoOscillatorOneShowsAndIsWhatTheSavedSoundPl
 
     // Saved as a preset and played by the render tool: A4 (220 Hz with the default "Master
     // Tune" of -12) is a sine, every other harmonic 40 dB or more below it.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-sine", "");
-    ASSERT_TRUE (folder.createDirectory());
+    const TempFolder temp;
+    const auto& folder = temp.get();
     const auto preset = folder.getChildFile ("sine.zarvo");
     const auto out = folder.getChildFile ("sine.wav");
     ASSERT_TRUE (engine->savePresetFile (preset));
@@ -196,5 +197,4 @@ TEST_F (MainPageViews, ASineLoadedIntoOscillatorOneShowsAndIsWhatTheSavedSoundPl
     for (int h = 2; h <= 40; ++h)
         EXPECT_LT (20.0f * std::log10 (peakNear (220.0 * h) / fundamental), -40.0f) << "harmonic " << h;
 
-    folder.deleteRecursively();
 }

@@ -1,6 +1,7 @@
 #include "dsp/MathConstants.h"
 #include "engine/HarmonicTable.h"
 #include "engine/HarmonicTableOperations.h"
+#include "support/TempFolder.h"
 #include "support/TestWavFile.h"
 
 #include <gtest/gtest.h>
@@ -151,17 +152,11 @@ namespace
 
 struct WavImport : public ::testing::Test
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path()
-                                   / ("zarvo-wav-import-" + std::to_string (::testing::UnitTest::GetInstance()->random_seed())
-                                      + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test::TempFolder temp;
+    std::filesystem::path folder = temp.path();
     HarmonicTable table { 128, 16 };
 
-    void SetUp() override
-    {
-        std::filesystem::create_directories (folder);
-        table.reset();
-    }
-    void TearDown() override { std::filesystem::remove_all (folder); }
+    void SetUp() override { table.reset(); }
 };
 } // namespace
 

@@ -40,12 +40,6 @@ protected:
         test::dispatchPendingMessages();
     }
 
-    void setNormalised (int index, float x)
-    {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
-    }
-
     void storeOrder (const std::array<int32_t, kNumEffectKinds>& order)
     {
         uint8_t bytes[4 * kNumEffectKinds];

@@ -37,12 +37,6 @@ protected:
         test::dispatchPendingMessages();
     }
 
-    void setNormalised (int index, float x)
-    {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
-    }
-
     /** Recording effects in every slot of the engine's rack, with the start-up resets taken. */
     void recordEffects()
     {

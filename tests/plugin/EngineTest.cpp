@@ -26,12 +26,6 @@ protected:
         test::dispatchPendingMessages();
     }
 
-    void setNormalised (int index, float x)
-    {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
-    }
-
     /** The master stage on a buffer of constant input. */
     std::pair<std::vector<float>, std::vector<float>> masterStage (float input, int n = 32)
     {

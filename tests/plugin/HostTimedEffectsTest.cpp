@@ -66,12 +66,6 @@ protected:
     }
 
     void setPlain (int index, float value) { engine->getParameter (index)->setValue (value); }
-    void setNormalised (int index, float x)
-    {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
-    }
-
     /** The rack's first effect writes signalAt (samples since the reset) into the chain. */
     void playSignal (std::function<float (long)> signalAt)
     {

@@ -2,6 +2,7 @@
 #include "core/StateSerializer.h"
 #include "core/XmlChunk.h"
 #include "core/EngineStateSupport.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ void fillEverythingElse (Processor& engine)
 TEST (LargestState, LoadsAgainFromTheHostChunkAndAPresetFile)
 {
     TuningGuard tuning;
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-largest", "");
-    ASSERT_TRUE (folder.createDirectory());
+    const TempFolder temp;
+    const auto& folder = temp.get();
 
     juce::MemoryBlock chunk;
     const auto preset = folder.getChildFile ("largest.zarvo");
@@ -92,7 +93,6 @@ TEST (LargestState, LoadsAgainFromTheHostChunkAndAPresetFile)
             loaded.midiSlots = saved->midiSlots;
         EXPECT_TRUE (loaded == *saved) << (fromPreset ? "preset" : "host chunk");
     }
-    folder.deleteRecursively();
 }
 
 TEST (LargestState, BlockCheckTakesTheLongestSampleAndRefusesOneFrameMore)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Editor.h"
+#include "support/FindWidget.h"
 #include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
@@ -33,11 +34,7 @@ protected:
     template <typename Widget>
     Widget* find (int parameterIndex, int nth = 0)
     {
-        for (const auto& control : editor->getControls())
-            if (auto* widget = dynamic_cast<Widget*> (control.get()))
-                if (widget->getParameter().getIndex() == parameterIndex && nth-- == 0)
-                    return widget;
-        return nullptr;
+        return findWidget<Widget> (*editor, parameterIndex, nth);
     }
 
     TestUiEnvironment ui;

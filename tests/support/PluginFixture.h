@@ -3,6 +3,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "plugin/Processor.h"
 #include "support/MessagePump.h"
+#include "support/NormalisedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ protected:
         plugin.reset();
         dispatchPendingMessages();
     }
+
+    void setNormalised (int index, float x) { test::setNormalised (*engine, index, x); }
 
     std::unique_ptr<juce::AudioProcessor> plugin;
     JuceProcessorWrapper* wrapper = nullptr;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+
 namespace zarvo::test
 {
 
@@ -22,6 +24,7 @@ public:
     TempFolder& operator= (const TempFolder&) = delete;
 
     const juce::File& get() const noexcept { return folder; }
+    std::filesystem::path path() const { return folder.getFullPathName().toStdString(); }
     juce::File operator[] (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
 
     /** Writes a small file (making its folders); returns it. */
