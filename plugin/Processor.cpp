@@ -367,8 +367,10 @@ void Processor::writeGlitchSettings() noexcept
 
 void Processor::render (float* left, float* right, int numSamples)
 {
-    // The routing is rebuilt before anything reads a modulated parameter (while the
-    // settings hold, it is the one built from the same values earlier in the block).
+    // The routing is rebuilt after the voices, the rack and the glitch read this
+    // sub-block's settings, so a change of routing reaches them one sub-block later; the
+    // master stage reads it at once. (While the settings hold, it is the one built from
+    // the same values earlier.)
     if (! settingsHeld)
         modMatrix->update();
 
