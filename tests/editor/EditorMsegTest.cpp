@@ -6,7 +6,6 @@
 #include "engine/CVoice.h"
 #include "engine/MsegBlocks.h"
 #include "support/EditorFixture.h"
-#include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>

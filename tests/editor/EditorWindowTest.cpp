@@ -12,7 +12,6 @@
 #include "editor/GuiSize.h"
 #include "editor/SettingsMenu.h"
 #include "support/EditorFixture.h"
-#include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "editor/Editor.h"
 #include "effects/EffectOrder.h"
 #include "support/EditorFixture.h"
-#include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>

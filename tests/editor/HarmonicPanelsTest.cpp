@@ -15,7 +15,6 @@
 #include "editor/OscEditor.h"
 #include "editor/TableBlockLink.h"
 #include "support/EditorFixture.h"
-#include "support/PluginFixture.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>

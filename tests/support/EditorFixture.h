@@ -2,7 +2,7 @@
 
 #include "editor/Editor.h"
 #include "support/FindWidget.h"
-#include "support/PluginFixture.h"
+#include "support/PluginInstanceFixture.h"
 #include "support/UiHarness.h"
 
 #include <memory>
@@ -11,14 +11,15 @@ namespace zarvo::test
 {
 
 /** A whole plug-in whose window a test opens (again) when it likes, with the clock, mouse,
-    menus and choosers under the test's control; the window closes before the plug-in. */
-class EditorFixture : public PluginFixture
+    menus and choosers under the test's control; the window closes before the plug-in. The
+    tests see the engine as the processor's base, as the window does. */
+class EditorFixture : public PluginInstanceFixture<BaseProcessor>
 {
 protected:
     void TearDown() override
     {
         editor.reset();
-        PluginFixture::TearDown();
+        PluginInstanceFixture<BaseProcessor>::TearDown();
     }
 
     /** A new window, in place of the one open. */
