@@ -2,6 +2,7 @@
 
 #include "dsp/CBiquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/SubBlockSize.h"
 
 #include <array>
 #include <cstddef>
@@ -87,7 +88,7 @@ public:
     float getLowCutWeight() const noexcept { return lowCutRamp.value; }
 
 private:
-    static constexpr int chunkLength = 32;
+    static constexpr int chunkLength = kSubBlockSize;
 
     void processChunk (float* left, float* right, int numSamples) noexcept;
     /** Every filter in use over the interleaved frames in one pipelined chain, when each

@@ -9,6 +9,7 @@
 #include "engine/filters/FilterType.h"
 
 #include "engine/MatrixEngine.h"
+#include "support/NormalisedValue.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 
@@ -65,8 +66,7 @@ protected:
 
     void setNormalised (int index, float x)
     {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
+        test::setNormalised (*engine, index, x);
         engine->advanceTick();
     }
 
