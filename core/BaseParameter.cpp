@@ -283,6 +283,12 @@ juce::String BaseParameter::getTextForValue (float v) const
     return text;
 }
 
+void BaseParameter::setModulation (ModulationTarget* target) noexcept
+{
+    if (modulation.exchange (target, std::memory_order_relaxed) != target && owner != nullptr)
+        owner->noteReadChange();
+}
+
 void BaseParameter::resetToDefault()
 {
     setValueWithoutGlide (defaultValue);

@@ -131,7 +131,9 @@ public:
     void setLocked (bool shouldBeLocked) noexcept { locked.store (shouldBeLocked, std::memory_order_relaxed); }
 
     ModulationTarget* getModulation() const noexcept { return modulation.load (std::memory_order_relaxed); }
-    void setModulation (ModulationTarget* target) noexcept { modulation.store (target, std::memory_order_relaxed); }
+    /** Aims (or, with null, stops aiming) a modulation at the parameter; a new target moves
+        the owner's change count, as it changes what the modulated reads give. */
+    void setModulation (ModulationTarget* target) noexcept;
 
     /** A copy of the smoother as it stands (for display and tests). */
     OnePoleSmoother getSmoother() const noexcept;

@@ -5,10 +5,28 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+// The sanitizer build holds every kept read against a fresh one.
+#ifndef ZARVO_CHECK_KEPT_READS
+ #define ZARVO_CHECK_KEPT_READS 0
+#endif
 
 namespace zarvo
 {
+
+#if ZARVO_CHECK_KEPT_READS
+/** A kept read differs from a fresh one: something it depends on changed without moving
+    the change count. Stops the program where it happened. */
+[[noreturn, gnu::noinline, gnu::cold]] inline void keptReadWentStale() noexcept
+{
+    std::fputs ("A kept parameter read differs from a fresh read: the change count did not move\n", stderr);
+    std::abort();
+}
+#endif
 
 /** The modulated parameter reads, kept for every reader that shares this cache (the voices
     of a pool, or the settings of the rack and the master stage).
@@ -73,9 +91,27 @@ private:
         {
             const auto& entry = entries[(size_t) index];
             if (entry.stamp[(size_t) kind] == parameters.getReadChanges())
+            {
+#if ZARVO_CHECK_KEPT_READS
+                // A value stored by another thread meanwhile moves the count just after.
+                const float fresh = readFromParameter (index, kind);
+                if (std::memcmp (&fresh, &entry.result[(size_t) kind], sizeof (float)) != 0
+                    && entry.stamp[(size_t) kind] == parameters.getReadChanges())
+                    keptReadWentStale();
+#endif
                 return entry.result[(size_t) kind];
+            }
         }
         return readAnew (index, kind);
+    }
+
+    float readFromParameter (int32_t index, Kind kind) const noexcept
+    {
+        const bool smoothed = kind == smoothedNormalised || kind == smoothedValue;
+        float result = parameters.getNormalisedParameter (index, smoothed, true);
+        if (kind == smoothedValue || kind == storedValue)
+            result = parameters.getParameter (index)->denormalise (result);
+        return result;
     }
 
     [[gnu::noinline, gnu::cold]] float readAnew (int32_t index, Kind kind) noexcept
@@ -83,10 +119,7 @@ private:
         // The count is taken before the read: a change made meanwhile leaves the stored read
         // with the older count, so the next read takes it anew.
         const uint64_t now = parameters.getReadChanges();
-        const bool smoothed = kind == smoothedNormalised || kind == smoothedValue;
-        float result = parameters.getNormalisedParameter (index, smoothed, true);
-        if (kind == smoothedValue || kind == storedValue)
-            result = parameters.getParameter (index)->denormalise (result);
+        const float result = readFromParameter (index, kind);
 
         if (parameters.getParameter (index)->getModulation() != nullptr)
             ++modulatedReads;

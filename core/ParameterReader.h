@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace zarvo
 {
@@ -102,38 +103,101 @@ private:
 };
 
 //==============================================================================
-/** Settings a reader worked out from its parameter reads, kept while those reads cannot give
-    anything else: until the change count moves. Settings whose reads took a modulated
-    parameter follow the reader's own sources, so they are read again every time.
+/** Whether what was worked out from a reader's reads still holds: it does while the change
+    count stands where it was before the reads, and the reads took no modulated parameter
+    (such a read follows the reader's own sources, and is taken again every time). Without
+    a cache nothing counts the modulated reads, and nothing is kept.
 
-    The reads run through a function that returns the settings, and read nothing but
-    parameters: a reader's own state (its note, its velocity) is applied to them afterwards. */
-template <typename Settings>
-class KeptReads
+    KeptReads keeps settings that are plain values with it; the matrix routing and the
+    rack's effect settings, which are written into their owners, keep theirs with one of
+    their own. */
+class ReadStamp
 {
 public:
-    template <typename ReadFunction>
-    const Settings& get (const ParameterReader& reader, ReadFunction&& read) noexcept
-    {
-        // The count is taken before the reads: a change made meanwhile moves it past the
-        // stamp, so the next call reads again.
-        const uint64_t now = reader.getReadChanges();
-        if (now == stamp)
-            return settings;
+    bool holds (const ParameterReader& reader) const noexcept { return reader.getReadChanges() == stamp; }
 
-        const uint64_t modulatedBefore = reader.getModulatedReads();
-        settings = read();
-        const bool keep = reader.canKeepReads() && reader.getModulatedReads() == modulatedBefore;
-        stamp = keep ? now : never;
-        return settings;
+    /** What the reads start from: taken before them, so that a change made meanwhile moves
+        the count past the stamp and the next look reads again. */
+    struct Start
+    {
+        uint64_t changes, modulatedReads;
+    };
+    static Start start (const ParameterReader& reader) noexcept
+    {
+        return { reader.getReadChanges(), reader.getModulatedReads() };
     }
+
+    /** After the reads: they hold from now on, unless they took a modulated parameter (or
+        keep is false: something besides the parameters may still change them). */
+    void finish (const ParameterReader& reader, const Start& reads, bool keep = true) noexcept
+    {
+        keep = keep && reader.canKeepReads() && reader.getModulatedReads() == reads.modulatedReads;
+        stamp = keep ? reads.changes : never;
+    }
+
+    /** The next look reads again. */
+    void forget() noexcept { stamp = never; }
 
 private:
     // The count is 64 bits wide and starts at 0: it never comes back to this mark.
     static constexpr uint64_t never = ~uint64_t {};
-
-    Settings settings {};
     uint64_t stamp = never;
+};
+
+//==============================================================================
+/** Settings a reader worked out from its parameter reads, kept while those reads cannot give
+    anything else: until the change count moves. Settings whose reads took a modulated
+    parameter follow the reader's own sources, so they are read again every time.
+
+    The read is a plain function of the reader and of numbers (a part's index), never a
+    lambda that captures: it can reach nothing but the parameters, so nothing else it might
+    read can go stale unseen. A reader's own state (a voice's note, its velocity) is applied
+    to the settings afterwards. With ZARVO_CHECK_KEPT_READS (the sanitizer build) every kept
+    result is held against a fresh read. */
+template <typename Settings>
+class KeptReads
+{
+public:
+    template <typename... Numbers>
+    using ReadFunction = Settings (*) (const ParameterReader&, Numbers...) noexcept;
+
+    /** The settings, read again only when the kept ones may no longer hold. */
+    template <typename... Numbers>
+    const Settings& get (const ParameterReader& reader, ReadFunction<Numbers...> read,
+                         std::common_type_t<Numbers>... numbers) noexcept
+    {
+        refresh (reader, read, numbers...);
+        return settings;
+    }
+
+    /** The same, giving whether the settings were read again (or, the first time, at all). */
+    template <typename... Numbers>
+    bool refresh (const ParameterReader& reader, ReadFunction<Numbers...> read,
+                  std::common_type_t<Numbers>... numbers) noexcept
+    {
+        static_assert ((std::is_arithmetic_v<Numbers> && ...), "a kept read takes numbers besides the reader");
+
+        if (stamp.holds (reader))
+        {
+#if ZARVO_CHECK_KEPT_READS
+            // A value stored by another thread meanwhile moves the count just after.
+            if (! (read (reader, numbers...) == settings) && stamp.holds (reader))
+                keptReadWentStale();
+#endif
+            return false;
+        }
+
+        const auto reads = ReadStamp::start (reader);
+        settings = read (reader, numbers...);
+        stamp.finish (reader, reads);
+        return true;
+    }
+
+    const Settings& getKept() const noexcept { return settings; }
+
+private:
+    Settings settings {};
+    ReadStamp stamp;
 };
 
 } // namespace zarvo

@@ -52,6 +52,7 @@ void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effec
 {
     slots[(size_t) kind] = std::move (effect);
     rebuildChain();
+    settingsWritten.forget();
     // The new effect has heard no tempo or position yet.
     forwardedTempo = forwardedPosition = std::numeric_limits<float>::quiet_NaN();
 }
@@ -82,8 +83,21 @@ CEffectRack::~CEffectRack()
 }
 
 //==============================================================================
+bool CEffectRack::writtenSettingsHold() const noexcept
+{
+    // The effects have what an update would write: the parameter reads stand, the stored
+    // order was not written, no reset is asked for and no fade is planned or owed.
+    return settingsWritten.holds (params) && requestedResets.load (std::memory_order_relaxed) == 0
+           && ! fading && resetsAfterFade == 0 && soundingPathKnown && powerSwitchesKnown
+           && (uint64_t) owner.getDataBlock (Block::effectOrder)->getSharedCopyWrites() == orderReadAtWrites;
+}
+
 void CEffectRack::updateFromParameters (int numSamples) noexcept
 {
+    if (writtenSettingsHold())
+        return;
+    const auto reads = ReadStamp::start (params);
+
     // A fade whose sub-block was never processed still owes its clears.
     resetEffects (resetsAfterFade);
     resetsAfterFade = 0;
@@ -103,6 +117,9 @@ void CEffectRack::updateFromParameters (int numSamples) noexcept
 
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->parametersUpdated (numSamples);
+
+    // A moved effect fades in at the next update.
+    settingsWritten.finish (params, reads, soundingPath == soundingPathFor (lastPowerSwitches));
 }
 
 bool CEffectRack::runs (EffectKind kind) const noexcept

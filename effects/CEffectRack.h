@@ -146,6 +146,8 @@ private:
     void writeEqualizerSettings() noexcept;
     void writeCompressorSettings() noexcept;
 
+    /** Whether the next update would write nothing new: then it is left out. */
+    bool writtenSettingsHold() const noexcept;
     void readStoredOrder() noexcept;
     void sortChain() noexcept;
     /** The compressor's meter for the display; 0 while its slot holds no CCompressor. */
@@ -174,6 +176,8 @@ private:
     static constexpr uint64_t orderNeverRead = ~uint64_t {};
     uint64_t orderReadAtWrites = orderNeverRead;
     std::atomic<uint32_t> requestedResets { 0 };
+    // The parameter reads behind the settings last written.
+    ReadStamp settingsWritten;
     uint32_t lastPowerSwitches = 0;
     bool powerSwitchesKnown = false;
     // The tempo and position last passed to the effects (not a number: none yet).

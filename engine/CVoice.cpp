@@ -312,7 +312,7 @@ void CVoice::updateLfos (int n) noexcept
     for (int k = 0; k < 2; ++k)
     {
         auto& lfo = lfos[(size_t) k];
-        const auto& s = lfoReads[(size_t) k].get (params, [this, k] { return VoiceLfoSettings::read (params, k); });
+        const auto& s = lfoReads[(size_t) k].get (params, &VoiceLfoSettings::read, k);
         const int index = s.sync ? s.syncIndex : CLfo::freeIndex;
         lfoFreeRate[(size_t) k] = s.sync ? 1.0f : (s.speedMs > 0.0f ? 1000.0f / s.speedMs : 0.0f);
         lfoPhaseOffset[(size_t) k].setTarget (s.phase, n);
@@ -349,7 +349,7 @@ void CVoice::updateMsegSlots() noexcept
         mseg.setPoints (msegPoints[(size_t) s]);
         steps.setSteps (stepRows[(size_t) s]);
 
-        const auto& read = msegReads[(size_t) s].get (params, [this, s] { return VoiceMsegSettings::read (params, s); });
+        const auto& read = msegReads[(size_t) s].get (params, &VoiceMsegSettings::read, s);
         mseg.setTrigger (read.trigger);
         mseg.setSpeedMs (read.speedMs);
         mseg.setSyncIndex (read.syncIndex);
@@ -385,7 +385,7 @@ void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
 
 void CVoice::publishModulatorSources() noexcept
 {
-    const auto& s = sourceReads.get (params, [this] { return VoiceSourceSettings::read (params); });
+    const auto& s = sourceReads.get (params, &VoiceSourceSettings::read);
     // The amount controls read the array as the voice updated before left it.
     const float control1 = modMatrix.getControlValue (s.lfoAmountControl[0]);
     const float control2 = modMatrix.getControlValue (s.lfoAmountControl[1]);
@@ -445,7 +445,7 @@ void CVoice::publishSources() noexcept
 CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
 {
     const float sr = sampleRate;
-    const auto& s = pitchReads.get (params, [this] { return VoicePitchSettings::read (params); });
+    const auto& s = pitchReads.get (params, &VoicePitchSettings::read);
     PitchFrame pitch;
     pitch.tune = (float) s.tune;
     pitch.fine = s.fine - 0.5f;
@@ -490,7 +490,7 @@ CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
 void CVoice::updateEnvelopes (int n) noexcept
 {
     auto settingsOf = [this] (int index) -> const VoiceEnvelopeSettings& {
-        return envelopeReads[(size_t) index].get (params, [this, index] { return VoiceEnvelopeSettings::read (params, index); });
+        return envelopeReads[(size_t) index].get (params, &VoiceEnvelopeSettings::read, index);
     };
 
     // The amp envelope always runs; Env 1 and Env 2 only while something uses them.
@@ -514,7 +514,7 @@ void CVoice::updateEnvelopes (int n) noexcept
 
 void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
 {
-    const auto& common = oscillatorCommonReads.get (params, [this] { return VoiceOscillatorCommonSettings::read (params); });
+    const auto& common = oscillatorCommonReads.get (params, &VoiceOscillatorCommonSettings::read);
     harmonicFilter.enabled = common.harmonicFilterOn;
     harmonicFilter.stretch = common.harmonicFilterStretch;
     harmonicFilter.balance = common.harmonicFilterBalance;
@@ -525,7 +525,7 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
     for (int k = 0; k < numOscillators; ++k)
     {
         auto& osc = oscillators[(size_t) k];
-        const auto& s = oscillatorReads[(size_t) k].get (params, [this, k] { return VoiceOscillatorSettings::read (params, k); });
+        const auto& s = oscillatorReads[(size_t) k].get (params, &VoiceOscillatorSettings::read, k);
         volumeTargets[(size_t) k] = 4.0f * s.volume * s.volume;
         oscVolume[(size_t) k].setTarget (volumeTargets[(size_t) k], n);
         oscPan[(size_t) k].setTarget (s.pan, n);
@@ -563,7 +563,7 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
 
 void CVoice::updateNoise (int n) noexcept
 {
-    const auto& s = noiseReads.get (params, [this] { return VoiceNoiseSettings::read (params); });
+    const auto& s = noiseReads.get (params, &VoiceNoiseSettings::read);
     sends[noiseSendF1] = s.sendF1;
     sends[noiseSendF2] = s.sendF2;
     noiseOn = s.power;
@@ -579,7 +579,7 @@ void CVoice::updateNoise (int n) noexcept
 
 void CVoice::updateFilters (int n) noexcept
 {
-    const auto& s = filterReads.get (params, [this] { return VoiceFilterSettings::read (params); });
+    const auto& s = filterReads.get (params, &VoiceFilterSettings::read);
     filtersOn = s.power;
     filters[0].setOn (filtersOn);
     filters[1].setOn (filtersOn);

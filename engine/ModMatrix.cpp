@@ -123,46 +123,43 @@ void ModMatrix::update() noexcept
     // The routing stands while nothing it is built from has moved: no parameter read can
     // have changed (the owner's change count), the last build read no modulated parameter,
     // and no slot's target block has been written since.
-    const uint64_t changes = processor.getReadChanges();
     const BlockWrites blockWrites = readTargetBlockWrites();
-    if (changes == builtAtChanges && blockWrites == builtWithBlockWrites)
+    if (builtRouting.holds (routingParams) && blockWrites == builtWithBlockWrites)
         return;
 
-    // Parameter reads are kept while nothing changes what they give: a rebuild that routes
-    // other parameters than the last one did says so.
-    std::array<int32_t, numSlots> routedBefore;
-    for (size_t t = 0; t < targets.size(); ++t)
-        routedBefore[t] = targets[t].parameterIndex.load (relaxed);
-
-    const uint64_t modulatedBefore = routingReads.getModulatedReads();
+    const auto reads = ReadStamp::start (routingParams);
     rebuild();
 
     bool blocksSettled = true;          // no write was under way
     for (auto w : blockWrites)
         blocksSettled &= (w & 1u) == 0;
-    builtAtChanges = blocksSettled && routingReads.getModulatedReads() == modulatedBefore ? changes : notBuilt;
+    builtRouting.finish (routingParams, reads, blocksSettled);
     builtWithBlockWrites = blockWrites;
-
-    for (size_t t = 0; t < targets.size(); ++t)
-        if (targets[t].parameterIndex.load (relaxed) != routedBefore[t])
-        {
-            processor.noteReadChange();
-            break;
-        }
 }
 
 void ModMatrix::rebuild() noexcept
 {
-    const bool power = routingParams.isOn (Param::modMtxPower);
-
-    for (auto& t : targets)
+    // A parameter routed before and after keeps its target: only a parameter whose target
+    // changes moves the change count (see BaseParameter::setModulation).
+    std::array<int32_t, numSlots> routedBefore;
+    for (size_t t = 0; t < targets.size(); ++t)
     {
-        const int32_t index = t.parameterIndex.load (relaxed);
-        if (auto* p = processor.getParameter (index); p != nullptr && p->getModulation() == &t)
-            p->setModulation (nullptr);
-        t.count.store (0, relaxed);
-        t.parameterIndex.store (-1, relaxed);
+        routedBefore[t] = targets[t].parameterIndex.load (relaxed);
+        targets[t].count.store (0, relaxed);
+        targets[t].parameterIndex.store (-1, relaxed);
     }
+
+    addPoweredSlots();
+
+    for (size_t t = 0; t < targets.size(); ++t)
+        if (auto* p = processor.getParameter (routedBefore[t]);
+            p != nullptr && p->getModulation() == &targets[t] && targets[t].parameterIndex.load (relaxed) != routedBefore[t])
+            p->setModulation (nullptr);
+}
+
+void ModMatrix::addPoweredSlots() noexcept
+{
+    const bool power = routingParams.isOn (Param::modMtxPower);
 
     for (auto& f : inUse)
         f.store (false, relaxed);

@@ -108,6 +108,7 @@ private:
 
     /** The targets and in-use flags from the slots, as update describes. */
     void rebuild() noexcept;
+    void addPoweredSlots() noexcept;
     using BlockWrites = std::array<uint32_t, numSlots>;
     /** The write counts of the slots' target blocks. */
     BlockWrites readTargetBlockWrites() const noexcept;
@@ -123,10 +124,9 @@ private:
     // The audio thread's rebuild reads the slots through a cache of its own: they seldom move.
     ParameterReadCache routingReads;
     ParameterReader routingParams;
-    // What the standing routing was built from: the change count (notBuilt: build again) and
-    // the target blocks' write counts.
-    static constexpr uint64_t notBuilt = ~uint64_t {};
-    uint64_t builtAtChanges = notBuilt;
+    // What the standing routing was built from: the parameter reads and the target blocks'
+    // write counts.
+    ReadStamp builtRouting;
     BlockWrites builtWithBlockWrites {};
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};

@@ -3,6 +3,7 @@
 #include "core/ParameterReader.h"
 
 #include <array>
+#include <tuple>
 
 namespace zarvo
 {
@@ -23,6 +24,8 @@ struct VoiceSourceSettings
     std::array<int, 2> msegMode {};             // 0 steps, 1 curve
 
     static VoiceSourceSettings read (const ParameterReader& params) noexcept;
+    auto fields() const noexcept { return std::tie (arpOn, lfoAmountControl, msegMode); }
+    bool operator== (const VoiceSourceSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 struct VoicePitchSettings
@@ -35,6 +38,8 @@ struct VoicePitchSettings
     float glide = 0.0f;
 
     static VoicePitchSettings read (const ParameterReader& params) noexcept;
+    auto fields() const noexcept { return std::tie (tune, fine, bendUp, bendDown, vibratoFadeIn, lfo1FadeIn, lfo2FadeIn, vibratoVelocityScale, glide); }
+    bool operator== (const VoicePitchSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 /** One envelope's knobs, all normalised. */
@@ -44,6 +49,8 @@ struct VoiceEnvelopeSettings
 
     /** index: the amp envelope (0), Env 1 or Env 2. */
     static VoiceEnvelopeSettings read (const ParameterReader& params, int index) noexcept;
+    auto fields() const noexcept { return std::tie (attack, decay, sustain, release, velocityScale); }
+    bool operator== (const VoiceEnvelopeSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 struct VoiceLfoSettings
@@ -56,6 +63,8 @@ struct VoiceLfoSettings
     bool bipolar = false;
 
     static VoiceLfoSettings read (const ParameterReader& params, int index) noexcept;
+    auto fields() const noexcept { return std::tie (sync, syncIndex, speedMs, phase, shape, trigger, bipolar); }
+    bool operator== (const VoiceLfoSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 struct VoiceMsegSettings
@@ -69,6 +78,8 @@ struct VoiceMsegSettings
     float stepGate = 0.0f;
 
     static VoiceMsegSettings read (const ParameterReader& params, int slot) noexcept;
+    auto fields() const noexcept { return std::tie (trigger, smooth, shuffle, speedMs, syncIndex, sync, tension, numSteps, stepGate); }
+    bool operator== (const VoiceMsegSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 /** What the three oscillators share: the harmonic filter and the oversampling. */
@@ -80,6 +91,8 @@ struct VoiceOscillatorCommonSettings
     bool allPitchModulated = false;             // "All Osc Pitch" has a matrix slot
 
     static VoiceOscillatorCommonSettings read (const ParameterReader& params) noexcept;
+    auto fields() const noexcept { return std::tie (harmonicFilterOn, harmonicFilterMakeup, harmonicFilterStretch, harmonicFilterBalance, oversampling, allPitchModulated); }
+    bool operator== (const VoiceOscillatorCommonSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 struct VoiceOscillatorSettings
@@ -96,6 +109,8 @@ struct VoiceOscillatorSettings
     bool pitchModulated = false;                // "Pitch" has a matrix slot
 
     static VoiceOscillatorSettings read (const ParameterReader& params, int oscillator) noexcept;
+    auto fields() const noexcept { return std::tie (volume, pan, sendF1, sendF2, power, detune, spread, fxMode, fxAmount, octave, semitone, vibratoDepth, position, phase, subLevel, subModulated, pitchModulated); }
+    bool operator== (const VoiceOscillatorSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 struct VoiceNoiseSettings
@@ -107,6 +122,8 @@ struct VoiceNoiseSettings
     float offset = 0.0f;
 
     static VoiceNoiseSettings read (const ParameterReader& params) noexcept;
+    auto fields() const noexcept { return std::tie (sendF1, sendF2, power, volume, pan, semitones, loop, keyTrack, offset); }
+    bool operator== (const VoiceNoiseSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 struct VoiceFilterSettings
@@ -122,6 +139,8 @@ struct VoiceFilterSettings
     float inFromF1 = 0.0f, inFromOsc = 0.0f;
 
     static VoiceFilterSettings read (const ParameterReader& params) noexcept;
+    auto fields() const noexcept { return std::tie (power, type, cutoffModulated, keyTrack, velocityTrack, envelopeSource, cutoff, resonance, envelopeAmount, drive, output, inFromF1, inFromOsc); }
+    bool operator== (const VoiceFilterSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
 } // namespace zarvo

@@ -252,24 +252,11 @@ void Processor::transportStopped()
 
 void Processor::reset()
 {
-    settingsStale = true;
     BaseProcessor::reset();
     voiceManager->allNotesOff();
     glitch->reset();
     effectRack->resetForParameter (Param::fxPower);
     masterTone->reset();
-}
-
-void Processor::handleController (int controller, float value)
-{
-    settingsStale = true;
-    BaseProcessor::handleController (controller, value);
-}
-
-void Processor::pitchBend (float value)
-{
-    settingsStale = true;
-    BaseProcessor::pitchBend (value);
 }
 
 void Processor::noteOn (int key, float velocity)
@@ -316,63 +303,55 @@ void Processor::updateBlock (int numSamples)
 
     const DenormalGuard guard;
     voiceManager->updateBlock (numSamples);
-
-    settingsHeld = settingsStillHold();
-    if (settingsHeld)
-        return;
     effectRack->updateFromParameters (numSamples);
-    updateGlitchSettings();
-    settingsTick = getTick();
-    settingsStale = false;
+    if (glitchReads.refresh (params, &readGlitchSettings))
+        applyGlitchSettings (glitchReads.getKept());
 }
 
-bool Processor::settingsStillHold() noexcept
-{
-    return ! settingsStale && settingsTick == getTick() && voiceManager->getActiveVoiceCount() == 0
-           && ! modMatrix->routesAnything();
-}
-
-void Processor::updateGlitchSettings() noexcept
-{
-    // The settings stand while no read they take can have changed: the change count has not
-    // moved since a write that read no modulated parameter.
-    const uint64_t changes = getReadChanges();
-    if (changes == glitchSettingsChanges)
-        return;
-    const uint64_t modulatedBefore = settingsReads->getModulatedReads();
-    writeGlitchSettings();
-    glitchSettingsChanges = settingsReads->getModulatedReads() == modulatedBefore ? changes : ~uint64_t {};
-}
-
-void Processor::writeGlitchSettings() noexcept
+Processor::GlitchSettings Processor::readGlitchSettings (const ParameterReader& params) noexcept
 {
     // Switches and counts unsmoothed; the step rows smoothed, the repeat and filter rows in
     // their own units, the others normalised.
-    glitch->on = params.isOn (Param::glitchPower);
-    glitch->numSteps = params.integer (Param::glitchNumSteps);
-    glitch->mix = params.smoothedNormalised (Param::glitchMix);
-    glitch->requestedSpeed = params.integer (Param::glitchSpeed);
+    GlitchSettings read;
+    read.on = params.isOn (Param::glitchPower);
+    read.numSteps = params.integer (Param::glitchNumSteps);
+    read.mix = params.smoothedNormalised (Param::glitchMix);
+    read.requestedSpeed = params.integer (Param::glitchSpeed);
     for (int row = 0; row < kNumGlitchRows; ++row)
-        glitch->rowOn[row] = params.isOn (Param::glitchRpOn + row);
+        read.rowOn[(size_t) row] = params.isOn (Param::glitchRpOn + row);
     for (int s = 0; s < kNumGlitchSteps; ++s)
     {
-        glitch->repeats[s] = params.smoothed (Param::glitchRpt01 + s);
-        glitch->lowPass[s] = params.smoothed (Param::glitchLp01 + s);
-        glitch->highPass[s] = params.smoothed (Param::glitchHp01 + s);
-        glitch->hold[s] = params.smoothedNormalised (Param::glitchSr01 + s);
-        glitch->crush[s] = params.smoothedNormalised (Param::glitchBt01 + s);
-        glitch->gate[s] = params.smoothedNormalised (Param::glitchGt01 + s);
+        read.repeats[(size_t) s] = params.smoothed (Param::glitchRpt01 + s);
+        read.lowPass[(size_t) s] = params.smoothed (Param::glitchLp01 + s);
+        read.highPass[(size_t) s] = params.smoothed (Param::glitchHp01 + s);
+        read.hold[(size_t) s] = params.smoothedNormalised (Param::glitchSr01 + s);
+        read.crush[(size_t) s] = params.smoothedNormalised (Param::glitchBt01 + s);
+        read.gate[(size_t) s] = params.smoothedNormalised (Param::glitchGt01 + s);
     }
+    return read;
+}
+
+void Processor::applyGlitchSettings (const GlitchSettings& settings) noexcept
+{
+    glitch->on = settings.on;
+    glitch->numSteps = settings.numSteps;
+    glitch->mix = settings.mix;
+    glitch->requestedSpeed = settings.requestedSpeed;
+    std::copy (settings.rowOn.begin(), settings.rowOn.end(), glitch->rowOn);
+    std::copy (settings.repeats.begin(), settings.repeats.end(), glitch->repeats);
+    std::copy (settings.lowPass.begin(), settings.lowPass.end(), glitch->lowPass);
+    std::copy (settings.highPass.begin(), settings.highPass.end(), glitch->highPass);
+    std::copy (settings.hold.begin(), settings.hold.end(), glitch->hold);
+    std::copy (settings.crush.begin(), settings.crush.end(), glitch->crush);
+    std::copy (settings.gate.begin(), settings.gate.end(), glitch->gate);
 }
 
 void Processor::render (float* left, float* right, int numSamples)
 {
-    // The routing is rebuilt after the voices, the rack and the glitch read this
-    // sub-block's settings, so a change of routing reaches them one sub-block later; the
-    // master stage reads it at once. (While the settings hold, it is the one built from
-    // the same values earlier.)
-    if (! settingsHeld)
-        modMatrix->update();
+    // The routing is rebuilt (only when what it is built from moved) after the voices, the
+    // rack and the glitch read this sub-block's settings, so a change of routing reaches them
+    // one sub-block later; the master stage reads it at once.
+    modMatrix->update();
 
     const DenormalGuard guard;
 
@@ -386,7 +365,7 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
 {
     // "Pre FX" runs the glitch on the dry voices, "Post FX" on the rack's output. It runs in
     // every sub-block, on or off, so its step clock keeps time.
-    const bool glitchFirst = settingsHeld ? masterSettings.glitchFirst : params.isOn (Param::glitchPrePostFx);
+    const bool glitchFirst = masterReads.get (params, &readMasterSettings).glitchFirst;
     if (glitchFirst)
         glitch->process (left, right, numSamples);
     effectRack->process (left, right, numSamples);
@@ -396,7 +375,7 @@ void Processor::renderAfterVoices (float* left, float* right, int numSamples) no
     renderMasterStage (left, right, numSamples);
 }
 
-Processor::MasterSettings Processor::readMasterSettings() noexcept
+Processor::MasterSettings Processor::readMasterSettings (const ParameterReader& params) noexcept
 {
     MasterSettings read;
     read.glitchFirst = params.isOn (Param::glitchPrePostFx);
@@ -410,8 +389,7 @@ Processor::MasterSettings Processor::readMasterSettings() noexcept
 
 void Processor::renderMasterStage (float* left, float* right, int numSamples) noexcept
 {
-    if (! settingsHeld)
-        masterSettings = readMasterSettings();
+    const auto& masterSettings = masterReads.get (params, &readMasterSettings);
     const bool limiterOn = masterSettings.limiterOn;
 
     // Over twice the sub-block: each sub-block covers half the remaining distance.

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <tuple>
 
 namespace zarvo
 {
@@ -47,11 +48,6 @@ public:
     /** The panic (audio thread, or processing suspended): queued events, every voice, the
         glitch, every insert effect and the master stage's filters. */
     void reset() override;
-
-    /** A controller or pitch bend may set parameters through the MIDI map: the settings are
-        read afresh at the next sub-block. */
-    void handleController (int controller, float value) override;
-    void pitchBend (float value) override;
 
     /** Notes reach the voices; the first voice after silence retriggers the effects. */
     void noteOn (int key, float velocity) override;
@@ -153,17 +149,22 @@ private:
         values (or, for a load that failed, goes on as it was). */
     class LoadScope;
 
-    /** The glitch's settings for this sub-block, from its parameters: written again only
-        when a parameter read may have changed since the last write. */
-    void updateGlitchSettings() noexcept;
-    void writeGlitchSettings() noexcept;
-    uint64_t glitchSettingsChanges = ~uint64_t {};   // the change count of a write that stands
+    /** The glitch's settings of a sub-block, as its parameters give them. */
+    struct GlitchSettings
+    {
+        bool on = false;
+        int numSteps = 0, requestedSpeed = 0;
+        float mix = 0.0f;
+        std::array<bool, kNumGlitchRows> rowOn {};
+        std::array<float, kNumGlitchSteps> repeats {}, lowPass {}, highPass {}, hold {}, crush {}, gate {};
 
-    /** Whether the settings read in an earlier sub-block of this host block still hold:
-        no voice plays, the matrix routes nothing and no MIDI event came since. Parameters
-        give the same values all through a host block then (smoothers step once per block),
-        so the effects' and the glitch's settings and the matrix routing are read once. */
-    bool settingsStillHold() noexcept;
+        auto fields() const noexcept { return std::tie (on, numSteps, requestedSpeed, mix, rowOn, repeats, lowPass, highPass, hold, crush, gate); }
+        bool operator== (const GlitchSettings& other) const noexcept { return fields() == other.fields(); }
+    };
+    static GlitchSettings readGlitchSettings (const ParameterReader& params) noexcept;
+    /** Written into the glitch only when read again. */
+    void applyGlitchSettings (const GlitchSettings& settings) noexcept;
+    KeptReads<GlitchSettings> glitchReads;
 
     // The glitch's, master stage's and rack's settings are read through it; their reads are
     // kept in settingsReads from the moment the parameter table is built.
@@ -191,14 +192,12 @@ private:
     {
         bool glitchFirst = false, limiterOn = false;
         float volume = 0.0f, pan = 0.0f, toneBoost = 0.0f, lowCut = 0.0f;
-    };
-    MasterSettings readMasterSettings() noexcept;
-    MasterSettings masterSettings;
 
-    // The host block whose settings were read, and whether this sub-block keeps them.
-    int32_t settingsTick = -1;
-    bool settingsStale = true;
-    bool settingsHeld = false;
+        auto fields() const noexcept { return std::tie (glitchFirst, limiterOn, volume, pan, toneBoost, lowCut); }
+        bool operator== (const MasterSettings& other) const noexcept { return fields() == other.fields(); }
+    };
+    static MasterSettings readMasterSettings (const ParameterReader& params) noexcept;
+    KeptReads<MasterSettings> masterReads;
 
     // Installed in the wrapper's MIDI queue for the engine's whole life.
     std::unique_ptr<CArpEffect> arpeggiator;
