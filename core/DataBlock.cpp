@@ -1,5 +1,7 @@
 #include "core/DataBlock.h"
 
+#include "core/ParameterManager.h"
+
 #include "core/NewestFirstNotifier.h"
 
 namespace zarvo
@@ -44,18 +46,23 @@ void DataBlock::restoreDefault()
     publishSharedCopy();
 }
 
-void DataBlock::keepSharedCopy()
+void DataBlock::keepSharedCopy (ParameterManager* readChanges)
 {
     jassert (! variableSize); // the copy has the block's fixed size
     if (sharedCopy == nullptr)
         sharedCopy = std::make_unique<SequencedBytes> (data.getSize());
+    if (readChanges != nullptr)
+        sharedCopyReaders.store (readChanges, std::memory_order_relaxed);
     publishSharedCopy();
 }
 
 void DataBlock::publishSharedCopy()
 {
-    if (sharedCopy != nullptr)
-        sharedCopy->write (data.getData(), data.getSize());
+    if (sharedCopy == nullptr)
+        return;
+    sharedCopy->write (data.getData(), data.getSize());
+    if (auto* readers = sharedCopyReaders.load (std::memory_order_relaxed))
+        readers->noteReadChange();
 }
 
 size_t DataBlock::readSharedCopy (void* destination, size_t destinationSize) const noexcept

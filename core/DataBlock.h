@@ -48,8 +48,10 @@ public:
     /** Keeps a copy of the content that any thread may read while the block is rewritten
         (a small fixed-layout block that hosts ask about from threads of their own).
         replaceData and restoreDefault update it; a writer that changes the content in place
-        calls publishSharedCopy afterwards. Call once, while the block is being set up. */
-    void keepSharedCopy();
+        calls publishSharedCopy afterwards. Call once, while the block is being set up.
+        Each write of the copy moves the change count of readChanges, when given, once it is
+        complete: what the audio thread works out from the copy is kept like a parameter read. */
+    void keepSharedCopy (ParameterManager* readChanges = nullptr);
     bool hasSharedCopy() const noexcept { return sharedCopy != nullptr; }
     /** Updates the shared copy from the content, if the block keeps one. */
     void publishSharedCopy();
@@ -80,6 +82,7 @@ private:
     std::atomic<bool> locked { false };
     juce::Array<BlockListener*> listeners;
     std::unique_ptr<SequencedBytes> sharedCopy;
+    std::atomic<ParameterManager*> sharedCopyReaders { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (DataBlock)
 };

@@ -32,7 +32,7 @@ namespace
 CEffectRack::CEffectRack (BaseProcessor& o, ParameterReadCache* sharedReads) : owner (o), params (o, sharedReads)
 {
     // The audio thread reads the stored order only through the block's shared copy.
-    owner.getDataBlock (Block::effectOrder)->keepSharedCopy();
+    owner.getDataBlock (Block::effectOrder)->keepSharedCopy (&owner);
 
     // Distortion, LoFi, Chorus, Phaser, Flanger, Delay, Reverb, Equalizer, Compressor, each
     // off with order 0.
@@ -85,11 +85,11 @@ CEffectRack::~CEffectRack()
 //==============================================================================
 bool CEffectRack::writtenSettingsHold() const noexcept
 {
-    // The effects have what an update would write: the parameter reads stand, the stored
-    // order was not written, no reset is asked for and no fade is planned or owed.
+    // The effects have what an update would write: the parameter reads and the stored order
+    // (whose writes move the change count) stand, no reset is asked for and no fade is
+    // planned or owed.
     return settingsWritten.holds (params) && requestedResets.load (std::memory_order_relaxed) == 0
-           && ! fading && resetsAfterFade == 0 && soundingPathKnown && powerSwitchesKnown
-           && (uint64_t) owner.getDataBlock (Block::effectOrder)->getSharedCopyWrites() == orderReadAtWrites;
+           && ! fading && resetsAfterFade == 0 && soundingPathKnown && powerSwitchesKnown;
 }
 
 void CEffectRack::updateFromParameters (int numSamples) noexcept
@@ -118,8 +118,9 @@ void CEffectRack::updateFromParameters (int numSamples) noexcept
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->parametersUpdated (numSamples);
 
-    // A moved effect fades in at the next update.
-    settingsWritten.finish (params, reads, soundingPath == soundingPathFor (lastPowerSwitches));
+    // Settings written for a fade (an effect fading out still runs) give way to the steady
+    // ones at the next update, and a moved effect fades in then.
+    settingsWritten.finish (params, reads, ! fading && soundingPath == soundingPathFor (lastPowerSwitches));
 }
 
 bool CEffectRack::runs (EffectKind kind) const noexcept
@@ -344,22 +345,14 @@ void CEffectRack::writeCompressorSettings() noexcept
 
 void CEffectRack::readStoredOrder() noexcept
 {
-    // One whole copy per sub-block through the block's race-free shared copy: the order
-    // control rewrites the block on the message thread meanwhile. While a write is under
-    // way (the reader never waits for it) the last order stays for this sub-block.
-    // A block not written since the last whole read holds the order already in force.
-    auto* block = owner.getDataBlock (Block::effectOrder);
-    const uint32_t writes = block->getSharedCopyWrites();
-    if ((uint64_t) writes == orderReadAtWrites)
-        return;
-
+    // One whole copy through the block's race-free shared copy: the order control rewrites
+    // the block on the message thread meanwhile. While a write is under way (the reader
+    // never waits for it) the last order stays; the write's end moves the change count, so
+    // the next update reads again.
     uint8_t bytes[EffectOrder::numBytes];
     size_t size = 0;
-    if (block->tryReadSharedCopy (bytes, sizeof (bytes), size))
-    {
+    if (owner.getDataBlock (Block::effectOrder)->tryReadSharedCopy (bytes, sizeof (bytes), size))
         storedOrder.read (bytes, size);
-        orderReadAtWrites = (writes & 1u) == 0 ? (uint64_t) writes : orderNeverRead;
-    }
 
     for (size_t k = 0; k < slots.size(); ++k)
         if (slots[k] != nullptr)

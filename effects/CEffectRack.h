@@ -171,10 +171,6 @@ private:
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;
     EffectOrder storedOrder;
-    // The order block's write count at the last whole read (orderNeverRead: none yet, or
-    // one that met a write under way).
-    static constexpr uint64_t orderNeverRead = ~uint64_t {};
-    uint64_t orderReadAtWrites = orderNeverRead;
     std::atomic<uint32_t> requestedResets { 0 };
     // The parameter reads behind the settings last written.
     ReadStamp settingsWritten;

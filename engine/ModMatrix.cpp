@@ -44,7 +44,7 @@ ModMatrix::ModMatrix (BaseProcessor& owner)
         f.store (false, relaxed);
     for (int i = 0; i < numSlots; ++i)
         if (blockOf (i) < processor.getNumDataBlocks())
-            processor.getDataBlock (blockOf (i))->keepSharedCopy();
+            processor.getDataBlock (blockOf (i))->keepSharedCopy (&processor);
 }
 
 ModMatrix::~ModMatrix()
@@ -109,32 +109,18 @@ void ModMatrix::addSlot (int slot, int s, int c, const BaseParameter& parameter)
         inUse[(size_t) c].store (true, relaxed);
 }
 
-ModMatrix::BlockWrites ModMatrix::readTargetBlockWrites() const noexcept
-{
-    BlockWrites writes {};
-    for (int i = 0; i < numSlots; ++i)
-        if (blockOf (i) < processor.getNumDataBlocks())
-            writes[(size_t) i] = processor.getDataBlock (blockOf (i))->getSharedCopyWrites();
-    return writes;
-}
-
 void ModMatrix::update() noexcept
 {
-    // The routing stands while nothing it is built from has moved: no parameter read can
-    // have changed (the owner's change count), the last build read no modulated parameter,
-    // and no slot's target block has been written since.
-    const BlockWrites blockWrites = readTargetBlockWrites();
-    if (builtRouting.holds (routingParams) && blockWrites == builtWithBlockWrites)
+    // The routing stands while nothing it is built from has moved: the parameter reads and
+    // the slots' target blocks (whose writes move the change count too), as long as the
+    // last build read no modulated parameter. A block read that met a write under way kept
+    // the last target: the write's end moves the count, and the next update builds again.
+    if (builtRouting.holds (routingParams))
         return;
 
     const auto reads = ReadStamp::start (routingParams);
     rebuild();
-
-    bool blocksSettled = true;          // no write was under way
-    for (auto w : blockWrites)
-        blocksSettled &= (w & 1u) == 0;
-    builtRouting.finish (routingParams, reads, blocksSettled);
-    builtWithBlockWrites = blockWrites;
+    builtRouting.finish (routingParams, reads);
 }
 
 void ModMatrix::rebuild() noexcept

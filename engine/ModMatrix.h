@@ -109,9 +109,6 @@ private:
     /** The targets and in-use flags from the slots, as update describes. */
     void rebuild() noexcept;
     void addPoweredSlots() noexcept;
-    using BlockWrites = std::array<uint32_t, numSlots>;
-    /** The write counts of the slots' target blocks. */
-    BlockWrites readTargetBlockWrites() const noexcept;
     void readSlotTarget (int slot) noexcept;
     void addSlot (int slot, int source, int control, const BaseParameter& target) noexcept;
     /** Message thread: the slot's block as it stands now (all zero when unreadable). */
@@ -124,10 +121,8 @@ private:
     // The audio thread's rebuild reads the slots through a cache of its own: they seldom move.
     ParameterReadCache routingReads;
     ParameterReader routingParams;
-    // What the standing routing was built from: the parameter reads and the target blocks'
-    // write counts.
+    // The reads the standing routing was built from.
     ReadStamp builtRouting;
-    BlockWrites builtWithBlockWrites {};
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};
     std::array<std::atomic<bool>, numSources> inUse {};

@@ -331,19 +331,19 @@ Processor::GlitchSettings Processor::readGlitchSettings (const ParameterReader& 
     return read;
 }
 
-void Processor::applyGlitchSettings (const GlitchSettings& settings) noexcept
+void Processor::applyGlitchSettings (const GlitchSettings& read) noexcept
 {
-    glitch->on = settings.on;
-    glitch->numSteps = settings.numSteps;
-    glitch->mix = settings.mix;
-    glitch->requestedSpeed = settings.requestedSpeed;
-    std::copy (settings.rowOn.begin(), settings.rowOn.end(), glitch->rowOn);
-    std::copy (settings.repeats.begin(), settings.repeats.end(), glitch->repeats);
-    std::copy (settings.lowPass.begin(), settings.lowPass.end(), glitch->lowPass);
-    std::copy (settings.highPass.begin(), settings.highPass.end(), glitch->highPass);
-    std::copy (settings.hold.begin(), settings.hold.end(), glitch->hold);
-    std::copy (settings.crush.begin(), settings.crush.end(), glitch->crush);
-    std::copy (settings.gate.begin(), settings.gate.end(), glitch->gate);
+    glitch->on = read.on;
+    glitch->numSteps = read.numSteps;
+    glitch->mix = read.mix;
+    glitch->requestedSpeed = read.requestedSpeed;
+    std::copy (read.rowOn.begin(), read.rowOn.end(), glitch->rowOn);
+    std::copy (read.repeats.begin(), read.repeats.end(), glitch->repeats);
+    std::copy (read.lowPass.begin(), read.lowPass.end(), glitch->lowPass);
+    std::copy (read.highPass.begin(), read.highPass.end(), glitch->highPass);
+    std::copy (read.hold.begin(), read.hold.end(), glitch->hold);
+    std::copy (read.crush.begin(), read.crush.end(), glitch->crush);
+    std::copy (read.gate.begin(), read.gate.end(), glitch->gate);
 }
 
 void Processor::render (float* left, float* right, int numSamples)

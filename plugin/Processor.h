@@ -163,7 +163,7 @@ private:
     };
     static GlitchSettings readGlitchSettings (const ParameterReader& params) noexcept;
     /** Written into the glitch only when read again. */
-    void applyGlitchSettings (const GlitchSettings& settings) noexcept;
+    void applyGlitchSettings (const GlitchSettings& read) noexcept;
     KeptReads<GlitchSettings> glitchReads;
 
     // The glitch's, master stage's and rack's settings are read through it; their reads are
