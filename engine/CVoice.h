@@ -135,6 +135,7 @@ public:
     const HarmonicTableOsc& getOscillator (int k) const noexcept { return oscillators[(size_t) k]; }
     const CVoiceFilter& getFilter (int index) const noexcept { return filters[(size_t) index]; }
     const CLfo& getLfo (int index) const noexcept { return lfos[(size_t) index]; }
+    const NoiseSampleOsc& getNoise() const noexcept { return noise; }
     const CMseg& getMseg (int slot) const noexcept { return msegs[(size_t) slot]; }
     const CStepModulator& getStepModulator (int slot) const noexcept { return stepModulators[(size_t) slot]; }
     /** The tempo modulators' outputs of the last rendered sample: LFO 1, 2; MSEG slot 1, 2. */

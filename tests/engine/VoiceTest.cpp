@@ -1149,12 +1149,25 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
 TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
 {
     // A voice that shares its reads keeps what it read while nothing moves: a knob of each
-    // part moved while the note holds reaches the voice in the next sub-block.
+    // of its nine parts moved while the note holds reaches the voice in the next sub-block.
     ParameterReadCache cache (*engine);
     CVoice pooled (*engine, *matrix, cache);
     pooled.setFilterSampleRate (44100.0f);
     setValue (Param::masterTune, 0.0f);
     setValue (Param::fltDrive, 0.0f);
+    // The amp envelope holds its sustain from the first sub-blocks on, and MSEG 1 runs (it
+    // modulates osc 3's position), as steps.
+    setNormalised (Param::ampEnvAttack, 0.0f);
+    setNormalised (Param::ampEnvDecay, 0.0f);
+    setNormalised (Param::ampEnvSustain, 0.8f);
+    setValue (Param::mseg1Mode, 0.0f);
+    const int slot1 = 1;
+    setValue (Param::modMtx01Source + slot1, (float) ModSource::mseg1);
+    setValue (Param::modMtx01Control + slot1, 0.0f);
+    setValue (Param::modMtx01Depth + slot1, 50.0f);
+    setValue (Param::modMtx01Power + slot1, 1.0f);
+    const auto osc3Pos = engine->getParameter (Param::osc3Pos)->getUuid();
+    engine->getDataBlock (Block::modMtx01Target + slot1)->replaceData (osc3Pos.data(), osc3Pos.size());
     pooled.start (60, 1.0f, false, 0.5f);
     std::vector<float> left (subBlock), right (subBlock);
     for (int b = 0; b < 4; ++b)
@@ -1170,9 +1183,15 @@ TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
     const Case cases[] = {
         { "osc 2 volume", [&] { setNormalised (Param::osc2Volume, 0.25f); }, [&] { return pooled.getOscillatorVolumeTarget (1); }, 0.25f },
         { "osc 1 position", [&] { setNormalised (Param::osc1Pos, 0.75f); }, [&] { return pooled.getOscillator (0).positionTarget; }, 0.75f },
-        { "filter 2 output", [&] { setNormalised (Param::flt2Output, 0.5f); }, [&] { return pooled.getFilterGainTarget (1); }, 1.0f },
+        { "filter 2 output", [&] { setNormalised (Param::flt2Output, 0.25f); }, [&] { return pooled.getFilterGainTarget (1); }, 0.25f },
         { "master tune", [&] { setValue (Param::masterTune, 2.0f); }, [&] { return pooled.getNote(); }, 62.0f },
         { "LFO 2 shape", [&] { setValue (Param::lfo2Shape, 3.0f); }, [&] { return (float) pooled.getLfo (1).getShape(); }, 3.0f },
+        // The held sustain falls from 0.8 most of the way to 0 within the sub-block.
+        { "amp sustain", [&] { setNormalised (Param::ampEnvSustain, 0.0f); }, [&] { return pooled.getEnvelope (CVoice::ampEnvelope).getOutput() < 0.2f ? 1.0f : 0.0f; }, 1.0f },
+        { "MSEG 1 trigger", [&] { setValue (Param::mseg1Trigger, 2.0f); }, [&] { return (float) pooled.getMseg (0).getTrigger(); }, 2.0f },
+        { "MSEG 1 mode (sources)", [&] { setValue (Param::mseg1Mode, 1.0f); }, [&] { return pooled.getMsegOutput (0) - pooled.getMseg (0).getOutput(); }, 0.0f },
+        { "oversampling (all oscillators)", [&] { setValue (Param::oscOversampling, 1.0f); }, [&] { return pooled.getOscillator (0).oversampling ? 1.0f : 0.0f; }, 1.0f },
+        { "noise volume", [&] { setNormalised (Param::noiseOscVolume, 0.5f); }, [&] { return pooled.getNoise().volume; }, 0.5f },
     };
     auto settle = [this] {
         for (int tick = 0; tick < 1000; ++tick)
