@@ -102,8 +102,9 @@ public:
     virtual IEditorLink* getOpenEditor() const { return nullptr; }
 
     /** Counts every change that can alter a parameter read: a tick in which a glide moved, a
-        stored value, a glide restarted or skipped, a modulation routing changed. Read caches
-        keep a read while this count stays the same. Any thread; lock-free. */
+        stored value, a glide restarted or skipped, a parameter's modulation target set or
+        cleared, a write of a block's shared copy the engine reads. Everything the engine
+        keeps (see ReadStamp) holds while this count stays the same. Any thread; lock-free. */
     void noteReadChange() noexcept { readChanges.fetch_add (1, std::memory_order_release); }
     uint64_t getReadChanges() const noexcept { return readChanges.load (std::memory_order_acquire); }
 

@@ -53,8 +53,9 @@ public:
     /** Audio thread, once per sub-block before process: copies the stored order, re-sorts
         the chain (ties keep their order of the last sub-block), carries out requested
         resets and those of the switches that changed, writes every effect's settings and
-        tells each effect, in chain order, that its settings are written. Never allocates
-        or waits.
+        tells each effect, in chain order, that its settings are written. Left out while
+        what it wrote last still holds (no parameter read or stored order moved, no reset
+        asked for, no fade planned or owed). Never allocates or waits.
 
         When the effects that sound change (a Power switch, "FX Power", or a new order of
         the switched-on effects), the next process cross-fades from the old chain to the new
