@@ -51,14 +51,6 @@ public:
 
     /** The target serving the parameter, or null. */
     const ModulationTarget* findSlotByTarget (int parameterIndex) const noexcept;
-    /** Whether the last update aimed any slot at a parameter. */
-    bool routesAnything() const noexcept
-    {
-        for (auto& t : targets)
-            if (t.parameterIndex.load (std::memory_order_relaxed) >= 0)
-                return true;
-        return false;
-    }
 
     /** Message thread: aims the first free slot at the parameter with this source, with a
         first depth of 15 % (100 % for a switch), negative where it would push past the top.

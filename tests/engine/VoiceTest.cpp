@@ -1087,13 +1087,7 @@ struct OneSourceModulation
 
 namespace
 {
-// A kept read that counts how often it runs.
-int panReads = 0;
-float readPan (const ParameterReader& reader) noexcept
-{
-    ++panReads;
-    return reader.modulatedNormalised (Param::osc1Pan);
-}
+float readPan (const ParameterReader& reader) noexcept { return reader.modulatedNormalised (Param::osc1Pan); }
 } // namespace
 
 TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
@@ -1101,8 +1095,11 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
     ParameterReadCache cache (*engine);
     const ParameterReader pooled (*engine, &cache), alone (*engine);
     KeptReads<float> kept, keptAlone;
-    int& reads = panReads;
-    reads = 0;
+    int reads = 0;      // the calls that read anew
+    auto keptPan = [&reads] (KeptReads<float>& k, const ParameterReader& reader) {
+        reads += k.refresh (reader, &readPan) ? 1 : 0;
+        return k.getKept();
+    };
     auto settle = [this] {
         for (int tick = 0; tick < 1000; ++tick)
             engine->advanceTick();
@@ -1110,29 +1107,29 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
 
     setNormalised (Param::osc1Pan, 0.25f);
     settle();
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.25f);
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.25f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     engine->advanceTick();      // nothing glides: the tick changes no read
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.25f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     ASSERT_EQ (reads, 1);
     // A tick in which a glide moves can change a smoothed read.
     engine->getParameter (Param::osc2Pan)->setValue (engine->getParameter (Param::osc2Pan)->denormalise (0.9f));
     engine->advanceTick();
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.25f);
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.25f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     EXPECT_EQ (reads, 2);
 
     // A stored value, from any thread, is read by the next call.
     auto* pan = engine->getParameter (Param::osc1Pan);
     pan->setValue (pan->denormalise (0.75f));
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.75f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.75f);
     pan->setValueFromAudioThread (pan->denormalise (0.5f));
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.5f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.5f);
     EXPECT_EQ (reads, 4);
 
     // Without a cache nothing counts the modulated reads: nothing is kept.
     for (int call = 0; call < 2; ++call)
-        EXPECT_FLOAT_EQ (keptAlone.get (alone, &readPan), 0.5f);
+        EXPECT_FLOAT_EQ (keptPan (keptAlone, alone), 0.5f);
     EXPECT_EQ (reads, 6);
 
     // A modulated parameter follows its source at every call, with no parameter moving.
@@ -1140,9 +1137,9 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
     auto& source = modulation.source;
     auto& target = modulation.target;
     pan->setModulation (&target); // moves the change count, as the matrix routes it
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.6f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.6f);
     source = 0.3f;
-    EXPECT_FLOAT_EQ (kept.get (pooled, &readPan), 0.8f);
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.8f);
     pan->setModulation (nullptr);
 }
 
