@@ -1,5 +1,9 @@
 #include "dsp/CSvfStage.h"
 
+#include "dsp/SettledState.h"
+
+#include <cmath>
+
 namespace zarvo
 {
 
@@ -41,6 +45,22 @@ void CSvfStage::reset() noexcept
 {
     channels[0] = {};
     channels[1] = {};
+}
+
+bool CSvfStage::isSilent() const noexcept
+{
+    const auto silent = [] (const Channel& c) noexcept { return allZero (c.x1, c.s1, c.s2, c.o1, c.t1, c.t2); };
+    return silent (channels[0]) && silent (channels[1]);
+}
+
+void CSvfStage::flushBelow (float limit) noexcept
+{
+    const auto below = [limit] (const Channel& c) noexcept {
+        return std::fabs (c.x1) < limit && std::fabs (c.s1) < limit && std::fabs (c.s2) < limit && std::fabs (c.o1) < limit
+               && std::fabs (c.t1) < limit && std::fabs (c.t2) < limit;
+    };
+    if (below (channels[0]) && below (channels[1]))
+        reset();
 }
 
 } // namespace zarvo

@@ -18,6 +18,12 @@ public:
 
     void reset() noexcept;
 
+    /** Whether every state of both channels is exactly zero: silence in gives silence out. */
+    bool isSilent() const noexcept;
+    /** Sets every state to exactly zero when all of them lie below limit in size: a tail that
+        has decayed that far ends instead of circling for ever just above the denormal range. */
+    void flushBelow (float limit) noexcept;
+
     float g = 0.0f;
     float k = 0.0f;
 

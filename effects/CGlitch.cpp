@@ -1,8 +1,11 @@
 #include "effects/CGlitch.h"
 
 #include "dsp/DefaultSampleRate.h"
+#include "dsp/ExactSilence.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
+#include "dsp/RepeatedSum.h"
+#include "dsp/SettledState.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -115,6 +118,8 @@ void CGlitch::reset() noexcept
     stepIncrement = 0.0;
     step = 0;
     filled = false;
+    soundInStep = false;
+    silentWetRows = noRowsKnown;
     writtenLength = 0;
 
     lowPassFilter.reset();
@@ -132,8 +137,18 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
 
     const auto block = prepareSubBlock (numSamples);
 
-    if (on)
+    if (! on)
     {
+        keepTime (left, right, numSamples, block.stepsInUse, false, [] (int) noexcept {});
+    }
+    else if (isExactSilence (left, right, numSamples) && wetPathIsSilent (block.rows))
+    {
+        skipSilence (numSamples, block);
+    }
+    else
+    {
+        silentWetRows = noRowsKnown;
+        designFilters (block);
         for (int i = 0; i < numSamples; ++i)
         {
             const float xl = left[i], xr = right[i];
@@ -147,10 +162,7 @@ void CGlitch::process (float* left, float* right, int numSamples) noexcept
 
             advanceClocks (block.stepsInUse);
         }
-    }
-    else
-    {
-        keepTimeWhileOff (left, right, numSamples, block.stepsInUse);
+        flushSettledFilters (block.rows);
     }
 
     displayStep.store (step, std::memory_order_relaxed);
@@ -173,18 +185,6 @@ CGlitch::SubBlock CGlitch::prepareSubBlock (int numSamples) noexcept
     const float highPassNote = smoothStepValue (highPassSmoother, highPass[step]);
 
     const bool highPassActive = highPassNote > lowestHighPassNote;
-    if (on)
-    {
-        // Only heard while on: switched off, the filters keep their states and designs.
-        const float highPassDesignNote = highPassActive ? std::min (highPassNote, highestHighPassNote) : lowestHighPassNote;
-        highPassFilter.setup (kBiquadHighPass, 2, pitchToFrequency (highPassDesignNote), highPassResonance, 0.0f, sampleRate);
-
-        const float lowPassHz = std::min (pitchToFrequency (std::clamp (lowPassNote, 0.0f, highestLowPassNote)),
-                                          highestFilterFraction * sampleRate);
-        const float g = kPiF * lowPassHz / sampleRate;
-        lowPassFilter.g = g;
-        lowPassFilter.k = (g + 2.0f) * (2.0f - g) * 0.933f / (2.0f * (2.0f - g + 0.933f * g));
-    }
 
     tone.setTone (0.5f + 0.5f * crush[step], numSamples);
 
@@ -204,6 +204,8 @@ CGlitch::SubBlock CGlitch::prepareSubBlock (int numSamples) noexcept
 
     SubBlock block;
     block.stepsInUse = stepsInUse;
+    block.lowPassNote = lowPassNote;
+    block.highPassNote = highPassNote;
     block.rows.repeat = rowOn[row (GlitchRow::repeat)];
     block.rows.lowPass = rowOn[row (GlitchRow::lowPass)];
     block.rows.highPass = rowOn[row (GlitchRow::highPass)] && highPassActive;
@@ -213,11 +215,68 @@ CGlitch::SubBlock CGlitch::prepareSubBlock (int numSamples) noexcept
     return block;
 }
 
+void CGlitch::designFilters (const SubBlock& block) noexcept
+{
+    // Only heard while on: switched off, or skipping silence, the filters keep their states
+    // and designs (which depend on nothing but the sub-block's notes).
+    const bool highPassActive = block.highPassNote > lowestHighPassNote;
+    const float highPassDesignNote = highPassActive ? std::min (block.highPassNote, highestHighPassNote) : lowestHighPassNote;
+    highPassFilter.setup (kBiquadHighPass, 2, pitchToFrequency (highPassDesignNote), highPassResonance, 0.0f, sampleRate);
+
+    const float lowPassHz = std::min (pitchToFrequency (std::clamp (block.lowPassNote, 0.0f, highestLowPassNote)),
+                                      highestFilterFraction * sampleRate);
+    const float g = kPiF * lowPassHz / sampleRate;
+    lowPassFilter.g = g;
+    lowPassFilter.k = (g + 2.0f) * (2.0f - g) * 0.933f / (2.0f * (2.0f - g + 0.933f * g));
+}
+
+bool CGlitch::wetPathIsSilent (const ActiveRows& rows) noexcept
+{
+    const unsigned rowBits = (rows.repeat ? 1u : 0u) | (rows.lowPass ? 2u : 0u) | (rows.highPass ? 4u : 0u)
+                             | (rows.hold ? 8u : 0u) | (rows.crush ? 16u : 0u);
+    if (rowBits == silentWetRows)
+        return true;
+
+    // What a row that is off holds is not heard (a filter's state stays untouched); the
+    // crusher holds its pair for the hold alone, and the gate only scales what reaches it.
+    const bool silent = (! rows.repeat || ! soundInStep) && (! rows.lowPass || lowPassFilter.isSilent())
+                        && (! rows.highPass || highPassFilter.isSilent()) && (! rows.hold || crusher.isSilent())
+                        && (! rows.crush || tone.isSilent());
+    silentWetRows = silent ? rowBits : noRowsKnown;
+    return silent;
+}
+
+void CGlitch::skipSilence (int numSamples, const SubBlock& block) noexcept
+{
+    // What the sample loop would do with silence here, with nothing to hear: the line records
+    // zeros and the clocks move; the crusher's hold counter follows each step's hold amount;
+    // the tone's level ramp, the gate's gains and its own step clock move on.
+    const ActiveRows rows = block.rows;
+    keepTime (nullptr, nullptr, numSamples, block.stepsInUse, true, [this, rows] (int run) noexcept {
+        crusher.skipSilence (run, rows.crush ? crush[step] : 0.0f, rows.hold ? hold[step] : 0.0f);
+    });
+    if (rows.crush)
+        tone.skipSilence (numSamples);
+    gateStage.skip (numSamples);
+}
+
+void CGlitch::flushSettledFilters (const ActiveRows& rows) noexcept
+{
+    if (rows.lowPass)
+        lowPassFilter.flushBelow (kSettledState);
+    if (rows.highPass)
+        highPassFilter.flushBelow (kSettledState);
+    if (rows.crush)
+        tone.flushBelow (kSettledState);
+}
+
 void CGlitch::record (float xl, float xr) noexcept
 {
     // A bad sample is stored as silence: it would be replayed. Recording never stops.
-    recordLeft[(size_t) recordCount] = finiteOrZero (xl);
-    recordRight[(size_t) recordCount] = finiteOrZero (xr);
+    const float l = finiteOrZero (xl), r = finiteOrZero (xr);
+    recordLeft[(size_t) recordCount] = l;
+    recordRight[(size_t) recordCount] = r;
+    soundInStep = soundInStep || l != 0.0f || r != 0.0f;
     if (recordCount >= writtenLength)
         writtenLength = recordCount + 1;
 
@@ -235,6 +294,7 @@ void CGlitch::wrapRecordedStep() noexcept
     recordStepEnd = recordStepSamples - (beyondEnd < 1.0 ? beyondEnd : 0.0);
     recordCount = 0;
     filled = true;
+    soundInStep = false;
 }
 
 int CGlitch::samplesUntilRecordWrap() const noexcept
@@ -245,7 +305,9 @@ int CGlitch::samplesUntilRecordWrap() const noexcept
     return remaining > 1.0 ? (int) std::ceil (remaining) : 1;
 }
 
-void CGlitch::keepTimeWhileOff (const float* left, const float* right, int numSamples, int stepsInUse) noexcept
+template <typename StepRun>
+void CGlitch::keepTime (const float* left, const float* right, int numSamples, int stepsInUse, bool inputSilent,
+                        StepRun&& stepRun) noexcept
 {
     // Switched off, nothing is heard, but what the glitch plays once it is switched on
     // again depends on the recorded line and the counters: the same as the sample loop of
@@ -255,10 +317,21 @@ void CGlitch::keepTimeWhileOff (const float* left, const float* right, int numSa
         const int run = std::min (numSamples - start, samplesUntilRecordWrap());
         float* const lineLeft = recordLeft.get() + recordCount;
         float* const lineRight = recordRight.get() + recordCount;
-        for (int i = 0; i < run; ++i)
+        if (inputSilent)
         {
-            lineLeft[i] = finiteOrZero (left[start + i]);
-            lineRight[i] = finiteOrZero (right[start + i]);
+            std::fill_n (lineLeft, run, 0.0f);
+            std::fill_n (lineRight, run, 0.0f);
+        }
+        else
+        {
+            for (int i = 0; i < run; ++i)
+            {
+                lineLeft[i] = finiteOrZero (left[start + i]);
+                lineRight[i] = finiteOrZero (right[start + i]);
+            }
+            // Not looked at: the step may have recorded a sound.
+            soundInStep = true;
+            silentWetRows = noRowsKnown;
         }
         recordCount += run;
         writtenLength = std::max (writtenLength, recordCount);
@@ -266,7 +339,7 @@ void CGlitch::keepTimeWhileOff (const float* left, const float* right, int numSa
         if (wrapped)
             wrapRecordedStep();
 
-        advanceClocksBy (run, stepsInUse);
+        advanceClocksBy (run, stepsInUse, stepRun);
         // The slice restarts with the recorded step on the run's last sample.
         if (wrapped)
             playCount = 0;
@@ -327,26 +400,26 @@ void CGlitch::advanceClocks (int stepsInUse) noexcept
     advanceStepClock (stepsInUse);
 }
 
-void CGlitch::advanceClocksBy (int numSamples, int stepsInUse) noexcept
+template <typename StepRun>
+void CGlitch::advanceClocksBy (int numSamples, int stepsInUse, StepRun&& stepRun) noexcept
 {
     for (int done = 0; done < numSamples;)
     {
-        // The step clock sample by sample (its sums decide on which sample a step ends),
-        // up to and with the sample that ends the step.
+        // The step clock's sums decide on which sample a step ends: taken as the sample loop
+        // takes them, up to and with the sample that ends the step.
         double phase = stepPhase;
-        int run = 0;
-        while (run < numSamples - done)
+        int run = addWhileBelow (phase, stepIncrement, numSamples - done, 1.0, true);
+        if (run < numSamples - done)
         {
             phase += stepIncrement;
             ++run;
-            if (phase > 1.0)
-                break;
         }
 
         // The play counter over those samples, all at the step's slice length.
         const int previous = playCount + 1 >= sliceLength ? 0 : playCount + 1;
         playCount = sliceLength > 1 ? (int) (((int64_t) previous + run - 1) % sliceLength) : 0;
 
+        stepRun (run);
         stepPhase = phase;
         if (phase > 1.0)
         {

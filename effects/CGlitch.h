@@ -113,10 +113,24 @@ private:
     {
         int stepsInUse = 1;
         ActiveRows rows;
+        float lowPassNote = 0.0f, highPassNote = 0.0f;   // smoothed, for the filter designs
     };
 
-    /** A sub-block's control work: the step length, the filter designs, the stages' settings. */
+    /** A sub-block's control work: the step length, the smoothed filter notes, the stages'
+        settings. */
     SubBlock prepareSubBlock (int numSamples) noexcept;
+    /** The filters' designs for the sub-block's notes; only heard while on. */
+    void designFilters (const SubBlock& block) noexcept;
+    /** Whether the wet path turns silence into silence from now on, while the rows stay:
+        nothing sounding has been recorded in the current step (the repeats read only what
+        the step recorded), and the filters, the held pair and the tone hold only zeros, as
+        far as their rows are on. */
+    bool wetPathIsSilent (const ActiveRows& rows) noexcept;
+    /** The switched-on sub-block of silence through a silent wet path: nothing to hear, so
+        only what runs whatever the signal moves on, exactly as the sample loop moves it. */
+    void skipSilence (int numSamples, const SubBlock& block) noexcept;
+    /** Ends the filters' tails 300 dB down, so silence in gives exact silence out. */
+    void flushSettledFilters (const ActiveRows& rows) noexcept;
     /** Stores one input sample; wraps at the end of the recorded step. */
     void record (float xl, float xr) noexcept;
     /** The wet path of one sample: the repeat, the filters, crush, hold and the gate. */
@@ -125,14 +139,21 @@ private:
     void wrapRecordedStep() noexcept;
     /** Samples (at least 1) until the recorded step wraps, counting the one that wraps it. */
     int samplesUntilRecordWrap() const noexcept;
-    /** The switched-off sub-block: records the input and advances the counters, the step
-        clock and the mix ramp exactly as the sample loop does, in runs between wraps. */
-    void keepTimeWhileOff (const float* left, const float* right, int numSamples, int stepsInUse) noexcept;
+    /** A sub-block switched off, or of silence left out: records the input and advances the
+        counters, the step clock and the mix ramp exactly as the sample loop does, in runs
+        between wraps. inputSilent tells that the input holds only zeros (false: it may hold
+        anything).
+        stepRun (samples) is called for each run of samples that belong to one step, before
+        the step clock leaves it. */
+    template <typename StepRun>
+    void keepTime (const float* left, const float* right, int numSamples, int stepsInUse, bool inputSilent,
+                   StepRun&& stepRun) noexcept;
     /** One sample on for the slice's play counter and the step clock. */
     void advanceClocks (int stepsInUse) noexcept;
     /** numSamples samples on for the play counter and the step clock, with no wrap of the
-        recorded step among them. */
-    void advanceClocksBy (int numSamples, int stepsInUse) noexcept;
+        recorded step among them; stepRun as for keepTime. */
+    template <typename StepRun>
+    void advanceClocksBy (int numSamples, int stepsInUse, StepRun&& stepRun) noexcept;
     /** One sample on for the step clock alone. */
     void advanceStepClock (int stepsInUse) noexcept;
     void updateStepSlice() noexcept;
@@ -158,6 +179,11 @@ private:
     double recordStepEnd = 0.0;
     int writtenLength = 0;          // positions 0 .. writtenLength - 1 written since the reset
     bool filled = false;
+    bool soundInStep = false;       // a sample other than zero recorded in the current step
+    // The rows (a bit each) for which the wet path was found silent at the last skipped
+    // sub-block: skipping changes none of what it looks at, so it is not looked at again.
+    static constexpr unsigned noRowsKnown = ~0u;
+    unsigned silentWetRows = noRowsKnown;
 
     // The current step's repeat: whether it repeats, and the slice length it wraps at.
     bool stepRepeats = false;

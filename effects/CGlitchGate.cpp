@@ -1,8 +1,10 @@
 #include "effects/CGlitchGate.h"
 
+#include "dsp/RepeatedSum.h"
 #include "dsp/SyncDivisions.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace zarvo
 {
@@ -46,21 +48,51 @@ void CGlitchGate::prepareBlock (int numSamples) noexcept
     smoothingRamp.setTarget (std::isfinite (target) ? target : 0.0f, numSamples > 0 ? numSamples : 1);
 }
 
-void CGlitchGate::process (float* left, float* right) noexcept
+namespace
 {
-    const float e = smoothingRamp.next();
-    const float w = 0.5f * e * e + 1.0f - e;
+// The weight of the last gain in the next: from the smoothing ramp's value.
+inline float smoothingWeight (float e) noexcept { return 0.5f * e * e + 1.0f - e; }
+
+inline float gateTarget (float value, double phase) noexcept { return value > 0.0f && phase <= value ? 1.0f : 0.0f; }
+
+inline float followTarget (float gain, float target, float w) noexcept { return (1.0f - w) * target + w * gain; }
+} // namespace
+
+void CGlitchGate::skip (int numSamples) noexcept
+{
+    while (numSamples > 0)
+    {
+        // Gains that sit on their targets under a settled ramp stay there until a target
+        // changes: when the phase passes a gate value, or the step ends. The phase runs on to
+        // that sample at once; the samples around it go one by one.
+        const float w = smoothingWeight (smoothingRamp.value);
+        const float valueLeft = gateValuesLeft[step], valueRight = gateValuesRight[step];
+        const float targetLeft = gateTarget (valueLeft, phase), targetRight = gateTarget (valueRight, phase);
+        if (smoothingRamp.isSettled() && followTarget (gateLeft, targetLeft, w) == gateLeft
+            && followTarget (gateRight, targetRight, w) == gateRight)
+        {
+            double bound = 1.0;
+            for (const float value : { valueLeft, valueRight })
+                if (gateTarget (value, phase) > 0.0f && value < bound)
+                    bound = value;
+            // The samples whose phase stays within the bound keep their targets; the sample
+            // whose step passes it (if any comes) goes as the loop takes it.
+            numSamples -= addWhileBelow (phase, phaseIncrement, numSamples, bound, true);
+            if (numSamples == 0)
+                return;
+        }
+        advance();
+        --numSamples;
+    }
+}
+
+void CGlitchGate::advance() noexcept
+{
+    const float w = smoothingWeight (smoothingRamp.next());
 
     const double p = phase;
-    const float valueLeft = gateValuesLeft[step];
-    const float valueRight = gateValuesRight[step];
-    const float targetLeft = valueLeft > 0.0f && p <= valueLeft ? 1.0f : 0.0f;
-    const float targetRight = valueRight > 0.0f && p <= valueRight ? 1.0f : 0.0f;
-
-    gateLeft = (1.0f - w) * targetLeft + w * gateLeft;
-    gateRight = (1.0f - w) * targetRight + w * gateRight;
-    *left *= gateLeft;
-    *right *= gateRight;
+    gateLeft = followTarget (gateLeft, gateTarget (gateValuesLeft[step], p), w);
+    gateRight = followTarget (gateRight, gateTarget (gateValuesRight[step], p), w);
 
     phase = p + phaseIncrement;
     if (phase > 1.0)

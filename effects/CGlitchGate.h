@@ -33,7 +33,15 @@ public:
     void prepareBlock (int numSamples) noexcept;
 
     /** Gates one sample pair in place and advances the gate's own step clock. */
-    void process (float* left, float* right) noexcept;
+    void process (float* left, float* right) noexcept
+    {
+        advance();
+        *left *= gateLeft;
+        *right *= gateRight;
+    }
+
+    /** Moves the gains and the step clock on as process would over numSamples pairs. */
+    void skip (int numSamples) noexcept;
 
     /** Step, phase and gate gains to 0. */
     void reset() noexcept;
@@ -46,6 +54,9 @@ public:
     int getStep() const noexcept { return step; }
 
 private:
+    /** One sample on: the gains follow this sample's targets, then the step clock moves. */
+    void advance() noexcept;
+
     float sampleRate = 0.0f;
     float tempo = 120.0f;
     int step = 0;

@@ -69,8 +69,15 @@ void CLoFiTone::process (float* left, float* right) noexcept
 
 bool CLoFiTone::isQuiet (float tone, int numSamples) const noexcept
 {
-    return toneRamp.standsStillFor (clampUnit (tone, 0.5f), numSamples > 0 ? numSamples : 1) && peak.isSilent()
-           && highShelf.isSilent() && lowShelf.isSilent();
+    return toneRamp.standsStillFor (clampUnit (tone, 0.5f), numSamples > 0 ? numSamples : 1) && isSilent();
+}
+
+void CLoFiTone::skipSilence (int numSamples) noexcept
+{
+    // A settled ramp stays where it is.
+    if (! toneRamp.isSettled())
+        for (int i = 0; i < numSamples; ++i)
+            toneRamp.next();
 }
 
 void CLoFiTone::flushBelow (float limit) noexcept

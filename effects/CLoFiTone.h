@@ -41,6 +41,11 @@ public:
     /** Clears the filters once their states have all fallen below limit. */
     void flushBelow (float limit) noexcept;
 
+    /** Whether every filter state is exactly zero: silence in gives silence out. */
+    bool isSilent() const noexcept { return peak.isSilent() && highShelf.isSilent() && lowShelf.isSilent(); }
+    /** Moves the level ramp on as numSamples silent pairs would, while isSilent(). */
+    void skipSilence (int numSamples) noexcept;
+
     /** Stored for the next setTone's designs; a rate that is not a positive number is ignored. */
     void setSampleRate (float rate) noexcept;
     float getSampleRate() const noexcept { return sampleRate; }
