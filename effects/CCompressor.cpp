@@ -12,6 +12,9 @@ namespace zarvo
 
 namespace
 {
+/** What the detector takes in silence: the floor it adds to every peak. */
+constexpr float silencePeak = 1e-24f;
+
 /** A setting limited to lo..hi; a value that is not a number gives fallback. */
 float clampSetting (float x, float lo, float hi, float fallback) noexcept
 {
@@ -45,6 +48,7 @@ void CCompressor::reset() noexcept
     gain = 1.0f;
     meter = 0.0f;
     envelope = 0.0f;
+    settledForSilence = false;
 }
 
 namespace
@@ -59,46 +63,77 @@ namespace
 
 bool CCompressor::isQuiet (int numSamples) const noexcept
 {
-    // Silence comes out of silence whatever the gain. Each state below is checked against
-    // the step silence would take it by, so a quiet compressor left out is exactly where
-    // it would have been.
-    const float decayedMeter = meter * meterDecay;
-    if (! std::isfinite (decayedMeter))
-        return false;
-    if (! on)
-        return decayedMeter == meter;
-    if (! mixRamp.standsStillFor (clampUnit (mix), numSamples) || ! outputRamp.standsStillFor (outputLevel (outputDb), numSamples))
-        return false;
-
-    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
-    const float release = sixtyDbCoefficient (rate, clampSetting (releaseMs, 1.0f, 500.0f, 1.0f));
-    const float attack = sixtyDbCoefficient (rate, clampSetting (attackMs, 0.5f, 250.0f, 0.5f));
-    const float thresholdLevel = std::pow (10.0f, -30.0f * clampUnit (threshold) / 20.0f);
-
-    const float floor = 1e-24f;
-    const float silentEnvelope = envelope > floor ? (envelope - floor) * release + floor : floor;
-    if (silentEnvelope != envelope || envelope > thresholdLevel)
-        return false;
-    const float silentGain = 1.0f < gain ? (gain - 1.0f) * attack + 1.0f : (gain - 1.0f) * release + 1.0f;
-    return silentGain == gain && std::max (decayedMeter, std::fabs (1.0f - gain)) == meter;
+    // Silence comes out of silence whatever the gain: skipQuiet moves the detector, the gain
+    // and the meter on as the silence would.
+    return ! on
+           || (mixRamp.standsStillFor (clampUnit (mix), numSamples)
+               && outputRamp.standsStillFor (outputLevel (outputDb), numSamples));
 }
 
-void CCompressor::process (float* left, float* right, int numSamples) noexcept
+void CCompressor::skipQuiet (int numSamples) noexcept
+{
+    decayMeter();
+    if (! on || numSamples <= 0)
+        return;
+
+    // Silence holds the envelope at its floor and the gain at 1 (or wherever rounding leaves
+    // them standing): from there only the meter moves, towards the gain's reduction.
+    if (settledForSilence)
+    {
+        meter = std::max (meter, std::fabs (1.0f - gain));
+        return;
+    }
+    const Detector d = detector();
+    for (int i = 0; i < numSamples && ! settledForSilence; ++i)
+    {
+        const float envelopeBefore = envelope, gainBefore = gain;
+        follow (silencePeak, d);
+        // Standing still once, they stand still for good: the rest of the silence would only
+        // take the meter to the gain's reduction again, as it has just done.
+        settledForSilence = envelope == envelopeBefore && gain == gainBefore;
+    }
+}
+
+void CCompressor::decayMeter() noexcept
 {
     meter *= meterDecay;
     if (! std::isfinite (meter))
         meter = 0.0f;
+}
+
+CCompressor::Detector CCompressor::detector() const noexcept
+{
+    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
+    Detector d;
+    d.thresholdLevel = std::pow (10.0f, -30.0f * clampUnit (threshold) / 20.0f);
+    d.slope = -(0.2f + 0.6f * clampUnit (ratio));
+    d.attack = sixtyDbCoefficient (rate, clampSetting (attackMs, 0.5f, 250.0f, 0.5f));
+    d.release = sixtyDbCoefficient (rate, clampSetting (releaseMs, 1.0f, 500.0f, 1.0f));
+    return d;
+}
+
+void CCompressor::follow (float p, const Detector& d) noexcept
+{
+    if (envelope > p)
+        p = (envelope - p) * d.release + p;
+    envelope = p;
+
+    const float target = p > d.thresholdLevel ? std::pow (p / d.thresholdLevel, d.slope) : 1.0f;
+    gain = target < gain ? (gain - target) * d.attack + target : (gain - target) * d.release + target;
+    meter = std::max (meter, std::fabs (1.0f - gain));
+}
+
+void CCompressor::process (float* left, float* right, int numSamples) noexcept
+{
+    decayMeter();
 
     if (! on || numSamples <= 0)
         return;
 
-    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
+    settledForSilence = false;
+    const Detector d = detector();
     const float th = clampUnit (threshold);
     const float ra = clampUnit (ratio);
-    const float thresholdLevel = std::pow (10.0f, -30.0f * th / 20.0f);
-    const float slope = -(0.2f + 0.6f * ra);
-    const float attack = sixtyDbCoefficient (rate, clampSetting (attackMs, 0.5f, 250.0f, 0.5f));
-    const float release = sixtyDbCoefficient (rate, clampSetting (releaseMs, 1.0f, 500.0f, 1.0f));
     const float makeUp = std::pow (10.0f, th * th * ra * 27.0f * 0.05f);
 
     mixRamp.setTarget (clampUnit (mix), numSamples);
@@ -110,18 +145,12 @@ void CCompressor::process (float* left, float* right, int numSamples) noexcept
         const float out = outputRamp.next();
         const float xl = left[i] / 3.0f, xr = right[i] / 3.0f;
 
-        float p = std::max (std::fabs (xl), std::fabs (xr)) + 1e-24f;
+        float p = std::max (std::fabs (xl), std::fabs (xr)) + silencePeak;
         // A sample that is not a number or infinite does not reach the detector, so the
         // envelope and the gain stay finite.
         if (! std::isfinite (p))
             p = 0.0f;
-        if (envelope > p)
-            p = (envelope - p) * release + p;
-        envelope = p;
-
-        const float target = p > thresholdLevel ? std::pow (p / thresholdLevel, slope) : 1.0f;
-        gain = target < gain ? (gain - target) * attack + target : (gain - target) * release + target;
-        meter = std::max (meter, std::fabs (1.0f - gain));
+        follow (p, d);
 
         // Three times the third is the input itself: one factor for both channels, and
         // mix 0 passes the input exactly.

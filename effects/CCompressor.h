@@ -39,18 +39,33 @@ public:
 
     /** In place; decays the meter, then returns at once, leaving the signal untouched, while off. */
     void process (float* left, float* right, int numSamples) noexcept override;
-    /** The meter, envelope and gain at the values silence holds them at (the meter at rest
-        too while off), and both ramps standing at their settings. */
+    /** Silence comes out of silence at any gain: while off, or with both ramps standing at
+        their settings. */
     bool isQuiet (int numSamples) const noexcept override;
+    /** Moves the meter, the detector and the gain on as silence would move them. */
+    void skipQuiet (int numSamples) noexcept override;
 
     /** The largest gain reduction (1 - gain) of recent sub-blocks. */
     float getMeter() const noexcept { return meter; }
 
 private:
+    /** The per-call coefficients of the detector and the gain. */
+    struct Detector
+    {
+        float attack, release, thresholdLevel, slope;
+    };
+    Detector detector() const noexcept;
+    /** One sample of the detector and the gain for a peak p (the input's third, plus the floor). */
+    void follow (float p, const Detector& d) noexcept;
+    void decayMeter() noexcept;
+
     float meterDecay = 1.0f;
     float meter = 0.0f;
     float envelope = 0.0f;
     float gain = 1.0f;
+    // Whether silence leaves the envelope and the gain where they are (the meter then only
+    // decays towards the gain's reduction).
+    bool settledForSilence = false;
     LinearRamp mixRamp, outputRamp;
 };
 
