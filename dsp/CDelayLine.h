@@ -35,6 +35,12 @@ public:
         as 0, so it cannot reach later outputs. */
     float process (float input, float delaySamples) noexcept;
 
+    /** Stores `count` zeros without reading, as that many calls of process (0, any delay)
+        would. */
+    void writeSilence (int count) noexcept { ring.writeSilence (count); }
+    /** The same for a line that holds only zeros, at a cost that does not grow with count. */
+    void skipSilence (int count) noexcept { ring.skipSilence (count); }
+
 private:
     HermiteDelayRing ring;
 };

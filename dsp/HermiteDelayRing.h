@@ -69,6 +69,26 @@ public:
             writeIndex = 0;
     }
 
+    /** Stores `count` zeros as that many writes of 0 would. */
+    void writeSilence (int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        const int stored = std::min (count, size);
+        // Of more zeros than slots only the last `size` stay: they fill every slot.
+        const int first = (int) (((long long) writeIndex + count - stored) % size);
+        buffer.writeZeros (first, stored);
+        writeIndex = (int) (((long long) writeIndex + count) % size);
+    }
+
+    /** Moves on by `count` writes of 0 for a ring that holds only zeros: the write position
+        alone moves (every slot reads as 0 from there, as it did). */
+    void skipSilence (int count) noexcept
+    {
+        writeIndex = (int) (((long long) writeIndex + std::max (count, 0)) % size);
+        buffer.clear (writeIndex);
+    }
+
 private:
     LineBuffer buffer;
     int size = 0;

@@ -50,6 +50,10 @@ public:
         not written since the clear reads as 0 whatever its memory holds). */
     void zeroRange (int first, int end) noexcept;
 
+    /** Stores zeros in `count` slots (0 .. size) from slot `first` on, wrapping past the last
+        slot: the same as that many writes of 0, each to the slot after the one before. */
+    void writeZeros (int first, int count) noexcept;
+
     /** Stores a sample in slot `index` (0 .. size - 1). */
     void write (int index, float value) noexcept
     {

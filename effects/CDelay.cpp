@@ -85,7 +85,8 @@ void CDelay::skipQuiet (int numSamples) noexcept
 
 void CDelay::flushNegligibleLoop() noexcept
 {
-    // An echo tail ten orders of magnitude down (under -170 dB at the output) is over.
+    // An echo tail whose loop holds nothing that would leave the output above -120 dBFS is
+    // over.
     constexpr float negligible = CEchoLine::negligible;
     lowPassFilter.flushBelow (negligible);
     highPassFilter.flushBelow (negligible);

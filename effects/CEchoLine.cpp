@@ -81,14 +81,21 @@ float CEchoLine::process (float input, double delaySamples) noexcept
 
     const float stored = std::isfinite (input) ? input : 0.0f;
     buffer.write (writeIndex, stored);
+    if (ringLength != quietRunRing)
+        quietRun = 0, quietRunRing = ringLength;
     if (std::fabs (stored) >= negligible)
     {
         loudReach = std::max (loudReach, writeIndex + 1);
         cleanTop = 0;
+        quietRun = 0;
     }
-    else if (writeIndex == cleanTop)
+    else
     {
-        ++cleanTop;
+        if (writeIndex == cleanTop)
+            ++cleanTop;
+        // A write beyond a ring that has just shrunk covers no slot of the ring.
+        if (writeIndex < ringLength)
+            ++quietRun;
     }
     if (stored != 0.0f)
     {

@@ -31,11 +31,16 @@ public:
     float process (float input, double delaySamples) noexcept;
 
     /** Below this a stored sample counts as negligible: a line holding nothing else is as
-        good as silent (ten orders of magnitude below a full-scale echo). */
-    static constexpr float negligible = 1.0e-10f;
+        good as silent (the delay's output gives its echoes twenty times louder: -120 dBFS). */
+    static constexpr float negligible = 5.0e-8f;
 
-    /** Whether every sample that can still be read is below `negligible` in magnitude. */
-    bool holdsOnlyNegligible() const noexcept { return cleanTop >= loudReach; }
+    /** Whether every sample that can still be read is below `negligible` in magnitude: each
+        slot written with a loud sample since the last flush has been written again with a
+        negligible one, counting up from slot 0 or round the whole ring at its current length. */
+    bool holdsOnlyNegligible() const noexcept
+    {
+        return cleanTop >= loudReach || (quietRun >= quietRunRing && loudReach <= quietRunRing);
+    }
     /** Makes every stored sample 0, for a line that holds only negligible ones. */
     void flushNegligible() noexcept;
     /** Whether every stored sample is exactly 0. */
@@ -50,7 +55,7 @@ private:
     double limitedDelay (double delaySamples) const noexcept;
     void forgetTracking() noexcept
     {
-        loudReach = dirtyReach = cleanTop = 0;
+        loudReach = dirtyReach = cleanTop = quietRun = 0;
         dirtyFrom = size;
     }
 
@@ -65,6 +70,10 @@ private:
     int dirtyFrom = 0;
     int dirtyReach = 0;
     int cleanTop = 0;
+    // Negligible writes into the ring in a row since the last loud one, all at a ring length
+    // of quietRunRing.
+    int quietRun = 0;
+    int quietRunRing = 0;
 };
 
 } // namespace zarvo

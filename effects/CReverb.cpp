@@ -42,10 +42,19 @@ void CReverb::setSampleRate (float rate)
     outputRight.setSize (lineSize);
     dcBlocker.setSampleRate (rate);
 
-    // Through the pre-delay, then a chain's three all-passes and its output line: what
-    // circulates between the chains shows in the wet signal on every pass.
-    tail.setMemory (preDelayLines.getMemory() + 4 * lineSize);
+    tail.setMemory (networkMemory (1.0f));
     tail.restart();
+}
+
+int CReverb::networkMemory (float sizeCurve) const noexcept
+{
+    // What circulates between the chains shows in the wet signal on every pass through a
+    // chain's three all-passes and its output line, each read at most the longest line length
+    // at this size (with the sweep) back; and once every slot of the lines has been written
+    // since, nothing older is left that a longer size could read.
+    const float longestRead = sampleRate * (0.015f + 0.135f * sizeCurve + kLfoDepthSeconds);
+    const int lineSize = getLineSize();
+    return std::max (lineSize, std::min (4 * ((int) std::ceil (longestRead) + 3), 4 * lineSize));
 }
 
 bool CReverb::isQuiet (int numSamples) const noexcept
@@ -56,7 +65,8 @@ bool CReverb::isQuiet (int numSamples) const noexcept
                && sizeRamp.standsStillFor (s0 * s0, numSamples) && dampRamp.standsStillFor (unit (damp), numSamples)
                && bassCutRamp.standsStillFor (1.0f - unit (bass), numSamples)
                && trebleCutRamp.standsStillFor (1.0f - unit (treble), numSamples)
-               && preDelayLines.restsAt (limitedPreDelayMs(), numSamples));
+               && preDelayLines.restsAt (limitedPreDelayMs(), numSamples)
+               && preDelayLines.givesSilenceAt (limitedPreDelayMs()));
 }
 
 void CReverb::skipQuiet (int numSamples) noexcept
@@ -64,20 +74,22 @@ void CReverb::skipQuiet (int numSamples) noexcept
     if (! on)
         return;
     if (tail.takeClear())
-        clearState();
+        clearNetwork();
+    // The pre-delay keeps what it holds beyond the time set: a longer time reads it later.
+    preDelayLines.skipSilence (numSamples);
     for (int i = 0; i < numSamples; ++i)
         advanceSweep();
 }
 
 void CReverb::reset() noexcept
 {
-    clearState();
+    preDelayLines.clear();
+    clearNetwork();
     tail.restart();
 }
 
-void CReverb::clearState() noexcept
+void CReverb::clearNetwork() noexcept
 {
-    preDelayLines.clear();
     for (auto& line : allpass)
         line.clear();
     outputLeft.clear();
@@ -136,8 +148,10 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         return;
 
     const DenormalGuard noDenormals;
+    const float sizeBefore = sizeRamp.value;
     setRampTargets (numSamples);
     const bool inputSilent = isExactSilence (left, right, numSamples);
+    bool networkInputSilent = true;
     float wetPeak = 0.0f;
 
     const float rate = sampleRate;
@@ -167,6 +181,7 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         const float xl = left[i], xr = right[i];
         float pl, pr;
         preDelayLines.process (xl, xr, pl, pr);
+        networkInputSilent = networkInputSilent && pl == 0.0f && pr == 0.0f;
 
         const float h = rate * (0.015f + 0.135f * s);
         const float a = rate * (0.003f + 0.012f * s);
@@ -207,7 +222,9 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
     }
 
     forgetNonFiniteState();
-    tail.processed (inputSilent, wetPeak, numSamples);
+    preDelayLines.countInput (inputSilent, numSamples);
+    tail.setMemory (networkMemory (std::max (sizeBefore, sizeRamp.value)));
+    tail.processed (networkInputSilent, wetPeak, numSamples);
 }
 
 } // namespace zarvo

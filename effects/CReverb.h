@@ -36,8 +36,9 @@ public:
     void parametersUpdated (int) noexcept override {}
     void processSample (float*, float*) noexcept override {}
     void process (float* left, float* right, int numSamples) noexcept override;
-    /** While off, or once the tail is over and the ramps rest: silence then changes only the
-        sweep's phase, which skipQuiet moves on (after clearing the tail once). */
+    /** While off, or once the tail after the pre-delay is over, the pre-delay gives silence
+        and the ramps rest: silence then changes only the sweep's phase and the pre-delay's
+        write position, which skipQuiet moves on (after clearing the tail once). */
     bool isQuiet (int numSamples) const noexcept override;
     void skipQuiet (int numSamples) noexcept override;
 
@@ -50,8 +51,11 @@ private:
     /** One sample of the sweep's four phases; advances the sweep. */
     std::array<float, 4> nextSweep() noexcept;
     void advanceSweep() noexcept;
-    /** What reset clears: lines, shelves, feedback and DC state. */
-    void clearState() noexcept;
+    /** Clears what holds the tail after the pre-delay: lines, shelves, feedback and DC state. */
+    void clearNetwork() noexcept;
+    /** How long the wet signal must stay below the watch's level, with silence entering the
+        network, before nothing above it is left inside, at a size curve value (0..1). */
+    int networkMemory (float sizeCurve) const noexcept;
     void forgetNonFiniteState() noexcept;
 
     ReverbPreDelay preDelayLines;

@@ -51,8 +51,8 @@ public:
         would come out silent and leave every state exactly as it is, apart from what
         skipQuiet() advances: the rack then leaves the effect out of such a sub-block. An
         effect whose tail never ends exactly (a reverb, a flanger) also counts as quiet once
-        the tail is 200 dB under full scale (TailWatch); skipQuiet() then clears it. False
-        wherever the effect cannot tell. */
+        the tail's output has stayed 120 dB under full scale (TailWatch); skipQuiet() then
+        clears it. False wherever the effect cannot tell. */
     virtual bool isQuiet (int /*numSamples*/) const noexcept { return false; }
 
     /** Called in place of process() for a silent sub-block the effect said it was quiet for:

@@ -11,6 +11,17 @@
 namespace zarvo
 {
 
+namespace
+{
+// The framework reverb's longest comb (at 44.1 kHz, scaled with the rate) and the feedback of
+// its combs at a room size.
+constexpr int longestCombAt44k = 1617 + 23;
+inline float combFeedback (float roomSize) noexcept { return roomSize * 0.28f + 0.7f; }
+
+// How far the combs' content may lie above what the output shows of it.
+constexpr float residueHeadroom = 10.0f;
+} // namespace
+
 SpringReverb::SpringReverb()
 {
     SpringReverb::setSampleRate (kDefaultSampleRate);
@@ -26,10 +37,26 @@ void SpringReverb::setSampleRate (float rate)
     reverb.setSampleRate ((double) rate);
     dcBlocker.setSampleRate (rate);
 
-    // Through the pre-delay, then the framework reverb's longest comb and its four
-    // all-passes (together under 75 ms at any rate).
-    tail.setMemory (preDelayLines.getMemory() + (int) std::ceil (0.1f * rate));
+    watchFor (frameworkParameters().roomSize);
+}
+
+void SpringReverb::watchFor (float roomSize) noexcept
+{
+    // Through the framework reverb's longest comb and its four all-passes (together under
+    // 75 ms at any rate).
+    const int network = (int) std::ceil (0.1f * sampleRate);
+    tail.setMemory (network);
+
+    // At feedback g the combs' content falls by g at least once per pass of the longest comb:
+    // a genuine tail below the residue's ceiling has fallen below the watch's level after
+    // this many passes.
+    const double g = combFeedback (roomSize);
+    const double passes = std::log (residueHeadroom * residueCeiling / TailWatch::negligible) / -std::log (g);
+    const double combSamples = std::ceil ((double) longestCombAt44k * sampleRate / 44100.0);
+    residue.setMemory (network + (int) std::ceil (passes * combSamples));
+
     tail.restart();
+    residue.restart();
 }
 
 juce::Reverb::Parameters SpringReverb::frameworkParameters() const noexcept
@@ -52,26 +79,34 @@ bool SpringReverb::isQuiet (int numSamples) const noexcept
     const auto wanted = frameworkParameters();
     const auto& held = reverb.getParameters();
     return ! on
-           || (tail.isOver() && mixRamp.standsStillFor (clampUnit (mix), numSamples)
-               && preDelayLines.restsAt (limitedPreDelayMs(), numSamples) && held.roomSize == wanted.roomSize
+           || ((tail.isOver() || residue.isOver()) && mixRamp.standsStillFor (clampUnit (mix), numSamples)
+               && preDelayLines.restsAt (limitedPreDelayMs(), numSamples)
+               && preDelayLines.givesSilenceAt (limitedPreDelayMs()) && held.roomSize == wanted.roomSize
                && held.damping == wanted.damping);
 }
 
-void SpringReverb::skipQuiet (int) noexcept
+void SpringReverb::skipQuiet (int numSamples) noexcept
 {
-    if (on && tail.takeClear())
-        clearState();
+    if (! on)
+        return;
+    const bool tailEnded = tail.takeClear();
+    const bool residueEnded = residue.takeClear();
+    if (tailEnded || residueEnded)
+        clearNetwork();
+    // The pre-delay keeps what it holds beyond the time set: a longer time reads it later.
+    preDelayLines.skipSilence (numSamples);
 }
 
 void SpringReverb::reset() noexcept
 {
-    clearState();
+    preDelayLines.clear();
+    clearNetwork();
     tail.restart();
+    residue.restart();
 }
 
-void SpringReverb::clearState() noexcept
+void SpringReverb::clearNetwork() noexcept
 {
-    preDelayLines.clear();
     reverb.reset();
     dcBlocker.reset();
 }
@@ -85,9 +120,10 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
     // A change starts a glide in the framework reverb that must end before it may sleep.
     const auto wanted = frameworkParameters();
     if (wanted.roomSize != reverb.getParameters().roomSize || wanted.damping != reverb.getParameters().damping)
-        tail.restart();
+        watchFor (wanted.roomSize);
     reverb.setParameters (wanted);
     const bool inputSilent = isExactSilence (left, right, numSamples);
+    bool networkInputSilent = true;
     float wetPeak = 0.0f;
 
     mixRamp.setTarget (clampUnit (mix), numSamples);
@@ -105,6 +141,7 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
             preDelayLines.process (l[i], r[i], pl, pr);
             wetLeft[i] = finiteOrZero (pl);
             wetRight[i] = finiteOrZero (pr);
+            networkInputSilent = networkInputSilent && wetLeft[i] == 0.0f && wetRight[i] == 0.0f;
         }
 
         // One call over the chunk gives the same samples as one call per pair.
@@ -123,7 +160,9 @@ void SpringReverb::process (float* left, float* right, int numSamples) noexcept
     }
 
     dcBlocker.forgetNonFiniteState();
-    tail.processed (inputSilent, wetPeak, numSamples);
+    preDelayLines.countInput (inputSilent, numSamples);
+    tail.processed (networkInputSilent, wetPeak, numSamples);
+    residue.processed (networkInputSilent, wetPeak, numSamples);
 }
 
 } // namespace zarvo

@@ -5,25 +5,30 @@
 namespace zarvo
 {
 
-/** Tells an effect with a tail when that tail is over: its input has held only zeros, and
-    its wet signal has stayed below `negligible` (200 dB under full scale), for longer than a
-    sample can stay inside it. What its lines and filters still hold is then that far down:
-    the effect clears them once and sits out silent sub-blocks, instead of running a tail
-    that would take minutes to reach exact zero.
+/** Tells an effect with a tail when that tail is over: the signal entering its tail has held
+    only zeros, and what the tail gives out has stayed below a level (by default `negligible`,
+    120 dB under full scale), for longer than a sample can stay inside it. What its lines and
+    filters still hold is then that far down: the effect clears them once and sits out silent
+    sub-blocks, instead of running a tail that would take minutes to reach exact zero, or
+    that rounding keeps circling just above it for ever.
     Audio thread only; nothing here allocates. */
 class TailWatch
 {
 public:
-    static constexpr float negligible = 1.0e-10f;
+    /** -120 dBFS: a tail whose output stays below this is over. */
+    static constexpr float negligible = 1.0e-6f;
 
-    /** How many samples an input can take to show in the wet signal (at least 1). */
+    explicit TailWatch (float quietLevel = negligible) noexcept : level (quietLevel) {}
+
+    /** How many samples an input can take to show in the output (at least 1). */
     void setMemory (int samples) noexcept { memory = std::max (samples, 1); }
+    int getMemory() const noexcept { return memory; }
 
-    /** After every processed call: whether its input held only zeros, and the wet signal's
-        peak (not a number counts as loud). */
-    void processed (bool inputSilent, float wetPeak, int numSamples) noexcept
+    /** After every processed call: whether the signal entering the tail held only zeros, and
+        the peak of what the tail gave out (not a number counts as loud). */
+    void processed (bool inputSilent, float outputPeak, int numSamples) noexcept
     {
-        if (inputSilent && wetPeak < negligible)
+        if (inputSilent && outputPeak < level)
             quietFor = std::min (quietFor + numSamples, memory);
         else
             quietFor = 0, cleared = false;
@@ -48,6 +53,7 @@ public:
     }
 
 private:
+    float level;
     int memory = 1;
     int quietFor = 0;
     bool cleared = false;

@@ -127,6 +127,15 @@ TEST (LineBuffer, MatchesZeroedMemoryOverRandomWritesAndClears)
                     if (clearedAtSlotZero)
                         w = 0;
                     break;
+                case 3:     // a run of zeros stored at once
+                {
+                    const int run = (int) (random() % (unsigned) (size + 1));
+                    buffer.writeZeros (w, run);
+                    for (int k = 0; k < run; ++k)
+                        store.slots[(size_t) ((w + k) % size)] = 0.0f;
+                    w = (w + run) % size;
+                    break;
+                }
                 default:
                 {
                     const int run = (int) (random() % (unsigned) (2 * size + 1));

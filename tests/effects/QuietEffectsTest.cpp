@@ -1,8 +1,8 @@
 // Effects that can tell when they are quiet: the rack leaves them out of silent sub-blocks
 // then. Left out whenever they say so, they must sound like effects that processed every
 // sub-block, through their tails, settings moved while they sleep and the signal that wakes
-// them: exactly, or, for the effects that clear a tail 200 dB down instead of running it to
-// its end, within 1e-7.
+// them: exactly, or, for the effects that clear a tail 120 dB down instead of running it to
+// its end, within 1e-6 (-120 dBFS).
 
 #include "core/DenormalGuard.h"
 #include "effects/CChorus.h"
@@ -40,9 +40,7 @@ struct QuietCase
     // How far the sleeper may stray from the effect that never sleeps.
     float tolerance = 0.0f;
     double silenceSeconds = 4.0;
-    // The framework reverb behind "Plate" can hold its tail at about 3e-7 for good, above
-    // what may be cleared: it must sound right, sleeping or not.
-    bool mustSleep = true;
+    int blocksPerStep = 500;
 };
 
 void PrintTo (const QuietCase& c, std::ostream* os)
@@ -157,7 +155,7 @@ void moveReverb (IEffect& e, int step)
     if (step == 9) r.mix = 0.8f;
 }
 
-constexpr float clearedTailTolerance = 1.0e-7f;
+constexpr float clearedTailTolerance = 1.0e-6f;
 
 std::vector<QuietCase> quietCases()
 {
@@ -210,7 +208,23 @@ std::vector<QuietCase> quietCases()
         { "Phaser", [] { return sweeping<CPhaser> (0.8f); },
           [] (IEffect& e, int step) { moveSweep (static_cast<CPhaser&> (e), step); }, clearedTailTolerance },
         { "Space", [] { return reverb (true); }, moveReverb, clearedTailTolerance, 12.0 },
-        { "Plate", [] { return reverb (false); }, moveReverb, clearedTailTolerance, 12.0, false },
+        { "Plate", [] { return reverb (false); }, moveReverb, clearedTailTolerance, 12.0 },
+        // Asleep 0.8 s after the burst, the shortest reverb gets a pre-delay that reaches back
+        // to the burst again (0.87 s after its end): its line still holds it, as the twin's does.
+        { "SpacePreDelayReachingBackToTheBurst",
+          [] {
+              auto r = reverb (true);
+              auto& space = static_cast<ReverbSelector&> (*r);
+              space.size = 0.0f;
+              space.damp = 0.0f;
+              space.preDelay = 0.0f;
+              return r;
+          },
+          [] (IEffect& e, int step) {
+              if (step == 12)
+                  static_cast<ReverbSelector&> (e).preDelay = 920.0f;
+          },
+          clearedTailTolerance, 4.0, 100 },
     };
 }
 
@@ -251,7 +265,7 @@ TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
                 l1[(size_t) i] = l2[(size_t) i] = x;
                 r1[(size_t) i] = r2[(size_t) i] = -0.5f * x;
             }
-            if (! sounding && block % 500 == 0)
+            if (! sounding && block % c.blocksPerStep == 0)
             {
                 c.changeWhileSilent (*always, silentSteps);
                 c.changeWhileSilent (*sleeper, silentSteps);
@@ -283,11 +297,157 @@ TEST_P (QuietEffects, LeftOutWhileQuietTheySoundAsIfTheyNeverSlept)
                 }
         }
     }
-    if (c.mustSleep)
-    {
-        EXPECT_GT (skipped, quietBlocks / 2) << "the effect never became quiet: " << skipped;
-    }
+    EXPECT_GT (skipped, quietBlocks / 2) << "the effect never became quiet: " << skipped;
 }
 
 INSTANTIATE_TEST_SUITE_P (Effects, QuietEffects, ::testing::ValuesIn (quietCases()),
+                          [] (const auto& param) { return param.param.name; });
+
+namespace
+{
+struct SleepCase
+{
+    std::string name;
+    std::function<std::unique_ptr<IEffect>()> make;
+    // The framework reverb behind "Plate" can hold a rounding residue above -120 dBFS for
+    // good (up to about -94 dBFS at full size): it must still fall asleep once its output has
+    // stayed below -80 dBFS long enough for any genuine tail to have fallen the rest.
+    bool residue = false;
+};
+
+void PrintTo (const SleepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+template <typename Effect>
+std::unique_ptr<IEffect> fullyWet (std::unique_ptr<IEffect> effect)
+{
+    static_cast<Effect&> (*effect).mix = 1.0f;
+    return effect;
+}
+
+std::unique_ptr<IEffect> delayWithFeedback (float feedback, float lowPass)
+{
+    auto delay = std::make_unique<CDelay>();
+    delay->setTempo (120.0f);
+    delay->on = true;
+    delay->mix = 1.0f;
+    delay->leftIndex = 9;
+    delay->rightIndex = 10;
+    delay->feedback = feedback;
+    delay->width = 1.0f;
+    delay->lowPass = lowPass;
+    delay->highPass = 0.3f;
+    return delay;
+}
+
+std::unique_ptr<IEffect> reverbAt (bool space, float size, float damping)
+{
+    auto r = std::make_unique<ReverbSelector>();
+    r->on = true;
+    r->mode = space;
+    r->mix = 1.0f;
+    r->size = size;
+    r->damp = space ? damping : 0.5f;
+    r->bass = 0.5f;
+    r->treble = space ? 0.75f : 1.0f - damping;   // the plate's damping is 1 - treble
+    r->preDelay = 20.0f;
+    return r;
+}
+
+std::vector<SleepCase> sleepCases()
+{
+    std::vector<SleepCase> cases {
+        { "Equalizer", boostingEqualizer },
+        { "Compressor", [] { return fullyWet<CCompressor> (squeezingCompressor()); } },
+        { "Distortion", [] { return fullyWet<CDistortion> (tubeDistortion()); } },
+        { "LoFi", holdingLoFi },
+        { "Chorus", [] { return fullyWet<CChorus> (sweeping<CChorus> (0.0f)); } },
+        { "Flanger", [] { return fullyWet<CFlanger> (sweeping<CFlanger> (0.95f)); } },
+        { "Phaser", [] { return fullyWet<CPhaser> (sweeping<CPhaser> (0.9f)); } },
+        // Full feedback rings for as long as its filters let it: a narrow band ends it sooner.
+        { "DelayWithoutFeedback", [] { return delayWithFeedback (0.0f, 0.7f); } },
+        { "DelayHalfFeedback", [] { return delayWithFeedback (0.5f, 0.7f); } },
+        { "DelayMostFeedback", [] { return delayWithFeedback (0.9f, 0.7f); } },
+        { "DelayFullFeedbackNarrowBand", [] { return delayWithFeedback (1.0f, 0.0f); } },
+    };
+    for (const float size : { 0.0f, 0.4f, 1.0f })
+        for (const float damping : { 0.0f, 0.5f, 0.8f })
+        {
+            const auto percent = [] (float x) { return std::to_string ((int) std::lround (100.0f * x)); };
+            cases.push_back ({ "SpaceSize" + percent (size) + "Damp" + percent (damping),
+                               [=] { return reverbAt (true, size, damping); } });
+            cases.push_back ({ "PlateSize" + percent (size) + "Damping" + percent (damping),
+                               [=] { return reverbAt (false, size, damping); }, true });
+        }
+    cases.push_back ({ "SpaceSize0Damp100", [] { return reverbAt (true, 0.0f, 1.0f); } });
+    cases.push_back ({ "PlateSize100Damping100", [] { return reverbAt (false, 1.0f, 1.0f); }, true });
+    return cases;
+}
+} // namespace
+
+class EffectsFallAsleep : public ::testing::TestWithParam<SleepCase> {};
+
+// A loud burst, then silence, in sub-blocks as the rack runs them, beside a twin that is never
+// left out. The effect must fall asleep (left out of every later sub-block, so its output is
+// exact zero) no later than two seconds after the twin's output last reached -120 dBFS, or,
+// holding only a rounding residue, 20 seconds after it last reached -80 dBFS; and what the
+// twin still gives out once the effect sleeps must lie below that level.
+TEST_P (EffectsFallAsleep, SoonAfterTheirTailEndsAndThenStayExactlySilent)
+{
+    const DenormalGuard guard;
+    const auto& c = GetParam();
+    auto twin = c.make(), sleeper = c.make();
+    for (auto* e : { twin.get(), sleeper.get() })
+        e->setSampleRate (44100.0f);
+
+    constexpr int block = 32;
+    constexpr double blockSeconds = block / 44100.0;
+    const float level = c.residue ? 1.0e-4f : 1.0e-6f;
+    const double allowance = c.residue ? 20.0 : 2.0;
+    const int burstBlocks = 4410 / block, mostBlocks = (int) (90.0 / blockSeconds);
+    const auto noise = test::repeatableNoise (burstBlocks * block, 0.8f, 7);
+
+    int lastLoud = 0, asleepFrom = -1, lastBlock = 0;
+    std::vector<float> l1 (block), r1 (block), l2 (block), r2 (block);
+    for (int b = 0; b < mostBlocks && (asleepFrom < 0 || b < asleepFrom + (int) (2.5 / blockSeconds)); ++b)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const float x = b < burstBlocks ? noise[(size_t) (b * block + i)] : 0.0f;
+            l1[(size_t) i] = l2[(size_t) i] = x;
+            r1[(size_t) i] = r2[(size_t) i] = -0.5f * x;
+        }
+        twin->parametersUpdated (block);
+        sleeper->parametersUpdated (block);
+        twin->process (l1.data(), r1.data(), block);
+        float twinPeak = 0.0f;
+        for (int i = 0; i < block; ++i)
+            twinPeak = std::max ({ twinPeak, std::fabs (l1[(size_t) i]), std::fabs (r1[(size_t) i]) });
+        if (! (twinPeak < level))
+            lastLoud = b;
+
+        const bool inputSilent = b >= burstBlocks;
+        if (inputSilent && sleeper->isQuiet (block))
+        {
+            sleeper->skipQuiet (block);
+            if (asleepFrom < 0)
+                asleepFrom = b;
+        }
+        else
+        {
+            sleeper->process (l2.data(), r2.data(), block);
+            asleepFrom = -1;
+        }
+        lastBlock = b;
+    }
+
+    ASSERT_GE (asleepFrom, 0) << "still awake after " << lastBlock * blockSeconds << " s";
+    EXPECT_LE (asleepFrom * blockSeconds, (lastLoud + 1) * blockSeconds + allowance)
+        << "output below " << level << " from " << (lastLoud + 1) * blockSeconds << " s";
+    EXPECT_LT (lastLoud, asleepFrom) << "asleep at " << asleepFrom * blockSeconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P (Effects, EffectsFallAsleep, ::testing::ValuesIn (sleepCases()),
                           [] (const auto& param) { return param.param.name; });
