@@ -36,10 +36,12 @@ void CDelay::setSampleRate (float rate)
     const int samples = (int) (kLineSeconds * rate);
     leftLine.setSize (samples);
     rightLine.setSize (samples);
+    skippedSamples = 0;
 }
 
 void CDelay::reset() noexcept
 {
+    skippedSamples = 0;
     leftLine.clear();
     rightLine.clear();
     leftFeedback = rightFeedback = 0.0f;
@@ -79,8 +81,18 @@ void CDelay::skipQuiet (int numSamples) noexcept
 {
     if (! on)
         return;
-    leftLine.skipSilence (numSamples, leftTime);
-    rightLine.skipSilence (numSamples, rightTime);
+    // The write positions move on when the lines are next used (the times stand still
+    // meanwhile: a glide wakes the delay); kept well within an int however long.
+    if (skippedSamples > (1 << 24))
+        catchUpLines();
+    skippedSamples += std::max (numSamples, 0);
+}
+
+void CDelay::catchUpLines() noexcept
+{
+    leftLine.skipSilence (skippedSamples, leftTime);
+    rightLine.skipSilence (skippedSamples, rightTime);
+    skippedSamples = 0;
 }
 
 void CDelay::flushNegligibleLoop() noexcept
@@ -103,6 +115,8 @@ void CDelay::process (float* left, float* right, int numSamples) noexcept
 {
     if (! on || numSamples <= 0)
         return;
+    if (skippedSamples > 0)
+        catchUpLines();
 
     const double targetLeft = targetSamples (leftIndex);
     const double targetRight = targetSamples (rightIndex);

@@ -51,7 +51,7 @@ public:
     /** Off; or on with the times and ramps standing still and nothing left in the loop: lines,
         feedback and filters all at zero. */
     bool isQuiet (int numSamples) const noexcept override;
-    /** Moves the lines' write positions on. */
+    /** Moves the lines' write positions on (when they are next used). */
     void skipQuiet (int numSamples) noexcept override;
 
     /** The smoothed delay times in samples, for inspection. */
@@ -64,11 +64,14 @@ private:
     bool timeStandsStill (double time, double target) const noexcept;
     /** Ends a loop that holds only negligible samples, so silence settles into zeros. */
     void flushNegligibleLoop() noexcept;
+    /** Moves the lines on by the samples skipped since they last moved. */
+    void catchUpLines() noexcept;
 
     CEchoLine leftLine, rightLine;
     double leftTime = 0.0, rightTime = 0.0;
     double smoothing = 0.0;
     bool timesStartAtTargets = true;
+    int skippedSamples = 0;     // silence skipped that the lines have still to move on by
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
     CBiquad lowPassFilter, highPassFilter;
     LinearRamp feedbackRamp, mixRamp, widthRamp;

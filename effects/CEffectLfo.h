@@ -35,7 +35,11 @@ public:
     void setPosition (float samplePosition) noexcept;
 
     /** Back to the start of a cycle: at transport start and on reset. */
-    void restart() noexcept { phase = 0.0f; }
+    void restart() noexcept
+    {
+        phase = 0.0f;
+        pendingSamples = 0;
+    }
 
     /** Sets the step per sample from the rate: synced, the note value of speedIndex at the
         tempo (a whole second for an index above the last note value); free, speedMs. A
@@ -44,7 +48,12 @@ public:
         the song position; a position that makes no finite phase leaves it where it is. */
     void beginCall (bool sync, int speedIndex, float speedMs, float tempo, float sampleRate) noexcept;
 
-    /** One sample on: the phase after the step. */
+    /** For a call its effect leaves out: beginCall, then numSamples samples on, to the same
+        phase as that many calls of advance. The phase moves on only when it is next needed,
+        so a run of such calls at one rate costs no more than one. */
+    void skipCall (bool sync, int speedIndex, float speedMs, float tempo, float sampleRate, int numSamples) noexcept;
+
+    /** One sample on: the phase after the step. Only after beginCall in the same call. */
     float advance() noexcept
     {
         phase += increment;
@@ -53,14 +62,34 @@ public:
         return phase;
     }
 
-    float getPhase() const noexcept { return phase; }
+    float getPhase() const noexcept
+    {
+        catchUp();
+        return phase;
+    }
     float getIncrement() const noexcept { return increment; }
 
 private:
-    float phase = 0.0f;
+    /** The rate's step per sample for the call's settings, and the realignment. */
+    void takeRate (bool sync, int speedIndex, float speedMs, float tempo, float sampleRate) noexcept;
+    /** Moves the phase on by the samples skipped since it last moved. */
+    void catchUp() const noexcept;
+
+    // The phase, and the samples it still has to move on by at the current increment.
+    mutable float phase = 0.0f;
+    mutable int pendingSamples = 0;
     float increment = 0.0f;
     float songPosition = 0.0f;
     bool resync = false;
+
+    // The settings the increment was last worked out from: the same ones give the same step.
+    struct Rate
+    {
+        bool sync = false;
+        int speedIndex = -1;
+        float speedMs = -1.0f, tempo = -1.0f, sampleRate = -1.0f;
+    };
+    Rate rateTaken;
 };
 
 } // namespace zarvo

@@ -59,6 +59,7 @@ void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effec
 
 void CEffectRack::rebuildChain() noexcept
 {
+    forgetQuietEffects();
     chain.fill (nullptr);
     chainLength = 0;
     for (auto& effect : slots)
@@ -98,6 +99,8 @@ void CEffectRack::updateFromParameters (int numSamples) noexcept
         return;
     const auto reads = ReadStamp::start (params);
 
+    // Settings are written, the chain may move: every effect is asked again.
+    forgetQuietEffects();
     // A fade whose sub-block was never processed still owes its clears.
     resetEffects (resetsAfterFade);
     resetsAfterFade = 0;
@@ -403,22 +406,30 @@ void CEffectRack::runChain (float* left, float* right, int numSamples) noexcept
     // effect asks, and again after any effect that ran.
     enum class Input { unknown, silent, sounding };
     Input input = Input::unknown;
+    // An effect left out of the last sub-block (of the same length) is quiet still: nothing
+    // but its skipQuiet has reached it since.
+    const uint32_t stillQuiet = numSamples == quietEffectsLength ? quietEffects : 0u;
+    uint32_t leftOut = 0;
     for (int i = 0; i < chainLength; ++i)
     {
         auto* effect = chain[(size_t) i];
-        if (effect->isQuiet (numSamples))
+        const uint32_t position = 1u << i;
+        if ((stillQuiet & position) != 0 || effect->isQuiet (numSamples))
         {
             if (input == Input::unknown)
                 input = isExactSilence (left, right, numSamples) ? Input::silent : Input::sounding;
             if (input == Input::silent)
             {
                 effect->skipQuiet (numSamples);
+                leftOut |= position;
                 continue;
             }
         }
         effect->process (left, right, numSamples);
         input = Input::unknown;
     }
+    quietEffects = leftOut;
+    quietEffectsLength = numSamples;
 }
 
 void CEffectRack::runPath (const Path& path, float* left, float* right, int numSamples) noexcept
@@ -429,6 +440,7 @@ void CEffectRack::runPath (const Path& path, float* left, float* right, int numS
 
 void CEffectRack::processFade (float* left, float* right, int numSamples) noexcept
 {
+    forgetQuietEffects();
     // The effects in neither path are off: they leave the signal as it is, but still hear
     // of every sub-block (the compressor's meter falls).
     const uint32_t fadingKinds = fadeStart.mask() | fadeOut.mask() | fadeIn.mask() | fadeEnd.mask();
@@ -513,6 +525,7 @@ void CEffectRack::resetEffects (uint32_t kindMask) noexcept
 {
     if (kindMask == 0)
         return;
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
     {
         auto* effect = chain[(size_t) i];
@@ -525,12 +538,14 @@ void CEffectRack::resetEffects (uint32_t kindMask) noexcept
 //==============================================================================
 void CEffectRack::setSampleRate (float rate)
 {
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setSampleRate (rate);
 }
 
 void CEffectRack::setBlockSize (int maxSamples)
 {
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setBlockSize (maxSamples);
 }
@@ -541,6 +556,7 @@ void CEffectRack::setTempo (float bpm) noexcept
     if (bpm == forwardedTempo)
         return;
     forwardedTempo = bpm;
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setTempo (bpm);
 }
@@ -552,24 +568,28 @@ void CEffectRack::setPosition (float samplePosition) noexcept
     if (samplePosition == forwardedPosition)
         return;
     forwardedPosition = samplePosition;
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->setPosition (samplePosition);
 }
 
 void CEffectRack::transportStarted() noexcept
 {
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->transportStarted();
 }
 
 void CEffectRack::transportStopped() noexcept
 {
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->transportStopped();
 }
 
 void CEffectRack::retrigger() noexcept
 {
+    forgetQuietEffects();
     for (int i = 0; i < chainLength; ++i)
         chain[(size_t) i]->retrigger();
 }

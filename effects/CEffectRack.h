@@ -124,6 +124,9 @@ private:
     /** The chain outside a fade, leaving out quiet effects while their input is silent. */
     void runChain (float* left, float* right, int numSamples) noexcept;
     void processFade (float* left, float* right, int numSamples) noexcept;
+    /** Anything that reaches the effects other than their skipQuiet: each must be asked
+        whether it is quiet again. */
+    void forgetQuietEffects() noexcept { quietEffects = 0; }
     /** Whether the effect of a kind processes this sub-block: switched on, or fading out. */
     bool runs (EffectKind kind) const noexcept;
     /** The chain in kind order, and the typed views through which settings are written. */
@@ -190,6 +193,10 @@ private:
     bool fading = false;
     Path fadeStart, fadeOut, fadeIn, fadeEnd;
     uint32_t resetsAfterFade = 0;
+
+    // The chain positions left out of the last sub-block as quiet, and its length.
+    uint32_t quietEffects = 0;
+    int quietEffectsLength = 0;
 };
 
 } // namespace zarvo

@@ -77,6 +77,7 @@ void CPhaser::reset() noexcept
         channel.lfoValue = 0.0f;
         channel.x1 = channel.x2 = channel.y1 = channel.y2 = 0.0f;
     }
+    lfoValuesOwed = false;
     lfo.restart();
     tail.restart();
 }
@@ -100,9 +101,17 @@ void CPhaser::clearTail() noexcept
 void CPhaser::skippedSilence (int) noexcept
 {
     // The next call's frequencies follow the LFO where the skipped calls left it.
-    const float pl = CEffectLfo::wrap (lfo.getPhase() + clampUnit (lfoPhase));
+    lfoValuesOwed = true;
+    owedPhaseOffset = clampUnit (lfoPhase);
+    owedStereoOffset = offsetRamp.value;
+}
+
+void CPhaser::takeOwedLfoValues() noexcept
+{
+    lfoValuesOwed = false;
+    const float pl = CEffectLfo::wrap (lfo.getPhase() + owedPhaseOffset);
     channels[0].lfoValue = CEffectLfo::valueAt (pl);
-    channels[1].lfoValue = CEffectLfo::valueAt (CEffectLfo::wrap (pl + offsetRamp.value));
+    channels[1].lfoValue = CEffectLfo::valueAt (CEffectLfo::wrap (pl + owedStereoOffset));
 }
 
 void CPhaser::Channel::clearSections() noexcept
@@ -176,6 +185,8 @@ void CPhaser::process (float* left, float* right, int numSamples) noexcept
     if (! on || numSamples <= 0)
         return;
 
+    if (lfoValuesOwed)
+        takeOwedLfoValues();
     const auto layout = (PhaserMode) std::clamp (mode, 0, kNumPhaserModes - 1);
     const float centre = lowestCentre + centreRange * clampUnit (center);
     const float span = (highestNote - centre) * clampUnit (depth);

@@ -83,6 +83,13 @@ private:
     bool rampsRest (int numSamples) const noexcept override;
     void clearTail() noexcept override;
     void skippedSilence (int numSamples) noexcept override;
+    /** The LFO values the skipped calls left for the next call's frequencies. */
+    void takeOwedLfoValues() noexcept;
+
+    // Left out, the phaser owes its next call the LFO values where the skipped calls left the
+    // LFO, with the phase and stereo offsets of the last of them: worked out when it runs.
+    bool lfoValuesOwed = false;
+    float owedPhaseOffset = 0.0f, owedStereoOffset = 0.0f;
 };
 
 } // namespace zarvo

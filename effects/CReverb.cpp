@@ -4,6 +4,7 @@
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/ExactSilence.h"
 #include "dsp/LookupTables.h"
+#include "dsp/RepeatedSum.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ void CReverb::setSampleRate (float rate)
     if (! (std::isfinite (rate) && rate > 0.0f))
         rate = kDefaultSampleRate;
 
+    // Samples skipped so far ran at the old rate's sweep.
+    catchUpSweep();
     IEffect::setSampleRate (rate);
     preDelayLines.setSampleRate (rate);
 
@@ -77,8 +80,26 @@ void CReverb::skipQuiet (int numSamples) noexcept
         clearNetwork();
     // The pre-delay keeps what it holds beyond the time set: a longer time reads it later.
     preDelayLines.skipSilence (numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        advanceSweep();
+    // The sweep moves on when it is next needed; kept well within an int however long.
+    if (sweepOwed > (1 << 24))
+        catchUpSweep();
+    sweepOwed += numSamples;
+}
+
+void CReverb::catchUpSweep() noexcept
+{
+    int remaining = sweepOwed;
+    sweepOwed = 0;
+    while (remaining > 0)
+    {
+        // Runs below a whole cycle at once; the sample that completes one as the loop does.
+        remaining -= addWhileBelow (lfoPhase, kLfoHertz / (double) sampleRate, remaining, 1.0, false);
+        if (remaining > 0)
+        {
+            advanceSweep();
+            --remaining;
+        }
+    }
 }
 
 void CReverb::reset() noexcept
@@ -148,6 +169,7 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         return;
 
     const DenormalGuard noDenormals;
+    catchUpSweep();
     const float sizeBefore = sizeRamp.value;
     setRampTargets (numSamples);
     const bool inputSilent = isExactSilence (left, right, numSamples);

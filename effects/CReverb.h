@@ -51,6 +51,8 @@ private:
     /** One sample of the sweep's four phases; advances the sweep. */
     std::array<float, 4> nextSweep() noexcept;
     void advanceSweep() noexcept;
+    /** Moves the sweep on by the samples skipped since it last moved. */
+    void catchUpSweep() noexcept;
     /** Clears what holds the tail after the pre-delay: lines, shelves, feedback and DC state. */
     void clearNetwork() noexcept;
     /** How long the wet signal must stay below the watch's level, with silence entering the
@@ -63,6 +65,7 @@ private:
     CDelayLine outputLeft, outputRight;
     CStereoToneShelf innerShelf, outerShelf;
     double lfoPhase = 0.0;
+    int sweepOwed = 0;      // samples skipped that the sweep has still to move on by
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
     ReverbDcBlocker dcBlocker;
     LinearRamp mixRamp, sizeRamp, dampRamp, bassCutRamp, trebleCutRamp;

@@ -52,7 +52,9 @@ public:
         skipQuiet() advances: the rack then leaves the effect out of such a sub-block. An
         effect whose tail never ends exactly (a reverb, a flanger) also counts as quiet once
         the tail's output has stayed 120 dB under full scale (TailWatch); skipQuiet() then
-        clears it. False wherever the effect cannot tell. */
+        clears it. False wherever the effect cannot tell. While nothing but skipQuiet()
+        reaches a quiet effect, it stays quiet: the rack does not ask again until its
+        settings, tempo, position, transport or a reset reach it. */
     virtual bool isQuiet (int /*numSamples*/) const noexcept { return false; }
 
     /** Called in place of process() for a silent sub-block the effect said it was quiet for:

@@ -37,9 +37,7 @@ public:
             return;
         if (tail.takeClear())
             clearTail();
-        lfo.beginCall (sync, speedIndex, speedMs, tempo, sampleRate);
-        for (int i = 0; i < numSamples; ++i)
-            lfo.advance();
+        lfo.skipCall (sync, speedIndex, speedMs, tempo, sampleRate, numSamples);
         skippedSilence (numSamples);
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -192,4 +193,54 @@ TEST (CEffectLfo, ValuesAndStereoOffset)
     EXPECT_EQ (CEffectLfo::stereoOffset (0.0f), 0.0f);
     EXPECT_NEAR (CEffectLfo::stereoOffset (0.5f), 0.025f, 1e-5);
     EXPECT_EQ (CEffectLfo::stereoOffset (1.0f), 0.5f);
+}
+
+// Calls its effect leaves out move the phase on only when it is next needed: through runs of
+// them at rates that change, positions that realign a synced LFO and a restart, the phase
+// must be the one of an LFO that advanced through every sample, to the last bit.
+TEST (CEffectLfo, LeftOutCallsEndWhereAdvancingThroughThemWould)
+{
+    CEffectLfo advancing, skipping;
+    uint32_t seed = 5;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    bool sync = false;
+    int speedIndex = 12;
+    float speedMs = 250.0f, tempo = 120.0f, position = 0.0f;
+    for (int call = 0; call < 20000; ++call)
+    {
+        if (call % 97 == 0)
+        {
+            sync = next() % 2 == 0;
+            speedIndex = (int) (next() % 30);
+            speedMs = 0.5f + (float) (next() % 40000) * 0.25f;
+        }
+        if (call % 211 == 0)
+            tempo = 40.0f + (float) (next() % 2000) * 0.1f;
+        if (call % 53 == 0)
+        {
+            position += (float) (next() % 100000);
+            for (auto* lfo : { &advancing, &skipping })
+                lfo->setPosition (position);
+        }
+        if (call % 5003 == 0)
+            for (auto* lfo : { &advancing, &skipping })
+                lfo->restart();
+
+        const int n = call % 9 == 0 ? 1 + (int) (next() % 5000) : 32;
+        advancing.beginCall (sync, speedIndex, speedMs, tempo, 44100.0f);
+        runSamples (advancing, n);
+        if (call % 17 == 0)
+        {
+            // Now and then a call that runs: it takes the phase the skipped calls left.
+            skipping.beginCall (sync, speedIndex, speedMs, tempo, 44100.0f);
+            runSamples (skipping, n);
+        }
+        else
+        {
+            skipping.skipCall (sync, speedIndex, speedMs, tempo, 44100.0f, n);
+        }
+        // Looked at only now and then: a look makes the phase catch up.
+        if (call % 17 == 0 || call % 1000 == 999)
+            ASSERT_EQ (skipping.getPhase(), advancing.getPhase()) << "call " << call;
+    }
 }

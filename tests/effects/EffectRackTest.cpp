@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -352,4 +353,77 @@ TEST_F (EffectRackTest, ASwitchClearsItsEffectInTheSubBlockItTakesEffectAndALate
     for (int i = 0; i < 4; ++i)
         rack->updateFromParameters (32);
     EXPECT_TRUE (kindsThatGot (log, "reset").empty());
+}
+
+namespace
+{
+/** A recording effect that is always quiet and counts how often it is asked and left out. */
+class QuietRecordingEffect : public test::RecordingEffect
+{
+public:
+    using RecordingEffect::RecordingEffect;
+
+    bool isQuiet (int) const noexcept override
+    {
+        ++asked;
+        return true;
+    }
+    void skipQuiet (int) noexcept override { ++leftOut; }
+
+    mutable int asked = 0;
+    int leftOut = 0;
+};
+} // namespace
+
+// A quiet effect left out of a silent sub-block is not asked again while nothing but its
+// skipQuiet has reached it. Anything else that reaches it (settings, a new tempo or position,
+// the transport, a retrigger, a reset, a sub-block of another length, a sub-block with
+// sound) has the rack ask again.
+TEST_F (EffectRackTest, AQuietEffectLeftOutIsAskedAgainOnlyOnceSomethingElseReachedIt)
+{
+    // First in the chain, where the input is the rack's own.
+    auto owned = std::make_unique<QuietRecordingEffect> (kDistortion, log);
+    auto* quiet = owned.get();
+    rack->replaceEffect (EffectKind::distortion, std::move (owned));
+    rack->updateFromParameters (32);
+    rack->setTempo (120.0f);
+    rack->setPosition (0.0f);
+
+    std::vector<float> left (32), right (32);
+    const auto processBlock = [&] (int length, float level) {
+        std::fill (left.begin(), left.end(), level);
+        std::fill (right.begin(), right.end(), level);
+        rack->process (left.data(), right.data(), length);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> reach;
+        bool asksAgain;
+    };
+    const std::vector<Case> cases {
+        { "nothing", [] {}, false },
+        { "the same tempo", [&] { rack->setTempo (120.0f); }, false },
+        { "the same position", [&] { rack->setPosition (0.0f); }, false },
+        { "another tempo", [&] { rack->setTempo (121.0f); }, true },
+        { "another position", [&] { rack->setPosition (512.0f); }, true },
+        { "the settings", [&] { rack->updateFromParameters (32); }, true },
+        { "the transport's start", [&] { rack->transportStarted(); }, true },
+        { "the transport's stop", [&] { rack->transportStopped(); }, true },
+        { "a retrigger", [&] { rack->retrigger(); }, true },
+        { "its reset", [&] { rack->resetForParameter (Param::distortionPower); }, true },
+        { "a shorter sub-block", [&] { processBlock (16, 0.0f); }, true },
+        { "a sub-block with sound", [&] { processBlock (32, 0.25f); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        processBlock (32, 0.0f);
+        quiet->asked = 0;
+        const int leftOut = quiet->leftOut;
+        c.reach();
+        processBlock (32, 0.0f);
+        EXPECT_EQ (quiet->asked > 0, c.asksAgain) << c.what;
+        EXPECT_GT (quiet->leftOut, leftOut) << c.what;
+    }
 }
