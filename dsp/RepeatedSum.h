@@ -50,6 +50,58 @@ T powerOfTwo (typename Layout<T>::Bits field) noexcept
 }
 } // namespace repeatedsum
 
+namespace repeatedsum
+{
+/** A run of additions of increment to p that all stay inside p's binade: how many of the
+    remaining additions can be taken at once (0 when the grid does not hold or none fits),
+    each adding `step`, the increment rounded to the binade's unit. */
+template <typename T, typename Allowed>
+int runInsideBinade (T p, T increment, int remaining, T bound, const Allowed& allowed, T& step) noexcept
+{
+    using Bits = typename Layout<T>::Bits;
+    constexpr int mantissaBits = Layout<T>::mantissaBits;
+    // The largest exponent field whose binade top is still finite.
+    constexpr Bits highestField = Layout<T>::exponentMask - 2;
+
+    // The grid holds for a positive phase whose unit is a normal number, and an increment
+    // that keeps each sum within the next binade (so its multiple of the unit is exact).
+    const Bits field = exponentField (p);
+    if (! (p > T (0) && field > (Bits) mantissaBits && field <= highestField && increment > T (0)))
+        return 0;
+    const T top = powerOfTwo<T> (field + 1);
+    if (! (increment < top))
+        return 0;
+    const T unit = powerOfTwo<T> (field - (Bits) mantissaBits);
+    const T perUnit = powerOfTwo<T> (2 * (Layout<T>::exponentMask >> 1) + (Bits) mantissaBits - field);
+    const T multiple = increment * perUnit;  // exact: a power of two apart
+    const T whole = (T) (int64_t) multiple;
+    const T fraction = multiple - whole;
+    if (fraction == T (0.5))
+        return 0;
+
+    step = (fraction < T (0.5) ? whole : whole + T (1)) * unit;
+    // Addition j (from 0) stays inside the binade when the exact sum p + j step + increment
+    // lies below top: it then rounds to p + (j + 1) step. Its results grow: keep those
+    // within bound.
+    const T s = step;
+    const auto inside = [p, s, top, increment] (int j) noexcept { return increment < top - (p + (T) j * s); };
+    const auto takes = [&] (int j) noexcept { return inside (j - 1) && allowed (p + (T) j * s); };
+    if (takes (remaining))
+        return remaining;
+
+    // Estimates first, then exact checks around them.
+    const T reach = (top - p - increment) / step + T (1);
+    const T limit = (bound - p) / step;
+    const T estimate = reach < limit ? reach : limit;
+    int run = estimate > T (1) ? (int) (estimate < (T) remaining ? estimate : (T) remaining) : 1;
+    while (run > 0 && ! takes (run))
+        --run;
+    while (run < remaining && takes (run + 1))
+        ++run;
+    return run;
+}
+} // namespace repeatedsum
+
 /** Moves a phase on by the same increment again and again exactly as the plain loop
     `phase = phase + increment` does, each sum rounded to T, without taking the additions one
     by one: for clocks and LFOs that must keep running, to the last bit, while their effect
@@ -68,11 +120,6 @@ template <typename T>
 int addWhileBelow (T& phase, T increment, int count, T bound, bool boundIncluded) noexcept
 {
     static_assert (std::is_floating_point_v<T>, "a floating-point phase");
-    using namespace repeatedsum;
-    using Bits = typename Layout<T>::Bits;
-    constexpr int mantissaBits = Layout<T>::mantissaBits;
-    // The largest exponent field whose binade top is still finite.
-    constexpr Bits highestField = Layout<T>::exponentMask - 2;
     const auto allowed = [bound, boundIncluded] (T x) noexcept { return boundIncluded ? x <= bound : x < bound; };
 
     int done = 0;
@@ -83,52 +130,8 @@ int addWhileBelow (T& phase, T increment, int count, T bound, bool boundIncluded
         if (p + increment == p)
             return allowed (p) ? count : done;
 
-        // The grid holds for a positive phase whose unit is a normal number, and an increment
-        // that keeps each sum within the next binade (so its multiple of the unit is exact).
-        const int remaining = count - done;
-        int run = 0;
         T step = 0;
-        const Bits field = exponentField (p);
-        if (p > T (0) && field > (Bits) mantissaBits && field <= highestField && increment > T (0))
-        {
-            const T top = powerOfTwo<T> (field + 1);
-            const T unit = powerOfTwo<T> (field - (Bits) mantissaBits);
-            const T perUnit = powerOfTwo<T> (2 * (Layout<T>::exponentMask >> 1) + (Bits) mantissaBits - field);
-            if (increment < top)
-            {
-                const T multiple = increment * perUnit;  // exact: a power of two apart
-                const T whole = (T) (int64_t) multiple;
-                const T fraction = multiple - whole;
-                if (fraction != T (0.5))
-                {
-                    step = (fraction < T (0.5) ? whole : whole + T (1)) * unit;
-                    // Addition j (from 0) stays inside the binade when the exact sum
-                    // p + j step + increment lies below top: it then rounds to
-                    // p + (j + 1) step. Its results grow: keep those within bound.
-                    const auto inside = [p, step, top, increment] (int j) noexcept {
-                        return increment < top - (p + (T) j * step);
-                    };
-                    const auto takes = [&] (int j) noexcept { return inside (j - 1) && allowed (p + (T) j * step); };
-                    if (takes (remaining))
-                    {
-                        run = remaining;
-                    }
-                    else
-                    {
-                        // Estimates first, then exact checks around them.
-                        const T reach = (top - p - increment) / step + T (1);
-                        const T limit = (bound - p) / step;
-                        const T estimate = reach < limit ? reach : limit;
-                        run = estimate > T (1) ? (int) (estimate < (T) remaining ? estimate : (T) remaining) : 1;
-                        while (run > 0 && ! takes (run))
-                            --run;
-                        while (run < remaining && takes (run + 1))
-                            ++run;
-                    }
-                }
-            }
-        }
-
+        const int run = repeatedsum::runInsideBinade (p, increment, count - done, bound, allowed, step);
         if (run > 0)
         {
             phase = p + (T) run * step;
