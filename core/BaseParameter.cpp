@@ -1,4 +1,5 @@
 #include "core/BaseParameter.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "core/NewestFirstNotifier.h"
 
@@ -307,7 +308,7 @@ void BaseParameter::setValueWithoutGlide (float v)
 void BaseParameter::updateSmoothing (float sampleRate, int32_t stepLength) noexcept
 {
     float c = 0.0f;
-    if (smoothingMs > 0.0f && stepLength > 0 && std::isfinite (sampleRate) && sampleRate > 0.0f)
+    if (smoothingMs > 0.0f && stepLength > 0 && isUsableSampleRate (sampleRate))
         c = onePoleCoefficient (smoothingMs, stepLength, sampleRate);
     smootherCoefficient.store (c, relaxed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Tempo.h"
 #include "core/BaseProcessor.h"
 #include "core/IParameterHost.h"
 #include "core/MidiEventQueue.h"
@@ -89,7 +90,7 @@ private:
     /** What the host's play head says for this block. */
     struct HostPosition
     {
-        float tempo = 120.0f;
+        float tempo = kFallbackTempo;
         bool playing = false;
         double time = 0.0; // samples
     };

@@ -1,4 +1,5 @@
 #include "dsp/SyncStepTable.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "dsp/LookupTable.h"
 #include "dsp/MathConstants.h"
@@ -92,7 +93,7 @@ float besselI0 (float y) noexcept
 
 bool SyncStepTable::compute (float sampleRate, float* table)
 {
-    if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
+    if (! isUsableSampleRate (sampleRate))
         return false;
 
     constexpr float beta = 8.3f;
@@ -135,7 +136,7 @@ float SyncStepTable::getSampleRate() noexcept
 
 void buildBandLimitedStep (float sampleRate)
 {
-    if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
+    if (! isUsableSampleRate (sampleRate))
         return;
 
     std::lock_guard<std::mutex> guard (buildLock);

@@ -103,7 +103,7 @@ void CCompressor::decayMeter() noexcept
 
 CCompressor::Detector CCompressor::detector() const noexcept
 {
-    const float rate = std::isfinite (sampleRate) && sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
+    const float rate = isUsableSampleRate (sampleRate) ? sampleRate : kDefaultSampleRate;
     Detector d;
     d.thresholdLevel = std::pow (10.0f, -30.0f * clampUnit (threshold) / 20.0f);
     d.slope = -(0.2f + 0.6f * clampUnit (ratio));

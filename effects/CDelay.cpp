@@ -28,7 +28,7 @@ CDelay::CDelay()
 
 void CDelay::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate > 0.0f))
+    if (! isUsableSampleRate (rate))
         rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);

@@ -57,7 +57,7 @@ void CDistortion::setBlockSize (int maxSamples)
 
 void CDistortion::setSampleRate (float rate)
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! isUsableSampleRate (rate))
         return;
 
     IEffect::setSampleRate (rate);

@@ -1,4 +1,5 @@
 #include "effects/CEffectLfo.h"
+#include "dsp/Tempo.h"
 
 #include "dsp/LookupTables.h"
 #include "dsp/RepeatedSum.h"
@@ -12,7 +13,6 @@ namespace zarvo
 
 namespace
 {
-constexpr float fallbackTempo = 120.0f;
 constexpr int lastSyncIndex = (int) kSyncDivisionLengths.size() - 1;
 
 /** Seconds of one cycle. */
@@ -22,7 +22,7 @@ float periodSeconds (bool sync, int speedIndex, float speedMs, float tempo) noex
         return speedMs * 0.001f;
     if (speedIndex > lastSyncIndex)
         return 1.0f;
-    const float bpm = std::isfinite (tempo) && tempo > 0.0f ? tempo : fallbackTempo;
+    const float bpm = usableTempo (tempo);
     return syncDivisionSeconds (speedIndex < 0 ? 0 : speedIndex, bpm);
 }
 } // namespace

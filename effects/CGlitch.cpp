@@ -56,7 +56,7 @@ CGlitch::~CGlitch() = default;
 
 void CGlitch::setSampleRate (float rate) noexcept
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! isUsableSampleRate (rate))
         return;
 
     sampleRate = rate;

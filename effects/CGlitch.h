@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Tempo.h"
 #include "dsp/CBiquad.h"
 #include "dsp/CSvfStage.h"
 #include "dsp/DefaultSampleRate.h"
@@ -159,7 +160,7 @@ private:
     void updateStepSlice() noexcept;
 
     float sampleRate = kDefaultSampleRate;
-    float tempo = 120.0f;
+    float tempo = kFallbackTempo;
     int appliedSpeed = 12;
     int stepLength = 0;
     // The step clock counts in double: a float phase gains or loses a fraction of a sample

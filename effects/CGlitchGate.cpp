@@ -1,4 +1,5 @@
 #include "effects/CGlitchGate.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "dsp/RepeatedSum.h"
 #include "dsp/SyncDivisions.h"
@@ -30,7 +31,7 @@ double stepIncrementFor (double stepSamples) noexcept
 
 void CGlitchGate::setSampleRate (float rate) noexcept
 {
-    if (rate > 0.0f && std::isfinite (rate))
+    if (isUsableSampleRate (rate))
         sampleRate = rate;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Tempo.h"
 #include "dsp/LinearRamp.h"
 
 namespace zarvo
@@ -58,7 +59,7 @@ private:
     void advance() noexcept;
 
     float sampleRate = 0.0f;
-    float tempo = 120.0f;
+    float tempo = kFallbackTempo;
     int step = 0;
     double phase = 0.0;
     double phaseIncrement = 0.0;

@@ -1,4 +1,5 @@
 #include "effects/CLoFiTone.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "effects/FiniteSamples.h"
 
@@ -96,7 +97,7 @@ void CLoFiTone::reset() noexcept
 
 void CLoFiTone::setSampleRate (float rate) noexcept
 {
-    if (rate > 0.0f && std::isfinite (rate))
+    if (isUsableSampleRate (rate))
         sampleRate = rate;
 }
 

@@ -61,7 +61,7 @@ void CPhaser::setTailMemory() noexcept
 
 void CPhaser::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate > 0.0f))
+    if (! isUsableSampleRate (rate))
         return;
     IEffect::setSampleRate (rate);
     for (auto& channel : channels)

@@ -30,7 +30,7 @@ CReverb::CReverb()
 
 void CReverb::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate > 0.0f))
+    if (! isUsableSampleRate (rate))
         rate = kDefaultSampleRate;
 
     // Samples skipped so far ran at the old rate's sweep.

@@ -11,7 +11,7 @@ namespace zarvo
     768 kHz (a line holds one second, so a wild rate would ask for gigabytes). */
 inline bool isUsableLineRate (float rate) noexcept
 {
-    return std::isfinite (rate) && rate > 0.0f && rate <= 768000.0f;
+    return isUsableSampleRate (rate) && rate <= 768000.0f;
 }
 
 } // namespace zarvo

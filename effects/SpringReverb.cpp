@@ -29,7 +29,7 @@ SpringReverb::SpringReverb()
 
 void SpringReverb::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate > 0.0f))
+    if (! isUsableSampleRate (rate))
         rate = kDefaultSampleRate;
 
     IEffect::setSampleRate (rate);

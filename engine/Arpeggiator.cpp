@@ -1,4 +1,5 @@
 #include "engine/Arpeggiator.h"
+#include "dsp/Tempo.h"
 
 #include "core/BaseProcessor.h"
 #include "core/ParameterIds.h"
@@ -14,7 +15,6 @@ namespace zarvo
 
 namespace
 {
-    constexpr float fallbackTempo = 120.0f;
     // The shortest step (a note every five samples) and the longest: far beyond any musical
     // step, and small enough that every sum of offsets and lengths stays an int.
     constexpr float shortestStep = 4.0f;
@@ -174,11 +174,9 @@ Arpeggiator::Clock Arpeggiator::readClock() noexcept
     const int speed = toInt (params.modulated (Param::arpSpeed), 0, 30);
     const float noteLength = speed < (int) kSyncDivisionLengths.size() ? kSyncDivisionLengths[(size_t) speed] : 1.0f;
 
-    float bpm = processor.getTempo();
-    if (! (std::isfinite (bpm) && bpm > 0.0f))
-        bpm = fallbackTempo;
+    const float bpm = usableTempo (processor.getTempo());
     float rate = processor.getSampleRate();
-    if (! (std::isfinite (rate) && rate > 0.0f))
+    if (! isUsableSampleRate (rate))
         rate = kDefaultSampleRate;
 
     const float length = noteLength * rate * 240.0f / bpm;

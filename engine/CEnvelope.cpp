@@ -1,4 +1,5 @@
 #include "engine/CEnvelope.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "dsp/LookupTables.h"
 
@@ -15,7 +16,7 @@ constexpr float stageFloor = 0.000001f;
 
 void CEnvelope::setSampleRate (float rate) noexcept
 {
-    if (rate > 0.0f && std::isfinite (rate))
+    if (isUsableSampleRate (rate))
         sampleRate = rate;
 }
 

@@ -1,4 +1,6 @@
 #include "engine/CVoice.h"
+#include "dsp/Tempo.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "core/BaseProcessor.h"
 #include "core/ModSourceNames.h"
@@ -85,7 +87,7 @@ void CVoice::start (int newKey, float newVelocity, bool legato, float phaseOffse
 {
     // Before the host has named a rate the voice keeps the one it was built with.
     const float engineRate = processor.getSampleRate();
-    const float sr = engineRate > 0.0f && std::isfinite (engineRate) ? engineRate : kDefaultSampleRate;
+    const float sr = isUsableSampleRate (engineRate) ? engineRate : kDefaultSampleRate;
     random = nextRandom();
     if (sr != rateSetUp)
         setUpForRate (sr);
@@ -221,7 +223,7 @@ void CVoice::setTempo (float bpm) noexcept
 {
     // The modulators hold the tempo they were last given (a legato hand-over passes it on
     // with their timing): the same tempo again would change nothing.
-    const float usable = std::isfinite (bpm) && bpm > 0.0f ? bpm : 120.0f;
+    const float usable = usableTempo (bpm);
     if (usable == tempo)
         return;
     tempo = usable;

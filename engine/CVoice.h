@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Tempo.h"
 #include "core/ParameterReader.h"
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
@@ -311,7 +312,7 @@ private:
 
     // The tempo modulators' last outputs, and what they are told.
     std::array<float, 2> lfoOutput {}, msegOutput {};
-    float tempo = 120.0f, songPosition = 0.0f;
+    float tempo = kFallbackTempo, songPosition = 0.0f;
 
     bool noiseOn = false;
     std::array<bool, numOscillators> oscillatorRunning {};   // on now or during the last sub-block

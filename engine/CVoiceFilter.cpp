@@ -54,7 +54,7 @@ CVoiceFilter::CVoiceFilter()
 
 void CVoiceFilter::setSampleRate (float rate)
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! isUsableSampleRate (rate))
         return;
 
     sampleRate = rate;

@@ -61,7 +61,7 @@ HarmonicOsc::~HarmonicOsc() = default;
 
 void HarmonicOsc::setSampleRate (float rate) noexcept
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! isUsableSampleRate (rate))
         return;
 
     sampleRate = rate;

@@ -1,4 +1,5 @@
 #include "engine/HarmonicTableOsc.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "dsp/NonFinite.h"
 #include "dsp/LookupTables.h"
@@ -230,7 +231,7 @@ void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* sta
 {
     // The rate's steps are worked out again only when the rate changes, not at every note.
     const bool newRate = hostRate != getSampleRate() || hostRate != subOsc.getSampleRate();
-    if (newRate && hostRate > 0.0f && std::isfinite (hostRate))
+    if (newRate && isUsableSampleRate (hostRate))
     {
         setSampleRate (hostRate);
         subOsc.setSampleRate (hostRate);

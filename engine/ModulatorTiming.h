@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Tempo.h"
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/NonFinite.h"
 #include "dsp/SyncDivisions.h"
@@ -14,20 +15,7 @@ namespace zarvo
     never puts an infinite or undefined period into a modulator. */
 namespace modulatorTiming
 {
-constexpr float defaultTempo = 120.0f;
 constexpr int numSyncDivisions = (int) kSyncDivisionLengths.size();
-
-/** bpm when it is a positive finite number, else 120. */
-inline float usableTempo (float bpm) noexcept
-{
-    return std::isfinite (bpm) && bpm > 0.0f ? bpm : defaultTempo;
-}
-
-/** True for a positive finite sample rate. */
-inline bool isUsableRate (float sampleRate) noexcept
-{
-    return std::isfinite (sampleRate) && sampleRate > 0.0f;
-}
 
 /** True when the index names a note value (0..29); any other index means "free". */
 inline bool isSynced (int syncIndex) noexcept
@@ -80,7 +68,7 @@ using ::zarvo::limited;
 struct ModulatorClock
 {
     float sampleRate = kDefaultSampleRate;
-    float bpm = defaultTempo;
+    float bpm = kFallbackTempo;
     float songPosition = 0.0f;
     bool positionChanged = false;
 
@@ -88,7 +76,7 @@ struct ModulatorClock
 
     void setSampleRate (float rate) noexcept
     {
-        if (isUsableRate (rate))
+        if (isUsableSampleRate (rate))
             sampleRate = rate;
     }
 

@@ -1,4 +1,5 @@
 #include "engine/NoiseSampleOsc.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "core/SampleLimit.h"
 #include "dsp/NonFinite.h"
@@ -15,7 +16,7 @@ namespace zarvo
 
 void NoiseSampleOsc::setSampleRate (float rate) noexcept
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate))
+    if (! isUsableSampleRate (rate))
         return;
 
     sampleRate = rate;

@@ -1,4 +1,5 @@
 #include "engine/filters/CBandpassFilter.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "dsp/MathConstants.h"
 #include "engine/filters/FilterShapers.h"
@@ -11,7 +12,7 @@ namespace zarvo
 
 void CBandpassFilter::setSampleRate (float rate) noexcept
 {
-    if (rate > 0.0f && std::isfinite (rate))
+    if (isUsableSampleRate (rate))
         inverseRate = 1.0f / rate;
 }
 

@@ -28,7 +28,7 @@ CHyperComb::CHyperComb()
 
 void CHyperComb::setSampleRate (float rate)
 {
-    if (! (rate > 0.0f) || ! std::isfinite (rate) || rate == sizedForRate)
+    if (! isUsableSampleRate (rate) || rate == sizedForRate)
         return;
 
     sizedForRate = rate;

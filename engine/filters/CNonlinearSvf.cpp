@@ -1,4 +1,5 @@
 #include "engine/filters/CNonlinearSvf.h"
+#include "dsp/DefaultSampleRate.h"
 
 #include "dsp/LookupTables.h"
 #include "dsp/MathConstants.h"
@@ -12,7 +13,7 @@ namespace zarvo
 
 void CNonlinearSvf::setSampleRate (float rate) noexcept
 {
-    if (rate > 0.0f && std::isfinite (rate))
+    if (isUsableSampleRate (rate))
     {
         sampleRate = rate;
         highPassFrequency = -1.0f;
