@@ -79,10 +79,12 @@ void PluginHost::settle()
     // does. The slowest glide (75 ms, its steps counted as 32-sample steps) is within 1e-5 of
     // its value after about 1.8 time constants: 0.15 s worth of such steps, taken as blocks,
     // lets every glide arrive, so the settings hold from the first note as a preset's do.
+    // A glide takes a step per block whatever its length: short blocks keep the silence short.
     const int blocks = std::max (2, (int) std::ceil (0.15 * sampleRate / 32.0));
+    const int settleBlockSize = std::min (blockSize, 32);
     for (int i = 0; i < blocks; ++i)
     {
-        blockBuffer.setSize (blockBuffer.getNumChannels(), blockSize, false, false, true);
+        blockBuffer.setSize (blockBuffer.getNumChannels(), settleBlockSize, false, false, true);
         blockBuffer.clear();
         blockMidi.clear();
         plugin->processBlock (blockBuffer, blockMidi);
