@@ -109,11 +109,9 @@ static void effectRackUpdate (benchmark::State& state)
 {
     EngineWithEverythingOn instance;
     auto& rack = instance.engine->getEffectRack();
-    int block = 0;
     for (auto _ : state)
     {
-        if (++block % 16 == 0)
-            instance.engine->advanceTick(); // a new 512-sample host block
+        instance.engine->advanceTick(); // each sub-block is a tick
         rack.updateFromParameters (subBlock);
     }
     state.SetItemsProcessed (state.iterations() * subBlock);
@@ -137,8 +135,8 @@ static void engineTailAfterVoices (benchmark::State& state)
         const auto offset = (size_t) (block % numBlocks) * subBlock;
         std::copy_n (inputLeft.data() + offset, subBlock, left.data());
         std::copy_n (inputRight.data() + offset, subBlock, right.data());
-        if (++block % 16 == 0)
-            instance.engine->advanceTick();
+        ++block;
+        instance.engine->advanceTick();
         instance.engine->updateBlock (subBlock);
         const zarvo::DenormalGuard guard; // as render holds it
         instance.engine->renderAfterVoices (left.data(), right.data(), subBlock);

@@ -21,7 +21,6 @@
 namespace
 {
 constexpr int subBlock = 32;
-constexpr int hostBlock = 512;
 constexpr float rate = 44100.0f;
 
 struct VoiceRig
@@ -104,8 +103,7 @@ struct VoiceRig
         std::array<float, subBlock> left {}, right {};
         for (int i = 0; i < numSamples; i += subBlock)
         {
-            if (i % hostBlock == 0)
-                engine.advanceTick();
+            engine.advanceTick(); // each sub-block is a tick
             matrix->update();
             voice->updateBlock (subBlock);
             voice->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },

@@ -83,6 +83,9 @@ BaseParameter::BaseParameter (int32_t index_, const ParameterUuid& uuid_, const 
         invMinimum = std::abs (minimum) <= 1e-6f ? 1.0f : 1.0f / minimum;
     }
 
+    // Until the audio thread's first step the smoothed value is the default itself.
+    cachedNormalised.store (normaliseUnchecked (defaultValue), relaxed);
+
     listeners.add (this);
     parameterChanged (this);
 }
@@ -150,6 +153,7 @@ void BaseParameter::setExponent (float e) noexcept
     {
         exponent = e;
         invExponent = 1.0f / e;
+        cachedNormalised.store (normaliseUnchecked (defaultValue), relaxed);
     }
 }
 
@@ -171,6 +175,10 @@ bool BaseParameter::storeValueIf (const float* expected, float v) noexcept
 {
     if (! std::isfinite (v))
         v = defaultValue;
+    // A subnormal value would read as itself on one thread and as zero on another (or in
+    // the audio thread's flush-to-zero mode): it is stored as the zero it stands for.
+    if (std::fpclassify (v) == FP_SUBNORMAL)
+        v = std::copysign (0.0f, v);
 
     if (curve == ParameterCurve::Stepped)
         v = std::nearbyint (v); // the default rounding mode: halves go to even
@@ -190,9 +198,6 @@ bool BaseParameter::storeValueIf (const float* expected, float v) noexcept
     // The next tick's step sees the new generation and glides from where the smoother
     // stands: the glide starts on the audio thread, whenever the notification arrives.
     valueGeneration.fetch_add (1, std::memory_order_release);
-    // Without smoothing the tick's value is the value itself: the next read takes it anew.
-    if (! (smoothingMs > 0.0f))
-        cacheTick.store (-1, relaxed);
     if (owner != nullptr)
         owner->noteReadChange();
     return true;
@@ -227,18 +232,37 @@ void BaseParameter::markAudioThreadChange() noexcept
 
 bool BaseParameter::advanceSmoothing() noexcept
 {
-    // A settled smoother gives the same value whether its step is taken now or at the read.
+    // A settled smoother gives the same value whether its step is taken or not.
     if (! (smoothingMs > 0.0f && isGliding()))
         return false;
-    takeTickStep();
+
+    // The generation is read before the value: a value stored after it keeps the glide
+    // going into the next tick even if this step settles on the older one.
+    const uint32_t generation = valueGeneration.load (std::memory_order_acquire);
+    OnePoleSmoother smoother = getSmoother();
+    const float n = smoother.process (unsmoothedNormalised());
+    smootherState.store (smoother.state, relaxed);
+    if (! smoother.active)
+        settledGeneration.store (generation, relaxed);
+    cachedNormalised.store (n, relaxed);
     return true;
 }
 
-float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) noexcept
+float BaseParameter::unsmoothedNormalised() const noexcept
 {
-    takeTickStep();
+    const float n = normaliseUnchecked (value.load (relaxed));
+    return n != n ? 0.0f : n;
+}
 
-    float r = smoothed ? cachedNormalised.load (relaxed) : normaliseUnchecked (value.load (relaxed));
+float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) const noexcept
+{
+    float r;
+    if (! smoothed)
+        r = normaliseUnchecked (value.load (relaxed));
+    else if (smoothingMs > 0.0f)
+        r = cachedNormalised.load (relaxed);
+    else
+        r = unsmoothedNormalised();
 
     if (modulated)
         if (const auto* target = modulation.load (relaxed))
@@ -247,33 +271,6 @@ float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) noexcept
     if (! (r >= 0.0f)) // NaN too
         return 0.0f;
     return r > 1.0f ? 1.0f : r;
-}
-
-void BaseParameter::takeTickStep() noexcept
-{
-    // The first call of a tick, on whichever thread, advances the smoother by one step; the
-    // exchange makes sure only one caller takes that step.
-    const int32_t tick = owner != nullptr ? owner->getTick() : 0;
-    int32_t seen = cacheTick.load (relaxed);
-    if (seen != tick && cacheTick.compare_exchange_strong (seen, tick, relaxed))
-    {
-        // The generation is read before the value: a value stored after it keeps the glide
-        // going into the next tick even if this step settles on the older one.
-        const uint32_t generation = valueGeneration.load (std::memory_order_acquire);
-        float n = normaliseUnchecked (value.load (relaxed));
-        if (n != n)
-            n = 0.0f;
-
-        if (smoothingMs > 0.0f)
-        {
-            OnePoleSmoother smoother = getSmoother();
-            n = smoother.process (n);
-            smootherState.store (smoother.state, relaxed);
-            if (! smoother.active)
-                settledGeneration.store (generation, relaxed);
-        }
-        cachedNormalised.store (n, relaxed);
-    }
 }
 
 juce::String BaseParameter::getTextForValue (float v) const

@@ -29,7 +29,7 @@ juce::String uuidToText (const ParameterUuid& uuid);
     It holds a value in its own units and a curve to and from the normalised range 0..1 that
     hosts and widgets use. The audio thread reads it once per sub-block in one of four modes
     (smoothed or raw, own units or normalised, always with its modulation sum); the smoothed
-    value is computed once per engine tick. Listeners are told asynchronously on the message
+    value takes one glide step per engine tick, which the audio thread takes. Listeners are told asynchronously on the message
     thread, several changes giving one call. A gesture brackets a user's edit for the host
     and leaves one undo step when the value changed.
 
@@ -65,14 +65,15 @@ public:
         its bits): a value another thread stored meanwhile wins. False when nothing was stored. */
     bool replaceValueFromAudioThread (float expected, float value) noexcept;
 
-    /** 0..1: smoothed or raw, with or without the modulation sum. */
-    float getNormalisedValue (bool smoothed, bool modulated) noexcept;
-    /** Audio thread, once per tick: takes the tick's smoothing step whether or not anything
-        reads the value, so a change made while nothing reads it has arrived when it is read.
-        False when the glide had settled (no step to take). */
+    /** 0..1: smoothed or raw, with or without the modulation sum. A read never moves the
+        glide, so any thread may read. */
+    float getNormalisedValue (bool smoothed, bool modulated) const noexcept;
+    /** Audio thread only, once per tick (one 32-sample sub-block): the glide's one step,
+        whether or not anything reads the value. False when the glide had settled (no step
+        to take). */
     bool advanceSmoothing() noexcept;
     /** The same in own units. */
-    float getValue (bool smoothed, bool modulated) noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
+    float getValue (bool smoothed, bool modulated) const noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
 
     juce::String getTextForValue (float value) const;
     juce::String getText() const { return getTextForValue (getCurrentValue()); }
@@ -151,8 +152,8 @@ private:
     /** Stores the value only while the old one is still expected, when one is given. */
     bool storeValueIf (const float* expected, float value) noexcept;
     void markAudioThreadChange() noexcept;
-    /** The tick's first call computes the tick's smoothed value. */
-    void takeTickStep() noexcept;
+    /** The stored value normalised, a NaN read as 0: what the glide moves towards. */
+    float unsmoothedNormalised() const noexcept;
 
     ParameterManager* owner = nullptr;
     int32_t index;
@@ -168,13 +169,12 @@ private:
     std::atomic<float> cachedNormalised;
     std::atomic<bool> locked { false };
     std::atomic<bool> gestureOpen { false };
-    std::atomic<int32_t> cacheTick { -1 };
     ValueTextConverter converter;
     std::atomic<ModulationTarget*> modulation { nullptr };
 
-    // The smoother's fields, kept as atomics because whichever thread makes a tick's first
-    // read advances it. It glides while the value's generation (counted up by every stored
-    // value) differs from the one it last settled on; it starts out gliding.
+    // The smoother's fields: the audio thread steps them, other threads read them and a load
+    // sets them. It glides while the value's generation (counted up by every stored value)
+    // differs from the one it last settled on; it starts out gliding.
     std::atomic<float> smootherCoefficient { 0.0f };
     std::atomic<float> smootherState { 0.0f };
     std::atomic<uint32_t> valueGeneration { 1 };

@@ -1,4 +1,5 @@
 #include "core/JuceProcessorWrapper.h"
+#include "core/DenormalGuard.h"
 
 #include "core/HostParameterAdapter.h"
 
@@ -110,6 +111,10 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     if (engine == nullptr)
         return;
+
+    // One floating-point mode for everything the call does, events and settings included: a
+    // parameter read gives the same value wherever the audio thread takes it.
+    const DenormalGuard noDenormals;
 
     if (! rateSupported.load (std::memory_order_relaxed))
     {
@@ -238,6 +243,9 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     engine->setTempo (host.tempo);
     engine->setPositions (song, key);
 
+    // Every sub-block is a tick of its own, so a glide takes one step per sub-block at any
+    // host block length. The first sub-block's tick comes before the arpeggiator reads the
+    // piece.
     engine->advanceTick();
     midiQueue.runMidiEffect (n);
     if (midiQueue.getNumPending() > 0)
@@ -251,6 +259,8 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     {
         const int length = std::min (sub, n - start);
         const int end = start + length;
+        if (start > 0)
+            engine->advanceTick();
         releaseHeldNoteOffs();
         dispatchEventsBefore (end, offset + std::min (end, n - 1), outputChannel, midiOut);
 

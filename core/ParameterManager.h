@@ -56,9 +56,16 @@ public:
         True when any of them moved (a settled one reads the same in the new tick). */
     bool advanceSmoothers() noexcept
     {
+        // Every stored value moves the change count: while it stands where a pass found every
+        // glide settled, none can have started since, and the pass is left out.
+        const uint64_t changes = getReadChanges();
+        if (changes == allSettledAt)
+            return false;
         bool moved = false;
         for (auto* parameter : smoothedParameters)
             moved |= parameter->advanceSmoothing();
+        if (! moved)
+            allSettledAt = changes;
         return moved;
     }
 
@@ -67,25 +74,25 @@ public:
 
     //==============================================================================
     // The engine's reads, by index: no range check, the indices are the table's own names.
-    float getNormalisedParameter (int32_t index, bool smoothed, bool modulated) noexcept
+    float getNormalisedParameter (int32_t index, bool smoothed, bool modulated) const noexcept
     {
         return allParameters[(size_t) index]->getNormalisedValue (smoothed, modulated);
     }
-    float getParameterValue (int32_t index, bool smoothed, bool modulated) noexcept
+    float getParameterValue (int32_t index, bool smoothed, bool modulated) const noexcept
     {
         return allParameters[(size_t) index]->getValue (smoothed, modulated);
     }
-    bool getParameterBool (int32_t index, bool modulated) noexcept
+    bool getParameterBool (int32_t index, bool modulated) const noexcept
     {
         return allParameters[(size_t) index]->getValue (false, modulated) > 0.5f;
     }
-    int getParameterInt (int32_t index, bool smoothed, bool modulated) noexcept
+    int getParameterInt (int32_t index, bool smoothed, bool modulated) const noexcept
     {
         return (int) allParameters[(size_t) index]->getValue (smoothed, modulated);
     }
 
     //==============================================================================
-    /** The block counter; a parameter's smoothed value is computed once per tick. */
+    /** The engine's tick, one per 32-sample sub-block: each tick moves every glide one step. */
     int32_t getTick() const noexcept { return tick.load (std::memory_order_relaxed); }
 
     /** The host to tell about gestures, or null while it cannot be reached. */
@@ -136,6 +143,7 @@ private:
     std::atomic<int32_t> tick { 0 };
     std::atomic<bool> audioThreadChanges { false };
     std::atomic<uint64_t> readChanges { 0 };
+    uint64_t allSettledAt = ~uint64_t {}; // the count at the last pass that found no glide; audio thread
     HostGestureQueue hostGestures;
     std::unique_ptr<AudioThreadChangePoller> poller;
 };

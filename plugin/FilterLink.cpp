@@ -19,8 +19,8 @@ FilterLink::FilterLink (ParameterManager& parameters)
 
 float FilterLink::normalisedValue (const BaseParameter& p) noexcept
 {
-    // The current value, unsmoothed and unmodulated, held inside 0..1, read without taking
-    // the tick's glide step (which must see filter 2's new value).
+    // The current value, unsmoothed and unmodulated, held inside 0..1: the tick's glide step
+    // comes after the link and must see filter 2's new value.
     const float x = p.normalise (p.getCurrentValue());
     return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f;
 }

@@ -80,7 +80,7 @@ public:
         effect itself in the sub-block its Power switch (or "FX Power") changes. */
     void parameterChanged (BaseParameter* parameter) override;
 
-    /** Audio thread, once per host block: the filter link follows, then the glides step. */
+    /** Audio thread, once per sub-block: the filter link follows, then the glides step. */
     void advanceTick() override;
 
     /** As after a load: at the next tick the link follows the "FLT Link" switch, with the

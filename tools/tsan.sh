@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer (in build-tsan) and runs those that share the
 # plug-in's state between threads: a host thread loading states while the message thread
-# delivers notifications and another thread asks for the program name.
+# delivers notifications and another thread asks for the program name, and the window reading
+# parameters whose glides the audio thread steps (with every kept read checked).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZARVO_JOBS:-$(nproc)}
@@ -16,6 +17,6 @@ cmake --build build-tsan --parallel "$jobs" --target zarvo_core_tests zarvo_plug
 # ranges on newer kernels the sanitizer's fixed memory layout cannot map.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/tools/tsan.supp"
 export ZARVO_TEST=1
-setarch "$(uname -m)" -R build-tsan/tests/zarvo_core_tests --gtest_color=no --gtest_filter='SequencedBytes.*'
+setarch "$(uname -m)" -R build-tsan/tests/zarvo_core_tests --gtest_color=no --gtest_filter='SequencedBytes.*:ParameterThreads.*'
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_plugin_tests --gtest_color=no \
   --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*:HostAutomationGlide.*:EngineVoicesTest.ADenseStream*'

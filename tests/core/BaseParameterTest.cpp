@@ -2,6 +2,8 @@
 #include "core/ParameterManager.h"
 #include "core/UndoStack.h"
 #include "core/ModulationTarget.h"
+#include "core/DenormalGuard.h"
+#include "core/ParameterReadCache.h"
 #include "dsp/MathConstants.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
@@ -10,10 +12,12 @@
 #include <map>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zarvo;
@@ -34,10 +38,17 @@ public:
                                                   curve, minimum, maximum, defaultValue, percentText, "Group");
         auto* raw = p.get();
         addParameter (std::move (p), hostVisible);
+        sortParameters();
         return raw;
     }
 
-    void advance() { setTick (getTick() + 1); }
+    /** One engine tick: every gliding parameter takes its step. */
+    void advance()
+    {
+        setTick (getTick() + 1);
+        if (advanceSmoothers())
+            noteReadChange();
+    }
     UndoStack* getUndoStack() const override { return &undo; }
     IParameterHost* getReachableHost() const override { return host; }
 
@@ -259,7 +270,6 @@ TEST (ParameterSmoothing, OneStepPerTickWhateverTheReads)
     EXPECT_EQ (p->getNormalisedValue (true, true), first);
 
     m.advance();
-    p->getNormalisedValue (false, false); // a raw read still takes the tick's step
     EXPECT_NEAR (p->getNormalisedValue (true, false), first * c + (1.0f - c), 1e-6f);
 }
 
@@ -279,7 +289,6 @@ TEST (ParameterSmoothing, EveryTickStepsGlidingParametersThatNothingReads)
     for (int t = 0; t < 10; ++t)
     {
         m.advance();
-        m.advanceSmoothers();
         read->getNormalisedValue (true, false);
     }
     const float tenSteps = 1.0f - std::pow (c, 10.0f);
@@ -291,7 +300,6 @@ TEST (ParameterSmoothing, EveryTickStepsGlidingParametersThatNothingReads)
     for (int t = 0; t < 2000; ++t)
     {
         m.advance();
-        m.advanceSmoothers();
     }
     EXPECT_FLOAT_EQ (unread->getNormalisedValue (true, false), 1.0f);
 }
@@ -332,7 +340,6 @@ TEST (ParameterSmoothing, GlidesTheSameWhenTheNotificationsArriveOrNot)
     for (int t = 0; t < 400; ++t)
     {
         m.advance();
-        m.advanceSmoothers();
     }
     const float c = told->getSmoother().coefficient;
 
@@ -348,7 +355,6 @@ TEST (ParameterSmoothing, GlidesTheSameWhenTheNotificationsArriveOrNot)
         if (t % 7 == 5)
             zarvo::test::dispatchPendingMessages();
         m.advance();
-        m.advanceSmoothers();
         const float target = told->normalise (told->getCurrentValue());
         expected = std::abs (target - expected) < 1e-5f ? target : expected * c + target * (1.0f - c);
         const float a = told->getNormalisedValue (true, false);
@@ -394,6 +400,67 @@ TEST (ParameterSmoothing, SteppedAndZeroTimeParametersAreNotSmoothed)
     m.advance();
     EXPECT_FLOAT_EQ (stepped->getNormalisedValue (true, false), 0.5f);
     EXPECT_EQ (zero->getNormalisedValue (true, false), 1.0f);
+}
+
+TEST (ParameterSmoothing, ASubnormalValueIsStoredAsZeroAndReadsTheSameInEitherFloatingPointMode)
+{
+    // The audio thread reads in flush-to-zero mode, other threads do not: a tiny value must
+    // not read as zero in one and as itself in the other.
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 50);
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (const float v : { tiny, -tiny })
+    {
+        p->setValue (v);
+        const float stored = p->getCurrentValue();
+        EXPECT_EQ (stored, 0.0f);
+        EXPECT_EQ (std::signbit (stored), std::signbit (v));
+        m.advance();
+        const float outside = p->getNormalisedValue (false, false), outsideSmoothed = p->getNormalisedValue (true, false);
+        float inside = 0.0f, insideSmoothed = 0.0f;
+        {
+            const DenormalGuard guard;
+            inside = p->getNormalisedValue (false, false);
+            insideSmoothed = p->getNormalisedValue (true, false);
+        }
+        EXPECT_EQ (std::memcmp (&outside, &inside, sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (&outsideSmoothed, &insideSmoothed, sizeof (float)), 0);
+    }
+}
+
+TEST (ParameterThreads, AnotherThreadsReadsLeaveTheGlideToTheAudioThread)
+{
+    // The window, a gesture or undo read a parameter that glides while the audio thread ticks
+    // and keeps its reads: a kept read always equals a fresh one, so no read of another thread
+    // has taken the audio thread's step.
+    TestManager m;
+    auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
+    m.updateSmoothing (48000.0f, 32);
+    ParameterReadCache reads (m);
+
+    std::atomic<bool> done { false };
+    std::atomic<float> sink { 0.0f };
+    std::thread messageThread ([&]
+    {
+        float sum = 0.0f;
+        while (! done.load (std::memory_order_relaxed))
+            sum += p->getNormalisedValue (false, false) + p->getNormalisedValue (true, true);
+        sink.store (sum);
+    });
+
+    int stale = 0;
+    for (int t = 0; t < 300000; ++t)
+    {
+        if (t % 48 == 0)
+            p->setValueFromAudioThread ((t / 48) % 2 == 0 ? 100.0f : 0.0f); // always gliding
+        m.advance();
+        reads.normalised (0, true); // the tick's first read, kept
+        if (reads.normalised (0, true) != p->getNormalisedValue (true, true))
+            ++stale;
+    }
+    done.store (true);
+    messageThread.join();
+    EXPECT_EQ (stale, 0);
 }
 
 //==============================================================================

@@ -16,7 +16,7 @@
 using namespace zarvo;
 
 /** A whole plug-in as a host creates it; the engine is not prepared unless a test does it,
-    so parameter reads are not smoothed. */
+    so a parameter's glide arrives in the first tick after its change. */
 class EngineTest : public test::PluginFixture
 {
 protected:
@@ -26,9 +26,10 @@ protected:
         test::dispatchPendingMessages();
     }
 
-    /** The master stage on a buffer of constant input. */
+    /** The master stage on a buffer of constant input, in a sub-block of its own (a tick). */
     std::pair<std::vector<float>, std::vector<float>> masterStage (float input, int n = 32)
     {
+        engine->advanceTick();
         std::vector<float> left ((size_t) n, input), right ((size_t) n, input);
         engine->renderMasterStage (left.data(), right.data(), n);
         return { left, right };
@@ -64,7 +65,6 @@ TEST_F (EngineTest, VolumeRampCoversHalfTheRemainingDistancePerSubBlock)
     const float expected[] = { 0.625f, 0.8125f, 0.90625f, 0.953125f };
     for (float e : expected)
     {
-        engine->advanceTick(); // a new host block: parameters are read afresh
         masterStage (0.0f);
         EXPECT_NEAR (engine->getVolumeRamp().value, e, 1e-5f);
         EXPECT_LE (engine->getVolumeRamp().value, 1.0f);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -139,11 +140,13 @@ TEST (HostAutomationGlide, OutputIsTheSameHoweverOftenTheMessageLoopRuns)
 TEST (HostAutomationGlide, AVolumeChangeGlidesFromTheOldLevelToTheNewWithoutJumps)
 {
     // The note's level relative to the same note without the change, in 5 ms windows: the
-    // wave's own ripple cancels, leaving the gain the change applies.
-    const auto unchanged = renderWithMessageLoop ({}, {}, 0);
+    // wave's own ripple cancels, leaving the gain the change applies. The note is high enough
+    // for a window to hold a few of its periods, as the 50 ms glide passes in a few windows.
+    const std::vector<TimedMessage> note { { 0, juce::MidiMessage::noteOn (1, 84, (juce::uint8) 100) } };
+    const auto unchanged = renderWithMessageLoop ({}, {}, 0, note);
     for (const int every : { 0, threeMs, twentyMs })
     {
-        const auto render = renderWithMessageLoop ({}, { { Param::osc1Volume, 0.1f } }, every);
+        const auto render = renderWithMessageLoop ({}, { { Param::osc1Volume, 0.1f } }, every, note);
         constexpr int window = 240;
         const auto relativeLevel = [&] (int from) { return rms (render.left, from, window) / rms (unchanged.left, from, window); };
 
@@ -191,3 +194,103 @@ TEST (HostAutomationGlide, AMonoLineWithGlideRendersTheSameTwiceInOneProcess)
     ASSERT_GT (first.peak(), 0.01f);
     EXPECT_TRUE (first.left == second.left && first.right == second.right);
 }
+
+namespace
+{
+/** A transport that plays from the start: the song position comes from the host's time, the
+    same at any block length (a stopped one runs on by whole blocks). */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        info.setTimeInSamples (time);
+        return info;
+    }
+
+    juce::int64 time = 0;
+};
+
+/** Key 84 held on a fresh plug-in prepared for blocks of length samples, the transport
+    playing; the host's changes arrive before the block that starts at at. */
+test::HostRender renderInBlocksOf (int length, int at, int until, const std::vector<HostChange>& changes)
+{
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* engine = dynamic_cast<JuceProcessorWrapper*> (plugin.get())->getEngine();
+    PlayingTransport transport;
+    plugin->setPlayHead (&transport);
+    plugin->prepareToPlay (rate, length);
+    // A new audio thread: its random numbers start where a new process's do.
+    test::HostRender result;
+    std::thread audio ([&]
+    {
+        result = test::renderThroughHost (*plugin, { { 0, juce::MidiMessage::noteOn (1, 84, (juce::uint8) 100) } }, until,
+                                          [=] (int) { return length; }, [&] (int position)
+        {
+            transport.time = position;
+            if (position == at)
+                for (const auto& c : changes)
+                    plugin->getParameters()[engine->getParameter (c.parameter)->getHostIndex()]->setValue (c.normalised);
+        });
+    });
+    audio.join();
+    plugin.reset();
+    test::dispatchPendingMessages();
+    return result;
+}
+} // namespace
+
+TEST (HostAutomationGlide, AGlideTakesOneStepPerSubBlockAtAnyHostBlockLength)
+{
+    // A volume, a pan and a cutoff moved at a sample that starts a block at every length: the
+    // glides take one step per 32 samples, so the output does not depend on the host's blocks.
+    constexpr int at = 49152, total = at + 24000;
+    const std::vector<HostChange> change { { Param::osc1Volume, 0.1f }, { Param::osc1Pan, 0.9f }, { Param::flt1Cutoff, 0.4f } };
+    const auto reference = renderInBlocksOf (32, at, total, change);
+    ASSERT_GT (reference.peak (at - 4800, at), 0.001f);
+    for (const int blockLength : { 512, 8192 })
+    {
+        const auto render = renderInBlocksOf (blockLength, at, total, change);
+        int firstDifference = -1;
+        for (size_t i = 0; i < reference.left.size() && firstDifference < 0; ++i)
+            if (render.left[i] != reference.left[i] || render.right[i] != reference.right[i])
+                firstDifference = (int) i;
+        EXPECT_EQ (firstDifference, -1) << blockLength << "-sample blocks";
+    }
+
+    // The 50 ms glides have arrived (within 0.1 dB) 0.1 s after the change, and the first
+    // 5 ms still sound well above the new level: a glide, not a jump.
+    constexpr int window = 480;
+    const float arrived = rms (reference.left, at + 4800, window), end = rms (reference.left, total - window, window);
+    EXPECT_NEAR (20.0f * std::log10 (arrived / end), 0.0f, 0.1f);
+    EXPECT_GT (rms (reference.left, at, 240), 2.0f * end);
+}
+
+TEST (HostAutomationGlide, ASubnormalHostValueIsStoredAsZero)
+{
+    // The smallest subnormal host value for the noise offset, under a held note with the noise
+    // oscillator on. Read in the audio thread's flush-to-zero mode and outside it, a subnormal
+    // would read two ways (the build that holds kept reads against fresh ones stops on that).
+    constexpr int total = 4096;
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* engine = dynamic_cast<JuceProcessorWrapper*> (plugin.get())->getEngine();
+    plugin->prepareToPlay (rate, blockLength);
+    const auto setHost = [&] (int parameter, float normalised)
+    {
+        plugin->getParameters()[engine->getParameter (parameter)->getHostIndex()]->setValue (normalised);
+    };
+    setHost (Param::noiseOscPower, 1.0f);
+    setHost (Param::noiseOscOffset, std::numeric_limits<float>::denorm_min());
+    const auto render = test::renderThroughHost (*plugin, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, total,
+                                                 [] (int) { return blockLength; });
+    EXPECT_TRUE (render.allFinite());
+    EXPECT_GT (render.peak(), 0.001f);
+    EXPECT_EQ (engine->getParameter (Param::noiseOscOffset)->getCurrentValue(), 0.0f);
+    plugin.reset();
+    test::dispatchPendingMessages();
+}
+
+

@@ -104,8 +104,14 @@ protected:
 
     size_t undoSteps() const { return engine->getUndoStack()->getNumUndoSteps(); }
 
-    /** Delivers the posted notifications, so smoothed reads see the values set. */
-    static void settle() { dispatchPendingMessages(); }
+    /** Delivers the posted notifications and runs one tick of the audio thread, in which the
+        glides of the values set take their step (the engine is not prepared: one step
+        arrives), so smoothed reads see them. */
+    void settle()
+    {
+        dispatchPendingMessages();
+        engine->advanceTick();
+    }
 };
 
 } // namespace zarvo::test

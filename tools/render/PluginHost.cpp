@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "dsp/SubBlockSize.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,16 +77,15 @@ juce::String PluginHost::load (const juce::File& bundle, double rate, int block)
 void PluginHost::settle()
 {
     jassert (plugin != nullptr);
-    // Parameters set before the notes glide to their values one step per block, as automation
-    // does. The slowest glide (75 ms, its steps counted as 32-sample steps) is within 1e-5 of
-    // its value after about 1.8 time constants: 0.15 s worth of such steps, taken as blocks,
-    // lets every glide arrive, so the settings hold from the first note as a preset's do.
-    // A glide takes a step per block whatever its length: short blocks keep the silence short.
-    const int blocks = std::max (2, (int) std::ceil (0.15 * sampleRate / 32.0));
-    const int settleBlockSize = std::min (blockSize, 32);
-    for (int i = 0; i < blocks; ++i)
+    // Parameters set before the notes glide to their values one step per 32-sample sub-block,
+    // as automation does, whatever the block size. The slowest glide (75 ms) is within 1e-5
+    // of its value after about 1.8 time constants: 0.15 s of silence, in whole sub-blocks and
+    // taken in blocks of the render's size, lets every glide arrive, so the settings hold from
+    // the first note as a preset's do.
+    const int subBlocks = std::max (2, (int) std::ceil (0.15 * sampleRate / (double) zarvo::kSubBlockSize));
+    for (int left = subBlocks * zarvo::kSubBlockSize; left > 0; left -= blockSize)
     {
-        blockBuffer.setSize (blockBuffer.getNumChannels(), settleBlockSize, false, false, true);
+        blockBuffer.setSize (blockBuffer.getNumChannels(), std::min (left, blockSize), false, false, true);
         blockBuffer.clear();
         blockMidi.clear();
         plugin->processBlock (blockBuffer, blockMidi);

@@ -241,6 +241,9 @@ std::vector<Case> makeCases()
     return cases;
 }
 
+/** Every host block this long, when above 0; otherwise the uneven lengths below. */
+int fixedBlockLength = 0;
+
 std::vector<float> render (const Case& c)
 {
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
@@ -256,7 +259,8 @@ std::vector<float> render (const Case& c)
     int position = 0, blockIndex = 0;
     while (position < c.lengthSamples)
     {
-        const int n = std::min (blockSizes[blockIndex++ % 6], c.lengthSamples - position);
+        const int length = fixedBlockLength > 0 ? fixedBlockLength : blockSizes[blockIndex++ % 6];
+        const int n = std::min (length, c.lengthSamples - position);
         for (const auto& [at, index, value] : c.moves)
             if (at >= position && at < position + n)
                 setPlain (*engine, index, value);
@@ -283,7 +287,7 @@ std::vector<float> render (const Case& c)
 
 int fail (const std::string& message)
 {
-    std::cerr << "zarvo-voice-ab: " << message << "\nusage: zarvo-voice-ab record|compare DIR [NAME-FILTER]" << std::endl;
+    std::cerr << "zarvo-voice-ab: " << message << "\nusage: zarvo-voice-ab record|compare DIR [NAME-FILTER [BLOCK-LENGTH]]" << std::endl;
     return 1;
 }
 } // namespace
@@ -294,6 +298,7 @@ int main (int argc, char** argv)
         return fail ("two arguments needed");
     const std::string mode = argv[1], dir = argv[2];
     const std::string filter = argc > 3 ? argv[3] : "";
+    fixedBlockLength = argc > 4 ? std::clamp (std::atoi (argv[4]), 1, 512) : 0;
     if (mode != "record" && mode != "compare")
         return fail ("unknown mode " + mode);
 
