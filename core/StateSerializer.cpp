@@ -1,6 +1,7 @@
 #include "core/StateSerializer.h"
 
 #include "core/BaseProcessor.h"
+#include "core/BlockIds.h"
 #include "core/ChunkFile.h"
 #include "core/DataFolder.h"
 #include "core/MidiMap.h"
@@ -91,6 +92,27 @@ namespace
     {
         const float value = (float) parseNumber (entry.getStringAttribute ("value"));
         return std::isfinite (value) ? value : parameter.getDefaultValue();
+    }
+
+    /** What a read does to one block: new content, its default, or (neither) nothing. */
+    struct BlockChange { DataBlock* block; std::optional<juce::MemoryBlock> data; bool useDefault; };
+
+    /** Applies the read blocks. A noise sample that goes back to its default (refused, or
+        missing) takes its file reference with it: white noise plays, and no file name may
+        claim otherwise. */
+    void applyBlockChanges (std::vector<BlockChange>& changes)
+    {
+        const bool sampleDropped = std::any_of (changes.begin(), changes.end(), [] (const BlockChange& change) {
+            return change.useDefault && change.block->getType() == Block::noiseSample;
+        });
+        for (auto& change : changes)
+        {
+            if (change.useDefault || (sampleDropped && change.block->getType() == Block::noiseSampleFile))
+                change.block->restoreDefault();
+            else if (change.data.has_value())
+                change.block->replaceData (change.data->getData(), change.data->getSize());
+            change.block->triggerAsyncUpdate();
+        }
     }
 }
 
@@ -237,7 +259,6 @@ bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap
     // Everything is read and checked first and applied afterwards, so a failure while reading
     // (even running out of memory on a huge block) leaves the state as it was.
     struct ParameterChange { BaseParameter* parameter; float value; };
-    struct BlockChange { DataBlock* block; std::optional<juce::MemoryBlock> data; bool useDefault; };
     std::vector<ParameterChange> parameterChanges;
     std::vector<BlockChange> blockChanges;
 
@@ -294,14 +315,7 @@ bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap
     for (auto& change : parameterChanges)
         change.parameter->setValueWithoutGlide (change.value);
 
-    for (auto& change : blockChanges)
-    {
-        if (change.useDefault)
-            change.block->restoreDefault();
-        else if (change.data.has_value())
-            change.block->replaceData (change.data->getData(), change.data->getSize());
-        change.block->triggerAsyncUpdate();
-    }
+    applyBlockChanges (blockChanges);
 
     if (midiSlots.has_value())
         processor.getMidiMap().setSlots (*midiSlots);

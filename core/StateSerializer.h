@@ -19,7 +19,7 @@ class DataBlock;
     Everything read from outside is checked before anything changes: a refused element leaves
     the state exactly as it was, and an entry that is unusable (a value that is not a finite
     number, block data of the wrong size or layout) counts as missing, so its item gets its
-    default. */
+    default. A noise sample that gets its default takes its file reference with it. */
 class StateSerializer
 {
 public:

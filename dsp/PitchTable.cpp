@@ -7,11 +7,6 @@
 namespace zarvo
 {
 
-namespace
-{
-std::atomic<float> referenceTuning { kDefaultReferenceTuning };
-} // namespace
-
 double tableEntries::pitchRatio (int i)
 {
     const double note = 170.0 * (double) i / (double) (PitchTable::size - 1);
@@ -20,6 +15,8 @@ double tableEntries::pitchRatio (int i)
 
 // Filled when the library loads.
 const PitchTable::Ratios PitchTable::ratios;
+
+std::atomic<float> PitchTable::referenceTuning { kDefaultReferenceTuning };
 
 float pitchToFrequency (float note) noexcept
 {
@@ -39,18 +36,13 @@ float pitchToFrequency (float note) noexcept
 
     const auto& ratios = PitchTable::ratios;
     const float ratio = (1.0f - frac) * ratios[i0] + frac * ratios[i1];
-    return ratio * referenceTuning.load (std::memory_order_relaxed);
-}
-
-float getReferenceTuning() noexcept
-{
-    return referenceTuning.load (std::memory_order_relaxed);
+    return ratio * getReferenceTuning();
 }
 
 float setReferenceTuning (float hertz) noexcept
 {
     if (hertz >= kMinReferenceTuning && hertz <= kMaxReferenceTuning)
-        referenceTuning.store (hertz, std::memory_order_relaxed);
+        PitchTable::referenceTuning.store (hertz, std::memory_order_relaxed);
 
     return hertz;
 }

@@ -255,6 +255,9 @@ void CDistortion::toneMixAndPostFilters (float* left, float* right, int n) noexc
 {
     toneStage.process (left, right, n, toneRamp);
 
+    if (tuning.changed())
+        lowPassCoefficients = highPassCoefficients = {};    // their hertz follow the reference tuning
+
     for (int i = 0; i < n; ++i)
     {
         const float m = mixRamp.next();

@@ -2,6 +2,7 @@
 
 #include "dsp/COversampler.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/PitchTable.h"
 #include "dsp/SvfSection.h"
 #include "effects/CFuzzStage.h"
 #include "effects/DistortionTone.h"
@@ -98,6 +99,7 @@ private:
     };
 
     PostFilterCoefficients lowPassCoefficients, highPassCoefficients;
+    TuningWatch tuning;             // the tuning the coefficients were worked out at
     PostFilterCoefficients coefficientsFor (float note, float damping) const noexcept;
 
     /** What the settings ask of the ramps and the post filters' weights. */

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace zarvo
 {
@@ -36,7 +35,7 @@ float tiltWeight (const std::array<float, 128>& weights, int k) noexcept
 }
 } // namespace
 
-CHarmonicFilter::CHarmonicFilter() : cachedPitch (std::numeric_limits<float>::quiet_NaN())
+CHarmonicFilter::CHarmonicFilter()
 {
     tiltWeights();                                  // built here, never on the audio thread
 
@@ -85,17 +84,11 @@ bool CHarmonicFilter::beginPass (Pass& pass) noexcept
     if (binMagnitudes == nullptr || binPhases == nullptr)
         return false;
 
-    if (pitch != cachedPitch)
-    {
-        cachedPitch = pitch;
-        fundamental = pitchToFrequency (pitch);
-    }
-
     pass.magnitudes = binMagnitudes;
     pass.phases = binPhases;
     pass.lastBin = lastBin;
     pass.binsPerHertz = binsPerHertz;
-    pass.fundamental = fundamental;
+    pass.fundamental = fundamental.hertzOf (pitch);
     pass.tilt = tilt;
     pass.tiltSquared = tilt * tilt;
     pass.tiltWeights = &tiltWeights();

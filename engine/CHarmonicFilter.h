@@ -2,6 +2,7 @@
 
 #include "dsp/LookupTables.h"
 #include "dsp/OnePoleSmoother.h"
+#include "dsp/PitchTable.h"
 #include "engine/ISpectralEffect.h"
 
 #include <array>
@@ -104,7 +105,7 @@ private:
     float lastBin = 0.0f;                   // bins j + 1 and j + 2 exist below it
     float binsPerHertz = 1.0f / 2.44140625f;
     float tilt = 0.0f;                      // 1 - 2 balance
-    float cachedPitch, fundamental = 0.0f;
+    NoteHertzCache fundamental;             // of the pitch
 };
 
 } // namespace zarvo

@@ -81,6 +81,10 @@ void CVoiceFilter::setParameters (float cutoff, float resonance, float envelopeA
 {
     const Model oldModel = modelOf (type);
     type = newType >= 0 && newType < kNumFilterTypes ? newType : kFilterOff;
+    // The cutoff's hertz follow the reference tuning. (A filter that is off asks once it
+    // is on again: the watch still holds the tuning of its last design.)
+    if (type != kFilterOff && tuning.changed())
+        designedType = -1;
     if (modelOf (type) != oldModel)
         resetModel (modelOf (type));
 

@@ -2,6 +2,7 @@
 
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/PitchTable.h"
 #include "engine/filters/CBandpassFilter.h"
 #include "engine/filters/CCrispLowpass.h"
 #include "engine/filters/CDriveLadder.h"
@@ -108,9 +109,11 @@ private:
     float sampleRate = kDefaultSampleRate;
     float inverseRate = 1.0f / kDefaultSampleRate;
 
-    // What the model of designedType was last designed for (-1: nothing yet).
+    // What the model of designedType was last designed for (-1: nothing yet), at the
+    // reference tuning the watch last saw.
     int designedType = -1;
     float designedNote = 0.0f, designedResonance = 0.0f;
+    TuningWatch tuning;
 
     float note = 0.0f;
     float velocity = 0.0f;

@@ -256,8 +256,10 @@ void HarmonicTableOsc::start (float hostRate, int unisonVoices, const float* sta
 
 void HarmonicTableOsc::updateSteps (const StepInputs& inputs) noexcept
 {
-    // A held note gives the same pitches sub-block after sub-block: its steps stand.
-    if (stepsFrom.inputs.has_value() && stepsFrom.inputs->sameAs (inputs))
+    // A held note gives the same pitches sub-block after sub-block: its steps stand, until
+    // the reference tuning moves.
+    const bool retuned = stepsFrom.tuning.changed();
+    if (! retuned && stepsFrom.inputs.has_value() && stepsFrom.inputs->sameAs (inputs))
         return;
     stepsFrom.inputs = inputs;
 

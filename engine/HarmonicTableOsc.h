@@ -3,6 +3,7 @@
 #include "dsp/DefaultSampleRate.h"
 #include "dsp/HalfBandFilters.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/PitchTable.h"
 #include "dsp/SameBits.h"
 #include "engine/MorphOsc.h"
 #include "engine/OscFxMode.h"
@@ -175,8 +176,8 @@ private:
     const float* syncStep = nullptr;
     std::array<float, maxUnison> syncScale {};      // 1 / (8 x unisonStep): the sync window's reach
 
-    /** What the unison steps, the sub's step and the base frequency are worked out from,
-        compared bit for bit. */
+    /** What the unison steps, the sub's step and the base frequency are worked out from
+        (with the reference tuning), compared bit for bit. */
     struct StepInputs
     {
         float pitch, basePitch, stepScale, invSampleRate;
@@ -196,6 +197,7 @@ private:
     struct
     {
         std::optional<StepInputs> inputs;
+        TuningWatch tuning;
         float baseHertz = 0.0f;
     } stepsFrom;
 

@@ -6,7 +6,6 @@
 #include "engine/SpectralCurves.h"
 
 #include <cmath>
-#include <limits>
 
 namespace zarvo
 {
@@ -61,17 +60,6 @@ OnePoleSmoother makeSmoother() noexcept
     s.active = true;
     s.stopWhenSettled = true;
     return s;
-}
-
-/** Keeps the fundamental of the pitch last seen (the pitch is set after prepare). */
-float fundamentalOf (float pitch, float& cachedPitch, float& fundamental) noexcept
-{
-    if (pitch != cachedPitch)
-    {
-        cachedPitch = pitch;
-        fundamental = pitchToFrequency (pitch);
-    }
-    return fundamental;
 }
 
 bool inHistory (int k) noexcept { return k >= 0 && k < historySize; }
@@ -194,7 +182,7 @@ void CSEWah::prepare()
 
 void CSEWah::process (int k, float* magnitude, float*)
 {
-    const float hertz = spectral::harmonicHertz (fundamentalOf (pitch, cachedPitch, fundamental), k);
+    const float hertz = spectral::harmonicHertz (fundamental.hertzOf (pitch), k);
     *magnitude *= gainOnCurve (kWahCurve.data(), hertz, binsPerHertz, smoother);
 }
 
@@ -211,7 +199,7 @@ void CSENotch::prepare()
 
 void CSENotch::process (int k, float* magnitude, float*)
 {
-    const float hertz = spectral::harmonicHertz (fundamentalOf (pitch, cachedPitch, fundamental), k);
+    const float hertz = spectral::harmonicHertz (fundamental.hertzOf (pitch), k);
     const float g = gainOnCurve (kNotchCurve.data(), hertz, binsPerHertz, smoother);
     const float m0 = *magnitude;
     *magnitude = (1.0f - wet) * m0 + wet * g * m0;
@@ -256,7 +244,7 @@ void CSEComb::prepare()
 
 void CSEComb::process (int k, float* magnitude, float*)
 {
-    const float periods = spectral::harmonicHertz (fundamentalOf (pitch, cachedPitch, fundamental), k) * invSpacing;
+    const float periods = spectral::harmonicHertz (fundamental.hertzOf (pitch), k) * invSpacing;
     if (spectral::fractionOf (periods) > threshold)
         *magnitude = 0.0f;
 }

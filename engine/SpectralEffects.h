@@ -2,6 +2,7 @@
 
 #include "dsp/NonFinite.h"
 #include "dsp/OnePoleSmoother.h"
+#include "dsp/PitchTable.h"
 #include "engine/ISpectralEffect.h"
 
 #include <array>
@@ -101,7 +102,7 @@ public:
 private:
     OnePoleSmoother smoother;
     float binsPerHertz = 1.0f;
-    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
+    NoteHertzCache fundamental;         // of the pitch (set after prepare)
 };
 
 /** "Notch": a notch gain curve over the harmonics' frequencies, mixed in by the amount. */
@@ -116,7 +117,7 @@ private:
     OnePoleSmoother smoother;
     float binsPerHertz = 1.0f;
     float wet = 0.0f;                   // kLogCurve (kLogCurve (amount))
-    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
+    NoteHertzCache fundamental;         // of the pitch (set after prepare)
 };
 
 /** "Shift": moves the spectrum up by 0..24 harmonics, blending neighbours for fractional
@@ -144,7 +145,7 @@ public:
 private:
     float invSpacing = 0.0f;
     float threshold = 1.0f;
-    float cachedPitch = std::numeric_limits<float>::quiet_NaN(), fundamental = 0.0f;
+    NoteHertzCache fundamental;         // of the pitch (set after prepare)
 };
 
 /** "Octaves": adds to each harmonic copies of the harmonics one to eight octaves below it,

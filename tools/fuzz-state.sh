@@ -31,6 +31,11 @@ cmake --build "$out" --parallel "${ZARVO_FUZZ_JOBS:-$(nproc)}" --target "zarvo_f
 mkdir -p "$out/$target-corpus" "$out/$target-seeds"
 # The seeds are what the plug-in itself writes, from the deterministic driver.
 ASAN_OPTIONS=detect_leaks=0 "$out/tests/fuzz/zarvo_state_fuzz_driver" --write-seeds "$target" "$out/$target-seeds"
+# Inputs may run a quarter beyond the largest seed (and to 64 KiB at least): a host chunk with
+# every block runs to over 200 KB, and an input cut shorter never reaches its last blocks.
+largest=$(find "$out/$target-seeds" -type f -printf '%s\n' | sort -n | tail -n 1)
+max_len=$(( ${largest:-0} + ${largest:-0} / 4 ))
+max_len=$(( max_len > 65536 ? max_len : 65536 ))
 # Leaks are not checked: JUCE keeps process-wide objects (fonts, the string pool) alive to the end.
-ASAN_OPTIONS=detect_leaks=0 "$out/tests/fuzz/zarvo_fuzz_$target" -max_total_time="$seconds" -max_len=65536 \
+ASAN_OPTIONS=detect_leaks=0 "$out/tests/fuzz/zarvo_fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
   -timeout=10 -rss_limit_mb=4096 "$out/$target-corpus" "$out/$target-seeds"

@@ -202,10 +202,13 @@ TEST_F (HostState, UnusableEntriesFallBackToDefaultsAndTheRestLoads)
         else
             EXPECT_EQ (loaded.valueBits[(size_t) i], saved.valueBits[(size_t) i]) << i;
     }
+    // The refused sample takes the reference to its file with it.
+    ASSERT_NE (saved.blocks[(size_t) Block::noiseSampleFile], fresh.engine.getDataBlock (Block::noiseSampleFile)->getDefaultData());
     for (int type = 0; type < fresh.engine.getNumDataBlocks(); ++type)
     {
         auto* block = fresh.engine.getDataBlock (type);
-        if (type == Block::effectOrder || type == Block::osc1Wavetable || type == Block::noiseSample)
+        if (type == Block::effectOrder || type == Block::osc1Wavetable || type == Block::noiseSample
+            || type == Block::noiseSampleFile)
             EXPECT_EQ (block->getData(), block->getDefaultData()) << type;
         else
             EXPECT_EQ (block->getData(), saved.blocks[(size_t) type]) << type;

@@ -3,6 +3,7 @@
 #include "effects/DistortionTone.h"
 
 #include "support/AllocationCounter.h"
+#include "support/ScopedReferenceTuning.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,29 @@ TEST (Distortion, PostFiltersAreOutOfThePathAtTheirDefaultsAndInItWhenMoved)
 }
 
 // --- Tone -----------------------------------------------------------------------------------
+
+TEST (Distortion, PostFiltersFollowTheReferenceTuning)
+{
+    // The post filters' cutoffs are notes: after the tuning moved, a distortion that has run
+    // sounds, once reset, as one that starts at the new tuning.
+    Settings s;
+    s.postHighPass = 70.0f;
+    s.postLowPass = 90.0f;
+    const auto input = sine (1000.0, 44100.0, 2048, 0.5);
+
+    test::ScopedReferenceTuning tuning (440.0f);
+    CDistortion played;
+    configure (played, s);
+    const auto at440 = run (played, input);
+
+    tuning.set (460.0f);
+    CDistortion fresh;
+    configure (fresh, s);
+    const auto expected = run (fresh, input);
+    ASSERT_NE (expected, at440) << "the filters hear the tuning";
+    played.reset();
+    EXPECT_EQ (run (played, input), expected);
+}
 
 TEST (DistortionToneStage, IsExactlyEightfoldAtZeroAndScalesDcBy8Over1PlusT)
 {

@@ -5,6 +5,7 @@
 #include "engine/SpectralEffects.h"
 
 #include "support/AllocationCounter.h"
+#include "support/ScopedReferenceTuning.h"
 #include "support/TestSpectrum.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,26 @@ TEST (CHarmonicFilter, StretchSetsTheHertzPerBin)
             EXPECT_NEAR (out.magnitudes[(size_t) k] / in.magnitudes[(size_t) k], expected, expected * 1e-3)
                 << "shape " << c.stretch << ", k " << k;
             EXPECT_NEAR (out.phases[(size_t) k] - in.phases[(size_t) k], expected, expected * 1e-3) << "phase added";
+        }
+    }
+}
+
+TEST (CHarmonicFilter, HarmonicsMoveWithTheReferenceTuning)
+{
+    // Bin b holds b / 8192, one bin per 2.44 Hz at the centre shape: a harmonic's gain tells
+    // the hertz it was placed at. The note of 130 Hz at A4 = 440 Hz sits at 130 x 460 / 440
+    // Hz after the tuning moved to 460, in the very filter that placed it at 130 Hz before.
+    test::ScopedReferenceTuning tuning;
+    FilterFixture f (filterTable ([] (int b) { return (float) b / 8192.0f; }));
+    const float pitch = pitchOf (130.0);
+    for (const double hertz : { 440.0, 460.0, 420.0 })
+    {
+        tuning.set ((float) hertz);
+        const double f0 = 130.0 * hertz / 440.0;
+        for (int k : { 0, 9 })
+        {
+            const double expected = (f0 * (k + 1) / 2.44140625 + 1.0) / 8192.0;
+            EXPECT_NEAR (f.gainAt (pitch, k), expected, expected * 1e-3) << hertz << " Hz, k " << k;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/SpectralCurves.h"
 
 #include "dsp/PitchTable.h"
+#include "support/ScopedReferenceTuning.h"
 #include "support/TestSpectrum.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,34 @@ TEST (SpectralEffects, EveryPitchIsHeardFromTheFirstRebuild)
         CSEWah fresh, reference;
         Spectrum expected = runEffect (reference, 0.5f, 0.0f);
         EXPECT_EQ (runEffect (fresh, 0.5f, pitch).magnitudes, expected.magnitudes) << pitch;
+    }
+}
+
+TEST (SpectralEffects, TheEffectsPlacedByHertzFollowTheReferenceTuning)
+{
+    // After the tuning moved, an effect that has rebuilt at this pitch before shapes the
+    // spectrum as one that starts at the new tuning. (The comb's spacing is a note as well:
+    // the comb keeps its shape at every tuning, unless its fundamental stays behind.)
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<ISpectralEffect>()> make;
+    };
+    const Case cases[] {
+        { "wah", [] { return std::make_unique<CSEWah>(); } },
+        { "notch", [] { return std::make_unique<CSENotch>(); } },
+        { "comb", [] { return std::make_unique<CSEComb>(); } },
+    };
+    test::ScopedReferenceTuning tuning;
+    for (const auto& c : cases)
+    {
+        tuning.set (440.0f);
+        const auto played = c.make();
+        runEffect (*played, 0.5f, 60.0f);
+
+        tuning.set (460.0f);
+        const Spectrum expected = runEffect (*c.make(), 0.5f, 60.0f);
+        EXPECT_EQ (runEffect (*played, 0.5f, 60.0f).magnitudes, expected.magnitudes) << c.name;
     }
 }
 

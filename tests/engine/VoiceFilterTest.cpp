@@ -4,6 +4,7 @@
 
 #include "dsp/PitchTable.h"
 #include "support/AllocationCounter.h"
+#include "support/ScopedReferenceTuning.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,39 @@ std::vector<float> combImpulseResponse (CHyperComb& comb, float f, int samples)
 // an octave deeper). Every delay is at least one sample: at the highest cutoff allowed (0.48
 // of the rate, a period of 2.08 samples) the shorter diffuser would otherwise read the
 // oldest sample in its line, so the sound would depend on how long the lines are.
+// A filter that has run at one cutoff, the tuning then moved: after a reset it sounds as a
+// filter that starts at the new tuning, for a cutoff that stands still throughout.
+TEST (VoiceFilter, TheCutoffFollowsTheReferenceTuning)
+{
+    const auto run = [] (CVoiceFilter& filter, int type) {
+        std::vector<float> out;
+        filter.reset();
+        for (int i = 0; i < 256; ++i)
+        {
+            if (i % subBlock == 0)
+                configure (filter, type, 70.0f, 0.6f);
+            float left = (float) std::sin (0.05 * i), right = 0.5f;
+            filter.process (0.0f, left, right);
+            out.push_back (left);
+        }
+        return out;
+    };
+
+    test::ScopedReferenceTuning tuning;
+    for (int type = 1; type < kNumFilterTypes; ++type)
+    {
+        tuning.set (440.0f);
+        CVoiceFilter played;
+        const auto at440 = run (played, type);
+
+        tuning.set (460.0f);
+        CVoiceFilter fresh;
+        const auto expected = run (fresh, type);
+        ASSERT_NE (expected, at440) << "type " << type << " hears the tuning";
+        EXPECT_EQ (run (played, type), expected) << "type " << type;
+    }
+}
+
 TEST (HyperComb, LinesFitTheRateAndDelaysStayWithinThem)
 {
     EXPECT_EQ (CHyperComb().getLineLength(), 60) << "44.1 kHz until a rate is set";

@@ -284,6 +284,22 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
+/** n buses of channels channels each, all reading one silent channel long enough for any
+    block the tests send: more of them than a host of this plug-in would ever hand over. */
+Vst::AudioBusBuffers* silentInputBuses (int n, int channels)
+{
+    static std::vector<float> silence (8192, 0.0f);
+    static std::vector<float*> channelPointers (1024, silence.data());
+    static std::vector<Vst::AudioBusBuffers> buses (64);
+    for (int b = 0; b < n; ++b)
+    {
+        buses[(size_t) b] = {};
+        buses[(size_t) b].numChannels = channels;
+        buses[(size_t) b].channelBuffers32 = channelPointers.data();
+    }
+    return buses.data();
+}
+
 struct UnusableCallCase
 {
     const char* name;
@@ -340,6 +356,19 @@ INSTANTIATE_TEST_SUITE_P (
             channels[0] = d.outputs[0].channelBuffers32[0];
             channels[1] = nullptr;
             d.outputs[0].channelBuffers32 = channels;
+        } },
+        // A block one sample longer than prepared (the fixture sends blocks of the prepared
+        // length) runs in pieces, whose buses are carried in
+        // room reserved beforehand: more buses or channels than fit there cannot be split.
+        UnusableCallCase { "SplitBlockWithSeventeenInputBuses", [] (Vst::ProcessData& d) {
+            d.numSamples += 1;
+            d.numInputs = 17;
+            d.inputs = silentInputBuses (17, 2);
+        } },
+        UnusableCallCase { "SplitBlockWithAnInputBusOf300Channels", [] (Vst::ProcessData& d) {
+            d.numSamples += 1;
+            d.numInputs = 1;
+            d.inputs = silentInputBuses (1, 300);
         } }),
     [] (const auto& row) { return std::string (row.param.name); });
 
@@ -354,6 +383,70 @@ TEST_F (HostedProcessCallTest, CallWithoutSamplesOrBusesStillTakesTheParameterCh
     ASSERT_EQ (processor->process (data), kResultOk);
     EXPECT_NE (firstParameterValue(), before);
 }
+
+struct EmptyCallCase
+{
+    const char* name;
+    bool withBuses; // else a parameter flush: neither samples nor buses
+};
+
+/** A host that sends a note in a call without samples. */
+class HostedEmptyCallTest : public HostedProcessCallTest, public ::testing::WithParamInterface<EmptyCallCase> {};
+
+TEST_P (HostedEmptyCallTest, NoteIsSentOutAndPlayedFromTheNextBlock)
+{
+    const auto sentOut = [this] (int16 key) {
+        return std::count_if (outputEvents.events.begin(), outputEvents.events.end(), [key] (const Vst::Event& e) {
+            return e.type == Vst::Event::kNoteOnEvent && e.noteOn.pitch == key;
+        });
+    };
+
+    auto empty = data;
+    empty.numSamples = 0;
+    if (! GetParam().withBuses)
+    {
+        empty.numInputs = empty.numOutputs = 0;
+        empty.inputs = empty.outputs = nullptr;
+    }
+    // A block first: the first process call may set things up.
+    ASSERT_EQ (processor->process (data), kResultOk);
+
+    Vst::Event on {};
+    on.type = Vst::Event::kNoteOnEvent;
+    on.noteOn.pitch = 72;
+    on.noteOn.velocity = 0.9f;
+    on.noteOn.noteId = -1;
+    inputEvents.addEvent (on);
+    outputEvents.clear();
+    tresult result = kResultFalse;
+    size_t allocations = 0;
+    {
+        test::AllocationCounter counter;
+        result = processor->process (empty);
+        allocations = counter.count();
+    }
+    ASSERT_EQ (result, kResultOk);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (sentOut (72), 0) << "a call without samples plays nothing, so it sends nothing out";
+
+    // The next blocks carry nothing of their own: the note sounds, and goes out, from the first.
+    inputEvents.clear();
+    float peak = 0.0f;
+    for (int b = 1; b <= 10; ++b)
+    {
+        outputEvents.clear();
+        context.projectTimeSamples = (int64) b * block;
+        ASSERT_EQ (processor->process (data), kResultOk);
+        EXPECT_EQ (sentOut (72), b == 1 ? 1 : 0) << "block " << b;
+        peak = std::max (peak, outputPeak (block));
+    }
+    EXPECT_GT (peak, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    NoteOn, HostedEmptyCallTest,
+    ::testing::Values (EmptyCallCase { "WithBuses", true }, EmptyCallCase { "ParameterFlush", false }),
+    [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 /** The plug-in's edit controller, made by the bundle's own factory as a host makes it and

@@ -1,6 +1,8 @@
 // Noise-sample records that no file of ours can hold, arriving through the host's state and
-// through preset files: the record is refused and the sound stays finite.
+// through preset files: the record is refused (with the name of its file) and the sound
+// stays finite.
 
+#include "core/BlockFileRef.h"
 #include "core/BlockIds.h"
 #include "core/DataBlock.h"
 #include "core/ParameterIds.h"
@@ -159,3 +161,80 @@ TEST_P (NoiseSampleLoad, PlaysFiniteEvenWhenTheBlockHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P (Records, NoiseSampleLoad, ::testing::ValuesIn (extremeCases),
                           [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
+struct SampleNameCase
+{
+    const char* name;
+    bool throughPresetFile; // else through the host's state
+    bool refused;           // B's sample holds a value of 17, far beyond any stored sound
+};
+
+/** The plug-in holds sample A from "a.wav"; a state or preset B brings its own sample from
+    "b.wav". The file name must name what plays: B's own, or none once B's sample is refused. */
+class NoiseSampleName : public test::PluginFixture, public ::testing::WithParamInterface<SampleNameCase>
+{
+protected:
+    DataBlock& block (Processor& which, Block::Type type) { return *which.getDataBlock (type); }
+
+    void holdSample (Processor& which, const juce::MemoryBlock& record, const juce::String& fileName)
+    {
+        which.getParameter (Param::noiseOscPower)->setValue (1.0f);
+        ASSERT_TRUE (block (which, Block::noiseSample).replaceData (record.getData(), record.getSize()));
+        writeFileRefToBlock (fileName, block (which, Block::noiseSampleFile));
+    }
+
+    juce::String referencedName()
+    {
+        BlockFileRef reference (juce::File ("/samples"));
+        reference.readFromBlock (block (*engine, Block::noiseSampleFile));
+        return reference.getRelativePath();
+    }
+};
+
+TEST_P (NoiseSampleName, NamesTheSampleThatPlays)
+{
+    const auto& c = GetParam();
+    const auto sampleA = extremeRecord (64, 44100.0f, 0.5f);
+    const auto sampleB = extremeRecord (32, 48000.0f, c.refused ? 17.0f : 0.25f);
+    holdSample (*engine, sampleA, "a.wav");
+    ASSERT_EQ (referencedName(), "a.wav");
+
+    test::TempFolder folder;
+    const auto file = folder["b.zarvo"];
+    juce::MemoryBlock state;
+    {
+        std::unique_ptr<juce::AudioProcessor> source (createPluginFilter());
+        auto* sourceEngine = dynamic_cast<Processor*> (dynamic_cast<JuceProcessorWrapper*> (source.get())->getEngine());
+        holdSample (*sourceEngine, sampleB, "b.wav");
+        sourceEngine->getParameter (Param::noiseOscVolume)->setValue (0.25f);
+        if (c.throughPresetFile)
+            ASSERT_TRUE (sourceEngine->savePresetFile (file));
+        else
+            source->getStateInformation (state);
+    }
+    test::dispatchPendingMessages();
+
+    if (c.throughPresetFile)
+        EXPECT_TRUE (engine->loadPresetFile (file));
+    else
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+    test::dispatchPendingMessages();
+
+    EXPECT_EQ (engine->getParameter (Param::noiseOscVolume)->getValue (false, false), 0.25f); // B's parameters came
+    EXPECT_EQ (block (*engine, Block::noiseSample).getData(),
+               c.refused ? block (*engine, Block::noiseSample).getDefaultData() : sampleB);
+    EXPECT_EQ (referencedName(), juce::String (c.refused ? "" : "b.wav"));
+    if (c.refused)
+    {
+        EXPECT_EQ (block (*engine, Block::noiseSampleFile).getData(), block (*engine, Block::noiseSampleFile).getDefaultData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LoadedOverA, NoiseSampleName,
+    ::testing::Values (SampleNameCase { "HostStateWithItsSample", false, false },
+                       SampleNameCase { "HostStateWithARefusedSample", false, true },
+                       SampleNameCase { "PresetWithItsSample", true, false },
+                       SampleNameCase { "PresetWithARefusedSample", true, true }),
+    [] (const auto& row) { return std::string (row.param.name); });
