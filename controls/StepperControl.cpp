@@ -175,68 +175,72 @@ void StepperControl::mouseUp (const juce::MouseEvent&)
 
 void StepperControl::dragTo (const juce::MouseEvent& event)
 {
-    const int x = event.x;
-    const int y = event.y;
-    const float width = (float) getWidth();
-
+    bool changed = true;
     if (headerDrag)
-    {
-        const int count = juce::jlimit (minStepCount, numPoints, (int) ((float) x * (float) numPoints / width));
-        if (count == stepCount)
-        {
-            lastMouse = { x, y };
-            return;
-        }
-        stepCount = count;
-    }
+        changed = dragStepCount (event.x);
     else if (grabbedPoint >= 0 && grabbedPoint < numPoints)
-    {
-        // Not before the point drawn before it: a step keeps at least a quarter step.
-        const float own = getDisplayPosition (grabbedPoint);
-        float floor = 0.0f;
-        for (int k = 0; k < grabbedPoint; ++k)
-        {
-            const float v = getDisplayPosition (k);
-            if (v <= own)
-                floor = std::max (floor, v);
-        }
-        const float quarters = (float) (int) ((float) x * (float) numPoints / width * 4.0f) * 0.25f;
-        auto& point = points[(size_t) grabbedPoint];
-        point.position = quarters > (float) stepCount ? (float) stepCount : std::max (floor + 0.25f, quarters);
-        point.level = juce::jlimit (0.0f, 1.0f, levelAtY (y));
-    }
+        dragGrabbedPoint (event.x, event.y);
     else
-    {
-        if (drawStep < 0)
-        {
-            lastMouse = { x, y };
-            return;
-        }
-        // A straight ramp over the steps between the previous event and this one, from the
-        // previous height towards this one.
-        const int now = findStepAt (x);
-        const int from = drawStep;
-        const int to = now >= 0 ? now : from;
-        const bool silence = event.mods.isRightButtonDown();
-        const float a = silence ? 0.0f : levelAtY (lastMouse.y);
-        const float b = silence ? 0.0f : levelAtY (y);
-        const int lo = std::min (to, from);
-        const int hi = std::max (to, from);
-        const int count = hi - lo + 1;
-        const float m = 1.0f / (float) count;
-        for (int o = 0; o < count; ++o)
-        {
-            const float w = (float) o * m;
-            const float level = to >= from ? (1.0f - w) * a + w * b : (1.0f - w) * b + w * a;
-            points[(size_t) (lo + o)].level = juce::jlimit (0.0f, 1.0f, level);
-        }
-        if (now >= 0)
-            drawStep = now;
-    }
+        changed = drawLevels (event.x, event.y, event.mods.isRightButtonDown());
 
-    sendChange();
-    repaint();
-    lastMouse = { x, y };
+    if (changed)
+    {
+        sendChange();
+        repaint();
+    }
+    lastMouse = { event.x, event.y };
+}
+
+bool StepperControl::dragStepCount (int x)
+{
+    const int count = juce::jlimit (minStepCount, numPoints, (int) ((float) x * (float) numPoints / (float) getWidth()));
+    if (count == stepCount)
+        return false;
+    stepCount = count;
+    return true;
+}
+
+void StepperControl::dragGrabbedPoint (int x, int y)
+{
+    // Not before the point drawn before it: a step keeps at least a quarter step.
+    const float own = getDisplayPosition (grabbedPoint);
+    float floor = 0.0f;
+    for (int k = 0; k < grabbedPoint; ++k)
+    {
+        const float v = getDisplayPosition (k);
+        if (v <= own)
+            floor = std::max (floor, v);
+    }
+    const float quarters = (float) (int) ((float) x * (float) numPoints / (float) getWidth() * 4.0f) * 0.25f;
+    auto& point = points[(size_t) grabbedPoint];
+    point.position = quarters > (float) stepCount ? (float) stepCount : std::max (floor + 0.25f, quarters);
+    point.level = juce::jlimit (0.0f, 1.0f, levelAtY (y));
+}
+
+bool StepperControl::drawLevels (int x, int y, bool silence)
+{
+    if (drawStep < 0)
+        return false;
+    // A straight ramp over the steps between the previous event and this one, from the
+    // previous height towards this one.
+    const int now = findStepAt (x);
+    const int from = drawStep;
+    const int to = now >= 0 ? now : from;
+    const float a = silence ? 0.0f : levelAtY (lastMouse.y);
+    const float b = silence ? 0.0f : levelAtY (y);
+    const int lo = std::min (to, from);
+    const int hi = std::max (to, from);
+    const int count = hi - lo + 1;
+    const float m = 1.0f / (float) count;
+    for (int o = 0; o < count; ++o)
+    {
+        const float w = (float) o * m;
+        const float level = to >= from ? (1.0f - w) * a + w * b : (1.0f - w) * b + w * a;
+        points[(size_t) (lo + o)].level = juce::jlimit (0.0f, 1.0f, level);
+    }
+    if (now >= 0)
+        drawStep = now;
+    return true;
 }
 
 //==============================================================================

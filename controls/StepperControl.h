@@ -82,7 +82,15 @@ private:
     };
     int collectVisiblePoints (std::array<VisiblePoint, numPoints>& visible) const noexcept;
 
+    /** A press or drag: the step count in the header, else the grabbed step's end, else the
+        levels drawn; the listener hears of each change. */
     void dragTo (const juce::MouseEvent& event);
+    /** False when the count stays. */
+    bool dragStepCount (int x);
+    void dragGrabbedPoint (int x, int y);
+    /** The levels from the step under the previous event to the one under x; silence for
+        the right button. False when the press started past the last active step. */
+    bool drawLevels (int x, int y, bool silence);
     float levelAtY (int y) const noexcept;
 
     std::array<Point, numPoints> points {};

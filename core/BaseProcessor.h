@@ -51,8 +51,8 @@ public:
         processing is suspended). */
     virtual void reset();
 
-    /** Asks for the panic from another thread (the editor); the audio thread carries it out
-        before its next sub-block, so nothing is cleared under its feet. */
+    /** Asks for the panic from another thread (the editor, a preset load); the audio thread
+        carries it out at the start of its next block, so nothing is cleared under its feet. */
     void requestReset() noexcept { resetRequested.store (true, std::memory_order_relaxed); }
 
     /** Audio thread, at the start of a host block: performs a requested panic. */

@@ -8,9 +8,10 @@ namespace zarvo
 
 /** One routing of a modulation source onto a parameter: source value x control value x amount.
 
-    The audio thread rebuilds entries every sub-block while the editor may read the modulated
-    value on the message thread, so every field is a relaxed atomic: a reader in the middle of
-    a rebuild sees a mix of old and new entries for that one read, never a torn value. */
+    The audio thread rebuilds the entries whenever what the routing is built from moved
+    (ModMatrix::update), while the editor may read the modulated value on the message thread,
+    so every field is a relaxed atomic: a reader in the middle of a rebuild sees a mix of old
+    and new entries for that one read, never a torn value. */
 struct ModulationEntry
 {
     using Value = std::atomic<float>;

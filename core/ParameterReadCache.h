@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-// The sanitizer build holds every kept read against a fresh one.
+// The sanitizer build holds every kept read, every KeptReads value and the standing matrix
+// routing against a fresh one.
 #ifndef ZARVO_CHECK_KEPT_READS
  #define ZARVO_CHECK_KEPT_READS 0
 #endif
@@ -29,7 +30,7 @@ namespace zarvo
 #endif
 
 /** The modulated parameter reads, kept for every reader that shares this cache (the voices
-    of a pool, or the settings of the rack and the master stage).
+    of a pool, or the settings of the rack, the glitch and the master stage).
 
     A parameter no matrix slot aims at reads the same for every reader and every sub-block
     until something changes: the first read stores the result with the owner's change count,

@@ -22,10 +22,10 @@ namespace zarvo
     - modulationOf: the modulation sum alone, for parameters that act only through it.
 
     A reader of a voice shares a ParameterReadCache with the other voices of its pool, and the
-    rack's and master stage's readers share one of their own: the modulated and smoothed
-    reads of a parameter no matrix slot aims at are then taken once for all of them and kept
-    until something can change them (see ParameterReadCache). Audio thread (the raw reads
-    also elsewhere); no allocation, no lock. */
+    rack's, the glitch's and the master stage's readers share one of their own: the modulated
+    and smoothed reads of a parameter no matrix slot aims at are then taken once for all of
+    them and kept until something can change them (see ParameterReadCache). Audio thread (the
+    raw reads also elsewhere); no allocation, no lock. */
 class ParameterReader
 {
 public:
@@ -110,7 +110,8 @@ private:
 
     KeptReads keeps settings that are plain values with it; the matrix routing and the
     rack's effect settings, which are written into their owners, keep theirs with one of
-    their own. */
+    their own. The sanitizer build holds KeptReads and the matrix routing against a fresh
+    read; the rack's written settings have no such check. */
 class ReadStamp
 {
 public:

@@ -251,6 +251,15 @@ void StateSerializer::writeXml (juce::XmlElement* element, bool withMidiMap) con
         processor.getMidiMap().writeXml (*element);
 }
 
+/** What a read element changes, every part of it read and checked before any is applied. */
+struct StateSerializer::PendingChanges
+{
+    struct ParameterChange { BaseParameter* parameter; float value; };
+    std::vector<ParameterChange> parameters;
+    std::vector<BlockChange> blocks;
+    std::optional<MidiMap::Slots> midiSlots;
+};
+
 bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap)
 {
     if (element == nullptr || ! element->getTagName().equalsIgnoreCase ("plugin") || ! StateIdentity::matches (*element))
@@ -258,69 +267,76 @@ bool StateSerializer::readXml (const juce::XmlElement* element, bool withMidiMap
 
     // Everything is read and checked first and applied afterwards, so a failure while reading
     // (even running out of memory on a huge block) leaves the state as it was.
-    struct ParameterChange { BaseParameter* parameter; float value; };
-    std::vector<ParameterChange> parameterChanges;
-    std::vector<BlockChange> blockChanges;
-
-    if (const auto* list = findChildIgnoringCase (*element, "parameters"))
-    {
-        const auto entries = entriesById (list);
-        for (int i = 0; i < getParameterCount(); ++i)
-        {
-            auto* parameter = getParameter (i);
-            if (parameter == nullptr || parameter->isLocked())
-                continue;
-            const auto* entry = findEntry (entries, parameterIdentity (*parameter));
-            parameterChanges.push_back ({ parameter, entry != nullptr ? valueOfEntry (*entry, *parameter)
-                                                                      : parameter->getDefaultValue() });
-        }
-    }
-
-    if (const auto* list = findChildIgnoringCase (*element, "blocks"))
-    {
-        const auto entries = entriesById (list);
-        for (int i = 0; i < getBlockCount(); ++i)
-        {
-            auto* block = getBlock (i);
-            if (block == nullptr || block->isLocked())
-                continue;
-
-            const auto* entry = findEntry (entries, blockIdentity (*block));
-            if (entry == nullptr)
-            {
-                blockChanges.push_back ({ block, std::nullopt, true });
-                continue;
-            }
-
-            // Without a byte count the data stays; content that does not fit the block counts
-            // as missing.
-            const auto limit = block->hasVariableSize() ? noiseSampleLimit : block->getData().getSize();
-            juce::MemoryBlock decoded;
-            const auto text = entry->getStringAttribute ("data");
-            if (! text.containsChar ('.'))
-                blockChanges.push_back ({ block, std::nullopt, false });
-            else if (decodeBlockText (text, block->getData(), decoded, limit)
-                     && isAcceptableBlockData (*block, decoded.getData(), decoded.getSize()))
-                blockChanges.push_back ({ block, std::move (decoded), false });
-            else
-                blockChanges.push_back ({ block, std::nullopt, true });
-        }
-    }
-
-    std::optional<MidiMap::Slots> midiSlots;
+    PendingChanges changes;
+    readParameterChanges (*element, changes);
+    readBlockChanges (*element, changes);
     if (withMidiMap)
-        midiSlots = processor.getMidiMap().parseXml (*element);
+        changes.midiSlots = processor.getMidiMap().parseXml (*element);
 
-    // Parameters first, then blocks, then the MIDI map.
-    for (auto& change : parameterChanges)
+    applyChanges (changes);
+    return true;
+}
+
+void StateSerializer::readParameterChanges (const juce::XmlElement& element, PendingChanges& changes) const
+{
+    const auto* list = findChildIgnoringCase (element, "parameters");
+    if (list == nullptr)
+        return;
+    const auto entries = entriesById (list);
+    for (int i = 0; i < getParameterCount(); ++i)
+    {
+        auto* parameter = getParameter (i);
+        if (parameter == nullptr || parameter->isLocked())
+            continue;
+        const auto* entry = findEntry (entries, parameterIdentity (*parameter));
+        changes.parameters.push_back ({ parameter, entry != nullptr ? valueOfEntry (*entry, *parameter)
+                                                                    : parameter->getDefaultValue() });
+    }
+}
+
+void StateSerializer::readBlockChanges (const juce::XmlElement& element, PendingChanges& changes) const
+{
+    const auto* list = findChildIgnoringCase (element, "blocks");
+    if (list == nullptr)
+        return;
+    const auto entries = entriesById (list);
+    for (int i = 0; i < getBlockCount(); ++i)
+    {
+        auto* block = getBlock (i);
+        if (block == nullptr || block->isLocked())
+            continue;
+
+        const auto* entry = findEntry (entries, blockIdentity (*block));
+        if (entry == nullptr)
+        {
+            changes.blocks.push_back ({ block, std::nullopt, true });
+            continue;
+        }
+
+        // Without a byte count the data stays; content that does not fit the block counts
+        // as missing.
+        const auto limit = block->hasVariableSize() ? noiseSampleLimit : block->getData().getSize();
+        juce::MemoryBlock decoded;
+        const auto text = entry->getStringAttribute ("data");
+        if (! text.containsChar ('.'))
+            changes.blocks.push_back ({ block, std::nullopt, false });
+        else if (decodeBlockText (text, block->getData(), decoded, limit)
+                 && isAcceptableBlockData (*block, decoded.getData(), decoded.getSize()))
+            changes.blocks.push_back ({ block, std::move (decoded), false });
+        else
+            changes.blocks.push_back ({ block, std::nullopt, true });
+    }
+}
+
+void StateSerializer::applyChanges (PendingChanges& changes)
+{
+    for (auto& change : changes.parameters)
         change.parameter->setValueWithoutGlide (change.value);
 
-    applyBlockChanges (blockChanges);
+    applyBlockChanges (changes.blocks);
 
-    if (midiSlots.has_value())
-        processor.getMidiMap().setSlots (*midiSlots);
-
-    return true;
+    if (changes.midiSlots.has_value())
+        processor.getMidiMap().setSlots (*changes.midiSlots);
 }
 
 void StateSerializer::resetToDefaults()

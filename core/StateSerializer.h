@@ -74,6 +74,13 @@ public:
                                  juce::MemoryBlock& result, size_t maxBytes);
 
 private:
+    /** What readXml reads from an element: each change checked, none applied yet. */
+    struct PendingChanges;
+    void readParameterChanges (const juce::XmlElement& element, PendingChanges& changes) const;
+    void readBlockChanges (const juce::XmlElement& element, PendingChanges& changes) const;
+    /** Parameters first, then blocks, then the MIDI map. */
+    void applyChanges (PendingChanges& changes);
+
     void findGroupItems();
     juce::String parameterIdentity (const BaseParameter& parameter) const;
     juce::String blockIdentity (const DataBlock& block) const;

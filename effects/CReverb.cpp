@@ -21,6 +21,35 @@ constexpr float kLfoDepthSeconds = 0.000405f;
 constexpr float kShelfCut = 0.29f;
 
 inline float unit (float x) noexcept { return clampUnit (x); }
+
+// The shelves inside the chains' lines and on the chains' outputs, for the bass and treble cuts.
+ToneShelfCoefficients designChainShelf (float bassCut, float trebleCut, float inverseRate) noexcept
+{
+    return ToneShelfCoefficients::design (1.0f - kShelfCut * bassCut, 1.0f - kShelfCut * trebleCut, inverseRate);
+}
+
+// The shelf on the outputs, after the output lines.
+ToneShelfCoefficients designOuterShelf (float bassCut, float trebleCut, float inverseRate) noexcept
+{
+    return ToneShelfCoefficients::design (1.0f - kShelfCut * bassCut, 1.1f - 0.5f * trebleCut, inverseRate);
+}
+
+// One sample through both chains' all-passes (0..2 the left chain, 3..5 the right), their
+// lengths h - 3a, h - 2a and h - a swept in opposite directions, then the inner shelf. Kept
+// in this file alone, so that the sample loop, its one caller, takes it in whole.
+void runChains (std::array<ReverbAllpassLine, 6>& allpass, CStereoToneShelf& innerShelf, float& u, float& w,
+                float h, float a, float depth, const std::array<float, 4>& lfo,
+                const ToneShelfCoefficients& chainShelf) noexcept
+{
+    const float lengths[3] = { h - 3.0f * a, h - 2.0f * a, h - a };
+    for (int j = 0; j < 3; ++j)
+    {
+        const float sweep = depth * lfo[(size_t) j];
+        u = allpass[(size_t) j].process (u, lengths[j] + sweep, chainShelf);
+        w = allpass[(size_t) j + 3].process (w, lengths[j] - sweep, chainShelf);
+    }
+    innerShelf.process (u, w, chainShelf);
+}
 } // namespace
 
 CReverb::CReverb()
@@ -173,9 +202,18 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
     const float sizeBefore = sizeRamp.value;
     setRampTargets (numSamples);
     const bool inputSilent = isExactSilence (left, right, numSamples);
-    bool networkInputSilent = true;
-    float wetPeak = 0.0f;
 
+    const auto wet = processSamples (left, right, numSamples);
+
+    forgetNonFiniteState();
+    preDelayLines.countInput (inputSilent, numSamples);
+    tail.setMemory (networkMemory (std::max (sizeBefore, sizeRamp.value)));
+    tail.processed (wet.networkInputSilent, wet.peak, numSamples);
+}
+
+CReverb::WetWatch CReverb::processSamples (float* left, float* right, int numSamples) noexcept
+{
+    WetWatch wet;
     const float rate = sampleRate;
     const float inverseRate = 1.0f / rate;
     const float depth = kLfoDepthSeconds * rate;
@@ -183,14 +221,8 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
     // The shelves' gains usually hold still for the whole call: then their coefficients are
     // designed once here instead of at every sample (the same values either way).
     const bool shelvesSteady = bassCutRamp.step == 0.0f && trebleCutRamp.step == 0.0f;
-    const auto designChainShelf = [inverseRate] (float cb, float ct) noexcept {
-        return ToneShelfCoefficients::design (1.0f - kShelfCut * cb, 1.0f - kShelfCut * ct, inverseRate);
-    };
-    const auto designOuterShelf = [inverseRate] (float cb, float ct) noexcept {
-        return ToneShelfCoefficients::design (1.0f - kShelfCut * cb, 1.1f - 0.5f * ct, inverseRate);
-    };
-    ToneShelfCoefficients chainShelf = designChainShelf (bassCutRamp.value, trebleCutRamp.value);
-    ToneShelfCoefficients outerShelfCoefficients = designOuterShelf (bassCutRamp.value, trebleCutRamp.value);
+    ToneShelfCoefficients chainShelf = designChainShelf (bassCutRamp.value, trebleCutRamp.value, inverseRate);
+    ToneShelfCoefficients outerShelfCoefficients = designOuterShelf (bassCutRamp.value, trebleCutRamp.value, inverseRate);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -203,30 +235,20 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
         const float xl = left[i], xr = right[i];
         float pl, pr;
         preDelayLines.process (xl, xr, pl, pr);
-        networkInputSilent = networkInputSilent && pl == 0.0f && pr == 0.0f;
+        wet.networkInputSilent = wet.networkInputSilent && pl == 0.0f && pr == 0.0f;
 
         const float h = rate * (0.015f + 0.135f * s);
-        const float a = rate * (0.003f + 0.012f * s);
-        const float lengths[3] = { h - 3.0f * a, h - 2.0f * a, h - a };
-
         const auto lfo = nextSweep();
 
         if (! shelvesSteady)
         {
-            chainShelf = designChainShelf (cb, ct);
-            outerShelfCoefficients = designOuterShelf (cb, ct);
+            chainShelf = designChainShelf (cb, ct, inverseRate);
+            outerShelfCoefficients = designOuterShelf (cb, ct, inverseRate);
         }
 
         float u = pl + feedbackRight;
         float w = pr + feedbackLeft;
-        for (int j = 0; j < 3; ++j)
-        {
-            const float sweep = depth * lfo[(size_t) j];
-            u = allpass[(size_t) j].process (u, lengths[j] + sweep, chainShelf);
-            w = allpass[(size_t) j + 3].process (w, lengths[j] - sweep, chainShelf);
-        }
-
-        innerShelf.process (u, w, chainShelf);
+        runChains (allpass, innerShelf, u, w, h, rate * (0.003f + 0.012f * s), depth, lfo, chainShelf);
 
         float el = outputLeft.process (u, h + depth * lfo[3]);
         float er = outputRight.process (w, h - depth * lfo[3]);
@@ -240,13 +262,9 @@ void CReverb::process (float* left, float* right, int numSamples) noexcept
 
         left[i] = m * yl + (1.0f - m) * xl;
         right[i] = m * yr + (1.0f - m) * xr;
-        wetPeak = std::max ({ wetPeak, std::fabs (el), std::fabs (er), std::fabs (yl), std::fabs (yr) });
+        wet.peak = std::max ({ wet.peak, std::fabs (el), std::fabs (er), std::fabs (yl), std::fabs (yr) });
     }
-
-    forgetNonFiniteState();
-    preDelayLines.countInput (inputSilent, numSamples);
-    tail.setMemory (networkMemory (std::max (sizeBefore, sizeRamp.value)));
-    tail.processed (networkInputSilent, wetPeak, numSamples);
+    return wet;
 }
 
 } // namespace zarvo

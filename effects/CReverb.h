@@ -46,6 +46,14 @@ public:
     int getLineSize() const noexcept { return allpass[0].getSize(); }
 
 private:
+    /** What the sample loop saw of the wet path, for the tail's watch. */
+    struct WetWatch
+    {
+        bool networkInputSilent = true; // only zeros left the pre-delay
+        float peak = 0.0f;              // the output lines' and the DC blockers' peak
+    };
+    /** The sample loop, once the ramps head for this call's settings. */
+    WetWatch processSamples (float* left, float* right, int numSamples) noexcept;
     /** The ramps head for this call's settings over numSamples. */
     void setRampTargets (int numSamples) noexcept;
     /** One sample of the sweep's four phases; advances the sweep. */

@@ -5,8 +5,10 @@
 #include "core/GroupUndoItem.h"
 #include "core/ParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace zarvo
 {
@@ -45,6 +47,10 @@ ModMatrix::ModMatrix (BaseProcessor& owner)
     for (int i = 0; i < numSlots; ++i)
         if (blockOf (i) < processor.getNumDataBlocks())
             processor.getDataBlock (blockOf (i))->keepSharedCopy (&processor);
+#if ZARVO_CHECK_KEPT_READS
+    standingRouting = std::make_unique<RoutingCopy>();
+    freshRouting = std::make_unique<RoutingCopy>();
+#endif
 }
 
 ModMatrix::~ModMatrix()
@@ -116,12 +122,76 @@ void ModMatrix::update() noexcept
     // last build read no modulated parameter. A block read that met a write under way kept
     // the last target: the write's end moves the count, and the next update builds again.
     if (builtRouting.holds (routingParams))
+    {
+#if ZARVO_CHECK_KEPT_READS
+        checkStandingRouting();
+#endif
         return;
+    }
 
     const auto reads = ReadStamp::start (routingParams);
     rebuild();
     builtRouting.finish (routingParams, reads);
 }
+
+#if ZARVO_CHECK_KEPT_READS
+/** The routing as the voices and the editor read it, in plain values. */
+struct ModMatrix::RoutingCopy
+{
+    struct Entry
+    {
+        const void* source = nullptr;
+        const void* control = nullptr;
+        float amount = 0.0f;
+        int32_t sourceIndex = 0, controlIndex = 0, slot = 0;
+
+        auto fields() const noexcept { return std::tie (source, control, amount, sourceIndex, controlIndex, slot); }
+    };
+
+    std::array<int32_t, numSlots> parameterIndex {}, count {};
+    std::array<std::array<Entry, ModulationTarget::maxEntries>, numSlots> entries {};
+    std::array<bool, numSources> inUse {};
+
+    bool operator== (const RoutingCopy& other) const noexcept
+    {
+        if (parameterIndex != other.parameterIndex || count != other.count || inUse != other.inUse)
+            return false;
+        for (size_t t = 0; t < entries.size(); ++t)
+            for (int i = 0; i < count[t]; ++i)
+                if (entries[t][(size_t) i].fields() != other.entries[t][(size_t) i].fields())
+                    return false;
+        return true;
+    }
+};
+
+void ModMatrix::copyRouting (RoutingCopy& copy) const noexcept
+{
+    for (size_t t = 0; t < targets.size(); ++t)
+    {
+        copy.parameterIndex[t] = targets[t].parameterIndex.load (relaxed);
+        copy.count[t] = std::clamp (targets[t].count.load (relaxed), 0, ModulationTarget::maxEntries);
+        for (int i = 0; i < copy.count[t]; ++i)
+        {
+            const auto& e = targets[t].entries[i];
+            copy.entries[t][(size_t) i] = { e.source.load (relaxed), e.control.load (relaxed), e.amount.load (relaxed),
+                                           e.sourceIndex.load (relaxed), e.controlIndex.load (relaxed), e.slot.load (relaxed) };
+        }
+    }
+    for (size_t s = 0; s < inUse.size(); ++s)
+        copy.inUse[s] = inUse[s].load (relaxed);
+}
+
+void ModMatrix::checkStandingRouting() noexcept
+{
+    // A build from the same reads gives the same routing and moves no count.
+    copyRouting (*standingRouting);
+    rebuild();
+    copyRouting (*freshRouting);
+    // A value or block stored by another thread meanwhile moves the count just after.
+    if (! (*freshRouting == *standingRouting) && builtRouting.holds (routingParams))
+        keptReadWentStale();
+}
+#endif
 
 void ModMatrix::rebuild() noexcept
 {

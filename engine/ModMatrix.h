@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <memory>
 
 namespace zarvo
 {
@@ -17,8 +18,8 @@ class BaseProcessor;
 
 /** The modulation matrix: 27 slots, each a source, a control, a depth and a target parameter
     (named by its identity in the slot's target block), turned into the parameters'
-    modulation targets once per sub-block; the modulation sources' shared values; and which
-    of them are in use.
+    modulation targets whenever what they are built from moved; the modulation sources'
+    shared values; and which of them are in use.
 
     Every voice writes its source values here just before it reads its own parameters, so
     the array always holds the values of the voice updated last. The entries point into the
@@ -42,8 +43,9 @@ public:
     explicit ModMatrix (BaseProcessor& processor);
     ~ModMatrix() override;
 
-    /** Once per sub-block, before any voice updates: rebuilds the targets from the powered
-        slots and the in-use flags. While "ModMtx Power" is off nothing is modulated and no
+    /** Once per sub-block, after the voices, the rack and the glitch read their settings and
+        before the voices render: rebuilds the targets from the powered slots and the in-use
+        flags. While "ModMtx Power" is off nothing is modulated and no
         source is in use; otherwise the amp envelope always is, and Env 1 and Env 2 both are
         as soon as either filter's envelope knob is off its centre. The last build stands
         while no parameter read it took can have changed and no target block was written. */
@@ -120,6 +122,14 @@ private:
     std::array<std::atomic<bool>, numSources> inUse {};
     // The audio thread's copies of the slots' target blocks.
     std::array<ParameterUuid, numSlots> slotTargets {};
+
+#if ZARVO_CHECK_KEPT_READS
+    // The sanitizer build holds the standing routing against a fresh build at every update.
+    struct RoutingCopy;
+    void copyRouting (RoutingCopy& copy) const noexcept;
+    void checkStandingRouting() noexcept;
+    std::unique_ptr<RoutingCopy> standingRouting, freshRouting;
+#endif
 
     ModMatrix (const ModMatrix&) = delete;
     ModMatrix& operator= (const ModMatrix&) = delete;

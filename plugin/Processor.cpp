@@ -387,10 +387,65 @@ Processor::MasterSettings Processor::readMasterSettings (const ParameterReader& 
     return read;
 }
 
+namespace
+{
+    // A ramp whose step no longer changes its value stands still.
+    bool standsStill (const LinearRamp& ramp) noexcept { return ramp.value + ramp.step == ramp.value; }
+
+    /** Silence through settled filters stays silence at any gain: only the ramps move. */
+    void moveRampsOverSilence (LinearRamp& volumeRamp, LinearRamp& panRamp, int numSamples) noexcept
+    {
+        if (standsStill (volumeRamp) && standsStill (panRamp))
+            return;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            volumeRamp.next();
+            panRamp.next();
+        }
+    }
+
+    // +12 dB at full volume, centre.
+    float gainLeft (float volume, float pan) noexcept { return 8.0f * volume * volume * (1.0f - pan); }
+    float gainRight (float volume, float pan) noexcept { return 8.0f * volume * volume * pan; }
+
+    /** Master volume and pan, in place, as the ramps move over the sub-block. */
+    void applyVolumeAndPan (LinearRamp& volumeRamp, LinearRamp& panRamp, float* left, float* right, int numSamples) noexcept
+    {
+        if (standsStill (volumeRamp) && standsStill (panRamp))
+        {
+            // The same gains for the whole sub-block.
+            const float volume = volumeRamp.value, pan = panRamp.value;
+            const float l = gainLeft (volume, pan), r = gainRight (volume, pan);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] *= l;
+                right[i] *= r;
+            }
+            return;
+        }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float volume = volumeRamp.next();
+            const float pan = panRamp.next();
+            left[i] *= gainLeft (volume, pan);
+            right[i] *= gainRight (volume, pan);
+        }
+    }
+
+    /** The limiter: a clip to +-0.999. */
+    void clipToLimit (float* left, float* right, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = juce::jlimit (-0.999f, 0.999f, left[i]);
+            right[i] = juce::jlimit (-0.999f, 0.999f, right[i]);
+        }
+    }
+} // namespace
+
 void Processor::renderMasterStage (float* left, float* right, int numSamples) noexcept
 {
     const auto& masterSettings = masterReads.get (params, &readMasterSettings);
-    const bool limiterOn = masterSettings.limiterOn;
 
     // Over twice the sub-block: each sub-block covers half the remaining distance.
     volumeRamp.setTarget (masterSettings.volume, 2 * numSamples);
@@ -401,14 +456,7 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
 
     if (masterTone->isSettled() && isExactSilence (left, right, numSamples))
     {
-        // Silence through settled filters stays silence at any gain: only the ramps move,
-        // and a ramp whose step no longer changes its value stands still.
-        if (volumeRamp.value + volumeRamp.step != volumeRamp.value || panRamp.value + panRamp.step != panRamp.value)
-            for (int i = 0; i < numSamples; ++i)
-            {
-                volumeRamp.next();
-                panRamp.next();
-            }
+        moveRampsOverSilence (volumeRamp, panRamp, numSamples);
         return;
     }
 
@@ -418,38 +466,9 @@ void Processor::renderMasterStage (float* left, float* right, int numSamples) no
         right[i] *= preGain;
     }
     masterTone->process (left, right, numSamples);
-
-    // +12 dB at full volume, centre.
-    auto gainLeft = [] (float volume, float pan) { return 8.0f * volume * volume * (1.0f - pan); };
-    auto gainRight = [] (float volume, float pan) { return 8.0f * volume * volume * pan; };
-    if (volumeRamp.value + volumeRamp.step == volumeRamp.value && panRamp.value + panRamp.step == panRamp.value)
-    {
-        // Ramps whose step no longer moves them give the same gains for the whole sub-block.
-        const float volume = volumeRamp.value, pan = panRamp.value;
-        const float l = gainLeft (volume, pan), r = gainRight (volume, pan);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] *= l;
-            right[i] *= r;
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float volume = volumeRamp.next();
-            const float pan = panRamp.next();
-            left[i] *= gainLeft (volume, pan);
-            right[i] *= gainRight (volume, pan);
-        }
-    }
-
-    if (limiterOn)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = juce::jlimit (-0.999f, 0.999f, left[i]);
-            right[i] = juce::jlimit (-0.999f, 0.999f, right[i]);
-        }
+    applyVolumeAndPan (volumeRamp, panRamp, left, right, numSamples);
+    if (masterSettings.limiterOn)
+        clipToLimit (left, right, numSamples);
 }
 
 //==============================================================================

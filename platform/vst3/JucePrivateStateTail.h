@@ -145,15 +145,7 @@ private:
         const auto marker = (unsigned char) data[position++];
         const auto contentSize = numBytes - 1;
 
-        // Numbers are little-endian; as the flag, any value but zero means bypassed.
-        auto littleEndianBits = [this, contentSize]
-        {
-            std::uint64_t bits = 0;
-            for (std::size_t i = 0; i < contentSize; ++i)
-                bits |= (std::uint64_t) (unsigned char) data[position + i] << (8 * i);
-            return bits;
-        };
-
+        // As the flag, any number but zero means bypassed.
         switch (marker)
         {
             case trueMarker:
@@ -170,20 +162,15 @@ private:
                 if (contentSize != (marker == intMarker ? 4u : 8u))
                     return false;
                 if (flag != nullptr)
-                    *flag = littleEndianBits() != 0;
+                    *flag = littleEndianBits (contentSize) != 0;
                 break;
 
             case doubleMarker:
-            {
                 if (contentSize != 8)
                     return false;
-                const auto bits = littleEndianBits();
-                double number = 0;
-                std::memcpy (&number, &bits, sizeof (number));
                 if (flag != nullptr)
-                    *flag = number != 0.0;
+                    *flag = asDouble (littleEndianBits (contentSize)) != 0.0;
                 break;
-            }
 
             case stringMarker:
             case binaryMarker:
@@ -193,19 +180,9 @@ private:
                 break;
 
             case arrayMarker:
-            {
-                if (flag != nullptr || depth >= maxDepth)
-                    return false;
-                std::size_t numElements = 0;
-                if (! readCount (valueEnd, numElements))
-                    return false;
-                for (std::size_t i = 0; i < numElements; ++i)
-                    if (! readValue (valueEnd, depth + 1, nullptr))
-                        return false;
-                if (position != valueEnd)
+                if (flag != nullptr || ! readArray (valueEnd, depth))
                     return false;
                 break;
-            }
 
             default:
                 return false;
@@ -213,6 +190,36 @@ private:
 
         position = valueEnd;
         return true;
+    }
+
+    /** A number's bytes at the current position, little-endian. */
+    std::uint64_t littleEndianBits (std::size_t numBytes) const noexcept
+    {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < numBytes; ++i)
+            bits |= (std::uint64_t) (unsigned char) data[position + i] << (8 * i);
+        return bits;
+    }
+
+    static double asDouble (std::uint64_t bits) noexcept
+    {
+        double number = 0;
+        std::memcpy (&number, &bits, sizeof (number));
+        return number;
+    }
+
+    /** An array value's content: its element count, then the elements, filling it exactly. */
+    bool readArray (std::size_t valueEnd, int depth) noexcept
+    {
+        if (depth >= maxDepth)
+            return false;
+        std::size_t numElements = 0;
+        if (! readCount (valueEnd, numElements))
+            return false;
+        for (std::size_t i = 0; i < numElements; ++i)
+            if (! readValue (valueEnd, depth + 1, nullptr))
+                return false;
+        return position == valueEnd;
     }
 
     /** A tree: its type name, its properties (name and value), then its children. */
