@@ -5,7 +5,8 @@ namespace zarvo
 
 class DataBlock;
 
-/** Told on the message thread after a data block changed. */
+/** Told after a data block changed: as one of its listeners, on the message thread; as its
+    hand-over (DataBlock::setHandOver), at once on the thread that changed it. */
 class BlockListener
 {
 public:

@@ -58,11 +58,14 @@ void DataBlock::keepSharedCopy (ParameterManager* readChanges)
 
 void DataBlock::publishSharedCopy()
 {
-    if (sharedCopy == nullptr)
-        return;
-    sharedCopy->write (data.getData(), data.getSize());
-    if (auto* readers = sharedCopyReaders.load (std::memory_order_relaxed))
-        readers->noteReadChange();
+    if (sharedCopy != nullptr)
+    {
+        sharedCopy->write (data.getData(), data.getSize());
+        if (auto* readers = sharedCopyReaders.load (std::memory_order_relaxed))
+            readers->noteReadChange();
+    }
+    if (auto* receiver = handOver.load (std::memory_order_relaxed))
+        receiver->blockChanged (this);
 }
 
 size_t DataBlock::readSharedCopy (void* destination, size_t destinationSize) const noexcept

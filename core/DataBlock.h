@@ -31,8 +31,8 @@ public:
     const juce::String& getGroup() const noexcept { return group; }
     bool hasVariableSize() const noexcept { return variableSize; }
 
-    /** The live content. Writers change it in place, then call publishSharedCopy (when the
-        block keeps one) and triggerAsyncUpdate. */
+    /** The live content. Writers change it in place, then call publishSharedCopy and
+        triggerAsyncUpdate. */
     juce::MemoryBlock& getData() noexcept { return data; }
     const juce::MemoryBlock& getData() const noexcept { return data; }
     const juce::MemoryBlock& getDefaultData() const noexcept { return defaultData; }
@@ -53,8 +53,17 @@ public:
         complete: what the audio thread works out from the copy is kept like a parameter read. */
     void keepSharedCopy (ParameterManager* readChanges = nullptr);
     bool hasSharedCopy() const noexcept { return sharedCopy != nullptr; }
-    /** Updates the shared copy from the content, if the block keeps one. */
+    /** Passes the content to the readers on other threads: updates the shared copy, if the
+        block keeps one, and tells the hand-over, if it has one. */
     void publishSharedCopy();
+
+    /** The receiver told of every change of the content at once, on the thread that makes
+        it (from replaceData, restoreDefault and publishSharedCopy), before that thread's
+        call returns: for an owner that hands the content on to the audio thread itself,
+        so that the sound takes a change up at its next sub-block, not whenever the message
+        thread gets to the listeners. One per block; null removes it. The receiver runs on
+        every thread that writes the block (a host's own for a state load). */
+    void setHandOver (BlockListener* receiver) noexcept { handOver.store (receiver, std::memory_order_relaxed); }
     /** Any thread, lock-free: the shared copy as last published, copied into destination up
         to destinationSize bytes; returns its size (0 without a shared copy). */
     size_t readSharedCopy (void* destination, size_t destinationSize) const noexcept;
@@ -83,6 +92,7 @@ private:
     juce::Array<BlockListener*> listeners;
     std::unique_ptr<SequencedBytes> sharedCopy;
     std::atomic<ParameterManager*> sharedCopyReaders { nullptr };
+    std::atomic<BlockListener*> handOver { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (DataBlock)
 };

@@ -5,6 +5,7 @@
 #include "core/ParameterIds.h"
 #include "dsp/DefaultSampleRate.h"
 #include "engine/ModMatrix.h"
+#include "engine/SubOscShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,24 @@ namespace
     constexpr std::array<int, CVoice::numOscillators> wavetableBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable };
     constexpr std::array<int, CVoice::numOscillators> positionParameters { Param::osc1Pos, Param::osc2Pos, Param::osc3Pos };
     constexpr std::array<int, CVoice::numOscillators> subShapeParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape };
-    constexpr std::array<int, 5> listenedBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable,
-                                                  Block::harmonicFilterCurve, Block::noiseSample };
-    constexpr std::array<int, 8> listenedParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape,
-                                                      Param::osc1Pos, Param::osc2Pos, Param::osc3Pos,
-                                                      Param::harmFilterBalance, Param::harmFilterShape };
+    constexpr std::array<int, 5> handedOverBlocks { Block::osc1Wavetable, Block::osc2Wavetable, Block::osc3Wavetable,
+                                                    Block::harmonicFilterCurve, Block::noiseSample };
+    constexpr std::array<int, 5> displayedParameters { Param::osc1Pos, Param::osc2Pos, Param::osc3Pos,
+                                                       Param::harmFilterBalance, Param::harmFilterShape };
+
+    HarmonicTable makeSubShapeTable (int shape)
+    {
+        HarmonicTable table (wavetableValues, wavetableFrames);
+        const std::vector<float> flat = makeSubOscShapeFlat (shape);
+        table.loadFrom (flat.data());
+        return table;
+    }
+
+    /** The built-in shape a stored "SubOsc Shape" names (values out of range are limited). */
+    size_t subShapeOf (float stored) noexcept
+    {
+        return stored > 0.0f ? (size_t) std::min ((int) std::min (stored, (float) (kNumSubOscShapes - 1)), kNumSubOscShapes - 1) : 0;
+    }
 
     template <size_t n>
     int indexOf (const std::array<int, n>& list, int value) noexcept
@@ -44,17 +58,20 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
       wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames) },
-      subTables { SharedHarmonicTable (wavetableValues, wavetableFrames),
-                  SharedHarmonicTable (wavetableValues, wavetableFrames),
-                  SharedHarmonicTable (wavetableValues, wavetableFrames) },
+      subShapes { makeSubShapeTable ((int) SubOscShape::square), makeSubShapeTable ((int) SubOscShape::sub2),
+                  makeSubShapeTable ((int) SubOscShape::sub3) },
       filterTable (filterTableValues, 1)
 {
-    for (const int block : listenedBlocks)
+    static_assert (kNumSubOscShapes == 3, "one table per built-in shape above");
+    for (const int type : handedOverBlocks)
     {
-        processor.getDataBlock (block)->addListener (this);
-        blockChanged (processor.getDataBlock (block));
+        auto* block = processor.getDataBlock (type);
+        block->setHandOver (&blockHandOver);
+        block->addListener (this);
+        handOver (block);
+        blockChanged (block);
     }
-    for (const int index : listenedParameters)
+    for (const int index : displayedParameters)
     {
         processor.getParameter (index)->addListener (this);
         parameterChanged (processor.getParameter (index));
@@ -63,9 +80,12 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
 
 CVoiceManager::~CVoiceManager()
 {
-    for (const int block : listenedBlocks)
-        processor.getDataBlock (block)->removeListener (this);
-    for (const int index : listenedParameters)
+    for (const int type : handedOverBlocks)
+    {
+        processor.getDataBlock (type)->setHandOver (nullptr);
+        processor.getDataBlock (type)->removeListener (this);
+    }
+    for (const int index : displayedParameters)
         processor.getParameter (index)->removeListener (this);
 }
 
@@ -200,9 +220,11 @@ void CVoiceManager::render (float* left, float* right, int numSamples) noexcept
         return;
 
     // One reader takes up each table once per sub-block and hands the same copies to every
-    // voice.
+    // voice; the sub oscillators read the built-in shape their parameter names now.
     const std::array<const HarmonicTable*, CVoice::numOscillators> waves { &wavetables[0].getActive(), &wavetables[1].getActive(), &wavetables[2].getActive() };
-    const std::array<const HarmonicTable*, CVoice::numOscillators> subs { &subTables[0].getActive(), &subTables[1].getActive(), &subTables[2].getActive() };
+    std::array<const HarmonicTable*, CVoice::numOscillators> subs {};
+    for (size_t k = 0; k < subs.size(); ++k)
+        subs[k] = &subShapes[subShapeOf (params.raw (subShapeParameters[k]))];
     const HarmonicTable* filter = &filterTable.getActive();
     const std::vector<unsigned char>* sample = &noiseSample.getActive();
 
@@ -216,31 +238,45 @@ void CVoiceManager::render (float* left, float* right, int numSamples) noexcept
 }
 
 //==============================================================================
+void CVoiceManager::handOver (DataBlock* block)
+{
+    if (block == nullptr)
+        return;
+
+    // Published only: the display renderings follow on the message thread (blockChanged).
+    const auto& data = block->getData();
+    const int type = block->getType();
+    if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
+    {
+        wavetables[(size_t) osc].updateFromBytes (data.getData(), data.getSize(), -1.0f, -1.0f);
+    }
+    else if (type == Block::harmonicFilterCurve)
+    {
+        filterTable.updateFromBytes (data.getData(), data.getSize(), -1.0f, -1.0f);
+    }
+    else if (type == Block::noiseSample)
+    {
+        noiseSample.copyFrom (data.getData(), data.getSize());
+    }
+}
+
 void CVoiceManager::blockChanged (DataBlock* block)
 {
     if (block == nullptr)
         return;
 
-    const auto& data = block->getData();
     const int type = block->getType();
-
     if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
-    {
-        const float position = params.rawNormalised (positionParameters[(size_t) osc]);
-        wavetables[(size_t) osc].updateFromBytes (data.getData(), data.getSize(), position, -1.0f);
-    }
+        wavetables[(size_t) osc].renderWaveform (params.rawNormalised (positionParameters[(size_t) osc]));
     else if (type == Block::harmonicFilterCurve)
-    {
-        const float balance = std::clamp (params.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
-        const float shape = std::clamp (params.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
-        filterTable.updateFromBytes (data.getData(), data.getSize(), balance, shape);
-    }
-    else if (type == Block::noiseSample)
-    {
-        const auto* bytes = static_cast<const unsigned char*> (data.getData());
-        noiseBytes.assign (bytes, bytes + data.getSize());
-        noiseSample.copyFrom (noiseBytes);
-    }
+        renderFilterResponse();
+}
+
+void CVoiceManager::renderFilterResponse()
+{
+    const float balance = std::clamp (params.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
+    const float shape = std::clamp (params.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
+    filterTable.renderFilterResponse (balance, shape);
 }
 
 void CVoiceManager::parameterChanged (BaseParameter* parameter)
@@ -250,20 +286,9 @@ void CVoiceManager::parameterChanged (BaseParameter* parameter)
 
     const int index = parameter->getIndex();
     if (const int osc = indexOf (positionParameters, index); osc >= 0)
-    {
         wavetables[(size_t) osc].renderWaveform (params.rawNormalised (index));
-    }
-    else if (const int sub = indexOf (subShapeParameters, index); sub >= 0)
-    {
-        // Shapes 0 to 2; anything else is ignored.
-        subTables[(size_t) sub].loadSubShape ((int) params.raw (index));
-    }
     else if (index == Param::harmFilterBalance || index == Param::harmFilterShape)
-    {
-        const float balance = std::clamp (params.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
-        const float shape = std::clamp (params.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
-        filterTable.renderFilterResponse (balance, shape);
-    }
+        renderFilterResponse();
 }
 
 } // namespace zarvo

@@ -5,6 +5,7 @@
 #include "dsp/TriangleLfo.h"
 #include "engine/CVoice.h"
 #include "engine/SharedHarmonicTable.h"
+#include "engine/SubOscShapes.h"
 #include "engine/VoiceAllocator.h"
 #include "engine/VoicePool.h"
 
@@ -23,13 +24,18 @@ class ModMatrix;
     It owns the voices (64 made at construction, the rest up to 272 when a sample rate is
     set, see VoicePool), the allocator that picks, steals and hands over voices, the vibrato
     all voices share, and the tables every voice reads: the three wavetables, the three
-    sub-oscillator shapes, the harmonic-filter table and the noise sample. Edits of those
-    reach the audio thread through the tables' own hand-over (the message thread writes a
-    spare copy and publishes it), never through a lock.
+    built-in sub-oscillator shapes, the harmonic-filter table and the noise sample.
+
+    A change of a wavetable, the harmonic-filter curve or the noise sample reaches the audio
+    thread through the tables' own hand-over, never through a lock: the thread that writes
+    the block (the message thread for an edit, a host's for a state load) loads a spare copy
+    and publishes it before its write returns, and the next sub-block takes it up. So what
+    the voices play does not depend on when the message thread runs. A sub oscillator's
+    shape is read from its parameter once per sub-block.
 
     Notes, controllers, updateBlock and render run on the audio thread and never allocate.
-    The listener calls run on the message thread. getActiveVoiceCount may be read from any
-    thread. */
+    The listener calls (the display renderings) run on the message thread.
+    getActiveVoiceCount may be read from any thread. */
 class CVoiceManager : public BlockListener,
                       public ParameterListener
 {
@@ -75,6 +81,8 @@ public:
     /** The harmonic filter's display response (message thread). */
     const std::vector<float>& getFilterResponse() const noexcept { return filterTable.getResponse(); }
 
+    /** The display renderings of a wavetable or the harmonic-filter curve after a change
+        (message thread; the sound took the change up as it was written). */
     void blockChanged (DataBlock* block) override;
     void parameterChanged (BaseParameter* parameter) override;
 
@@ -85,6 +93,21 @@ public:
     const TriangleLfo& getVibrato() const noexcept { return vibrato; }
 
 private:
+    /** Told at once by the blocks whose content the voices read, on the writing thread. */
+    class BlockHandOver : public BlockListener
+    {
+    public:
+        explicit BlockHandOver (CVoiceManager& m) : manager (m) {}
+        void blockChanged (DataBlock* block) override { manager.handOver (block); }
+
+    private:
+        CVoiceManager& manager;
+    };
+
+    /** Publishes a block's content to the audio thread (any thread but the audio thread). */
+    void handOver (DataBlock* block);
+    void renderFilterResponse();
+
     NoteOnSettings readNoteOnSettings() const noexcept;
     void applyPolyMode() noexcept;
     void publishLiveCount() noexcept;
@@ -103,10 +126,10 @@ private:
     std::atomic<int> liveVoices { 0 };
 
     std::array<SharedHarmonicTable, CVoice::numOscillators> wavetables;
-    std::array<SharedHarmonicTable, CVoice::numOscillators> subTables;
+    const std::array<HarmonicTable, kNumSubOscShapes> subShapes;   // never written after construction
     SharedHarmonicTable filterTable;
     SharedSampleBuffer noiseSample;
-    std::vector<unsigned char> noiseBytes; // message thread: the block's bytes on their way
+    BlockHandOver blockHandOver { *this };
 
     CVoiceManager (const CVoiceManager&) = delete;
     CVoiceManager& operator= (const CVoiceManager&) = delete;

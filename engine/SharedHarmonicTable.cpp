@@ -23,10 +23,11 @@ HarmonicTable makeResetTable (int valuesPerFrame, int frameCount)
 }
 } // namespace
 
-SharedHarmonicTable::SharedHarmonicTable (int valuesPerFrame, int frameCount)
-    : tables (makeResetTable (valuesPerFrame, frameCount))
+SharedHarmonicTable::SharedHarmonicTable (int values, int frames)
+    : tables (makeResetTable (values, frames)),
+      valuesPerFrame (tables.getLatest().getValuesPerFrame()),
+      frameCount (tables.getLatest().getFrameCount())
 {
-
     waveform.assign (2 * (size_t) getValuesPerFrame(), 0.0f);
     response.assign ((size_t) getValuesPerFrame(), 0.0f);
 }
@@ -34,6 +35,12 @@ SharedHarmonicTable::SharedHarmonicTable (int valuesPerFrame, int frameCount)
 SharedHarmonicTable::~SharedHarmonicTable() = default;
 
 void SharedHarmonicTable::load (const float* flat)
+{
+    const std::lock_guard<std::mutex> guard (writing);
+    loadLocked (flat);
+}
+
+void SharedHarmonicTable::loadLocked (const float* flat)
 {
     HarmonicTable& table = tables.beginWrite();
 
@@ -56,7 +63,7 @@ void SharedHarmonicTable::loadSubShape (int shape)
     const std::vector<float> flat = makeSubOscShapeFlat (shape);
 
     // A table of another shape would read past the built-in flat form.
-    if (flat.empty() || flat.size() != (size_t) getLatest().getFlatSize())
+    if (flat.empty() || flat.size() != 2 * (size_t) valuesPerFrame * (size_t) frameCount)
         return;
 
     load (flat.data());
@@ -64,30 +71,38 @@ void SharedHarmonicTable::loadSubShape (int shape)
 
 void SharedHarmonicTable::update (const float* flat, float position, float shape)
 {
-    load (flat);
+    const std::lock_guard<std::mutex> guard (writing);
+    loadLocked (flat);
 
     if (position >= 0.0f)
     {
         if (shape >= 0.0f)
-            renderFilterResponse (position, shape);
+            renderFilterResponseLocked (position, shape);
         else
-            renderWaveform (position);
+            renderWaveformLocked (position);
     }
 }
 
 bool SharedHarmonicTable::updateFromBytes (const void* data, size_t numBytes, float position, float shape)
 {
-    if (data == nullptr || numBytes != getLatest().getFlatBytes())
+    const size_t flatSize = 2 * (size_t) valuesPerFrame * (size_t) frameCount;
+    if (data == nullptr || numBytes != flatSize * sizeof (float))
         return false;
 
     // Copied out first: block bytes need not be aligned for floats.
-    std::vector<float> flat ((size_t) getLatest().getFlatSize());
+    std::vector<float> flat (flatSize);
     std::memcpy (flat.data(), data, numBytes);
     update (flat.data(), position, shape);
     return true;
 }
 
 void SharedHarmonicTable::renderWaveform (float position)
+{
+    const std::lock_guard<std::mutex> guard (writing);
+    renderWaveformLocked (position);
+}
+
+void SharedHarmonicTable::renderWaveformLocked (float position)
 {
     const HarmonicTable& table = getLatest();
     const int V = table.getValuesPerFrame();
@@ -120,6 +135,12 @@ void SharedHarmonicTable::renderWaveform (float position)
 }
 
 void SharedHarmonicTable::renderFilterResponse (float balance, float shape)
+{
+    const std::lock_guard<std::mutex> guard (writing);
+    renderFilterResponseLocked (balance, shape);
+}
+
+void SharedHarmonicTable::renderFilterResponseLocked (float balance, float shape)
 {
     const HarmonicTable& table = getLatest();
     const int V = table.getValuesPerFrame();
@@ -166,12 +187,11 @@ SharedSampleBuffer::SharedSampleBuffer()
 {
 }
 
-void SharedSampleBuffer::copyFrom (const std::vector<unsigned char>& source)
+void SharedSampleBuffer::copyFrom (const void* bytes, size_t size)
 {
-    auto& target = buffers.beginWrite();
-    if (&source != &target)
-        target.assign (source.begin(), source.end());
-
+    const std::lock_guard<std::mutex> guard (writing);
+    const auto* first = static_cast<const unsigned char*> (bytes);
+    buffers.beginWrite().assign (first, first + (first != nullptr ? size : 0));
     buffers.publish();
 }
 

@@ -6,20 +6,22 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zarvo
 {
 
-/** Hands a table's changes from the message thread to the audio thread.
+/** Hands a table's changes to the audio thread.
 
-    The writer (message thread: block and parameter listeners) loads a whole table into a
-    copy the audio thread is not using and publishes it; the audio thread picks up the
-    newest published copy once per sub-block and reads it for that whole sub-block, through
-    a TripleBuffer: neither side ever waits for the other.
+    The writer (the thread that changed the table's data block: the message thread for an
+    edit, a host's thread for a state load) loads a whole table into a copy the audio thread
+    is not using and publishes it; the audio thread picks up the newest published copy once
+    per sub-block and reads it for that whole sub-block, through a TripleBuffer: the audio
+    thread never waits. Writers and the renderings take turns on a lock of their own.
 
-    Beside the tables it keeps the display renderings the editor draws: the single-cycle
-    waveform at a morph position, and the harmonic-filter response. */
+    Beside the tables it keeps the display renderings the editor draws (message thread):
+    the single-cycle waveform at a morph position, and the harmonic-filter response. */
 class SharedHarmonicTable
 {
 public:
@@ -40,7 +42,7 @@ public:
     const HarmonicTable& getCurrent() const noexcept { return tables.getCurrent(); }
 
     //==============================================================================
-    // Message thread (one writer)
+    // Writers and renderings: any thread but the audio thread, one at a time (they lock)
 
     /** Loads a flat table (null keeps the newest content), publishes it, and then renders:
         nothing when position < 0; the filter response (position = balance) when shape >= 0
@@ -58,7 +60,8 @@ public:
         without rendering; any other number does nothing. */
     void loadSubShape (int shape);
 
-    /** The table the writer published last: the one the renderings read. */
+    /** The table the writer published last: the one the renderings read. Only while no
+        other thread writes (tests, a single-threaded tool). */
     const HarmonicTable& getLatest() const noexcept { return tables.getLatest(); }
 
     /** Renders the waveform of the latest table at a morph position 0..1 into getWaveform():
@@ -72,11 +75,18 @@ public:
     const std::vector<float>& getWaveform() const noexcept { return waveform; }
     const std::vector<float>& getResponse() const noexcept { return response; }
 
-    int getValuesPerFrame() const noexcept { return getLatest().getValuesPerFrame(); }
-    int getFrameCount() const noexcept { return getLatest().getFrameCount(); }
+    // Every copy keeps the shape it was made with.
+    int getValuesPerFrame() const noexcept { return valuesPerFrame; }
+    int getFrameCount() const noexcept { return frameCount; }
 
 private:
+    void loadLocked (const float* flat);
+    void renderWaveformLocked (float position);
+    void renderFilterResponseLocked (float balance, float shape);
+
     TripleBuffer<HarmonicTable> tables;
+    const int valuesPerFrame, frameCount;
+    std::mutex writing;
 
     std::vector<float> waveform, response;
     std::unique_ptr<FftPlan> displayPlan;
@@ -89,18 +99,19 @@ public:
     /** Every copy starts as 4 zero bytes (a record without a sample). */
     SharedSampleBuffer();
 
-    /** Message thread: copies the bytes into a free copy (resizing it) and publishes it.
-        Passing the buffer the writer would copy into copies nothing and still publishes. */
-    void copyFrom (const std::vector<unsigned char>& source);
+    /** Any thread but the audio thread (writers take turns on a lock): copies size bytes
+        into a free copy (resizing it) and publishes it. */
+    void copyFrom (const void* bytes, size_t size);
 
     /** Audio thread: takes up the newest published bytes; the reference stays valid until
         the next call. */
     const std::vector<unsigned char>& getActive() noexcept { return buffers.acquire(); }
 
-    /** Message thread: the bytes published last. */
+    /** The bytes published last, while no other thread writes. */
     const std::vector<unsigned char>& getLatest() const noexcept { return buffers.getLatest(); }
 
 private:
+    std::mutex writing;
     TripleBuffer<std::vector<unsigned char>> buffers;
 };
 

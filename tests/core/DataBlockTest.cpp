@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zarvo;
@@ -213,6 +214,44 @@ TEST (DataBlockNotification, CoalescedNewestFirstAndSelfRemovalSafe)
     block.triggerAsyncUpdate();
     zarvo::test::dispatchPendingMessages();
     EXPECT_EQ (log, (std::vector<std::string> { "a" }));
+}
+
+namespace
+{
+struct HandOverLog : BlockListener
+{
+    void blockChanged (DataBlock* b) override
+    {
+        threads.push_back (std::this_thread::get_id());
+        firstBytes.push_back (static_cast<const uint8_t*> (b->getData().getData())[0]);
+    }
+    std::vector<std::thread::id> threads;
+    std::vector<uint8_t> firstBytes;
+};
+} // namespace
+
+TEST (DataBlockHandOver, ToldOfEveryChangeAtOnceOnTheWritingThread)
+{
+    DataBlock block (Block::osc1Wavetable, {}, 8, "Oscillator/OSC 1");
+    HandOverLog handOver;
+    block.setHandOver (&handOver);
+
+    const uint8_t ones[8] = { 1, 1, 1, 1, 1, 1, 1, 1 };
+    ASSERT_TRUE (block.replaceData (ones, sizeof (ones)));
+    EXPECT_FALSE (block.replaceData (ones, 4)) << "another size is refused";
+    block.getData().fillWith (2);                  // written in place, then published
+    block.publishSharedCopy();
+    std::thread writer ([&] { block.restoreDefault(); });
+    writer.join();
+
+    EXPECT_EQ (handOver.firstBytes, (std::vector<uint8_t> { 1, 2, 0 }));
+    ASSERT_EQ (handOver.threads.size(), 3u);
+    EXPECT_EQ (handOver.threads[0], std::this_thread::get_id());
+    EXPECT_NE (handOver.threads[2], std::this_thread::get_id());
+
+    block.setHandOver (nullptr);
+    block.replaceData (ones, sizeof (ones));
+    EXPECT_EQ (handOver.firstBytes.size(), 3u);
 }
 
 TEST_F (DataBlocks, UnlockAllClearsParametersAndBlocks)

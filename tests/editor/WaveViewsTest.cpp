@@ -9,6 +9,7 @@
 #include "dsp/FftwLibrary.h"
 #include "editor/Editor.h"
 #include "editor/HarmonicCommands.h"
+#include "editor/TableBlockLink.h"
 #include "engine/HarmonicTable.h"
 #include "support/PluginFixture.h"
 #include "support/TempFolder.h"
@@ -57,12 +58,7 @@ protected:
     {
         BlockWriter (DataBlock& b, HarmonicTable& t) : block (b), table (t) {}
         void beginEdit() override {}
-        void endEdit() override
-        {
-            ASSERT_EQ (block.getData().getSize(), table.getFlatBytes());
-            table.copyTo (static_cast<float*> (block.getData().getData()));
-            block.triggerAsyncUpdate();
-        }
+        void endEdit() override { ASSERT_TRUE (writeTableToBlock (table, &block)); }
         DataBlock& block;
         HarmonicTable& table;
     };

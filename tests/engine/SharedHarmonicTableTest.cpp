@@ -262,19 +262,19 @@ TEST (SharedSampleBuffer, CopiesWholeBuffersAndPublishes)
     EXPECT_EQ (shared.getActive(), std::vector<unsigned char> (4, 0));
 
     const std::vector<unsigned char> sample { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-    shared.copyFrom (sample);
+    shared.copyFrom (sample.data(), sample.size());
     EXPECT_EQ (shared.getActive(), sample);
 
     const std::vector<unsigned char> shorter { 9, 9 };
-    shared.copyFrom (shorter);
-    shared.copyFrom (sample);
-    shared.copyFrom (shorter);
+    shared.copyFrom (shorter.data(), shorter.size());
+    shared.copyFrom (sample.data(), sample.size());
+    shared.copyFrom (shorter.data(), shorter.size());
     EXPECT_EQ (shared.getActive(), shorter);
 
     // The buffer the audio thread holds keeps its content while others are written.
     const std::vector<unsigned char>& held = shared.getActive();
-    shared.copyFrom (sample);
-    shared.copyFrom (sample);
+    shared.copyFrom (sample.data(), sample.size());
+    shared.copyFrom (sample.data(), sample.size());
     EXPECT_EQ (held, shorter);
     EXPECT_EQ (shared.getActive(), sample);
 }

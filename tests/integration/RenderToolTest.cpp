@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zarvo
 {
 namespace
@@ -137,6 +139,41 @@ TEST (RenderToolTest, TheSameRenderTwiceGivesTheSameFile)
     }
     EXPECT_GT (files[0].getSize(), 44u);
     EXPECT_TRUE (files[0] == files[1]);
+}
+
+TEST (RenderToolTest, ASavedStateRendersToOneFileRunAfterRun)
+{
+    // A state with wavetables, a harmonic-filter curve and a noise sample of its own, loaded
+    // just before the notes: they sound from the first sample, however soon the plug-in's own
+    // message thread gets to their notifications. The runs go four at a time, contending for
+    // the processors as a busy machine would.
+    test::TempFolder temp;
+    const auto state = juce::File (ZARVO_TEST_FIXTURES).getChildFile ("state-1.0.1.chunk");
+    constexpr int runs = 20, atOnce = 4;
+    std::vector<juce::MemoryBlock> files;
+    for (int first = 0; first < runs; first += atOnce)
+    {
+        juce::OwnedArray<juce::ChildProcess> processes;
+        for (int i = first; i < first + atOnce; ++i)
+        {
+            juce::StringArray command { ZARVO_TEST_RENDER_PATH, "--notes", "60@0:1,64@0.2:1", "--tail", "1" };
+            command.addArray ({ "--state", state.getFullPathName(), "--out", temp["run" + juce::String (i) + ".wav"].getFullPathName() });
+            auto* process = processes.add (new juce::ChildProcess());
+            ASSERT_TRUE (process->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        }
+        for (auto* process : processes)
+        {
+            const auto output = process->readAllProcessOutput();
+            ASSERT_TRUE (process->waitForProcessToFinish (60000)) << output;
+            ASSERT_EQ (process->getExitCode(), 0u) << output;
+        }
+        for (int i = first; i < first + atOnce; ++i)
+            ASSERT_TRUE (temp["run" + juce::String (i) + ".wav"].loadFileAsData (files.emplace_back()));
+    }
+
+    ASSERT_GT (files[0].getSize(), 44u + 3u * 2u * 48000u);
+    for (int i = 1; i < runs; ++i)
+        EXPECT_TRUE (files[(size_t) i] == files[0]) << "run " << i << " differs from run 0";
 }
 
 TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)

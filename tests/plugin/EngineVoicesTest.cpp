@@ -428,18 +428,17 @@ TEST_F (EngineVoicesTest, WavetableEditsReachTheVoicesAndBadContentIsIgnored)
     // An all-zero table (same size) silences oscillator 1, the only one on by default.
     juce::MemoryBlock silent (original.getSize(), true);
     ASSERT_TRUE (block->replaceData (silent.getData(), silent.getSize()));
-    voices().blockChanged (block);
     engine->noteOn (60, 1.0f);
     EXPECT_EQ (voicesPeak(), 0.0f);
 
     // Content of the wrong size is not taken up: still silent.
     const juce::MemoryBlock wrongSize (original.getData(), original.getSize() / 2);
     block->getData() = wrongSize;
-    voices().blockChanged (block);
+    block->publishSharedCopy();
     EXPECT_EQ (voicesPeak(), 0.0f);
 
     // The original table sounds again in the voice already playing.
     block->getData() = original;
-    voices().blockChanged (block);
+    block->publishSharedCopy();
     EXPECT_GT (voicesPeak(), 0.01f);
 }

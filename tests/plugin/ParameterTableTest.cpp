@@ -222,9 +222,9 @@ TEST_F (ParameterTable, GesturesReachTheHostOnlyOnceTheEngineIsInPlace)
 
 TEST_F (ParameterTable, EngineListensToEveryParameterOnce)
 {
-    // The voices listen as well to the parameters that rebuild their shared tables.
-    const std::set<int> voiceTableParameters { Param::osc1SubOscShape, Param::osc2SubOscShape, Param::osc3SubOscShape,
-                                               Param::osc1Pos, Param::osc2Pos, Param::osc3Pos,
+    // The voices listen as well to the parameters of the renderings they keep for the
+    // window (the sub oscillators' shapes they read as they play).
+    const std::set<int> voiceTableParameters { Param::osc1Pos, Param::osc2Pos, Param::osc3Pos,
                                                Param::harmFilterBalance, Param::harmFilterShape };
     auto* voices = static_cast<ParameterListener*> (&static_cast<Processor*> (engine)->getVoiceManager());
     for (int i = 0; i < engine->getNumParameters(); ++i)

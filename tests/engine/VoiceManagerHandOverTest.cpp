@@ -1,0 +1,130 @@
+// What the voices read besides parameters (the wavetables and the sub oscillators' shapes)
+// reaches them at the next sub-block after a change, whether the message thread has run the
+// change notifications or not.
+
+#include "core/BlockIds.h"
+#include "core/ParameterIds.h"
+#include "engine/CVoiceManager.h"
+#include "engine/SubOscShapes.h"
+
+#include "engine/MatrixEngine.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace zarvo;
+
+namespace
+{
+class VoiceManagerHandOver : public test::MatrixEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::MatrixEngineFixture::SetUp();
+        test::dispatchPendingMessages();
+
+        // Oscillator 1 (the only one on) starts at phase 0 every note, so that two managers
+        // play the same samples from the same tables. The engine is not prepared: a value
+        // set holds at once, without a glide.
+        engine->getParameter (Param::osc1PhaseMode)->setValue (0.0f);
+        test::dispatchPendingMessages();
+    }
+
+    std::unique_ptr<CVoiceManager> makeManager()
+    {
+        auto voices = std::make_unique<CVoiceManager> (*engine, engine->getModMatrix(), stealing);
+        voices->setSampleRate (44100.0f);
+        return voices;
+    }
+
+    /** A note through the first 0.1 s (the oscillator builds its wave at the first sample). */
+    std::vector<float> play (CVoiceManager& voices)
+    {
+        constexpr int n = 32;
+        std::vector<float> out;
+        float left[n], right[n];
+        voices.noteOn (60, 1.0f);
+        for (int block = 0; block < 150; ++block)
+        {
+            engine->advanceTick();
+            voices.updateBlock (n);
+            voices.render (left, right, n);
+            out.insert (out.end(), left, left + n);
+            out.insert (out.end(), right, right + n);
+        }
+        // Until the killed voice has faded out, so that the next note plays alone.
+        voices.allNotesOff();
+        for (int block = 0; block < 100 && ! voices.getPool().getActive().empty(); ++block)
+        {
+            engine->advanceTick();
+            voices.updateBlock (n);
+            voices.render (left, right, n);
+        }
+        return out;
+    }
+
+    static float peak (const std::vector<float>& signal)
+    {
+        float p = 0.0f;
+        for (const float x : signal)
+            p = std::max (p, std::abs (x));
+        return p;
+    }
+
+    static int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+            if (a[i] != b[i])
+                return (int) i;
+        return a.size() == b.size() ? -1 : (int) std::min (a.size(), b.size());
+    }
+
+    std::atomic<bool> stealing { true };
+};
+} // namespace
+
+TEST_F (VoiceManagerHandOver, ATableAndASubShapeChangedBeforeANoteSoundWithoutTheMessageLoop)
+{
+    // Oscillator 1's wavetable becomes the square spectrum and its sub plays the third shape,
+    // as a host's state load sets them; no notification is delivered before the note.
+    auto voices = makeManager();
+    engine->getParameter (Param::osc1SubOsc)->setValue (50.0f);
+    const auto square = makeSubOscShapeFlat ((int) SubOscShape::square);
+    ASSERT_TRUE (engine->getDataBlock (Block::osc1Wavetable)->replaceData (square.data(), square.size() * sizeof (float)));
+    engine->getParameter (Param::osc1SubOscShape)->setValue ((float) SubOscShape::sub3);
+    const auto heard = play (*voices);
+    ASSERT_GT (peak (heard), 0.01f);
+
+    // A manager made afterwards reads the blocks and parameters as they stand.
+    test::dispatchPendingMessages();
+    voices.reset();
+    auto fresh = makeManager();
+    EXPECT_EQ (firstDifference (heard, play (*fresh)), -1);
+}
+
+TEST_F (VoiceManagerHandOver, AWavetableWrittenInPlaceAndPublishedSoundsAtTheNextSubBlock)
+{
+    // The editor's write: the bytes changed in place, then published.
+    auto voices = makeManager();
+    auto* wavetable = engine->getDataBlock (Block::osc1Wavetable);
+    const juce::MemoryBlock saw = wavetable->getData();
+    wavetable->getData().fillWith (0);
+    wavetable->publishSharedCopy();
+    EXPECT_EQ (peak (play (*voices)), 0.0f) << "an all-zero table is silent";
+
+    // Content of another size is not taken up; the saw sounds again once it is back.
+    wavetable->getData().setSize (saw.getSize() / 2);
+    wavetable->publishSharedCopy();
+    EXPECT_EQ (peak (play (*voices)), 0.0f);
+
+    wavetable->getData() = saw;
+    wavetable->publishSharedCopy();
+    EXPECT_GT (peak (play (*voices)), 0.01f);
+}
