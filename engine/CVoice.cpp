@@ -49,23 +49,31 @@ float decibelsToGain (float dB) noexcept
 }
 } // namespace
 
+static_assert (CVoice::numOscillators == 3 && VoiceShare::numOscillators == 3, "one initialiser per oscillator below");
+
+VoiceShare::VoiceShare()
+    : oscillators { OscillatorSlotShare (waveBuild), OscillatorSlotShare (waveBuild), OscillatorSlotShare (waveBuild) }
+{
+}
+
 CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix)
-    : CVoice (owner, matrix, nullptr)
+    : CVoice (owner, matrix, nullptr, nullptr)
 {
 }
 
-CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache& sharedReads)
-    : CVoice (owner, matrix, &sharedReads)
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache& sharedReads, VoiceShare& voiceShare)
+    : CVoice (owner, matrix, &sharedReads, &voiceShare)
 {
 }
 
-static_assert (CVoice::numOscillators == 3, "one initialiser per oscillator below");
-
-CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache* sharedReads)
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache* sharedReads, VoiceShare* voiceShare)
     : processor (owner),
       modMatrix (matrix),
       params (owner, sharedReads),
-      oscillators { HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers) }
+      ownShare (voiceShare == nullptr ? std::make_unique<VoiceShare>() : nullptr),
+      share (voiceShare != nullptr ? *voiceShare : *ownShare),
+      oscillators { HarmonicTableOsc (&share.oscillators[0]), HarmonicTableOsc (&share.oscillators[1]),
+                    HarmonicTableOsc (&share.oscillators[2]) }
 {
     static_assert (std::tuple_size_v<decltype (sends)> == 2 * filter2Sends, "one send per oscillator and the noise, per filter");
     pressureSmoother.active = true;

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace zarvo
@@ -29,6 +30,20 @@ namespace zarvo
 class BaseProcessor;
 class HarmonicTable;
 class ModMatrix;
+
+/** What the voices of an instance share, since the audio thread renders them one after
+    another and none keeps it between its sub-blocks: the scratch the oscillators build their
+    waves in, and what each oscillator slot shares (see OscillatorSlotShare). Made off the
+    audio thread; outlives the voices. */
+struct VoiceShare
+{
+    static constexpr int numOscillators = 3;
+
+    VoiceShare();
+
+    WaveBuildScratch waveBuild;
+    std::array<OscillatorSlotShare, numOscillators> oscillators;
+};
 
 /** One note of the synthesizer: three wavetable oscillators and the noise oscillator, the
     harmonic filter they share, two voice filters, three envelopes, three fade-ins and the
@@ -40,9 +55,9 @@ class ModMatrix;
     parameter with that modulation) and adds the sub-block's samples onto the mix with
     renderAdding until isFinished.
 
-    Everything is built at construction (the oscillators with one set of FFT buffers they
-    share, the filters' comb lines at 44.1 kHz); the filters' rate changes only through setFilterSampleRate, off the
-    audio thread. start, updateBlock, render and the rest run on the audio thread and never
+    Everything is built at construction (the filters' comb lines at 44.1 kHz; what no voice
+    keeps between its sub-blocks lies in the VoiceShare of the instance); the filters' rate
+    changes only through setFilterSampleRate, off the audio thread. start, updateBlock, render and the rest run on the audio thread and never
     allocate, lock or wait. */
 class CVoice
 {
@@ -60,10 +75,11 @@ public:
     static constexpr int stepPositionSlot = 5;
     static constexpr int firstPhaseSlot = 7;
 
+    /** A voice on its own, with a share of its own. */
     CVoice (BaseProcessor& processor, ModMatrix& modMatrix);
-    /** A voice of a set that shares its parameter reads (see ParameterReadCache); the cache
-        must outlive the voice. */
-    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache& sharedReads);
+    /** A voice of a set that shares its parameter reads (see ParameterReadCache) and the
+        parts in share; both must outlive the voice. */
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache& sharedReads, VoiceShare& share);
     ~CVoice();
 
     //==============================================================================
@@ -162,7 +178,7 @@ public:
     enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };
 
 private:
-    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache* sharedReads);
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache* sharedReads, VoiceShare* share);
 
     // The sub-block's update, step by step, in the order updateBlock takes them.
     /** The voice's modulation sources, before any parameter is read. */
@@ -256,6 +272,8 @@ private:
     BaseProcessor& processor;
     ModMatrix& modMatrix;
     ParameterReader params;
+    std::unique_ptr<VoiceShare> ownShare;       // only for a voice on its own
+    VoiceShare& share;
 
     // What the update read from the parameters, part by part, kept while no parameter moves.
     KeptReads<VoiceSourceSettings> sourceReads;
@@ -282,9 +300,6 @@ private:
     CGateRamp gateRamp;
     std::array<CEnvelope, 3> envelopes {};      // amp, Env 1, Env 2
 
-    // The six oscillators (three and their subs) build their waves one at a time: in one
-    // set of transform buffers.
-    FftPlan fftBuffers { HarmonicOsc::tableSize, FftPlan::Direction::inverse };
     std::array<HarmonicTableOsc, numOscillators> oscillators;
     NoiseSampleOsc noise;
     CHarmonicFilter harmonicFilter;

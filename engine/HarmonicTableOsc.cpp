@@ -187,19 +187,20 @@ inline __m128 advanceLanes (__m128 phase, __m128 step) noexcept
     return _mm_load_ps (phases);
 }
 
-std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
+/** The effect of a mode that the oscillators of a slot share (see OscillatorSlotShare). */
+std::unique_ptr<ISpectralEffect> makeSharedSpectralEffect (OscFxMode mode)
 {
     switch (mode)
     {
         case OscFxMode::phaser:       return std::make_unique<CSEPhasor>();
         case OscFxMode::screamer:     return std::make_unique<CSEScream>();
-        case OscFxMode::wah:          return std::make_unique<CSEWah>();
-        case OscFxMode::notch:        return std::make_unique<CSENotch>();
         case OscFxMode::shift:        return std::make_unique<CSEShift>();
         case OscFxMode::comb:         return std::make_unique<CSEComb>();
         case OscFxMode::octaves:      return std::make_unique<CSEHoover>();
         case OscFxMode::primes:       return std::make_unique<CSEPrimes>();
         case OscFxMode::fm:           return std::make_unique<CSENull>();
+        case OscFxMode::wah:
+        case OscFxMode::notch:
         case OscFxMode::ringMod:
         case OscFxMode::sync:
         case OscFxMode::windowedSync:
@@ -209,17 +210,40 @@ std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
 }
 } // namespace
 
-HarmonicTableOsc::HarmonicTableOsc (FftPlan* sharedFft)
-    : MorphOsc (sharedFft), subOsc (sharedFft)
+OscillatorSlotShare::OscillatorSlotShare (WaveBuildScratch& scratch) : wave (scratch), sub (scratch)
 {
     for (int mode = 0; mode < kNumOscFxModes; ++mode)
-        spectralEffects[(size_t) mode] = makeSpectralEffect ((OscFxMode) mode);
+        effects[(size_t) mode] = makeSharedSpectralEffect ((OscFxMode) mode);
+}
 
+OscillatorSlotShare::~OscillatorSlotShare() = default;
+
+SlotShareOf::SlotShareOf (OscillatorSlotShare* given)
+    : ownScratch (given == nullptr ? std::make_unique<WaveBuildScratch>() : nullptr),
+      ownShare (given == nullptr ? std::make_unique<OscillatorSlotShare> (*ownScratch) : nullptr),
+      share (given != nullptr ? *given : *ownShare)
+{
+}
+
+SlotShareOf::~SlotShareOf() = default;
+
+HarmonicTableOsc::HarmonicTableOsc (OscillatorSlotShare* slotShare)
+    : SlotShareOf (slotShare), MorphOsc (&share.wave), subOsc (&share.sub)
+{
     // Touched here so that no table is first read on the audio thread.
     syncStep = SyncStepTable::get();
 }
 
 HarmonicTableOsc::~HarmonicTableOsc() = default;
+
+ISpectralEffect* HarmonicTableOsc::getSpectralEffect (OscFxMode mode) noexcept
+{
+    if (mode == OscFxMode::wah)
+        return &wah;
+    if (mode == OscFxMode::notch)
+        return &notch;
+    return isOscFxMode ((int) mode) ? share.effects[(size_t) mode].get() : nullptr;
+}
 
 float HarmonicTableOsc::unisonGainFor (int count) noexcept
 {
@@ -318,10 +342,18 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
         subOsc.setFrequency (n, baseHertz * 0.5f);
     }
 
-    // The harmonic filter always acts before the oscillator's FX.
     const float amount = unitValue (fxAmount);
     blockFxMode = isOscFxMode (fxMode) ? fxMode : -1;
+    linkEffects (amount);
 
+    // Covers half the distance in one sub-block.
+    fxAmountRamp.setTarget (amount, 2 * n);
+}
+
+void HarmonicTableOsc::linkEffects (float amount) noexcept
+{
+    // The harmonic filter always acts before the oscillator's FX. The effects take the
+    // amount at each rebuild: they may serve other voices' oscillators in between.
     clearEffects();
     if (subEnabled)
         subOsc.clearEffects();
@@ -333,19 +365,17 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
             subOsc.addEffect (harmonicFilter);
     }
 
+    effectAmount = amount;
+    subOsc.effectAmount = amount;
     if (blockFxMode >= 0)
     {
-        if (auto* effect = spectralEffects[(size_t) blockFxMode].get())
+        if (auto* effect = getSpectralEffect ((OscFxMode) blockFxMode))
         {
-            effect->amount = amount;
             addEffect (effect);
             if (subEnabled)
                 subOsc.addEffect (effect);
         }
     }
-
-    // Covers half the distance in one sub-block.
-    fxAmountRamp.setTarget (amount, 2 * n);
 }
 
 template <int mode>

@@ -7,14 +7,43 @@
 #include "dsp/SameBits.h"
 #include "engine/MorphOsc.h"
 #include "engine/OscFxMode.h"
+#include "engine/SpectralEffects.h"
 #include "engine/UnisonSpread.h"
 
 #include <array>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace zarvo
 {
+
+/** What the oscillators in one slot (OSC 1, 2 or 3) of an instance's voices share, since the
+    voices render one after another: where the oscillator and its sub build their waves, and
+    the spectral effects, which keep nothing of one oscillator from one rebuild to the next
+    (each is prepared with the rebuilding oscillator's amount and pitch). Not the Wah and the
+    Notch: their smoothers stay stopped once they have settled, so each oscillator keeps its
+    own. Made off the audio thread. */
+struct OscillatorSlotShare
+{
+    explicit OscillatorSlotShare (WaveBuildScratch& scratch);
+    ~OscillatorSlotShare();
+
+    WaveBuildShare wave, sub;
+    /** Indexed by OscFxMode: null for the Wah, the Notch and the modes after fm. */
+    std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> effects;
+};
+
+/** The slot share of an oscillator: the one it is given, or one of its own. A base of the
+    oscillator, so that it exists before the oscillator's wave parts are built in it. */
+struct SlotShareOf
+{
+    explicit SlotShareOf (OscillatorSlotShare* given);
+    ~SlotShareOf();
+
+    std::unique_ptr<WaveBuildScratch> ownScratch;
+    std::unique_ptr<OscillatorSlotShare> ownShare;
+    OscillatorSlotShare& share;
+};
 
 /** One oscillator of a voice: a morphing wavetable (MorphOsc) with up to eight detuned,
     panned unison voices sharing one wave, a phase offset, a sub oscillator one octave down,
@@ -35,14 +64,15 @@ namespace zarvo
 
     Audio thread only, except construction and destruction. Nothing allocates after
     construction. */
-class HarmonicTableOsc : public MorphOsc
+class HarmonicTableOsc : private SlotShareOf,
+                         public MorphOsc
 {
 public:
     static constexpr int maxUnison = UnisonSpread::maxVoices;
 
-    /** sharedFft: the transform buffers this oscillator and its sub build their waves in
-        (see HarmonicOsc); null for buffers of their own. */
-    explicit HarmonicTableOsc (FftPlan* sharedFft = nullptr);
+    /** share: what this oscillator shares with the same slot of the instance's other
+        voices, outliving it; null for parts of its own. */
+    explicit HarmonicTableOsc (OscillatorSlotShare* share = nullptr);
     ~HarmonicTableOsc() override;
 
     /** Note start: the host rate (ignored unless finite and positive) for both oscillators,
@@ -103,10 +133,7 @@ public:
     float unisonGain = 1.0f;
 
     /** The spectral effect of an FX mode (null for the per-sample modes after fm). */
-    ISpectralEffect* getSpectralEffect (OscFxMode mode) const noexcept
-    {
-        return spectralEffects[(size_t) mode].get();
-    }
+    ISpectralEffect* getSpectralEffect (OscFxMode mode) noexcept;
 
 private:
     /** What the per-sample FX mode does this sample, the same for every voice. */
@@ -169,7 +196,8 @@ private:
     template <int mode, int passes>
     void addOtherVoicesRun (LanedRun& run) noexcept;
 
-    std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
+    CSEWah wah;
+    CSENotch notch;
 
     int unisonCount = 1;
     int blockFxMode = -1;           // the mode this sub-block plays, -1 for none
@@ -192,6 +220,10 @@ private:
             return sameBits (detuneOffset.data(), other.detuneOffset.data(), count);
         }
     };
+    /** The effect lists of the oscillator and its sub for this sub-block: the harmonic
+        filter, then the FX of blockFxMode at amount. */
+    void linkEffects (float amount) noexcept;
+
     /** The steps for these inputs, unless they are the last ones worked out. */
     void updateSteps (const StepInputs& inputs) noexcept;
     struct

@@ -1148,7 +1148,8 @@ TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
     // A voice that shares its reads keeps what it read while nothing moves: a knob of each
     // of its nine parts moved while the note holds reaches the voice in the next sub-block.
     ParameterReadCache cache (*engine);
-    CVoice pooled (*engine, *matrix, cache);
+    VoiceShare share;
+    CVoice pooled (*engine, *matrix, cache, share);
     pooled.setFilterSampleRate (44100.0f);
     setValue (Param::masterTune, 0.0f);
     setValue (Param::fltDrive, 0.0f);
