@@ -164,8 +164,9 @@ private:
     /** Unison voices 1 .. count - 1 reading the settled wave (or its fade), four at a time,
         their samples' left and right shares added in voice order onto the sums. For the modes
         that read the wave as it stands (none, FM, ring modulation). */
+    struct Lanes;
     template <int mode, int passes>
-    void sumOtherVoices (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+    void sumOtherVoices (Lanes& lanes, float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
 
     /** One output sample in one mode and pass count (what render does after its dispatch). */
     template <int mode, int passes>
@@ -179,22 +180,22 @@ private:
 
     // The block render of the modes that read the wave as it stands (see renderBlock).
     template <int mode, int passes>
-    float readFirstVoice (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+    float readFirstVoice (Lanes& lanes, float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
     template <int mode, int passes>
     void finishSample (float subLevelValue, const float* sumLeft, const float* sumRight, float& left, float& right) noexcept;
     template <int mode, int passes>
-    void renderLanedSample (float phaseOffsetValue, float subLevelValue, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
+    void renderLanedSample (Lanes& lanes, float phaseOffsetValue, float subLevelValue, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
     template <int mode, int passes>
-    void renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+    void renderLanedRun (Lanes& lanes, float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
 
     // The steps of renderLanedRun, over one run of samples.
     struct LanedRun;
     template <int mode>
     void takeRunRamps (LanedRun& run, const float* modIn) noexcept;
     template <int mode, int passes>
-    void readFirstVoiceRun (LanedRun& run, float* modOut, bool moveSubPhase) noexcept;
+    void readFirstVoiceRun (Lanes& lanes, LanedRun& run, float* modOut, bool moveSubPhase) noexcept;
     template <int mode, int passes>
-    void addOtherVoicesRun (LanedRun& run) noexcept;
+    void addOtherVoicesRun (Lanes& lanes, LanedRun& run) noexcept;
 
     CSEWah wah;
     CSENotch notch;
@@ -232,14 +233,6 @@ private:
         TuningWatch tuning;
         float baseHertz = 0.0f;
     } stepsFrom;
-
-    // The unison voices' phases, steps and pans while a block renders, in rows padded to
-    // whole groups of four (lanes past the count are read but never stored back).
-    static constexpr int laneCount = 12;
-    alignas (16) std::array<float, laneCount> lanePhase {};
-    alignas (16) std::array<float, laneCount> laneStep {};
-    alignas (16) std::array<float, laneCount> lanePan {};
-    alignas (16) std::array<float, laneCount> laneOneMinusPan {};
 
     LinearRamp phaseOffset, subLevel, fxAmountRamp;
 
