@@ -31,10 +31,21 @@ class BaseProcessor;
 class HarmonicTable;
 class ModMatrix;
 
+/** The last curve and step row read from each MSEG slot's blocks (kept while a block is
+    being written), with a count per curve that moves whenever a read brings another one. */
+struct MsegBlockReads
+{
+    MsegBlockReads();
+
+    std::array<MsegPoints, 2> points;
+    std::array<StepRow, 2> steps;
+    std::array<uint32_t, 2> pointChanges {};
+};
+
 /** What the voices of an instance share, since the audio thread renders them one after
     another and none keeps it between its sub-blocks: the scratch the oscillators build their
-    waves in, and what each oscillator slot shares (see OscillatorSlotShare). Made off the
-    audio thread; outlives the voices. */
+    waves in, what each oscillator slot shares (see OscillatorSlotShare) and the MSEG slots'
+    last reads. Made off the audio thread; outlives the voices. */
 struct VoiceShare
 {
     static constexpr int numOscillators = 3;
@@ -43,6 +54,7 @@ struct VoiceShare
 
     WaveBuildScratch waveBuild;
     std::array<OscillatorSlotShare, numOscillators> oscillators;
+    MsegBlockReads msegBlocks;
 };
 
 /** One note of the synthesizer: three wavetable oscillators and the noise oscillator, the
@@ -224,8 +236,8 @@ private:
     /** Legato handover of their positions and outputs. */
     void copyTempoModulatorState (const CVoice& other) noexcept;
 
-    /** Slot s's curve and step row from their blocks, when a read succeeds without waiting
-        (else the copies of the last read stay). */
+    /** Slot s's curve and step row from their blocks into the share, when a read succeeds
+        without waiting (else the copies of the last read stay). */
     void readMsegBlocks (int slot) noexcept;
 
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
@@ -321,9 +333,6 @@ private:
     std::array<CLfo, 2> lfos {};
     std::array<CMseg, 2> msegs {};
     std::array<CStepModulator, 2> stepModulators {};
-    // The last curve and step row read from the blocks (kept while a block is being written).
-    std::array<MsegPoints, 2> msegPoints {};
-    std::array<StepRow, 2> stepRows {};
 
     // The tempo modulators' last outputs, and what they are told.
     std::array<float, 2> lfoOutput {}, msegOutput {};
