@@ -350,7 +350,7 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
     fxAmountRamp.setTarget (amount, 2 * n);
 }
 
-void HarmonicTableOsc::linkEffects (float amount) noexcept
+inline void HarmonicTableOsc::linkEffects (float amount) noexcept
 {
     // The harmonic filter always acts before the oscillator's FX. The effects take the
     // amount at each rebuild: they may serve other voices' oscillators in between.
@@ -769,7 +769,7 @@ struct HarmonicTableOsc::LanedRun
 };
 
 template <int mode>
-void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
+inline void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
 {
     const int n = run.samples;
     phaseOffset.fill (run.offset, n);
