@@ -78,7 +78,7 @@ static void voiceModulatorsPerSample (benchmark::State& state)
                 if (curve)
                 {
                     zarvo::readMsegPoints (pointBytes, sizeof (pointBytes), points);
-                    mseg.setPoints (points);
+                    mseg.setPoints (points, 0);     // as the voice hands them over, unchanged
                     mseg.setSync (true);
                     mseg.setSyncIndex (9);
                     mseg.setSmooth (0.2f);

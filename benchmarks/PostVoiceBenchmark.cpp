@@ -38,10 +38,10 @@ constexpr int subBlock = 32;
 /** A prepared plug-in with every effect, the glitch (all rows) and both master switches on. */
 struct EngineWithEverythingOn
 {
-    EngineWithEverythingOn()
+    explicit EngineWithEverythingOn (double rate = 44100.0)
     {
         plugin.reset (createPluginFilter());
-        plugin->prepareToPlay (44100.0, 512);
+        plugin->prepareToPlay (rate, 512);
         engine = dynamic_cast<zarvo::Processor*> (dynamic_cast<zarvo::JuceProcessorWrapper&> (*plugin).getEngine());
         namespace Param = zarvo::Param;
         // Every insert effect, the glitch with all six rows and both master switches.
@@ -178,13 +178,29 @@ double bytesHeldBy (Prepare&& prepare)
     prepare (object);
     return (double) (sizeof (T) + heapBytesInUse() - before);
 }
+
+/** A note played for a second through the plug-in in 512-sample host blocks. */
+void playNoteForASecond (juce::AudioProcessor& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    for (int done = 0; done < (int) plugin.getSampleRate(); done += 512)
+    {
+        plugin.processBlock (buffer, midi);
+        midi.clear();
+    }
+}
 } // namespace
 
 // Memory per instance of what runs after the voices (counters in bytes, prepared at
-// 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in for scale: its heap
-// and the resident memory a further instance adds.
+// 44.1 kHz with 512-sample host blocks), and of a whole prepared plug-in at the rate given
+// for scale: its heap, and the resident memory a further instance adds once it has played a
+// note for a second (the freed heap handed back to the system first, so that the instances
+// fill new pages).
 static void memoryAfterVoices (benchmark::State& state)
 {
+    const auto rate = (double) state.range (0);
     double masterTone = 0, glitch = 0, distortion = 0, loFi = 0, equalizer = 0, compressor = 0, plugin = 0, resident = 0;
     for (auto _ : state)
     {
@@ -197,20 +213,21 @@ static void memoryAfterVoices (benchmark::State& state)
 
         // A further instance: the process-wide FFT plans and tables the first one makes stay.
         {
-            EngineWithEverythingOn first;
+            EngineWithEverythingOn first (rate);
+            playNoteForASecond (*first.plugin);
         }
         const auto before = heapBytesInUse();
         {
-            EngineWithEverythingOn instance;
+            EngineWithEverythingOn instance (rate);
             plugin = (double) (heapBytesInUse() - before);
         }
 
-        // What each further instance adds in memory pages, the freed heap handed back to
-        // the system first so that the instances fill new pages.
         malloc_trim (0);
         const auto residentBefore = residentBytes();
         {
-            EngineWithEverythingOn a, b, c, d;
+            EngineWithEverythingOn a (rate), b (rate), c (rate), d (rate);
+            for (auto* instance : { &a, &b, &c, &d })
+                playNoteForASecond (*instance->plugin);
             resident = (double) (residentBytes() - residentBefore) / 4.0;
         }
     }
@@ -223,4 +240,4 @@ static void memoryAfterVoices (benchmark::State& state)
     state.counters["wholePlugin"] = plugin;
     state.counters["wholePluginResident"] = resident;
 }
-BENCHMARK (memoryAfterVoices)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (memoryAfterVoices)->Arg (44100)->Arg (96000)->Iterations (1)->Unit (benchmark::kMillisecond);

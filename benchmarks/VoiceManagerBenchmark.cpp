@@ -1,5 +1,4 @@
 #include "core/JuceProcessorWrapper.h"
-#include "dsp/FftwLibrary.h"
 #include "engine/CVoice.h"
 #include "engine/SharedHarmonicTable.h"
 #include "plugin/Processor.h"
@@ -91,10 +90,11 @@ void fullPatchVoices (benchmark::State& state)
 
     const int n = (int) state.range (0);
     ParameterReadCache sharedReads (engine); // as the voice manager hands to its voices
+    zarvo::VoiceShare share;
     std::vector<std::unique_ptr<CVoice>> voices;
     for (int v = 0; v < n; ++v)
     {
-        voices.push_back (std::make_unique<CVoice> (engine, engine.getModMatrix(), sharedReads));
+        voices.push_back (std::make_unique<CVoice> (engine, engine.getModMatrix(), sharedReads, share));
         voices.back()->setFilterSampleRate ((float) rate);
         voices.back()->setTables (waves, subs, &filter.getActive(), nullptr);
         voices.back()->start (36 + v % 48, 0.8f, false, 1.0f / (float) (v + 2));
@@ -209,33 +209,38 @@ void firstNoteBurst (benchmark::State& state)
 }
 BENCHMARK (firstNoteBurst)->UseManualTime()->Unit (benchmark::kMillisecond);
 
-// Memory per voice: heap in use for one voice (its oscillators, filters and FFT plans),
-// measured around making 16 of them.
+// Memory per voice at the rate given: the heap one voice holds (its oscillators, filters and
+// comb lines), measured around making 16 of them as the voice manager makes them, sharing
+// their reads and the parts no voice keeps between its sub-blocks; and the heap those shared
+// parts hold once per instance.
 void voiceMemory (benchmark::State& state)
 {
+    const auto voiceRate = (float) state.range (0);
     Instance instance;
+    ParameterReadCache sharedReads (*instance.engine);
     std::vector<std::unique_ptr<CVoice>> voices;
     voices.reserve (16);
-    double perVoice = 0.0;
+    double perVoice = 0.0, share = 0.0;
     for (auto _ : state)
     {
         voices.clear();
+        const auto shareBefore = mallinfo2().uordblks;
+        auto voiceShare = std::make_unique<VoiceShare>();
+        share = (double) (mallinfo2().uordblks - shareBefore);
+
         const auto before = mallinfo2().uordblks;
         for (int v = 0; v < 16; ++v)
-            voices.push_back (std::make_unique<CVoice> (*instance.engine, instance.engine->getModMatrix()));
+        {
+            voices.push_back (std::make_unique<CVoice> (*instance.engine, instance.engine->getModMatrix(), sharedReads, *voiceShare));
+            voices.back()->setFilterSampleRate (voiceRate);
+        }
         perVoice = (double) (mallinfo2().uordblks - before) / 16.0;
+        voices.clear();
     }
     state.counters["bytesPerVoice"] = perVoice;
     state.counters["sizeofVoice"] = (double) sizeof (CVoice);
-
-    // Of which the FFT buffers the three oscillators and their subs share (256-point
-    // inverse; the plan itself is the process's).
-    std::vector<std::unique_ptr<FftPlan>> plans;
-    const auto before = mallinfo2().uordblks;
-    for (int p = 0; p < 16; ++p)
-        plans.push_back (std::make_unique<FftPlan> (256, FftPlan::Direction::inverse));
-    state.counters["fftPlanBytesPerVoice"] = (double) (mallinfo2().uordblks - before) / 16.0;
+    state.counters["sharedBytesPerInstance"] = share;
 }
-BENCHMARK (voiceMemory)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (voiceMemory)->Arg (44100)->Arg (96000)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 } // namespace

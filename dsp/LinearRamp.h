@@ -58,8 +58,10 @@ struct LinearRamp
         return ! first && value + (target - value) / (float) (numSamples > 0 ? numSamples : 1) == value;
     }
 
-    /** count values of next() into out (a settled ramp steps once and repeats that value). */
-    void fill (float* out, int count) noexcept
+    /** count values of next() into out (a settled ramp steps once and repeats that value).
+        Always inlined: the oscillators' block render fills three ramps per run, and a call
+        there costs more than the fill. */
+    [[gnu::always_inline]] void fill (float* out, int count) noexcept
     {
         if (count <= 0)
             return;

@@ -3,7 +3,6 @@
 #include "engine/ModulatorTiming.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace zarvo
 {
@@ -64,12 +63,18 @@ float CMseg::tensionFromKnob (float knob) noexcept
     return x < 0.0f ? (x - 1.0f) * 0.5f : x - 0.5f;
 }
 
+void CMseg::setPoints (const MsegPoints& points, uint32_t changeCount) noexcept
+{
+    if (pointsCounted && changeCount == pointsChangeCount)
+        return;
+    setPoints (points);
+    pointsChangeCount = changeCount;
+    pointsCounted = true;
+}
+
 void CMseg::setPoints (const MsegPoints& points) noexcept
 {
-    // The voice hands the points over every sub-block; they rarely change.
-    if (std::memcmp (&points, &lastPoints, sizeof (points)) == 0)
-        return;
-    lastPoints = points;
+    pointsCounted = false;
     playTimesValid = false;
 
     numUsedPoints = 0;

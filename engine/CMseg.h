@@ -4,6 +4,7 @@
 #include "engine/MsegSlotControls.h"
 
 #include <array>
+#include <cstdint>
 
 namespace zarvo
 {
@@ -43,6 +44,9 @@ public:
         times are kept in order (a time below the one before is raised to it) and within
         0..16, levels within 0..1 and curves within -1..1 (not a number gives 0). */
     void setPoints (const MsegPoints& points) noexcept;
+    /** The same, skipped when changeCount is the count of the last call: the voice hands the
+        points over every sub-block, with a count that moves whenever they change. */
+    void setPoints (const MsegPoints& points, uint32_t changeCount) noexcept;
 
     /** Once per sub-block, after the controls: loop length, increment, the "Mono Sync"
         realignment, the current segment, the smoother. Does nothing while off. */
@@ -109,8 +113,9 @@ private:
     std::array<float, kMaxMsegPoints> playTimes;
     bool playTimesValid = false;
     float playTimesShuffle = 0.0f;
-    // The points as last handed over (before their checks), to skip the work when unchanged.
-    MsegPoints lastPoints;
+    // The change count of the points last handed over, to skip the work when unchanged.
+    uint32_t pointsChangeCount = 0;
+    bool pointsCounted = false;
 };
 
 } // namespace zarvo

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zarvo
 {
@@ -49,23 +50,37 @@ float decibelsToGain (float dB) noexcept
 }
 } // namespace
 
+static_assert (CVoice::numOscillators == 3 && VoiceShare::numOscillators == 3, "one initialiser per oscillator below");
+
+MsegBlockReads::MsegBlockReads()
+{
+    points.fill (defaultMsegPoints());
+    steps.fill (defaultStepRow());
+}
+
+VoiceShare::VoiceShare()
+    : oscillators { OscillatorSlotShare (waveBuild), OscillatorSlotShare (waveBuild), OscillatorSlotShare (waveBuild) }
+{
+}
+
 CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix)
-    : CVoice (owner, matrix, nullptr)
+    : CVoice (owner, matrix, nullptr, nullptr)
 {
 }
 
-CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache& sharedReads)
-    : CVoice (owner, matrix, &sharedReads)
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache& sharedReads, VoiceShare& voiceShare)
+    : CVoice (owner, matrix, &sharedReads, &voiceShare)
 {
 }
 
-static_assert (CVoice::numOscillators == 3, "one initialiser per oscillator below");
-
-CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache* sharedReads)
+CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache* sharedReads, VoiceShare* voiceShare)
     : processor (owner),
       modMatrix (matrix),
       params (owner, sharedReads),
-      oscillators { HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers), HarmonicTableOsc (&fftBuffers) }
+      ownShare (voiceShare == nullptr ? std::make_unique<VoiceShare>() : nullptr),
+      share (voiceShare != nullptr ? *voiceShare : *ownShare),
+      oscillators { HarmonicTableOsc (&share.oscillators[0]), HarmonicTableOsc (&share.oscillators[1]),
+                    HarmonicTableOsc (&share.oscillators[2]) }
 {
     static_assert (std::tuple_size_v<decltype (sends)> == 2 * filter2Sends, "one send per oscillator and the noise, per filter");
     pressureSmoother.active = true;
@@ -76,8 +91,6 @@ CVoice::CVoice (BaseProcessor& owner, ModMatrix& matrix, ParameterReadCache* sha
     for (int32_t type : { Block::mseg1Points, Block::mseg2Points, Block::mseg1Steps, Block::mseg2Steps })
         if (type < processor.getNumDataBlocks())
             processor.getDataBlock (type)->keepSharedCopy();
-    msegPoints.fill (defaultMsegPoints());
-    stepRows.fill (defaultStepRow());
 }
 
 CVoice::~CVoice() = default;
@@ -286,14 +299,23 @@ void CVoice::readMsegBlocks (int slot) noexcept
 {
     // A read that meets a write under way keeps the copy of the last read: the next
     // sub-block tries again, and the audio thread never waits.
+    auto& reads = share.msegBlocks;
+    const auto s = (size_t) slot;
     unsigned char bytes[msegBlockLayout::pointBlockSize];
     size_t size = 0;
     if (auto* block = processor.getDataBlock (Block::mseg1Points + slot);
         block != nullptr && block->tryReadSharedCopy (bytes, sizeof (bytes), size))
-        readMsegPoints (bytes, size, msegPoints[(size_t) slot]);
+    {
+        MsegPoints points = reads.points[s];
+        if (readMsegPoints (bytes, size, points) && std::memcmp (&points, &reads.points[s], sizeof (points)) != 0)
+        {
+            reads.points[s] = points;
+            ++reads.pointChanges[s];
+        }
+    }
     if (auto* block = processor.getDataBlock (Block::mseg1Steps + slot);
         block != nullptr && block->tryReadSharedCopy (bytes, sizeof (bytes), size))
-        readStepRow (bytes, size, stepRows[(size_t) slot]);
+        readStepRow (bytes, size, reads.steps[s]);
 }
 
 void CVoice::updateTempoModulators (int n) noexcept
@@ -348,8 +370,9 @@ void CVoice::updateMsegSlots() noexcept
             continue;
 
         readMsegBlocks (s);
-        mseg.setPoints (msegPoints[(size_t) s]);
-        steps.setSteps (stepRows[(size_t) s]);
+        const auto& reads = share.msegBlocks;
+        mseg.setPoints (reads.points[(size_t) s], reads.pointChanges[(size_t) s]);
+        steps.setSteps (reads.steps[(size_t) s]);
 
         const auto& read = msegReads[(size_t) s].get (params, &VoiceMsegSettings::read, s);
         mseg.setTrigger (read.trigger);

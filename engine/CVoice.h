@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace zarvo
@@ -29,6 +30,32 @@ namespace zarvo
 class BaseProcessor;
 class HarmonicTable;
 class ModMatrix;
+
+/** The last curve and step row read from each MSEG slot's blocks (kept while a block is
+    being written), with a count per curve that moves whenever a read brings another one. */
+struct MsegBlockReads
+{
+    MsegBlockReads();
+
+    std::array<MsegPoints, 2> points;
+    std::array<StepRow, 2> steps;
+    std::array<uint32_t, 2> pointChanges {};
+};
+
+/** What the voices of an instance share, since the audio thread renders them one after
+    another and none keeps it between its sub-blocks: the scratch the oscillators build their
+    waves in, what each oscillator slot shares (see OscillatorSlotShare) and the MSEG slots'
+    last reads. Made off the audio thread; outlives the voices. */
+struct VoiceShare
+{
+    static constexpr int numOscillators = 3;
+
+    VoiceShare();
+
+    WaveBuildScratch waveBuild;
+    std::array<OscillatorSlotShare, numOscillators> oscillators;
+    MsegBlockReads msegBlocks;
+};
 
 /** One note of the synthesizer: three wavetable oscillators and the noise oscillator, the
     harmonic filter they share, two voice filters, three envelopes, three fade-ins and the
@@ -40,9 +67,9 @@ class ModMatrix;
     parameter with that modulation) and adds the sub-block's samples onto the mix with
     renderAdding until isFinished.
 
-    Everything is built at construction (the oscillators with one set of FFT buffers they
-    share, the filters' comb lines at 44.1 kHz); the filters' rate changes only through setFilterSampleRate, off the
-    audio thread. start, updateBlock, render and the rest run on the audio thread and never
+    Everything is built at construction (the filters' comb lines at 44.1 kHz; what no voice
+    keeps between its sub-blocks lies in the VoiceShare of the instance); the filters' rate
+    changes only through setFilterSampleRate, off the audio thread. start, updateBlock, render and the rest run on the audio thread and never
     allocate, lock or wait. */
 class CVoice
 {
@@ -60,10 +87,11 @@ public:
     static constexpr int stepPositionSlot = 5;
     static constexpr int firstPhaseSlot = 7;
 
+    /** A voice on its own, with a share of its own. */
     CVoice (BaseProcessor& processor, ModMatrix& modMatrix);
-    /** A voice of a set that shares its parameter reads (see ParameterReadCache); the cache
-        must outlive the voice. */
-    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache& sharedReads);
+    /** A voice of a set that shares its parameter reads (see ParameterReadCache) and the
+        parts in share; both must outlive the voice. */
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache& sharedReads, VoiceShare& share);
     ~CVoice();
 
     //==============================================================================
@@ -162,7 +190,7 @@ public:
     enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };
 
 private:
-    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache* sharedReads);
+    CVoice (BaseProcessor& processor, ModMatrix& modMatrix, ParameterReadCache* sharedReads, VoiceShare* share);
 
     // The sub-block's update, step by step, in the order updateBlock takes them.
     /** The voice's modulation sources, before any parameter is read. */
@@ -208,8 +236,8 @@ private:
     /** Legato handover of their positions and outputs. */
     void copyTempoModulatorState (const CVoice& other) noexcept;
 
-    /** Slot s's curve and step row from their blocks, when a read succeeds without waiting
-        (else the copies of the last read stay). */
+    /** Slot s's curve and step row from their blocks into the share, when a read succeeds
+        without waiting (else the copies of the last read stay). */
     void readMsegBlocks (int slot) noexcept;
 
     /** Sources 4 to 8 (LFOs, vibrato, MSEG slots) from the modulator outputs. */
@@ -256,6 +284,8 @@ private:
     BaseProcessor& processor;
     ModMatrix& modMatrix;
     ParameterReader params;
+    std::unique_ptr<VoiceShare> ownShare;       // only for a voice on its own
+    VoiceShare& share;
 
     // What the update read from the parameters, part by part, kept while no parameter moves.
     KeptReads<VoiceSourceSettings> sourceReads;
@@ -282,9 +312,6 @@ private:
     CGateRamp gateRamp;
     std::array<CEnvelope, 3> envelopes {};      // amp, Env 1, Env 2
 
-    // The six oscillators (three and their subs) build their waves one at a time: in one
-    // set of transform buffers.
-    FftPlan fftBuffers { HarmonicOsc::tableSize, FftPlan::Direction::inverse };
     std::array<HarmonicTableOsc, numOscillators> oscillators;
     NoiseSampleOsc noise;
     CHarmonicFilter harmonicFilter;
@@ -306,9 +333,6 @@ private:
     std::array<CLfo, 2> lfos {};
     std::array<CMseg, 2> msegs {};
     std::array<CStepModulator, 2> stepModulators {};
-    // The last curve and step row read from the blocks (kept while a block is being written).
-    std::array<MsegPoints, 2> msegPoints {};
-    std::array<StepRow, 2> stepRows {};
 
     // The tempo modulators' last outputs, and what they are told.
     std::array<float, 2> lfoOutput {}, msegOutput {};

@@ -54,7 +54,7 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
       stealing (stealingSwitch),
       sharedReads (p),
       params (p),
-      pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, sharedReads); }),
+      pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, sharedReads, voiceShare); }),
       wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames) },

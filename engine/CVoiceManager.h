@@ -117,6 +117,7 @@ private:
     ModMatrix& modMatrix;
     const std::atomic<bool>& stealing;
     ParameterReadCache sharedReads; // shared by every voice of the pool
+    VoiceShare voiceShare;          // likewise
     ParameterReader params;
 
     Pool pool;

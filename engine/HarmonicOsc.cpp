@@ -49,9 +49,12 @@ const SigmaFactors& sigmaFactors()
 }
 } // namespace
 
-HarmonicOsc::HarmonicOsc (FftPlan* sharedFft)
-    : ownFft (sharedFft == nullptr ? std::make_unique<FftPlan> (tableSize, FftPlan::Direction::inverse) : nullptr),
-      fft (sharedFft != nullptr ? sharedFft : ownFft.get())
+WaveBuildScratch::WaveBuildScratch() : fft (HarmonicOsc::tableSize, FftPlan::Direction::inverse) {}
+
+HarmonicOsc::HarmonicOsc (WaveBuildShare* share)
+    : ownScratch (share == nullptr ? std::make_unique<WaveBuildScratch>() : nullptr),
+      ownShare (share == nullptr ? std::make_unique<WaveBuildShare> (*ownScratch) : nullptr),
+      build (share != nullptr ? *share : *ownShare)
 {
     sigmaFactors();                                 // built here, never on the audio thread
     setSampleRate (kDefaultSampleRate);
@@ -104,7 +107,14 @@ float HarmonicOsc::effectGain() const noexcept
 void HarmonicOsc::renderTable() noexcept
 {
     previousIsCurrent = false;
-    fillHarmonics (harmonicMagnitudes.data(), harmonicPhases.data());
+
+    // The harmonics a subclass leaves unwritten (a morph without a table) are silent, not
+    // those of whichever oscillator built in the scratch before.
+    auto& magnitudes = build.scratch.magnitudes;
+    auto& phases = build.scratch.phases;
+    magnitudes.fill (0.0f);
+    phases.fill (0.0f);
+    fillHarmonics (magnitudes.data(), phases.data());
 
     const int N = harmonicsInUse;
 
@@ -112,6 +122,7 @@ void HarmonicOsc::renderTable() noexcept
     {
         if (auto* effect = effects[(size_t) e])
         {
+            effect->amount = effectAmount;
             effect->prepare();
             effect->pitch = effectPitch;
         }
@@ -121,7 +132,6 @@ void HarmonicOsc::renderTable() noexcept
     // order, after the effects before it, as one harmonic at a time through all would).
     // Harmonic numbers 1 .. N + 1 take part; the sigma factor is 0 at N and slightly
     // negative at N + 1.
-    std::array<float, maxHarmonics> magnitudes = harmonicMagnitudes, phases = harmonicPhases;
     const int taking = std::min (N + 1, maxHarmonics);
     for (int e = 0; e < numEffects; ++e)
         if (auto* effect = effects[(size_t) e])
@@ -142,7 +152,7 @@ void HarmonicOsc::renderTable() noexcept
             m = 0.0f;
     };
 
-    renderSpectrumToWave (*fft, maxHarmonics, harmonicAt, effectGain(), table.data(), &rotations);
+    renderSpectrumToWave (build.scratch.fft, maxHarmonics, harmonicAt, effectGain(), table.data(), &build.rotations);
     table[tableSize] = table[0];
 }
 

@@ -11,6 +11,32 @@
 namespace zarvo
 {
 
+/** What a wave build uses only while it runs: the transform with its buffers, and the
+    harmonics on their way through the effects. Oscillators that never build at the same time
+    share one: those of an instance, whose voices render one after another on the audio
+    thread. Made off the audio thread (the transform looks its plan up under the planner
+    lock). */
+struct WaveBuildScratch
+{
+    static constexpr int maxHarmonics = 128;
+
+    WaveBuildScratch();
+
+    FftPlan fft;
+    std::array<float, maxHarmonics> magnitudes {}, phases {};
+};
+
+/** Where oscillators build their waves: the scratch, and the rotations of the phases they
+    last saw. Oscillators that read the same tables (one slot of every voice of an instance)
+    share one, so that a phase one of them has met is there for the others. */
+struct WaveBuildShare
+{
+    explicit WaveBuildShare (WaveBuildScratch& buildScratch) noexcept : scratch (buildScratch) {}
+
+    WaveBuildScratch& scratch;
+    HarmonicRotations<WaveBuildScratch::maxHarmonics> rotations;
+};
+
 /** The additive core under every oscillator of a voice. A subclass supplies up to 128
     harmonics (magnitude and phase); a chain of spectral effects may change them; one inverse
     FFT turns them into a 256-sample single cycle that is read back at any phase with linear
@@ -26,14 +52,13 @@ namespace zarvo
 class HarmonicOsc
 {
 public:
-    static constexpr int maxHarmonics = 128;
+    static constexpr int maxHarmonics = WaveBuildScratch::maxHarmonics;
     static constexpr int tableSize = 256;
     static constexpr int maxEffects = 16;
 
-    /** sharedFft: the transform whose buffers the wave is built in, shared by oscillators
-        that never build at once (those of one voice) and outliving them; null for one of
-        this oscillator's own. */
-    explicit HarmonicOsc (FftPlan* sharedFft = nullptr);
+    /** share: where the waves are built, shared with oscillators that never build at the
+        same time and outliving this one; null for a place of this oscillator's own. */
+    explicit HarmonicOsc (WaveBuildShare* share = nullptr);
 
     /** Writes 128 magnitudes and 128 phases (cycles) for harmonic numbers 1 to 128. */
     virtual void fillHarmonics (float* magnitudes, float* phases) = 0;
@@ -148,6 +173,9 @@ public:
     void clearEffects() noexcept { numEffects = 0; }
     int getNumEffects() const noexcept { return numEffects; }
 
+    /** What the effects are prepared with at each rebuild: the oscillator's FX amount and
+        pitch (the effects may serve other oscillators between rebuilds). */
+    float effectAmount = 0.0f;
     float effectPitch = 0.0f;
 
     // Read access for owners, displays and tests. A table holds tableSize + 1 samples, the
@@ -176,16 +204,14 @@ private:
     float sampleRate = kDefaultSampleRate;
     int harmonicsInUse = maxHarmonics;
 
-    std::unique_ptr<FftPlan> ownFft;    // only when none is shared
-    FftPlan* fft;                       // the process's plan, with buffers of ours or shared
-    HarmonicRotations<maxHarmonics> rotations;
+    std::unique_ptr<WaveBuildScratch> ownScratch;   // only when no place is shared
+    std::unique_ptr<WaveBuildShare> ownShare;
+    WaveBuildShare& build;
 
     // One sample past the cycle repeats its first, so that a read's two neighbours lie side
     // by side for every index (the laned reads load them as one pair).
     std::array<float, tableSize + 1> table {};
     std::array<float, tableSize + 1> previousTable {};
-    std::array<float, maxHarmonics> harmonicMagnitudes {};
-    std::array<float, maxHarmonics> harmonicPhases {};
 
     float crossfade = 1.0f;
     float crossfadeStep = 0.0f;

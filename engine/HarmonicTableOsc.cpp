@@ -187,19 +187,20 @@ inline __m128 advanceLanes (__m128 phase, __m128 step) noexcept
     return _mm_load_ps (phases);
 }
 
-std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
+/** The effect of a mode that the oscillators of a slot share (see OscillatorSlotShare). */
+std::unique_ptr<ISpectralEffect> makeSharedSpectralEffect (OscFxMode mode)
 {
     switch (mode)
     {
         case OscFxMode::phaser:       return std::make_unique<CSEPhasor>();
         case OscFxMode::screamer:     return std::make_unique<CSEScream>();
-        case OscFxMode::wah:          return std::make_unique<CSEWah>();
-        case OscFxMode::notch:        return std::make_unique<CSENotch>();
         case OscFxMode::shift:        return std::make_unique<CSEShift>();
         case OscFxMode::comb:         return std::make_unique<CSEComb>();
         case OscFxMode::octaves:      return std::make_unique<CSEHoover>();
         case OscFxMode::primes:       return std::make_unique<CSEPrimes>();
         case OscFxMode::fm:           return std::make_unique<CSENull>();
+        case OscFxMode::wah:
+        case OscFxMode::notch:
         case OscFxMode::ringMod:
         case OscFxMode::sync:
         case OscFxMode::windowedSync:
@@ -209,17 +210,40 @@ std::unique_ptr<ISpectralEffect> makeSpectralEffect (OscFxMode mode)
 }
 } // namespace
 
-HarmonicTableOsc::HarmonicTableOsc (FftPlan* sharedFft)
-    : MorphOsc (sharedFft), subOsc (sharedFft)
+OscillatorSlotShare::OscillatorSlotShare (WaveBuildScratch& scratch) : wave (scratch), sub (scratch)
 {
     for (int mode = 0; mode < kNumOscFxModes; ++mode)
-        spectralEffects[(size_t) mode] = makeSpectralEffect ((OscFxMode) mode);
+        effects[(size_t) mode] = makeSharedSpectralEffect ((OscFxMode) mode);
+}
 
+OscillatorSlotShare::~OscillatorSlotShare() = default;
+
+SlotShareOf::SlotShareOf (OscillatorSlotShare* given)
+    : ownScratch (given == nullptr ? std::make_unique<WaveBuildScratch>() : nullptr),
+      ownShare (given == nullptr ? std::make_unique<OscillatorSlotShare> (*ownScratch) : nullptr),
+      share (given != nullptr ? *given : *ownShare)
+{
+}
+
+SlotShareOf::~SlotShareOf() = default;
+
+HarmonicTableOsc::HarmonicTableOsc (OscillatorSlotShare* slotShare)
+    : SlotShareOf (slotShare), MorphOsc (&share.wave), subOsc (&share.sub)
+{
     // Touched here so that no table is first read on the audio thread.
     syncStep = SyncStepTable::get();
 }
 
 HarmonicTableOsc::~HarmonicTableOsc() = default;
+
+ISpectralEffect* HarmonicTableOsc::getSpectralEffect (OscFxMode mode) noexcept
+{
+    if (mode == OscFxMode::wah)
+        return &wah;
+    if (mode == OscFxMode::notch)
+        return &notch;
+    return isOscFxMode ((int) mode) ? share.effects[(size_t) mode].get() : nullptr;
+}
 
 float HarmonicTableOsc::unisonGainFor (int count) noexcept
 {
@@ -318,10 +342,18 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
         subOsc.setFrequency (n, baseHertz * 0.5f);
     }
 
-    // The harmonic filter always acts before the oscillator's FX.
     const float amount = unitValue (fxAmount);
     blockFxMode = isOscFxMode (fxMode) ? fxMode : -1;
+    linkEffects (amount);
 
+    // Covers half the distance in one sub-block.
+    fxAmountRamp.setTarget (amount, 2 * n);
+}
+
+inline void HarmonicTableOsc::linkEffects (float amount) noexcept
+{
+    // The harmonic filter always acts before the oscillator's FX. The effects take the
+    // amount at each rebuild: they may serve other voices' oscillators in between.
     clearEffects();
     if (subEnabled)
         subOsc.clearEffects();
@@ -333,19 +365,17 @@ void HarmonicTableOsc::updateBlock (int blockLength) noexcept
             subOsc.addEffect (harmonicFilter);
     }
 
+    effectAmount = amount;
+    subOsc.effectAmount = amount;
     if (blockFxMode >= 0)
     {
-        if (auto* effect = spectralEffects[(size_t) blockFxMode].get())
+        if (auto* effect = getSpectralEffect ((OscFxMode) blockFxMode))
         {
-            effect->amount = amount;
             addEffect (effect);
             if (subEnabled)
                 subOsc.addEffect (effect);
         }
     }
-
-    // Covers half the distance in one sub-block.
-    fxAmountRamp.setTarget (amount, 2 * n);
 }
 
 template <int mode>
@@ -528,8 +558,45 @@ inline void HarmonicTableOsc::renderOne (float e, float s, const SampleFx& fx, f
 }
 
 //==============================================================================
+/** The unison voices' phases, steps and pans while a block renders (a local of the block's
+    render), in rows padded to whole groups of four: lanes past the count are read (at phase
+    0, step 0, in the middle) but never stored back. */
+struct HarmonicTableOsc::Lanes
+{
+    static constexpr int count = 12;
+
+    alignas (16) std::array<float, count> phase;
+    alignas (16) std::array<float, count> step;
+    alignas (16) std::array<float, count> pan;
+    alignas (16) std::array<float, count> oneMinusPan;
+
+    void takeVoices (int voices, const float* phases, const float* steps, const float* pans) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const bool used = j < voices;
+            phase[(size_t) j] = used ? phases[j] : 0.0f;
+            step[(size_t) j] = used ? steps[j] : 0.0f;
+            pan[(size_t) j] = used ? pans[j] : 0.5f;
+            oneMinusPan[(size_t) j] = 1.0f - pan[(size_t) j];
+        }
+    }
+
+    /** Four voices from voice j0 on, as the groups of the other voices read them. */
+    struct Group
+    {
+        __m128 pan, unpan, step, phase;
+    };
+    Group group (int j0) const noexcept
+    {
+        return { _mm_loadu_ps (pan.data() + j0), _mm_loadu_ps (oneMinusPan.data() + j0),
+                 _mm_loadu_ps (step.data() + j0), _mm_loadu_ps (phase.data() + j0) };
+    }
+    void storePhases (int j0, __m128 phases) noexcept { _mm_storeu_ps (phase.data() + j0, phases); }
+};
+
 template <int mode, int passes>
-void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
+void HarmonicTableOsc::sumOtherVoices (Lanes& lanes, float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
 {
     static_assert (mode == -1 || mode == (int) OscFxMode::fm || mode == (int) OscFxMode::ringMod,
                    "modes that read the wave as it stands");
@@ -541,11 +608,10 @@ void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLe
 
     for (int j0 = 1; j0 < unisonCount; j0 += 4)
     {
-        const int lanes = std::min (4, unisonCount - j0);
-        const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
-        const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
-        const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
-        __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
+        const int laneCount = std::min (4, unisonCount - j0);
+        const Lanes::Group group = lanes.group (j0);
+        const __m128 pan = group.pan, unpan = group.unpan, step = group.step;
+        __m128 phase = group.phase;
 
         for (int p = 0; p < passes; ++p)
         {
@@ -557,7 +623,7 @@ void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLe
 
             // Added in voice order, as one voice after another.
             float l = sumLeft[p], r = sumRight[p];
-            for (int lane = 0; lane < lanes; ++lane)
+            for (int lane = 0; lane < laneCount; ++lane)
             {
                 l += lefts[lane];
                 r += rights[lane];
@@ -565,7 +631,7 @@ void HarmonicTableOsc::sumOtherVoices (float e, const SampleFx& fx, float* sumLe
             sumLeft[p] = l;
             sumRight[p] = r;
         }
-        _mm_storeu_ps (lanePhase.data() + j0, phase);
+        lanes.storePhases (j0, phase);
     }
 }
 
@@ -590,14 +656,8 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
     }
     else
     {
-        for (int j = 0; j < laneCount; ++j)
-        {
-            const bool used = j < unisonCount;
-            lanePhase[(size_t) j] = used ? unisonPhase[(size_t) j] : 0.0f;
-            laneStep[(size_t) j] = used ? unisonStep[(size_t) j] : 0.0f;
-            lanePan[(size_t) j] = used ? unison.pan[(size_t) j] : 0.5f;
-            laneOneMinusPan[(size_t) j] = 1.0f - lanePan[(size_t) j];
-        }
+        Lanes lanes;
+        lanes.takeVoices (unisonCount, unisonPhase.data(), unisonStep.data(), unison.pan.data());
 
         for (int i = 0; i < count;)
         {
@@ -606,7 +666,7 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             const int run = std::min (readsBeforeRebuild (passes * (count - i)) / passes, count - i);
             if (run > 0)
             {
-                renderLanedRun<mode, passes> (left + i, right + i, modOut + i, modIn != nullptr ? modIn + i : nullptr, run);
+                renderLanedRun<mode, passes> (lanes, left + i, right + i, modOut + i, modIn != nullptr ? modIn + i : nullptr, run);
                 i += run;
                 continue;
             }
@@ -617,22 +677,22 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             float m = modIn != nullptr ? modIn[i] : 0.0f;
             if (! std::isfinite (m))
                 m = 0.0f;
-            renderLanedSample<mode, passes> (e, s, sampleFx<mode> (o, m), modOut + i, left[i], right[i]);
+            renderLanedSample<mode, passes> (lanes, e, s, sampleFx<mode> (o, m), modOut + i, left[i], right[i]);
             ++i;
         }
 
         for (int j = 0; j < unisonCount; ++j)
-            unisonPhase[(size_t) j] = lanePhase[(size_t) j];
+            unisonPhase[(size_t) j] = lanes.phase[(size_t) j];
     }
 }
 
 template <int mode, int passes>
-inline float HarmonicTableOsc::readFirstVoice (float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
+inline float HarmonicTableOsc::readFirstVoice (Lanes& lanes, float e, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept
 {
     // Voice 0 first: it drives the clocks, as in sumVoices.
     const float gain = unisonGain * 2.0f;
     const float pan = unison.pan[0];
-    float phase = lanePhase[0];
+    float phase = lanes.phase[0];
     auto read = [this] (float u) { return readSample (u, 0); };
     const float first = readVoice<mode> (phase, 0, e, fx, read);
     const float g0 = gain * first;
@@ -644,7 +704,7 @@ inline float HarmonicTableOsc::readFirstVoice (float e, const SampleFx& fx, floa
         sumLeft[1] += (1.0f - pan) * g1;
         sumRight[1] += pan * g1;
     }
-    lanePhase[0] = phase;
+    lanes.phase[0] = phase;
     return first;
 }
 
@@ -676,12 +736,12 @@ inline void HarmonicTableOsc::finishSample (float s, const float* sumLeft, const
 }
 
 template <int mode, int passes>
-void HarmonicTableOsc::renderLanedSample (float e, float s, const SampleFx& fx, float* modOut, float& left, float& right) noexcept
+void HarmonicTableOsc::renderLanedSample (Lanes& lanes, float e, float s, const SampleFx& fx, float* modOut, float& left, float& right) noexcept
 {
     float sumLeft[2] = { 0.0f, 0.0f };
     float sumRight[2] = { 0.0f, 0.0f };
-    *modOut = readFirstVoice<mode, passes> (e, fx, sumLeft, sumRight);
-    sumOtherVoices<mode, passes> (e, fx, sumLeft, sumRight);
+    *modOut = readFirstVoice<mode, passes> (lanes, e, fx, sumLeft, sumRight);
+    sumOtherVoices<mode, passes> (lanes, e, fx, sumLeft, sumRight);
     finishSample<mode, passes> (s, sumLeft, sumRight, left, right);
 }
 
@@ -709,7 +769,7 @@ struct HarmonicTableOsc::LanedRun
 };
 
 template <int mode>
-void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
+inline void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
 {
     const int n = run.samples;
     phaseOffset.fill (run.offset, n);
@@ -731,13 +791,13 @@ void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
 }
 
 template <int mode, int passes>
-void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut, bool moveSubPhase) noexcept
+void HarmonicTableOsc::readFirstVoiceRun (Lanes& lanes, LanedRun& run, float* modOut, bool moveSubPhase) noexcept
 {
     // The clocks and the phase move read by read, each from the one before; the reads
     // themselves then go four at a time. A sub that only moves its phase on (one step per
     // sample) takes its steps in the same loop, so that the two chains of additions overlap.
-    float phase = lanePhase[0];
-    const float step = laneStep[0];
+    float phase = lanes.phase[0];
+    const float step = lanes.step[0];
     float sub = subPhase;
     for (int i = 0; i < run.samples; ++i)
     {
@@ -757,7 +817,7 @@ void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut, bool mov
         }
         run.otherFade[i] = getCrossfade();
     }
-    lanePhase[0] = phase;
+    lanes.phase[0] = phase;
     subPhase = sub;
     for (int r = run.reads; r % 4 != 0; ++r)
     {
@@ -789,7 +849,7 @@ void HarmonicTableOsc::readFirstVoiceRun (LanedRun& run, float* modOut, bool mov
 }
 
 template <int mode, int passes>
-void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
+void HarmonicTableOsc::addOtherVoicesRun (Lanes& lanes, LanedRun& run) noexcept
 {
     // Each group of four voices reads the whole run; four reads' shares at a time are turned
     // from rows of voices into rows of reads, so that each voice adds onto four sums at once,
@@ -800,11 +860,10 @@ void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
 
     for (int j0 = 1; j0 < unisonCount; j0 += 4)
     {
-        const int lanes = std::min (4, unisonCount - j0);
-        const __m128 pan = _mm_loadu_ps (lanePan.data() + j0);
-        const __m128 unpan = _mm_loadu_ps (laneOneMinusPan.data() + j0);
-        const __m128 step = _mm_loadu_ps (laneStep.data() + j0);
-        __m128 phase = _mm_loadu_ps (lanePhase.data() + j0);
+        const int laneCount = std::min (4, unisonCount - j0);
+        const Lanes::Group group = lanes.group (j0);
+        const __m128 pan = group.pan, unpan = group.unpan, step = group.step;
+        __m128 phase = group.phase;
 
         auto readShares = [&] (int r, __m128& left, __m128& right) {
             const int i = r / passes;
@@ -820,7 +879,7 @@ void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
             _MM_TRANSPOSE4_PS (lefts[0], lefts[1], lefts[2], lefts[3]);
             _MM_TRANSPOSE4_PS (rights[0], rights[1], rights[2], rights[3]);
             __m128 l = _mm_load_ps (run.left + r0), r = _mm_load_ps (run.right + r0);
-            for (int v = 0; v < lanes; ++v)
+            for (int v = 0; v < laneCount; ++v)
             {
                 l = _mm_add_ps (l, lefts[v]);
                 r = _mm_add_ps (r, rights[v]);
@@ -848,12 +907,12 @@ void HarmonicTableOsc::addOtherVoicesRun (LanedRun& run) noexcept
             }
             addShares (r0, lefts, rights);
         }
-        _mm_storeu_ps (lanePhase.data() + j0, phase);
+        lanes.storePhases (j0, phase);
     }
 }
 
 template <int mode, int passes>
-void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept
+void HarmonicTableOsc::renderLanedRun (Lanes& lanes, float* left, float* right, float* modOut, const float* modIn, int count) noexcept
 {
     // Within the run the wave stays: voice 0 reads every sample first (noting the fade it
     // leaves), then each group of four voices reads the whole run onto the sums, and the
@@ -869,8 +928,8 @@ void HarmonicTableOsc::renderLanedRun (float* left, float* right, float* modOut,
         // only moves on (with voice 0's reads).
         const bool sumsAreOutput = passes == 1 && ! subEnabled;
         takeRunRamps<mode> (run, modIn != nullptr ? modIn + start : nullptr);
-        readFirstVoiceRun<mode, passes> (run, modOut + start, sumsAreOutput);
-        addOtherVoicesRun<mode, passes> (run);
+        readFirstVoiceRun<mode, passes> (lanes, run, modOut + start, sumsAreOutput);
+        addOtherVoicesRun<mode, passes> (lanes, run);
 
         if (sumsAreOutput)
         {

@@ -7,14 +7,43 @@
 #include "dsp/SameBits.h"
 #include "engine/MorphOsc.h"
 #include "engine/OscFxMode.h"
+#include "engine/SpectralEffects.h"
 #include "engine/UnisonSpread.h"
 
 #include <array>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace zarvo
 {
+
+/** What the oscillators in one slot (OSC 1, 2 or 3) of an instance's voices share, since the
+    voices render one after another: where the oscillator and its sub build their waves, and
+    the spectral effects, which keep nothing of one oscillator from one rebuild to the next
+    (each is prepared with the rebuilding oscillator's amount and pitch). Not the Wah and the
+    Notch: their smoothers stay stopped once they have settled, so each oscillator keeps its
+    own. Made off the audio thread. */
+struct OscillatorSlotShare
+{
+    explicit OscillatorSlotShare (WaveBuildScratch& scratch);
+    ~OscillatorSlotShare();
+
+    WaveBuildShare wave, sub;
+    /** Indexed by OscFxMode: null for the Wah, the Notch and the modes after fm. */
+    std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> effects;
+};
+
+/** The slot share of an oscillator: the one it is given, or one of its own. A base of the
+    oscillator, so that it exists before the oscillator's wave parts are built in it. */
+struct SlotShareOf
+{
+    explicit SlotShareOf (OscillatorSlotShare* given);
+    ~SlotShareOf();
+
+    std::unique_ptr<WaveBuildScratch> ownScratch;
+    std::unique_ptr<OscillatorSlotShare> ownShare;
+    OscillatorSlotShare& share;
+};
 
 /** One oscillator of a voice: a morphing wavetable (MorphOsc) with up to eight detuned,
     panned unison voices sharing one wave, a phase offset, a sub oscillator one octave down,
@@ -35,14 +64,15 @@ namespace zarvo
 
     Audio thread only, except construction and destruction. Nothing allocates after
     construction. */
-class HarmonicTableOsc : public MorphOsc
+class HarmonicTableOsc : private SlotShareOf,
+                         public MorphOsc
 {
 public:
     static constexpr int maxUnison = UnisonSpread::maxVoices;
 
-    /** sharedFft: the transform buffers this oscillator and its sub build their waves in
-        (see HarmonicOsc); null for buffers of their own. */
-    explicit HarmonicTableOsc (FftPlan* sharedFft = nullptr);
+    /** share: what this oscillator shares with the same slot of the instance's other
+        voices, outliving it; null for parts of its own. */
+    explicit HarmonicTableOsc (OscillatorSlotShare* share = nullptr);
     ~HarmonicTableOsc() override;
 
     /** Note start: the host rate (ignored unless finite and positive) for both oscillators,
@@ -103,10 +133,7 @@ public:
     float unisonGain = 1.0f;
 
     /** The spectral effect of an FX mode (null for the per-sample modes after fm). */
-    ISpectralEffect* getSpectralEffect (OscFxMode mode) const noexcept
-    {
-        return spectralEffects[(size_t) mode].get();
-    }
+    ISpectralEffect* getSpectralEffect (OscFxMode mode) noexcept;
 
 private:
     /** What the per-sample FX mode does this sample, the same for every voice. */
@@ -137,8 +164,9 @@ private:
     /** Unison voices 1 .. count - 1 reading the settled wave (or its fade), four at a time,
         their samples' left and right shares added in voice order onto the sums. For the modes
         that read the wave as it stands (none, FM, ring modulation). */
+    struct Lanes;
     template <int mode, int passes>
-    void sumOtherVoices (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+    void sumOtherVoices (Lanes& lanes, float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
 
     /** One output sample in one mode and pass count (what render does after its dispatch). */
     template <int mode, int passes>
@@ -152,24 +180,25 @@ private:
 
     // The block render of the modes that read the wave as it stands (see renderBlock).
     template <int mode, int passes>
-    float readFirstVoice (float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
+    float readFirstVoice (Lanes& lanes, float phaseOffsetValue, const SampleFx& fx, float* sumLeft, float* sumRight) noexcept;
     template <int mode, int passes>
     void finishSample (float subLevelValue, const float* sumLeft, const float* sumRight, float& left, float& right) noexcept;
     template <int mode, int passes>
-    void renderLanedSample (float phaseOffsetValue, float subLevelValue, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
+    void renderLanedSample (Lanes& lanes, float phaseOffsetValue, float subLevelValue, const SampleFx& fx, float* modOut, float& left, float& right) noexcept;
     template <int mode, int passes>
-    void renderLanedRun (float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
+    void renderLanedRun (Lanes& lanes, float* left, float* right, float* modOut, const float* modIn, int count) noexcept;
 
     // The steps of renderLanedRun, over one run of samples.
     struct LanedRun;
     template <int mode>
     void takeRunRamps (LanedRun& run, const float* modIn) noexcept;
     template <int mode, int passes>
-    void readFirstVoiceRun (LanedRun& run, float* modOut, bool moveSubPhase) noexcept;
+    void readFirstVoiceRun (Lanes& lanes, LanedRun& run, float* modOut, bool moveSubPhase) noexcept;
     template <int mode, int passes>
-    void addOtherVoicesRun (LanedRun& run) noexcept;
+    void addOtherVoicesRun (Lanes& lanes, LanedRun& run) noexcept;
 
-    std::array<std::unique_ptr<ISpectralEffect>, kNumOscFxModes> spectralEffects;
+    CSEWah wah;
+    CSENotch notch;
 
     int unisonCount = 1;
     int blockFxMode = -1;           // the mode this sub-block plays, -1 for none
@@ -192,6 +221,10 @@ private:
             return sameBits (detuneOffset.data(), other.detuneOffset.data(), count);
         }
     };
+    /** The effect lists of the oscillator and its sub for this sub-block: the harmonic
+        filter, then the FX of blockFxMode at amount. */
+    void linkEffects (float amount) noexcept;
+
     /** The steps for these inputs, unless they are the last ones worked out. */
     void updateSteps (const StepInputs& inputs) noexcept;
     struct
@@ -200,14 +233,6 @@ private:
         TuningWatch tuning;
         float baseHertz = 0.0f;
     } stepsFrom;
-
-    // The unison voices' phases, steps and pans while a block renders, in rows padded to
-    // whole groups of four (lanes past the count are read but never stored back).
-    static constexpr int laneCount = 12;
-    alignas (16) std::array<float, laneCount> lanePhase {};
-    alignas (16) std::array<float, laneCount> laneStep {};
-    alignas (16) std::array<float, laneCount> lanePan {};
-    alignas (16) std::array<float, laneCount> laneOneMinusPan {};
 
     LinearRamp phaseOffset, subLevel, fxAmountRamp;
 

@@ -17,7 +17,7 @@ class MorphOsc : public HarmonicOsc
 public:
     static constexpr int lastFrame = 15;
 
-    explicit MorphOsc (FftPlan* sharedFft = nullptr) : HarmonicOsc (sharedFft) {}
+    explicit MorphOsc (WaveBuildShare* share = nullptr) : HarmonicOsc (share) {}
 
     /** The 128 harmonics at the morph position. A table of another shape is read within its
         bounds (missing harmonics are 0); with no table nothing is written. Harmonic 128 is

@@ -282,9 +282,9 @@ TEST (CHarmonicFilter, RunsBeforeTheOscillatorEffect)
     f.filter.balance = 0.0f;
     f.filter.makeup = true;
     CSEShift shift;
-    shift.amount = 1.0f / 24.0f;
 
     SpectrumOsc osc (in);
+    osc.effectAmount = 1.0f / 24.0f;
     osc.effectPitch = 60.0f;
     osc.addEffect (&f.filter);
     osc.addEffect (&shift);
@@ -328,7 +328,7 @@ TEST (CHarmonicFilter, ARebuildThroughFilterAndEachEffectAllocatesNothing)
         osc.clearEffects();
         osc.addEffect (&f.filter);
         osc.addEffect (fx);
-        fx->amount = 0.7f;
+        osc.effectAmount = 0.7f;
         osc.renderTable();
     }
     EXPECT_EQ (counter.count(), 0u);

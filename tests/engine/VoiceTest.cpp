@@ -1148,7 +1148,8 @@ TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
     // A voice that shares its reads keeps what it read while nothing moves: a knob of each
     // of its nine parts moved while the note holds reaches the voice in the next sub-block.
     ParameterReadCache cache (*engine);
-    CVoice pooled (*engine, *matrix, cache);
+    VoiceShare share;
+    CVoice pooled (*engine, *matrix, cache, share);
     pooled.setFilterSampleRate (44100.0f);
     setValue (Param::masterTune, 0.0f);
     setValue (Param::fltDrive, 0.0f);
@@ -1258,4 +1259,84 @@ TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
     EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.8f);
     EXPECT_FLOAT_EQ (reads.value (Param::osc1Volume, true), volume->denormalise (0.8f));
     volume->setModulation (nullptr);
+}
+
+TEST_F (VoiceTest, VoicesSharingTheirScratchSoundAsEachAlone)
+{
+    // Two voices of one instance share the parts no voice keeps between its sub-blocks (wave
+    // build scratch, phase rotations, most spectral effects). At different keys and FX
+    // amounts (velocity drives the amounts), through every spectral FX mode in turn with
+    // the subs and the harmonic filter on, each renders bit for bit what it renders alone:
+    // nothing one voice's wave build leaves in the shared parts reaches the other.
+    for (int k = 0; k < 3; ++k)
+    {
+        setValue (Param::osc1Power + k, 1.0f);
+        setValue (Param::osc1Unison + k, 3.0f);
+        setNormalised (Param::osc1SubOsc + k, 0.5f);
+        setValue (Param::osc1PhaseMode + k, 0.0f);     // no random start phases
+        aimSlot (*engine, k, Param::osc1Fx + k, ModSource::velocity, 0, 80.0f);
+    }
+    setValue (Param::harmFilterPower, 1.0f);
+    setNormalised (Param::harmFilterBalance, 0.3f);
+    SharedHarmonicTable filterTable (8192, 1);
+    filterTable.renderFilterResponse (0.3f, 0.2f);
+
+    ParameterReadCache reads (*engine);
+    VoiceShare share;
+    CVoice first (*engine, *matrix, reads, share), second (*engine, *matrix, reads, share);
+    CVoice firstAlone (*engine, *matrix), secondAlone (*engine, *matrix);
+    struct Note
+    {
+        CVoice& shared;
+        CVoice& alone;
+        int key;
+        float velocity;
+    };
+    Note notes[] = { { first, firstAlone, 40, 0.2f }, { second, secondAlone, 71, 0.9f } };
+    for (auto& note : notes)
+        for (CVoice* v : { &note.shared, &note.alone })
+        {
+            v->setFilterSampleRate (44100.0f);
+            v->start (note.key, note.velocity, false, 0.5f);
+        }
+
+    auto run = [&] (std::initializer_list<CVoice*> together, std::vector<std::vector<float>>& outputs) {
+        matrix->update();
+        for (CVoice* v : together)
+            v->updateBlock (subBlock);
+        for (CVoice* v : together)
+        {
+            v->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
+                          { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
+                          &filterTable.getActive(), nullptr);
+            std::vector<float> left (subBlock), right (subBlock);
+            v->renderAdding (left.data(), right.data(), subBlock);
+            left.insert (left.end(), right.begin(), right.end());
+            outputs.push_back (left);
+        }
+    };
+
+    // Each mode over more than one rebuild (2048 samples) and a fade; the oscillators each in
+    // another mode.
+    constexpr int blocksPerMode = 96;
+    constexpr int spectralModes = (int) OscFxMode::primes + 1;
+    float peak = 0.0f;
+    for (int b = 0; b < blocksPerMode * spectralModes; ++b)
+    {
+        if (b % blocksPerMode == 0)
+            for (int k = 0; k < 3; ++k)
+                setValue (Param::osc1FxType + k, (float) ((b / blocksPerMode + 3 * k) % spectralModes));
+
+        std::vector<std::vector<float>> together, alone;
+        run ({ &first, &second }, together);
+        run ({ &firstAlone }, alone);
+        run ({ &secondAlone }, alone);
+        for (size_t v = 0; v < 2; ++v)
+        {
+            ASSERT_EQ (0, std::memcmp (together[v].data(), alone[v].data(), together[v].size() * sizeof (float)))
+                << "voice " << v << ", sub-block " << b;
+            peak = std::max (peak, std::abs (together[v][0]));
+        }
+    }
+    EXPECT_GT (peak, 0.01f);
 }
