@@ -67,8 +67,6 @@ public:
     /** Any thread, lock-free: the shared copy as last published, copied into destination up
         to destinationSize bytes; returns its size (0 without a shared copy). */
     size_t readSharedCopy (void* destination, size_t destinationSize) const noexcept;
-    /** The shared copy's write count (see SequencedBytes::getWriteCount); 0 without one. */
-    uint32_t getSharedCopyWrites() const noexcept { return sharedCopy != nullptr ? sharedCopy->getWriteCount() : 0; }
     /** The audio thread's read of the shared copy: one attempt that never waits. False while
         a write is under way or without a shared copy; else the copy and its size. */
     bool tryReadSharedCopy (void* destination, size_t destinationSize, size_t& contentSize) const noexcept;

@@ -34,10 +34,6 @@ public:
         copied and its size stored in contentSize, false while a write is under way. */
     bool tryRead (void* destination, size_t destinationSize, size_t& contentSize) const noexcept;
 
-    /** Moves with every write (odd while one is under way): a reader that saw the same even
-        count before still holds the current content. Lock-free. */
-    uint32_t getWriteCount() const noexcept { return sequence.load (std::memory_order_acquire); }
-
 private:
     using Word = uint32_t;
 

@@ -87,10 +87,9 @@ CEffectRack::~CEffectRack()
 bool CEffectRack::writtenSettingsHold() const noexcept
 {
     // The effects have what an update would write: the parameter reads and the stored order
-    // (whose writes move the change count) stand, no reset is asked for and no fade is
-    // planned or owed.
-    return settingsWritten.holds (params) && requestedResets.load (std::memory_order_relaxed) == 0
-           && ! fading && resetsAfterFade == 0 && soundingPathKnown && powerSwitchesKnown;
+    // (whose writes move the change count) stand and no fade is planned or owed.
+    return settingsWritten.holds (params) && ! fading && resetsAfterFade == 0 && soundingPathKnown
+           && powerSwitchesKnown;
 }
 
 void CEffectRack::updateFromParameters (int numSamples) noexcept
@@ -114,7 +113,7 @@ void CEffectRack::updateFromParameters (int numSamples) noexcept
 
     // An effect switched off keeps its state while it fades out.
     resetsAfterFade = switched & fadeOut.mask();
-    resetEffects ((requestedResets.exchange (0, std::memory_order_relaxed) | switched) & ~resetsAfterFade);
+    resetEffects (switched & ~resetsAfterFade);
 
     writeEffectSettings();
 
@@ -514,11 +513,6 @@ void CEffectRack::resetForParameter (int parameterIndex) noexcept
         resetsAfterFade = 0;
     }
     resetEffects (kinds);
-}
-
-void CEffectRack::requestResetForParameter (int parameterIndex) noexcept
-{
-    requestedResets.fetch_or (resetMaskFor (parameterIndex), std::memory_order_relaxed);
 }
 
 void CEffectRack::resetEffects (uint32_t kindMask) noexcept

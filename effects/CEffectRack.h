@@ -6,7 +6,6 @@
 #include "effects/IEffect.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -31,9 +30,8 @@ class ReverbSelector;
     sub-block, keeps the chain sorted by the stored order (the effect order block) and runs
     it while "FX Power" is on.
 
-    Resets asked for by other threads (a Power switch changed in the editor) are only
-    marked; the audio thread carries them out at its next sub-block, so no effect is ever
-    cleared while it processes. */
+    Only the audio thread clears an effect: in the sub-block its Power switch (or "FX
+    Power") changes, so no effect is ever cleared while it processes. */
 class CEffectRack
 {
 public:
@@ -51,11 +49,11 @@ public:
     void replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effect);
 
     /** Audio thread, once per sub-block before process: copies the stored order, re-sorts
-        the chain (ties keep their order of the last sub-block), carries out requested
-        resets and those of the switches that changed, writes every effect's settings and
-        tells each effect, in chain order, that its settings are written. Left out while
-        what it wrote last still holds (no parameter read or stored order moved, no reset
-        asked for, no fade planned or owed). Never allocates or waits.
+        the chain (ties keep their order of the last sub-block), resets the effects whose
+        switches changed, writes every effect's settings and tells each effect, in chain
+        order, that its settings are written. Left out while what it wrote last still holds
+        (no parameter read or stored order moved, no fade planned or owed). Never allocates
+        or waits.
 
         When the effects that sound change (a Power switch, "FX Power", or a new order of
         the switched-on effects), the next process cross-fades from the old chain to the new
@@ -73,9 +71,6 @@ public:
         order (and the chain then takes its next order at once, without a fade), a Power
         switch its own effect; any other parameter nothing. */
     void resetForParameter (int parameterIndex) noexcept;
-
-    /** Any thread: the same reset, carried out at the audio thread's next sub-block. */
-    void requestResetForParameter (int parameterIndex) noexcept;
 
     // Fan-outs to every effect in chain order.
     void setSampleRate (float rate);           // processing suspended
@@ -175,7 +170,6 @@ private:
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;
     EffectOrder storedOrder;
-    std::atomic<uint32_t> requestedResets { 0 };
     // The parameter reads behind the settings last written.
     ReadStamp settingsWritten;
     uint32_t lastPowerSwitches = 0;

@@ -57,7 +57,7 @@ struct SlotShareOf
       and while power is on also oversampling, positionTarget, pitch, basePitch, phaseTarget,
       subLevelTarget, subEnabled, harmonicFilter, harmonicTable and subOsc.harmonicTable;
       then updateBlock (only while power is on);
-    - every output sample: render.
+    - every sub-block: renderBlock over its samples.
 
     Settings out of range are limited where they index or divide: an fxMode that names no
     mode means no FX, amounts, positions and levels are limited to 0..1 (not-a-number as 0).
@@ -88,7 +88,10 @@ public:
 
     /** One output sample. modIn is the modulation input (the next oscillator's modOut) for
         FM and ring modulation; modOut receives unison voice 0's sample (first pass when
-        oversampled). While power is off: silence and modOut untouched. */
+        oversampled). While power is off: silence and modOut untouched.
+
+        The voice renders by the block; the tests keep this plain sample-by-sample path as
+        the reference that renderBlock's laned runs must match bit for bit. */
     void render (float* left, float* right, float* modOut, float modIn) noexcept;
 
     /** count output samples, the same as count calls of render: modIn holds each sample's

@@ -482,10 +482,4 @@ void Processor::advanceTick()
     BaseProcessor::advanceTick();
 }
 
-void Processor::restoreFilterLink()
-{
-    filterLink->beginLoad();
-    filterLink->endLoad (true);
-}
-
 } // namespace zarvo

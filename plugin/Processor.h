@@ -83,10 +83,6 @@ public:
     /** Audio thread, once per sub-block: the filter link follows, then the glides step. */
     void advanceTick() override;
 
-    /** As after a load: at the next tick the link follows the "FLT Link" switch, with the
-        filters' current distance as its offsets. */
-    void restoreFilterLink();
-
     /** Whether filter 2 follows filter 1, as of the last tick. */
     bool isFilterLinkOn() const noexcept { return filterLink->isOn(); }
     const LinearRamp& getVolumeRamp() const noexcept { return volumeRamp; }

@@ -197,14 +197,23 @@ TEST_F (EngineTest, FilterLinkKeepsFilter2AtItsOffsetAndShrinksItAtTheLimit)
     EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.6f, 1e-5f);
 }
 
-TEST_F (EngineTest, RestoredLinkTakesTheLoadedDistance)
+TEST_F (EngineTest, LoadedLinkTakesTheLoadedDistance)
 {
     setNormalised (Param::flt1Cutoff, 0.2f);
     setNormalised (Param::flt2Cutoff, 0.5f);
     setNormalised (Param::fltLink, 1.0f);
-    engine->restoreFilterLink(); // as after a load
+    juce::MemoryBlock chunk;
+    engine->getState (chunk);
+
+    // Linked at no distance: filter 1 moving alone to 0.2 would drag filter 2 along.
+    setNormalised (Param::flt1Cutoff, 0.5f);
+    engine->advanceTick();
+    ASSERT_TRUE (engine->isFilterLinkOn());
+
+    engine->setState (chunk.getData(), (int) chunk.getSize());
     engine->advanceTick();
     EXPECT_TRUE (engine->isFilterLinkOn());
+    EXPECT_NEAR (engine->getNormalisedParameter (Param::flt2Cutoff, false, false), 0.5f, 1e-5f);
 
     setNormalised (Param::flt1Cutoff, 0.3f);
     engine->advanceTick();
