@@ -1,5 +1,6 @@
 #include "controls/ModTargetControl.h"
 
+#include "controls/MenuTicks.h"
 #include "controls/UiEnvironment.h"
 #include "core/BaseProcessor.h"
 #include "core/DataBlock.h"
@@ -63,7 +64,7 @@ void ModTargetControl::mouseDown (const juce::MouseEvent&)
     if (menu == nullptr)
         return;
     auto* target = findTarget();
-    tickMenuItem (*menu, target != nullptr ? target->getIndex() + firstParameterId : noTargetId);
+    tickId (*menu, target != nullptr ? target->getIndex() + firstParameterId : noTargetId);
 
     juce::Component::SafePointer<ModTargetControl> self (this);
     showPopupMenuAtMouse (*menu, [self] (int id)
@@ -74,21 +75,6 @@ void ModTargetControl::mouseDown (const juce::MouseEvent&)
 }
 
 //==============================================================================
-bool tickMenuItem (juce::PopupMenu& menu, int id)
-{
-    bool holdsItem = false;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        auto& item = it.getItem();
-        if (item.subMenu != nullptr)
-            item.isTicked = tickMenuItem (*item.subMenu, id);
-        else
-            item.isTicked = item.itemID != 0 && item.itemID == id;
-        holdsItem = holdsItem || item.isTicked;
-    }
-    return holdsItem;
-}
-
 void addModTargetGroupMenu (juce::PopupMenu& parent, const ParameterGroup& group, const ParameterManager& parameters)
 {
     juce::PopupMenu submenu;

@@ -56,8 +56,4 @@ void buildModTargetMenu (juce::PopupMenu& menu, const BaseProcessor& engine);
     then one item per parameter of the group (id = index + 2, its name). */
 void addModTargetGroupMenu (juce::PopupMenu& parent, const ParameterGroup& group, const ParameterManager& parameters);
 
-/** Ticks the item with the id, and every submenu entry leading to it; unticks all others.
-    Returns whether the menu holds the item. */
-bool tickMenuItem (juce::PopupMenu& menu, int id);
-
 } // namespace zarvo

@@ -214,7 +214,7 @@ JuceProcessorWrapper::HostPosition JuceProcessorWrapper::readPlayHead() const
         if (const auto position = host->getPosition())
         {
             if (const auto bpm = position->getBpm())
-                if (const auto t = *bpm; std::isfinite (t) && t > 0.0)
+                if (const auto t = *bpm; isUsableTempo (t))
                     result.tempo = (float) std::clamp (t, slowestTempo, fastestTempo);
             result.playing = position->getIsPlaying();
             if (const auto samples = position->getTimeInSamples())

@@ -2,6 +2,7 @@
 
 #include "dsp/BiquadSectionPair.h"
 
+#include "dsp/DefaultSampleRate.h"
 #include "dsp/MathConstants.h"
 #include "dsp/Sse2.h"
 
@@ -144,7 +145,7 @@ void CBiquad::reset() noexcept
 
 void CBiquad::setup (int newType, int newOrder, float frequency, float q, float gainDb, float sampleRate) noexcept
 {
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0f || ! std::isfinite (frequency)
+    if (! isUsableSampleRate (sampleRate) || ! std::isfinite (frequency)
         || ! std::isfinite (q) || ! std::isfinite (gainDb))
         return;
 

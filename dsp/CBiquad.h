@@ -29,9 +29,8 @@ enum BiquadType
     keeps its poles inside the unit circle (for the peak, also its bandwidth term, which grows
     without bound once the band reaches past half the rate: above 0.3 of the rate a peak keeps
     the width its prototype has there instead of spreading over the band), and the gain to
-    +-96 dB. A
-    design with a rate, frequency, q or gain that is not a number is ignored (the previous
-    one stays). */
+    +-96 dB. A design with an unusable rate (not finite or not above 0), or a frequency, q
+    or gain that is not finite, is ignored (the previous one stays). */
 class CBiquad
 {
 public:

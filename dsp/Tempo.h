@@ -9,10 +9,17 @@ namespace zarvo
     number or not above 0. */
 inline constexpr float kFallbackTempo = 120.0f;
 
-/** The tempo to run at: the given one when it is finite and above 0, else the fallback. */
+/** A tempo that beats can be worked out from: finite and above 0 (a host's reading is
+    checked in double, before it is held to a range and narrowed). */
+inline bool isUsableTempo (double bpm) noexcept
+{
+    return std::isfinite (bpm) && bpm > 0.0;
+}
+
+/** The tempo to run at: the given one when it is usable, else the fallback. */
 inline float usableTempo (float bpm) noexcept
 {
-    return std::isfinite (bpm) && bpm > 0.0f ? bpm : kFallbackTempo;
+    return isUsableTempo (bpm) ? bpm : kFallbackTempo;
 }
 
 } // namespace zarvo

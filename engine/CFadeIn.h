@@ -16,7 +16,7 @@ class CFadeIn
 {
 public:
     /** Sets the rise so that the level reaches 1 after 7 knob^2 + 0.0001 seconds, stepping
-        once per sub-block of numSamples. A rate that is not positive counts as 44.1 kHz. */
+        once per sub-block of numSamples. An unusable rate counts as 44.1 kHz. */
     void setTime (float knob, int numSamples, float sampleRate) noexcept
     {
         // Knobs seldom move: the step (a division) is worked out again only when an input has.
@@ -25,7 +25,7 @@ public:
         lastKnob = knob;
         lastLength = numSamples;
         lastRate = sampleRate;
-        const float rate = sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
+        const float rate = isUsableSampleRate (sampleRate) ? sampleRate : kDefaultSampleRate;
         step = (float) numSamples / ((7.0f * knob * knob + 0.0001f) * rate);
     }
 

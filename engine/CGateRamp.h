@@ -16,10 +16,10 @@ public:
     enum State { attack = 0, release = 1, open = 2, closed = 3 };
 
     /** Opens from 0: in one sample, or over 5 ms with a smooth attack. Also sets the 10 ms
-        fade a later kill uses. A rate that is not positive counts as 44.1 kHz. */
+        fade a later kill uses. An unusable rate counts as 44.1 kHz. */
     void start (float sampleRate, bool smoothAttack) noexcept
     {
-        const float rate = sampleRate > 0.0f ? sampleRate : kDefaultSampleRate;
+        const float rate = isUsableSampleRate (sampleRate) ? sampleRate : kDefaultSampleRate;
         attackStep = smoothAttack ? 1.0f / (0.005f * rate) : 1.0f;
         releaseStep = 1.0f / (0.01f * rate);
         level = 0.0f;

@@ -966,43 +966,31 @@ void CVoice::driveChunkBuses (ChunkSignals& chunk, int n) noexcept
     }
 }
 
-void CVoice::filterChunkBuses (ChunkSignals& chunk, int n) noexcept
+void CVoice::filterChunkBus (int k, const ChunkSignals& chunk, float* busLeft, float* busRight, int n) noexcept
 {
     // A filter of type "off" passes the sample untouched.
-    auto& filter1 = filters[0];
-    if (filter1.isOn() && filter1.getType() != kFilterOff)
+    auto& filter = filters[(size_t) k];
+    if (! filter.isOn() || filter.getType() == kFilterOff)
+        return;
+    if (! filtersHeard)
     {
-        const float* env = filterEnvSource[0] > 0 ? chunk.env2 : chunk.env1;
-        if (filtersHeard)
-        {
-            for (int i = 0; i < n; ++i)
-                filter1.process (env[i], chunk.bus1Left[i], chunk.bus1Right[i]);
-        }
-        else
-        {
-            filter1.skip (n);
-        }
+        filter.skip (n);
+        return;
     }
+    const float* env = filterEnvSource[(size_t) k] > 0 ? chunk.env2 : chunk.env1;
+    for (int i = 0; i < n; ++i)
+        filter.process (env[i], busLeft[i], busRight[i]);
+}
 
+void CVoice::filterChunkBuses (ChunkSignals& chunk, int n) noexcept
+{
+    filterChunkBus (0, chunk, chunk.bus1Left, chunk.bus1Right, n);
     for (int i = 0; i < n; ++i)
     {
         chunk.in2Left[i] = filterInFromF1 * chunk.bus1Left[i] + filterInFromOsc * chunk.bus2Left[i];
         chunk.in2Right[i] = filterInFromF1 * chunk.bus1Right[i] + filterInFromOsc * chunk.bus2Right[i];
     }
-    auto& filter2 = filters[1];
-    if (filter2.isOn() && filter2.getType() != kFilterOff)
-    {
-        const float* env = filterEnvSource[1] > 0 ? chunk.env2 : chunk.env1;
-        if (filtersHeard)
-        {
-            for (int i = 0; i < n; ++i)
-                filter2.process (env[i], chunk.in2Left[i], chunk.in2Right[i]);
-        }
-        else
-        {
-            filter2.skip (n);
-        }
-    }
+    filterChunkBus (1, chunk, chunk.in2Left, chunk.in2Right, n);
 }
 
 } // namespace zarvo

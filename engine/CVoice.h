@@ -265,6 +265,8 @@ private:
     void driveChunkBuses (ChunkSignals& chunk, int n) noexcept;
     /** Filter 1 on its bus; filter 2 on its mix of filter 1 and the second bus. */
     void filterChunkBuses (ChunkSignals& chunk, int n) noexcept;
+    /** Filter k in place on a bus (left alone while the filter is off). */
+    void filterChunkBus (int k, const ChunkSignals& chunk, float* busLeft, float* busRight, int n) noexcept;
     /** Whether the noise and a running LFO both draw random values this sub-block. */
     bool lfosDrawWithNoise() const noexcept;
     /** One sample of both LFOs into lfoOutput, taken between the noise's samples while both
