@@ -1,4 +1,5 @@
 #include "core/DenormalGuard.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CDelay.h"
 #include "effects/ReverbSelector.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 constexpr int blockLength = 4096;  // stereo sample frames per iteration
 
 // Runs an effect over the same signal in 32-sample sub-blocks, under the engine's denormal
@@ -31,10 +32,10 @@ void runInSubBlocks (benchmark::State& state, Effect& effect)
     {
         std::copy (signalLeft.begin(), signalLeft.end(), left.begin());
         std::copy (signalRight.begin(), signalRight.end(), right.begin());
-        for (int i = 0; i < blockLength; i += subBlock)
+        for (int i = 0; i < blockLength; i += kSubBlockSize)
         {
-            effect.parametersUpdated (subBlock);
-            effect.process (left.data() + i, right.data() + i, subBlock);
+            effect.parametersUpdated (kSubBlockSize);
+            effect.process (left.data() + i, right.data() + i, kSubBlockSize);
         }
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());

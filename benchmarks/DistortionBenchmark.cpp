@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "effects/CDistortion.h"
 
 #include <benchmark/benchmark.h>
@@ -12,13 +13,12 @@
 namespace
 {
 using zarvo::CDistortion;
-
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 
 void configure (CDistortion& d, int mode)
 {
     d.setSampleRate (44100.0f);
-    d.setBlockSize (subBlock);
+    d.setBlockSize (kSubBlockSize);
     d.on = true;
     d.mode = mode;
     d.drive = 0.6f;
@@ -46,19 +46,19 @@ static void distortionPerStereoSample (benchmark::State& state)
         toneRight[(size_t) i] = 0.6f * std::sin (0.031f * (float) i);
     }
 
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
     int start = 0;
     for (auto _ : state)
     {
-        std::copy_n (&toneLeft[(size_t) start], subBlock, left.data());
-        std::copy_n (&toneRight[(size_t) start], subBlock, right.data());
-        start = (start + subBlock) % length;
-        d.process (left.data(), right.data(), subBlock);
+        std::copy_n (&toneLeft[(size_t) start], kSubBlockSize, left.data());
+        std::copy_n (&toneRight[(size_t) start], kSubBlockSize, right.data());
+        start = (start + kSubBlockSize) % length;
+        d.process (left.data(), right.data(), kSubBlockSize);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
     state.counters["time_per_stereo_sample"] = benchmark::Counter (
-        (double) state.iterations() * subBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        (double) state.iterations() * kSubBlockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (distortionPerStereoSample)->DenseRange (0, zarvo::kNumDistortionModes - 1)->ArgName ("mode");
 
@@ -77,7 +77,7 @@ static void distortionMemoryPerInstance (benchmark::State& state)
         for (int i = 0; i < instances; ++i)
         {
             kept.push_back (std::make_unique<CDistortion>());
-            kept.back()->setBlockSize (subBlock);
+            kept.back()->setBlockSize (kSubBlockSize);
         }
         bytes = (double) (mallinfo2().uordblks - before) / instances;
         benchmark::DoNotOptimize (kept.data());

@@ -2,6 +2,7 @@
 // stereo sample frames, so the time per item is the time per frame.
 
 #include "core/DenormalGuard.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CCompressor.h"
 #include "effects/CEqualizer.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 constexpr int blockLength = 4096; // stereo sample frames per iteration
 
 template <typename Effect, typename Setup>
@@ -32,8 +33,8 @@ void runEffect (benchmark::State& state, Setup&& setup)
     {
         left = input;
         right = inputRight;
-        for (int start = 0; start < blockLength; start += subBlock)
-            effect.process (left.data() + start, right.data() + start, subBlock);
+        for (int start = 0; start < blockLength; start += kSubBlockSize)
+            effect.process (left.data() + start, right.data() + start, kSubBlockSize);
         benchmark::DoNotOptimize (left.data());
     }
     state.SetItemsProcessed (state.iterations() * blockLength);

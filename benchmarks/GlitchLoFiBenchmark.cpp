@@ -1,4 +1,5 @@
 #include "core/DenormalGuard.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CGlitch.h"
 #include "effects/CLoFi.h"
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 constexpr int blockLength = 4096;           // stereo sample frames per iteration
 
 // Each iteration starts from the same signal (the copy, about 0.1 ns per frame, is timed
@@ -66,8 +67,8 @@ static void loFiPerStereoSample (benchmark::State& state)
     {
         std::copy (signalLeft.begin(), signalLeft.end(), left.begin());
         std::copy (signalRight.begin(), signalRight.end(), right.begin());
-        for (int i = 0; i < blockLength; i += subBlock)
-            loFi.process (left.data() + i, right.data() + i, subBlock);
+        for (int i = 0; i < blockLength; i += kSubBlockSize)
+            loFi.process (left.data() + i, right.data() + i, kSubBlockSize);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
@@ -90,10 +91,10 @@ static void glitchPerStereoSample (benchmark::State& state)
         std::copy (signalLeft.begin(), signalLeft.end(), left.begin());
         std::copy (signalRight.begin(), signalRight.end(), right.begin());
 
-        for (int i = 0; i < blockLength; i += subBlock)
+        for (int i = 0; i < blockLength; i += kSubBlockSize)
         {
             glitch->setTempo (128.0f);
-            glitch->process (left.data() + i, right.data() + i, subBlock);
+            glitch->process (left.data() + i, right.data() + i, kSubBlockSize);
         }
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());

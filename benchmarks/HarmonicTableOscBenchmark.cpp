@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "dsp/SyncStepTable.h"
 #include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicTableOsc.h"
@@ -16,8 +17,7 @@ namespace
 {
 using zarvo::HarmonicTableOsc;
 using zarvo::OscFxMode;
-
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 
 // The tables a voice manager keeps: a wavetable with two different key frames, a sub shape
 // and the harmonic filter's table.
@@ -98,8 +98,8 @@ static void harmonicTableOscPerSample (benchmark::State& state)
         float sum = 0.0f;
         for (int i = 0; i < block; ++i)
         {
-            if (i % subBlock == 0)
-                osc.updateBlock (subBlock);
+            if (i % kSubBlockSize == 0)
+                osc.updateBlock (kSubBlockSize);
             float l, r, m;
             osc.render (&l, &r, &m, 0.1f);
             sum += l + r;
@@ -120,7 +120,7 @@ static void harmonicTableOscRebuild (benchmark::State& state)
     HarmonicTableOsc osc;
     setUp (osc, tables, filter.get(), (int) state.range (0), 1, false, 44100.0f);
     osc.pitch = osc.basePitch = 30.0f;          // every harmonic in use
-    osc.updateBlock (subBlock);
+    osc.updateBlock (kSubBlockSize);
 
     for (auto _ : state)
     {
@@ -159,14 +159,14 @@ static void chordStart (benchmark::State& state)
     float out[2][hostBlock];
     auto renderBlock = [&] {
         std::fill (&out[0][0], &out[0][0] + 2 * hostBlock, 0.0f);
-        for (int start = 0; start < hostBlock; start += subBlock)
+        for (int start = 0; start < hostBlock; start += kSubBlockSize)
         {
             for (auto& voice : pool)
             {
                 for (auto& osc : voice->osc)
                 {
-                    osc.updateBlock (subBlock);
-                    for (int i = start; i < start + subBlock; ++i)
+                    osc.updateBlock (kSubBlockSize);
+                    for (int i = start; i < start + kSubBlockSize; ++i)
                     {
                         float l, r, m;
                         osc.render (&l, &r, &m, 0.0f);

@@ -1,4 +1,5 @@
 #include "core/DenormalGuard.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CChorus.h"
 #include "effects/CFlanger.h"
 #include "effects/CPhaser.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 constexpr int signalLength = 4096;
 
 // The effects as a user would set them: synced at 128 BPM, a fair depth and width, and
@@ -70,22 +71,22 @@ void timeEffect (benchmark::State& state, Effect& effect)
     }
 
     const zarvo::DenormalGuard guard;
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
     int start = 0;
     float position = 0.0f;
     for (auto _ : state)
     {
-        std::copy_n (&toneLeft[(size_t) start], subBlock, left.data());
-        std::copy_n (&toneRight[(size_t) start], subBlock, right.data());
-        start = (start + subBlock) % signalLength;
+        std::copy_n (&toneLeft[(size_t) start], kSubBlockSize, left.data());
+        std::copy_n (&toneRight[(size_t) start], kSubBlockSize, right.data());
+        start = (start + kSubBlockSize) % signalLength;
         effect.setPosition (position);
-        position += (float) subBlock;
-        effect.process (left.data(), right.data(), subBlock);
+        position += (float) kSubBlockSize;
+        effect.process (left.data(), right.data(), kSubBlockSize);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
     state.counters["time_per_stereo_sample"] = benchmark::Counter (
-        (double) state.iterations() * subBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        (double) state.iterations() * kSubBlockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Bytes in use on the heap, the blocks the allocator maps apart (the lines) included.

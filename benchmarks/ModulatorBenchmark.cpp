@@ -1,4 +1,5 @@
 #include "dsp/LinearRamp.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CLfo.h"
 #include "engine/CMseg.h"
 #include "engine/CStepModulator.h"
@@ -13,7 +14,7 @@
 namespace
 {
 constexpr int block = 4096;
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 constexpr float rate = 44100.0f;
 
 // A 16-point curve over 8 steps with bends, as a user might draw one.
@@ -63,14 +64,14 @@ static void voiceModulatorsPerSample (benchmark::State& state)
     float sum = 0.0f;
     for (auto _ : state)
     {
-        for (int i = 0; i < block; i += subBlock)
+        for (int i = 0; i < block; i += kSubBlockSize)
         {
             for (int k = 0; k < 2; ++k)
             {
                 lfos[k].setTrigger (zarvo::CLfo::poly);
                 lfos[k].setBipolar (true);
                 lfos[k].setSync (k == 0 ? zarvo::CLfo::freeIndex : 12);
-                phaseOffsets[k].setTarget (0.1f * (float) k, subBlock);
+                phaseOffsets[k].setTarget (0.1f * (float) k, kSubBlockSize);
 
                 const bool curve = k == 0 || ! secondSlotSteps;
                 zarvo::CMseg& mseg = msegs[k];
@@ -100,7 +101,7 @@ static void voiceModulatorsPerSample (benchmark::State& state)
                 }
             }
 
-            for (int j = 0; j < subBlock; ++j)
+            for (int j = 0; j < kSubBlockSize; ++j)
             {
                 sum += lfos[0].process (4.0f, phaseOffsets[0].next());
                 sum += lfos[1].process (1.0f, phaseOffsets[1].next());

@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "engine/NoiseSampleOsc.h"
 #include "engine/NoiseSampleRecord.h"
 
@@ -30,10 +31,10 @@ static void noiseSampleOscPerSample (benchmark::State& state)
     osc.key = 64.0f;
     osc.offset = 0.3f;
     osc.pan = 0.3f;
-    osc.updateBlock (32);
+    osc.updateBlock (zarvo::kSubBlockSize);
     osc.start();
 
-    constexpr int block = 32;
+    constexpr int block = zarvo::kSubBlockSize;
     for (auto _ : state)
     {
         osc.updateBlock (block);

@@ -5,6 +5,7 @@
 #include "core/DenormalGuard.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterIds.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CCompressor.h"
 #include "effects/CDistortion.h"
 #include "effects/CEqualizer.h"
@@ -33,7 +34,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 
 /** A prepared plug-in with every effect, the glitch (all rows) and both master switches on. */
 struct EngineWithEverythingOn
@@ -58,7 +59,7 @@ struct EngineWithEverythingOn
         }
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
         engine->advanceTick();
-        engine->updateBlock (subBlock);
+        engine->updateBlock (kSubBlockSize);
     }
 
     ~EngineWithEverythingOn()
@@ -89,18 +90,18 @@ static void masterToneStage (benchmark::State& state)
     zarvo::CMasterTone stage;
     stage.setSampleRate (44100.0f);
     stage.setTargets (1.0f, 1.0f);
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
     float phase = 0.0f;
     fillTestSignal (left, right, phase);
 
     const zarvo::DenormalGuard guard;
     for (auto _ : state)
     {
-        stage.prepareBlock (subBlock);
-        stage.process (left.data(), right.data(), subBlock);
+        stage.prepareBlock (kSubBlockSize);
+        stage.process (left.data(), right.data(), kSubBlockSize);
         benchmark::DoNotOptimize (left.data());
     }
-    state.SetItemsProcessed (state.iterations() * subBlock);
+    state.SetItemsProcessed (state.iterations() * kSubBlockSize);
 }
 BENCHMARK (masterToneStage);
 
@@ -112,9 +113,9 @@ static void effectRackUpdate (benchmark::State& state)
     for (auto _ : state)
     {
         instance.engine->advanceTick(); // each sub-block is a tick
-        rack.updateFromParameters (subBlock);
+        rack.updateFromParameters (kSubBlockSize);
     }
-    state.SetItemsProcessed (state.iterations() * subBlock);
+    state.SetItemsProcessed (state.iterations() * kSubBlockSize);
 }
 BENCHMARK (effectRackUpdate);
 
@@ -126,23 +127,23 @@ static void engineTailAfterVoices (benchmark::State& state)
     // 64 sub-blocks of the test signal, copied in turn into the buffers (as the voices'
     // sum would be written there).
     constexpr int numBlocks = 64;
-    std::vector<float> inputLeft (subBlock * numBlocks), inputRight (subBlock * numBlocks), left (subBlock), right (subBlock);
+    std::vector<float> inputLeft (kSubBlockSize * numBlocks), inputRight (kSubBlockSize * numBlocks), left (kSubBlockSize), right (kSubBlockSize);
     float phase = 0.0f;
     fillTestSignal (inputLeft, inputRight, phase);
     int block = 0;
     for (auto _ : state)
     {
-        const auto offset = (size_t) (block % numBlocks) * subBlock;
-        std::copy_n (inputLeft.data() + offset, subBlock, left.data());
-        std::copy_n (inputRight.data() + offset, subBlock, right.data());
+        const auto offset = (size_t) (block % numBlocks) * kSubBlockSize;
+        std::copy_n (inputLeft.data() + offset, kSubBlockSize, left.data());
+        std::copy_n (inputRight.data() + offset, kSubBlockSize, right.data());
         ++block;
         instance.engine->advanceTick();
-        instance.engine->updateBlock (subBlock);
+        instance.engine->updateBlock (kSubBlockSize);
         const zarvo::DenormalGuard guard; // as render holds it
-        instance.engine->renderAfterVoices (left.data(), right.data(), subBlock);
+        instance.engine->renderAfterVoices (left.data(), right.data(), kSubBlockSize);
         benchmark::DoNotOptimize (left.data());
     }
-    state.SetItemsProcessed (state.iterations() * subBlock);
+    state.SetItemsProcessed (state.iterations() * kSubBlockSize);
 }
 BENCHMARK (engineTailAfterVoices);
 

@@ -2,6 +2,7 @@
 #include "core/ModSourceNames.h"
 #include "core/JuceProcessorWrapper.h"
 #include "core/ParameterIds.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CVoice.h"
 #include "engine/ModMatrix.h"
 #include "engine/SharedHarmonicTable.h"
@@ -20,7 +21,7 @@
 // (three oscillators of eight unison voices, oversampled, both filters running).
 namespace
 {
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 constexpr float rate = 44100.0f;
 
 struct VoiceRig
@@ -100,19 +101,19 @@ struct VoiceRig
     {
         voice->start (60, 0.8f, false, 0.5f);
         float sum = 0.0f;
-        std::array<float, subBlock> left {}, right {};
-        for (int i = 0; i < numSamples; i += subBlock)
+        std::array<float, kSubBlockSize> left {}, right {};
+        for (int i = 0; i < numSamples; i += kSubBlockSize)
         {
             engine.advanceTick(); // each sub-block is a tick
             matrix->update();
-            voice->updateBlock (subBlock);
+            voice->updateBlock (kSubBlockSize);
             voice->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                               { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
                               nullptr, nullptr);
             left.fill (0.0f);
             right.fill (0.0f);
-            voice->renderAdding (left.data(), right.data(), subBlock);
-            sum += left[0] + right[subBlock - 1];
+            voice->renderAdding (left.data(), right.data(), kSubBlockSize);
+            sum += left[0] + right[kSubBlockSize - 1];
         }
         return sum;
     }

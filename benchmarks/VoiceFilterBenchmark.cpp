@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "engine/CEnvelope.h"
 #include "engine/CVoiceFilter.h"
 
@@ -8,7 +9,7 @@
 namespace
 {
 constexpr int block = 4096;
-constexpr int subBlock = 32;
+using zarvo::kSubBlockSize;
 
 void perSample (benchmark::State& state, int samplesPerIteration)
 {
@@ -35,8 +36,8 @@ static void voiceFilterPerSample (benchmark::State& state)
         float sum = 0.0f;
         for (int i = 0; i < block; ++i)
         {
-            if (i % subBlock == 0)
-                filter.setParameters (80.0f, 0.6f, 0.4f, type, subBlock);
+            if (i % kSubBlockSize == 0)
+                filter.setParameters (80.0f, 0.6f, 0.4f, type, kSubBlockSize);
             phase += 0.0025f;
             if (phase >= 1.0f)
                 phase -= 1.0f;
@@ -66,8 +67,8 @@ static void envelopePerSample (benchmark::State& state)
         float sum = 0.0f;
         for (int i = 0; i < block; ++i)
         {
-            if (i % subBlock == 0)
-                env.setTimes (0.1f, 0.0f, 0.2f, 0.5f, 0.1f, 0.8f, 0.5f, subBlock, false);
+            if (i % kSubBlockSize == 0)
+                env.setTimes (0.1f, 0.0f, 0.2f, 0.5f, 0.1f, 0.8f, 0.5f, kSubBlockSize, false);
             sum += env.process (i < block * 3 / 4);
         }
         benchmark::DoNotOptimize (sum);

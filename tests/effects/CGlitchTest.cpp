@@ -1,6 +1,7 @@
 #include "effects/CGlitch.h"
 
 #include "EffectSignals.h"
+#include "dsp/SubBlockSize.h"
 #include "dsp/SyncDivisions.h"
 #include "support/AllocationCounter.h"
 
@@ -41,7 +42,7 @@ std::unique_ptr<CGlitch> repeatingGlitch (float rate, float rpt)
 
 // Runs samples [start, end) of a ramp x[n] = n through the glitch in sub-blocks of
 // blockSize and returns the left output (the right gets -x and must mirror it).
-std::vector<float> runRamp (CGlitch& glitch, int start, int end, int blockSize = 32, float bpm = 120.0f)
+std::vector<float> runRamp (CGlitch& glitch, int start, int end, int blockSize = kSubBlockSize, float bpm = 120.0f)
 {
     std::vector<float> left, right;
     for (int n = start; n < end; ++n)
@@ -60,18 +61,18 @@ std::vector<float> runRamp (CGlitch& glitch, int start, int end, int blockSize =
     return left;
 }
 
-// The whole signal in sub-blocks of 32 samples (the last one shorter).
+// The whole signal in sub-blocks (the last one shorter).
 void processInBlocks (CGlitch& glitch, std::vector<float>& left, std::vector<float>& right)
 {
-    for (size_t i = 0; i < left.size(); i += 32)
-        glitch.process (left.data() + i, right.data() + i, (int) std::min ((size_t) 32, left.size() - i));
+    for (size_t i = 0; i < left.size(); i += kSubBlockSize)
+        glitch.process (left.data() + i, right.data() + i, (int) std::min ((size_t) kSubBlockSize, left.size() - i));
 }
 
 void runConstant (CGlitch& glitch, float value, int count, std::vector<float>* out = nullptr)
 {
     std::vector<float> left ((size_t) count, value), right ((size_t) count, value);
-    for (int i = 0; i < count; i += 32)
-        glitch.process (left.data() + i, right.data() + i, std::min (32, count - i));
+    for (int i = 0; i < count; i += kSubBlockSize)
+        glitch.process (left.data() + i, right.data() + i, std::min (kSubBlockSize, count - i));
     if (out != nullptr)
         *out = left;
 }

@@ -1,6 +1,7 @@
 #include "effects/CLoFi.h"
 
 #include "EffectSignals.h"
+#include "dsp/SubBlockSize.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using namespace zarvo::test;
 namespace
 {
 // Runs the effect over both channels in sub-blocks of the given length.
-void runInBlocks (CLoFi& effect, std::vector<float>& left, std::vector<float>& right, int blockSize = 32)
+void runInBlocks (CLoFi& effect, std::vector<float>& left, std::vector<float>& right, int blockSize = kSubBlockSize)
 {
     for (size_t start = 0; start < left.size(); start += (size_t) blockSize)
     {

@@ -1,6 +1,7 @@
 #include "effects/CDelay.h"
 
 #include "EffectSignals.h"
+#include "dsp/SubBlockSize.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace zarvo
 {
 namespace
 {
-
-constexpr int kSubBlock = 32;
 constexpr int kIndexQuarter = 15;        // 1/4
 constexpr int kIndexDottedQuarter = 17;  // 1/4D
 constexpr int kIndexFourBars = 27;       // 4/1
@@ -41,9 +40,9 @@ struct DelayFixture
 
     void run (std::vector<float>& left, std::vector<float>& right)
     {
-        for (size_t start = 0; start < left.size(); start += kSubBlock)
+        for (size_t start = 0; start < left.size(); start += kSubBlockSize)
         {
-            const int n = (int) std::min ((size_t) kSubBlock, left.size() - start);
+            const int n = (int) std::min ((size_t) kSubBlockSize, left.size() - start);
             delay.process (&left[start], &right[start], n);
         }
     }
@@ -195,12 +194,12 @@ TEST (DelayReset, TimesStartAtTheirTargetsAfterAResetAndGlideOtherwise)
 {
     DelayFixture f;
     f.delay.rightIndex = kIndexDottedQuarter;
-    f.runSilence (kSubBlock);
+    f.runSilence (kSubBlockSize);
     EXPECT_EQ (f.delay.getLeftDelaySamples(), 22050.0);
     EXPECT_EQ (f.delay.getRightDelaySamples(), 33075.0);
 
     f.delay.leftIndex = kIndexDottedQuarter;
-    f.runSilence (kSubBlock);
+    f.runSilence (kSubBlockSize);
     EXPECT_LT (f.delay.getLeftDelaySamples(), 22050.0 + 100.0);
 
     f.delay.reset();
@@ -278,16 +277,16 @@ TEST (DelayLifecycle, UsableBeforeTheFirstRateAsBuiltForFortyFourKilohertz)
     delay.width = 1.0f;
     delay.lowPass = 1.0f;
     delay.leftIndex = delay.rightIndex = kIndexQuarter;
-    std::vector<float> l (kSubBlock * 5600), r (kSubBlock * 5600);
-    for (size_t s = 0; s < l.size(); s += kSubBlock)
-        delay.process (&l[s], &r[s], kSubBlock);
+    std::vector<float> l (kSubBlockSize * 5600), r (kSubBlockSize * 5600);
+    for (size_t s = 0; s < l.size(); s += kSubBlockSize)
+        delay.process (&l[s], &r[s], kSubBlockSize);
     EXPECT_NEAR (delay.getLeftDelaySamples(), 22050.0, 0.01);
 
     // Off: the signal passes untouched.
     delay.on = false;
-    std::vector<float> x (kSubBlock, 0.25f), y = x;
-    delay.process (x.data(), y.data(), kSubBlock);
-    EXPECT_EQ (x, std::vector<float> (kSubBlock, 0.25f));
+    std::vector<float> x (kSubBlockSize, 0.25f), y = x;
+    delay.process (x.data(), y.data(), kSubBlockSize);
+    EXPECT_EQ (x, std::vector<float> (kSubBlockSize, 0.25f));
 }
 
 } // namespace

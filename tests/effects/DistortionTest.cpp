@@ -1,4 +1,5 @@
 #include "dsp/MathConstants.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CDistortion.h"
 #include "effects/DistortionTone.h"
 
@@ -19,9 +20,6 @@ namespace zarvo
 {
 namespace
 {
-
-constexpr int subBlock = 32;
-
 struct Settings
 {
     DistortionMode mode = DistortionMode::hard;
@@ -48,7 +46,7 @@ void configure (CDistortion& d, const Settings& s, float rate = 44100.0f)
 
 /** Runs the same signal on both channels in calls of blockSize; returns the left channel
     (and checks the right one matches it). */
-std::vector<float> run (CDistortion& d, std::vector<float> signal, int blockSize = subBlock)
+std::vector<float> run (CDistortion& d, std::vector<float> signal, int blockSize = kSubBlockSize)
 {
     std::vector<float> right = signal;
     for (size_t start = 0; start < signal.size(); start += (size_t) blockSize)
@@ -304,16 +302,16 @@ TEST_P (DistortionAtRate, StaysFiniteWhenLoudAndForgetsABadSampleWithinItsSubBlo
     {
         SCOPED_TRACE (testing::Message() << "post " << highPass << " / " << lowPass);
         CDistortion d;
-        d.setBlockSize (subBlock);
+        d.setBlockSize (kSubBlockSize);
         configure (d, { (DistortionMode) mode, 1.0f, 1.0f, 1.0f, 1.0f, highPass, lowPass }, rate);
 
         std::mt19937 generator (11);
         std::uniform_real_distribution<float> loud (-30.0f, 30.0f);
-        std::vector<float> left (subBlock), right (subBlock);
+        std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
 
         for (int block = 0; block < 200; ++block)
         {
-            for (int i = 0; i < subBlock; ++i)
+            for (int i = 0; i < kSubBlockSize; ++i)
                 left[(size_t) i] = right[(size_t) i] = loud (generator);
             if (block == 100)
             {
@@ -322,11 +320,11 @@ TEST_P (DistortionAtRate, StaysFiniteWhenLoudAndForgetsABadSampleWithinItsSubBlo
                 left[20] = -inf;
             }
 
-            d.process (left.data(), right.data(), subBlock);
+            d.process (left.data(), right.data(), kSubBlockSize);
 
             if (block == 100)
                 continue;
-            for (int i = 0; i < subBlock; ++i)
+            for (int i = 0; i < kSubBlockSize; ++i)
             {
                 ASSERT_TRUE (std::isfinite (left[(size_t) i]) && std::isfinite (right[(size_t) i]))
                     << "block " << block << " sample " << i;
@@ -350,7 +348,7 @@ TEST_P (DistortionBlockSize, AnyCallLengthGivesTheSameSoundWithoutAllocating)
 
     CDistortion reference;
     configure (reference, settings);
-    const auto expected = run (reference, signal, subBlock);
+    const auto expected = run (reference, signal, kSubBlockSize);
 
     const int announced = GetParam();
     for (int callLength : { 1, 7, 32, 4096, 10000 })

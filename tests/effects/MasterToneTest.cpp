@@ -3,6 +3,7 @@
 // samples that are not finite.
 
 #include "dsp/MathConstants.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CMasterTone.h"
 
 #include "support/Signals.h"
@@ -141,7 +142,7 @@ TEST (MasterTone, ColourAloneLiftsLowsAndHighsAndTheBoostAddsItsBank)
     weight is above 0, and weights that move linearly over each 32-sample sub-block. */
 TEST (MasterTone, SwitchCrossFadesLinearlyOverOneSubBlockAndFrozenFilterResumes)
 {
-    constexpr int n = 32;
+    constexpr int n = kSubBlockSize;
     CMasterTone stage, colourOnly;
     for (auto* s : { &stage, &colourOnly })
         s->setSampleRate (44100.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/SubBlockSize.h"
 #include "effects/IEffect.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace zarvo::test
 {
 
 /** Runs an effect over both channels in sub-blocks of the given length, as the rack does. */
-inline void runInSubBlocks (IEffect& effect, std::vector<float>& left, std::vector<float>& right, int subBlock = 32)
+inline void runInSubBlocks (IEffect& effect, std::vector<float>& left, std::vector<float>& right, int subBlock = kSubBlockSize)
 {
     for (size_t start = 0; start < left.size(); start += (size_t) subBlock)
     {

@@ -5,6 +5,7 @@
 // its end, within 1e-6 (-120 dBFS).
 
 #include "core/DenormalGuard.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CChorus.h"
 #include "effects/CCompressor.h"
 #include "effects/CDelay.h"
@@ -402,7 +403,7 @@ TEST_P (EffectsFallAsleep, SoonAfterTheirTailEndsAndThenStayExactlySilent)
     for (auto* e : { twin.get(), sleeper.get() })
         e->setSampleRate (44100.0f);
 
-    constexpr int block = 32;
+    constexpr int block = kSubBlockSize;
     constexpr double blockSeconds = block / 44100.0;
     const float level = c.residue ? 1.0e-4f : 1.0e-6f;
     const double allowance = c.residue ? 20.0 : 2.0;

@@ -1,6 +1,7 @@
 #include "effects/ReverbSelector.h"
 
 #include "EffectSignals.h"
+#include "dsp/SubBlockSize.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace zarvo
 {
 namespace
 {
-
-constexpr int kSubBlock = 32;
 constexpr bool kPlate = false;
 constexpr bool kSpace = true;
 
@@ -52,14 +51,14 @@ struct ReverbFixture
         reverb.damp = s.damp;
         reverb.bass = s.bass;
         reverb.treble = s.treble;
-        reverb.parametersUpdated (kSubBlock);
+        reverb.parametersUpdated (kSubBlockSize);
     }
 
     void run (std::vector<float>& left, std::vector<float>& right)
     {
-        for (size_t start = 0; start < left.size(); start += kSubBlock)
+        for (size_t start = 0; start < left.size(); start += kSubBlockSize)
         {
-            const int n = (int) std::min ((size_t) kSubBlock, left.size() - start);
+            const int n = (int) std::min ((size_t) kSubBlockSize, left.size() - start);
             reverb.process (&left[start], &right[start], n);
         }
     }
@@ -294,19 +293,19 @@ TEST (Reverbs, UsableBeforeTheFirstRateAndUntouchedWhileOff)
         reverb.mode = mode;
         reverb.mix = 1.0f;
         reverb.size = 0.0f;
-        reverb.parametersUpdated (kSubBlock);
-        std::vector<float> l (kSubBlock * 200), r (kSubBlock * 200);
+        reverb.parametersUpdated (kSubBlockSize);
+        std::vector<float> l (kSubBlockSize * 200), r (kSubBlockSize * 200);
         l[0] = r[0] = 1.0f;
-        for (size_t s = 0; s < l.size(); s += kSubBlock)
-            reverb.process (&l[s], &r[s], kSubBlock);
+        for (size_t s = 0; s < l.size(); s += kSubBlockSize)
+            reverb.process (&l[s], &r[s], kSubBlockSize);
         EXPECT_TRUE (allFinite (l));
         EXPECT_LT (firstAbove (l, 1e-6f), l.size()) << mode;
 
         reverb.on = false;
-        reverb.parametersUpdated (kSubBlock);
-        std::vector<float> x (kSubBlock, 0.3f), y = x;
-        reverb.process (x.data(), y.data(), kSubBlock);
-        EXPECT_EQ (x, std::vector<float> (kSubBlock, 0.3f));
+        reverb.parametersUpdated (kSubBlockSize);
+        std::vector<float> x (kSubBlockSize, 0.3f), y = x;
+        reverb.process (x.data(), y.data(), kSubBlockSize);
+        EXPECT_EQ (x, std::vector<float> (kSubBlockSize, 0.3f));
     }
 }
 

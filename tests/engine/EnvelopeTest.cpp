@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "engine/CEnvelope.h"
 #include "engine/CFadeIn.h"
 #include "engine/CGateRamp.h"
@@ -12,7 +13,6 @@ using namespace zarvo;
 namespace
 {
 constexpr float rate = 44100.0f;
-constexpr int subBlock = 32;
 
 struct EnvelopeSettings
 {
@@ -30,7 +30,7 @@ CEnvelope startedEnvelope (const EnvelopeSettings& s, float key = 63.0f, float k
     env.setKeyScale (key, keyScale);
     env.reset();
     env.setCurved (curved);
-    env.setTimes (s.attack, 0.0f, s.decay, s.sustain, s.release, s.velocity, s.velocityScale, subBlock, s.smoothAttack);
+    env.setTimes (s.attack, 0.0f, s.decay, s.sustain, s.release, s.velocity, s.velocityScale, kSubBlockSize, s.smoothAttack);
     return env;
 }
 
@@ -220,7 +220,7 @@ TEST (Envelope, StandsStillWhileOff)
     const float before = env.getOutput();
 
     env.setOn (false);
-    env.setTimes (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, subBlock, false);
+    env.setTimes (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, kSubBlockSize, false);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ (env.process (i % 2 == 0), 0.0f);
     EXPECT_EQ (env.getState(), CEnvelope::attack);
@@ -320,10 +320,10 @@ TEST_P (FadeIn, ReachesFullLevelAfterItsTime)
 {
     const FadeCase c = GetParam();
     CFadeIn fade;
-    fade.setTime (c.knob, subBlock, c.sampleRate);
+    fade.setTime (c.knob, kSubBlockSize, c.sampleRate);
     fade.restart();
 
-    const double blocks = c.seconds * c.sampleRate / subBlock;
+    const double blocks = c.seconds * c.sampleRate / kSubBlockSize;
     const int expectedBlocks = (int) std::ceil (blocks);
     int taken = 0;
     while (fade.getLevel() < 1.0f && taken < expectedBlocks + 2)
@@ -366,21 +366,21 @@ TEST (Envelope, BlocksMatchSingleSamplesThroughEveryStage)
         CEnvelope block = startedEnvelope (c.settings, 63.0f, 0.0f, c.curved);
         const auto& s = c.settings;
 
-        for (int start = 0; start < 40000; start += subBlock)
+        for (int start = 0; start < 40000; start += kSubBlockSize)
         {
-            if (c.moveSettings && start % (4 * subBlock) == 0)
+            if (c.moveSettings && start % (4 * kSubBlockSize) == 0)
             {
                 // A knob turning: the decay and the sustain level glide over each sub-block.
                 const float sustain = s.sustain + 0.3f * std::sin ((float) start * 0.001f);
                 for (CEnvelope* env : { &single, &block })
-                    env->setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, subBlock, s.smoothAttack);
+                    env->setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, kSubBlockSize, s.smoothAttack);
             }
 
             // The gate closes at the first sub-block boundary past gateOffAt.
             const bool gate = start < c.gateOffAt;
-            float out[subBlock];
-            block.processBlock (gate, out, subBlock);
-            for (int i = 0; i < subBlock; ++i)
+            float out[kSubBlockSize];
+            block.processBlock (gate, out, kSubBlockSize);
+            for (int i = 0; i < kSubBlockSize; ++i)
                 ASSERT_EQ (out[i], single.process (gate)) << "sample " << start + i;
             ASSERT_EQ (block.getState(), single.getState()) << "block at " << start;
             ASSERT_EQ (block.getOutput(), single.getOutput()) << "block at " << start;
@@ -412,9 +412,9 @@ TEST (Envelope, AChangeAfterRepeatedSettingsIsTaken)
         s.release = 0.3f;
         CEnvelope env = startedEnvelope (s, 63.0f, 1.0f);
         auto block = [&] (float sustain) {
-            env.setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, subBlock, s.smoothAttack);
+            env.setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, kSubBlockSize, s.smoothAttack);
             float last = 0.0f;
-            for (int i = 0; i < subBlock; ++i)
+            for (int i = 0; i < kSubBlockSize; ++i)
                 last = env.process (true);
             return last;
         };
@@ -433,8 +433,8 @@ TEST (Envelope, AChangeAfterRepeatedSettingsIsTaken)
         CEnvelope reference = startedEnvelope (released, c.key, 1.0f);
         for (int b = 0; b < 200; ++b)
         {
-            reference.setTimes (s.attack, 0.0f, s.decay, c.sustain, s.release, s.velocity, s.velocityScale, subBlock, false);
-            for (int i = 0; i < subBlock; ++i)
+            reference.setTimes (s.attack, 0.0f, s.decay, c.sustain, s.release, s.velocity, s.velocityScale, kSubBlockSize, false);
+            for (int i = 0; i < kSubBlockSize; ++i)
                 reference.process (true);
         }
         int releaseSamples = 0, referenceSamples = 0;
@@ -457,9 +457,9 @@ TEST (FadeIn, AKnobMovedAfterRepeatedTimesIsTaken)
 {
     CFadeIn fade, fresh;
     for (int b = 0; b < 10; ++b)
-        fade.setTime (0.5f, subBlock, rate);
-    fade.setTime (0.2f, subBlock, rate);
-    fresh.setTime (0.2f, subBlock, rate);
+        fade.setTime (0.5f, kSubBlockSize, rate);
+    fade.setTime (0.2f, kSubBlockSize, rate);
+    fresh.setTime (0.2f, kSubBlockSize, rate);
     fade.restart();
     fresh.restart();
     for (int b = 0; b < 50; ++b)

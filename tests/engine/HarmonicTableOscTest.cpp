@@ -2,6 +2,7 @@
 #include "engine/HarmonicTableOsc.h"
 
 #include "dsp/PitchTable.h"
+#include "dsp/SubBlockSize.h"
 #include "dsp/SyncStepTable.h"
 #include "engine/CSENull.h"
 #include "support/AllocationCounter.h"
@@ -18,7 +19,6 @@ using namespace zarvo;
 namespace
 {
 constexpr float rate = 44100.0f;
-constexpr int subBlock = 32;
 
 float markerFloat()
 {
@@ -80,8 +80,8 @@ struct TestOsc
     {
         for (int i = 0; i < n; ++i)
         {
-            if (i % subBlock == 0)
-                osc.updateBlock (subBlock);
+            if (i % kSubBlockSize == 0)
+                osc.updateBlock (kSubBlockSize);
             phase.push_back (osc.unisonPhase[0]);
             float l, r, m = -99.0f;
             osc.render (&l, &r, &m, modIn);
@@ -198,7 +198,7 @@ TEST (HarmonicTableOsc, FourVoicesAtFullSpreadAndDetune)
     t.osc.detune = 1.0f;
     t.osc.unison.spread = 1.0f;
     t.osc.unison.detuneAmount = 1.0f;
-    t.osc.updateBlock (subBlock);
+    t.osc.updateBlock (kSubBlockSize);
 
     const float offsets[] = { 0.915f, 0.255f, 0.0f, -0.545f };
     const float pans[] = { 0.75f, 1.0f, 0.25f, 0.0f };
@@ -261,8 +261,8 @@ TEST (HarmonicTableOsc, StepsFollowEveryChangeOfPitchDetuneAndRate)
             osc->oversampling = s.oversampling;
         }
         for (int b = 0; b < 3; ++b)
-            held.osc.updateBlock (subBlock);
-        fresh.osc.updateBlock (subBlock);
+            held.osc.updateBlock (kSubBlockSize);
+        fresh.osc.updateBlock (kSubBlockSize);
         for (int j = 0; j < 5; ++j)
             EXPECT_EQ (held.osc.unisonStep[(size_t) j], fresh.osc.unisonStep[(size_t) j]) << "voice " << j;
         EXPECT_EQ (held.osc.subStep, fresh.osc.subStep);
@@ -288,7 +288,7 @@ TEST_P (OscPitch, OneVoiceFineTuneAndTheSubOctave)
     t.osc.pitch = t.osc.basePitch = c.pitch;
     t.osc.detune = c.detune;
     t.osc.oversampling = c.oversampling;
-    t.osc.updateBlock (subBlock);
+    t.osc.updateBlock (kSubBlockSize);
 
     const double passes = c.oversampling ? 2.0 : 1.0;
     EXPECT_NEAR (t.osc.unisonStep[0] * passes * rate, c.mainHertz, 0.01);
@@ -461,8 +461,8 @@ TEST_P (OscRebuilds, MainAndSubRebuildOnTheirClocks)
     for (int i = 0; i < 4 * 2048 + 10; ++i)
     {
         counter.now = i;
-        if (i % subBlock == 0)
-            t.osc.updateBlock (subBlock);
+        if (i % kSubBlockSize == 0)
+            t.osc.updateBlock (kSubBlockSize);
         float l, r, m;
         t.osc.render (&l, &r, &m, 0.0f);
         if (! counter.mainRebuilds.empty() && counter.mainRebuilds.back() == i && counter.mainRebuilds.size() > 1)
@@ -529,7 +529,7 @@ TEST (HarmonicTableOsc, PowerOffIsSilentAndNeverRebuilds)
     t.osc.subEnabled = true;
     t.osc.subOsc.harmonicTable = t.osc.harmonicTable;
     t.osc.subLevelTarget = 1.0f;
-    t.osc.updateBlock (subBlock);
+    t.osc.updateBlock (kSubBlockSize);
     t.osc.power = false;
 
     for (int i = 0; i < 5000; ++i)
@@ -714,8 +714,8 @@ TEST (HarmonicTableOsc, NothingAllocatesInUpdateOrRender)
         osc.oversampling = mode % 2 == 1;
         for (int i = 0; i < 2400; ++i)
         {
-            if (i % subBlock == 0)
-                osc.updateBlock (subBlock);
+            if (i % kSubBlockSize == 0)
+                osc.updateBlock (kSubBlockSize);
             float l, r, m;
             osc.render (&l, &r, &m, 0.2f);
             sum += l + r;
@@ -760,7 +760,7 @@ TEST (HarmonicTableOscBlock, blockRenderEqualsSampleRender)
                 }
 
                 // Long enough for several rebuilds and fades.
-                std::vector<float> modIn (subBlock);
+                std::vector<float> modIn (kSubBlockSize);
                 for (int b = 0; b < 200; ++b)
                 {
                     for (auto* osc : { &bySample, &byBlock })
@@ -769,14 +769,14 @@ TEST (HarmonicTableOscBlock, blockRenderEqualsSampleRender)
                         osc->basePitch = 50.0f;
                         osc->phaseTarget = 0.3f + 0.3f * std::sin (0.1f * (float) b);
                         osc->positionTarget = 0.0f;
-                        osc->updateBlock (subBlock);
+                        osc->updateBlock (kSubBlockSize);
                     }
-                    for (int i = 0; i < subBlock; ++i)
-                        modIn[(size_t) i] = 0.8f * (float) std::sin (0.05 * (double) (b * subBlock + i));
+                    for (int i = 0; i < kSubBlockSize; ++i)
+                        modIn[(size_t) i] = 0.8f * (float) std::sin (0.05 * (double) (b * kSubBlockSize + i));
 
-                    float left[subBlock], right[subBlock], mod[subBlock];
-                    byBlock.renderBlock (left, right, mod, modIn.data(), subBlock);
-                    for (int i = 0; i < subBlock; ++i)
+                    float left[kSubBlockSize], right[kSubBlockSize], mod[kSubBlockSize];
+                    byBlock.renderBlock (left, right, mod, modIn.data(), kSubBlockSize);
+                    for (int i = 0; i < kSubBlockSize; ++i)
                     {
                         float l, r, m = 0.0f;
                         bySample.render (&l, &r, &m, modIn[(size_t) i]);

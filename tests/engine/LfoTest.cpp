@@ -1,4 +1,5 @@
 #include "dsp/MathConstants.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CLfo.h"
 #include "engine/LfoShapeTables.h"
 
@@ -13,7 +14,6 @@ using namespace zarvo;
 namespace
 {
 constexpr float rate = 44100.0f;
-constexpr int subBlock = 32;
 
 // An LFO started as a voice starts one: shape, polarity, rate, note value, restart.
 CLfo startedLfo (int shape, bool bipolar, int syncIndex = CLfo::freeIndex, float bpm = 120.0f, int trigger = CLfo::poly)
@@ -277,7 +277,7 @@ TEST (LfoTrigger, MonoFollowsTheSharedPhase)
     {
         float shared = first.getPhase();
         second.setPhase (shared);
-        for (int i = 0; i < subBlock; ++i)
+        for (int i = 0; i < kSubBlockSize; ++i)
             ASSERT_FLOAT_EQ (second.process (2.0f, 0.0f), first.process (2.0f, 0.0f));
     }
 
@@ -303,7 +303,7 @@ TEST (LfoTrigger, MonoSyncRealignsOnceAfterAPositionJump)
         for (int b = 0; b < subBlocks; ++b)
         {
             lfo.setSongPosition (position);
-            for (int i = 0; i < subBlock; ++i)
+            for (int i = 0; i < kSubBlockSize; ++i)
                 lfo.process (1.0f, 0.0f);
         }
     };

@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "engine/CMseg.h"
 #include "engine/MsegBlocks.h"
 #include "support/AllocationCounter.h"
@@ -13,7 +14,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr int subBlock = 32;
 // At 1024 Hz with one step per second the position moves by exactly 1/1024 per sample, so a
 // sample index lands exactly on a fraction of a step.
 constexpr float exactRate = 1024.0f;
@@ -59,7 +59,7 @@ std::vector<float> run (CMseg& mseg, int numSamples)
     std::vector<float> out;
     for (int i = 0; i < numSamples; ++i)
     {
-        if (i > 0 && i % subBlock == 0)
+        if (i > 0 && i % kSubBlockSize == 0)
             mseg.update();
         out.push_back (mseg.process());
     }
@@ -390,7 +390,7 @@ TEST_P (MsegHostileBlock, PositionAndOutputStayFinite)
                 if (trigger == 1)
                     mseg.setPosition (block % 7 == 0 ? nan : (float) block * 0.37f);
                 mseg.update();
-                for (int i = 0; i < subBlock; ++i)
+                for (int i = 0; i < kSubBlockSize; ++i)
                 {
                     const float v = mseg.process();
                     ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << "value " << v << " block " << block;

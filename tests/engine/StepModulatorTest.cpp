@@ -1,3 +1,4 @@
+#include "dsp/SubBlockSize.h"
 #include "engine/CStepModulator.h"
 #include "engine/MsegBlocks.h"
 #include "support/AllocationCounter.h"
@@ -12,7 +13,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr int subBlock = 32;
 // At 1024 Hz with one step per second a step lasts exactly 1024 samples.
 constexpr float exactRate = 1024.0f;
 constexpr int stepSamples = 1024;
@@ -67,7 +67,7 @@ std::vector<float> run (CStepModulator& steps, int numSamples)
     std::vector<float> out;
     for (int i = 0; i < numSamples; ++i)
     {
-        if (i > 0 && i % subBlock == 0)
+        if (i > 0 && i % kSubBlockSize == 0)
             steps.update();
         out.push_back (steps.process());
     }
@@ -311,7 +311,7 @@ TEST (StepModulator, HostileRowsStayFinite)
                     if (trigger == 1)
                         steps.setPosition (block % 5 == 0 ? inf : (float) block * 0.29f);
                     steps.update();
-                    for (int i = 0; i < subBlock; ++i)
+                    for (int i = 0; i < kSubBlockSize; ++i)
                     {
                         const float v = steps.process();
                         ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << "value " << v << " block " << block;

@@ -1,4 +1,5 @@
 #include "dsp/MathConstants.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CVoiceFilter.h"
 #include "engine/filters/CHyperComb.h"
 
@@ -20,8 +21,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr int subBlock = 32;
-
 struct Tracking
 {
     float note = 52.0f, velocity = 0.0f, keyTrack = 0.0f, velocityTrack = 0.0f, cutoffModulation = 0.0f;
@@ -31,7 +30,7 @@ void configure (CVoiceFilter& filter, int type, float cutoff, float resonance, f
                 const Tracking& t = {})
 {
     filter.setTracking (t.note, t.velocity, t.keyTrack, t.velocityTrack, t.cutoffModulation);
-    filter.setParameters (cutoff, resonance, envelopeAmount, type, subBlock);
+    filter.setParameters (cutoff, resonance, envelopeAmount, type, kSubBlockSize);
 }
 
 // Root mean square of a filter's left output for a sine after it has settled.
@@ -48,7 +47,7 @@ double sineGain (int type, float cutoff, double hertz, float sampleRate = 44100.
     {
         float left = (float) (amplitude * std::sin (2.0 * kPi * hertz * i / sampleRate));
         float right = left;
-        if (i % subBlock == 0)
+        if (i % kSubBlockSize == 0)
             configure (filter, type, cutoff, 0.0f);
         filter.process (0.0f, left, right);
         if (i >= settle)
@@ -76,7 +75,7 @@ SweepResult sweep (int type, float sampleRate, float cutoff, float resonance, fl
     double phase = 0.0;
     for (int i = 0; i < samples; ++i)
     {
-        if (i % subBlock == 0)
+        if (i % kSubBlockSize == 0)
             configure (filter, type, cutoff, resonance, 0.5f, { 60.0f, 1.0f, 0.5f, 0.5f, 0.0f });
         const float env = (float) std::abs (1.0 - 2.0 * i / samples);
         phase += 110.0 / sampleRate;
@@ -177,10 +176,10 @@ TEST (VoiceFilter, CutoffGlidesOverTheSubBlock)
     configure (filter, 14, 40.0f, 0.0f);
     filter.computeCutoff (0.0f);
     configure (filter, 14, 104.0f, 0.0f);
-    for (int i = 1; i < subBlock / 2; ++i)
+    for (int i = 1; i < kSubBlockSize / 2; ++i)
         filter.computeCutoff (0.0f);
     EXPECT_NEAR (filter.computeCutoff (0.0f), 72.0f, 1e-3f);
-    for (int i = subBlock / 2 + 1; i < subBlock; ++i)
+    for (int i = kSubBlockSize / 2 + 1; i < kSubBlockSize; ++i)
         filter.computeCutoff (0.0f);
     EXPECT_NEAR (filter.computeCutoff (0.0f), 104.0f, 1e-4f);
     EXPECT_NEAR (filter.computeCutoff (0.0f), 104.0f, 1e-4f);
@@ -300,7 +299,7 @@ std::vector<float> renderAllTypes (CVoiceFilter& filter)
         filter.reset();
         for (int i = 0; i < 256; ++i)
         {
-            if (i % subBlock == 0)
+            if (i % kSubBlockSize == 0)
                 configure (filter, type, 70.0f, 0.6f, 0.3f, { 60.0f, 0.8f, 0.5f, 0.2f, 0.0f });
             float left = (float) std::sin (0.05 * i), right = 0.5f;
             filter.process (0.7f, left, right);
@@ -347,10 +346,10 @@ TEST (VoiceFilter, AllocatesNothingOnTheAudioPath)
         filter.reset();
         for (int i = 0; i < 64; ++i)
         {
-            if (i % subBlock == 0)
+            if (i % kSubBlockSize == 0)
             {
                 filter.setTracking (60.0f, 1.0f, 1.0f, 1.0f, 0.2f);
-                filter.setParameters (100.0f, 0.9f, 1.0f, type, subBlock);
+                filter.setParameters (100.0f, 0.9f, 1.0f, type, kSubBlockSize);
             }
             float left = 1.0f, right = -1.0f;
             filter.process (1.0f, left, right);
@@ -392,7 +391,7 @@ TEST (VoiceFilter, TheCutoffFollowsTheReferenceTuning)
         filter.reset();
         for (int i = 0; i < 256; ++i)
         {
-            if (i % subBlock == 0)
+            if (i % kSubBlockSize == 0)
                 configure (filter, type, 70.0f, 0.6f);
             float left = (float) std::sin (0.05 * i), right = 0.5f;
             filter.process (0.0f, left, right);
@@ -461,7 +460,7 @@ float runSaw (CVoiceFilter& filter, int type, float cutoff, float resonance, int
     float peak = 0.0f;
     for (int i = 0; i < samples; ++i, ++clock)
     {
-        if (clock % subBlock == 0)
+        if (clock % kSubBlockSize == 0)
             configure (filter, type, cutoff, resonance);
         const double phase = std::fmod (55.0 * clock / 44100.0, 1.0);
         float left = (float) (4.0 * phase - 2.0), right = left;
@@ -518,7 +517,7 @@ float chordUnderRandomSettings (int type, float sampleRate, unsigned seed)
     const double hertz[] = { 130.8, 196.0, 261.6, 329.6, 392.0 };
     double phases[5] = {};
     float cutoff = 60.0f, resonance = 0.5f, peak = 0.0f;
-    for (int block = 0; block < (int) (2.0f * sampleRate) / subBlock; ++block)
+    for (int block = 0; block < (int) (2.0f * sampleRate) / kSubBlockSize; ++block)
     {
         if (block % 4 == 0)
         {
@@ -526,7 +525,7 @@ float chordUnderRandomSettings (int type, float sampleRate, unsigned seed)
             resonance = unit (random);
         }
         configure (filter, type, cutoff, resonance, 0.0f, { 60.0f, 0.8f, 0.5f, 0.0f, 0.0f });
-        for (int i = 0; i < subBlock; ++i)
+        for (int i = 0; i < kSubBlockSize; ++i)
         {
             float x = 0.0f;
             for (int k = 0; k < 5; ++k)
@@ -582,12 +581,12 @@ TEST (CVoiceFilter, SkippedSamplesLeaveTheNextNoteAsProcessedSamplesWould)
         {
             for (auto* filter : { &processed, &skipped })
                 configure (*filter, block < 3 ? type : laterType, 60.0f + 9.0f * (float) block, 0.2f * (float) block, 0.8f);
-            for (int i = 0; i < subBlock; ++i)
+            for (int i = 0; i < kSubBlockSize; ++i)
             {
                 float left = loud (random), right = loud (random);
                 processed.process (0.01f * (float) i, left, right);
             }
-            skipped.skip (subBlock);
+            skipped.skip (kSubBlockSize);
         }
         EXPECT_EQ (processed.getResonance(), skipped.getResonance());
 
@@ -597,7 +596,7 @@ TEST (CVoiceFilter, SkippedSamplesLeaveTheNextNoteAsProcessedSamplesWould)
         {
             for (auto* filter : { &processed, &skipped })
                 configure (*filter, type, 100.0f - 10.0f * (float) block, 0.7f, -0.4f);
-            for (int i = 0; i < subBlock; ++i)
+            for (int i = 0; i < kSubBlockSize; ++i)
             {
                 const float x = loud (random), y = loud (random), env = 0.03f * (float) i;
                 float l1 = x, r1 = y, l2 = x, r2 = y;

@@ -4,6 +4,7 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CVoiceManager.h"
 #include "engine/SubOscShapes.h"
 
@@ -47,7 +48,7 @@ protected:
     /** A note through the first 0.1 s (the oscillator builds its wave at the first sample). */
     std::vector<float> play (CVoiceManager& voices)
     {
-        constexpr int n = 32;
+        constexpr int n = kSubBlockSize;
         std::vector<float> out;
         float left[n], right[n];
         voices.noteOn (60, 1.0f);

@@ -3,6 +3,7 @@
 #include "core/ParameterIds.h"
 #include "dsp/MathConstants.h"
 #include "dsp/PitchTable.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/CVoice.h"
 #include "engine/ModMatrix.h"
 #include "engine/SharedHarmonicTable.h"
@@ -30,8 +31,6 @@ using namespace zarvo;
 
 namespace
 {
-constexpr int subBlock = 32;
-
 /** A voice on the synthesizer's parameters, with the engine's default tables, driven the way
     the voice manager drives it. The engine is not prepared unless a test does it, so
     smoothed reads give the value itself. */
@@ -85,7 +84,7 @@ protected:
 
     /** Matrix, update and tables of one sub-block, as the voice manager takes them before it
         renders. */
-    void prepareBlock (CVoice& v, int n = subBlock)
+    void prepareBlock (CVoice& v, int n = kSubBlockSize)
     {
         matrix->update();
         v.updateBlock (n);
@@ -95,7 +94,7 @@ protected:
     }
 
     /** One sub-block as the voice manager runs it: prepared, then added onto silence. */
-    void runBlock (CVoice& v, float* left, float* right, int n = subBlock)
+    void runBlock (CVoice& v, float* left, float* right, int n = kSubBlockSize)
     {
         prepareBlock (v, n);
         std::fill (left, left + n, 0.0f);
@@ -107,8 +106,8 @@ protected:
     std::vector<float> renderLeft (CVoice& v, int numSamples)
     {
         std::vector<float> left ((size_t) numSamples), right ((size_t) numSamples);
-        for (int i = 0; i < numSamples; i += subBlock)
-            runBlock (v, left.data() + i, right.data() + i, std::min (subBlock, numSamples - i));
+        for (int i = 0; i < numSamples; i += kSubBlockSize)
+            runBlock (v, left.data() + i, right.data() + i, std::min (kSubBlockSize, numSamples - i));
         return left;
     }
 
@@ -117,7 +116,7 @@ protected:
         for (int b = 0; b < blocks; ++b)
         {
             matrix->update();
-            v.updateBlock (subBlock);
+            v.updateBlock (kSubBlockSize);
         }
     }
 
@@ -220,16 +219,16 @@ TEST_F (VoiceTest, ANoteAfterARateChangeSoundsAsAVoiceBuiltAtTheNewRate)
 
         voice->start (64, 0.8f, false, 0.5f);
         fresh->start (64, 0.8f, false, 0.5f);
-        EXPECT_EQ (renderLeft (*voice, 40 * subBlock), renderLeft (*fresh, 40 * subBlock));
+        EXPECT_EQ (renderLeft (*voice, 40 * kSubBlockSize), renderLeft (*fresh, 40 * kSubBlockSize));
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ (voice->getLfo (k).getIncrement(), fresh->getLfo (k).getIncrement()) << "LFO " << k;
 
         // The same note again at the same rate, from where the voice stood.
         voice->start (64, 0.8f, false, 0.5f);
         fresh->start (64, 0.8f, false, 0.5f);
-        EXPECT_EQ (renderLeft (*voice, 8 * subBlock), renderLeft (*fresh, 8 * subBlock));
+        EXPECT_EQ (renderLeft (*voice, 8 * kSubBlockSize), renderLeft (*fresh, 8 * kSubBlockSize));
         voice->kill();
-        renderLeft (*voice, 16 * subBlock);
+        renderLeft (*voice, 16 * kSubBlockSize);
     }
 }
 
@@ -241,7 +240,7 @@ TEST_F (VoiceTest, GlideMovesExponentiallyWithATimeConstantOfTheKnobSquared)
     EXPECT_FLOAT_EQ (voice->getGlidePitch(), 60.0f);
 
     other->start (72, 1.0f, false, 0.5f);    // glides from the previous note's key
-    const int blocksPerTimeConstant = (int) std::lround (0.25 * 44100.0 / subBlock);
+    const int blocksPerTimeConstant = (int) std::lround (0.25 * 44100.0 / kSubBlockSize);
     updateOnly (*other, blocksPerTimeConstant);
     const float remaining = 72.0f - other->getGlidePitch();
     EXPECT_NEAR (remaining, 12.0f / (float) std::exp (1.0), 0.05f);
@@ -385,7 +384,7 @@ TEST_F (VoiceTest, FilterBusesReachTheOutputThroughTheirOwnGains)
             voice->start (60, 1.0f, false, 0.5f);
             // The gains glide from the last note's over the first sub-block.
             const auto left = renderLeft (*voice, 2048);
-            const float peak = peakOf ({ left.begin() + subBlock, left.end() });
+            const float peak = peakOf ({ left.begin() + kSubBlockSize, left.end() });
             const bool expected = silenced == 0 ? c.soundWithoutOutput1 : c.soundWithoutOutput2;
             if (expected)
                 EXPECT_GT (peak, 0.01f) << c.routing << ", output " << silenced + 1 << " at 0";
@@ -495,7 +494,7 @@ TEST_F (VoiceTest, FadeInSourcesCarryWhatTheTableSaysNotTheirNames)
 
     // The next update publishes them as they stood, and the vibrato through its fade-in.
     voice->vibrato = -0.5f;
-    voice->updateBlock (subBlock);
+    voice->updateBlock (kSubBlockSize);
     EXPECT_EQ (matrix->getValue (ModSource::vibratoEnv), lfo1Fade);
     EXPECT_EQ (matrix->getValue (ModSource::lfo1Env), lfo2Fade);
     EXPECT_EQ (matrix->getValue (ModSource::lfo2Env), vibratoFade);
@@ -505,7 +504,7 @@ TEST_F (VoiceTest, FadeInSourcesCarryWhatTheTableSaysNotTheirNames)
 TEST_F (VoiceTest, TheVoicePublishesItsKeyVelocityGateAndRandomValue)
 {
     voice->start (127, 0.75f, false, 0.5f);
-    voice->updateBlock (subBlock);
+    voice->updateBlock (kSubBlockSize);
     EXPECT_FLOAT_EQ (matrix->getValue (ModSource::keyFollow), 1.0f);
     EXPECT_FLOAT_EQ (matrix->getValue (ModSource::velocity), 0.75f);
     EXPECT_FLOAT_EQ (matrix->getValue (ModSource::gate), 1.0f);
@@ -517,7 +516,7 @@ TEST_F (VoiceTest, TheVoicePublishesItsKeyVelocityGateAndRandomValue)
         EXPECT_EQ (matrix->getValue (s), 0.0f) << s;
 
     voice->gate = false;
-    voice->updateBlock (subBlock);
+    voice->updateBlock (kSubBlockSize);
     EXPECT_EQ (matrix->getValue (ModSource::gate), 0.0f);
 }
 
@@ -662,9 +661,9 @@ TEST_F (VoiceTest, AVoiceKilledBeforeItsFirstSampleBuildsNoWaveAndLeavesItsNextN
             for (int v = 0; v < 2; ++v)
             {
                 CVoice& target = v == 0 ? *voice : *other;
-                std::vector<float> left (subBlock, 0.0f), right (subBlock, 0.0f);
+                std::vector<float> left (kSubBlockSize, 0.0f), right (kSubBlockSize, 0.0f);
                 prepareBlock (target);
-                target.renderAdding (left.data(), right.data(), subBlock, v == 0);
+                target.renderAdding (left.data(), right.data(), kSubBlockSize, v == 0);
                 outputs[v].insert (outputs[v].end(), left.begin(), left.end());
                 outputs[v].insert (outputs[v].end(), right.begin(), right.end());
             }
@@ -767,7 +766,7 @@ TEST_F (VoiceTest, StartUpdateAndRenderNeverAllocate)
     setValue (Param::noiseOscPower, 1.0f);
     setValue (Param::flt1Mode, 16.0f);
     setValue (Param::flt2Mode, 15.0f);
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
 
     // The tables every voice shares are made on their first read, once per process.
     voice->start (60, 1.0f, false, 0.5f);
@@ -828,7 +827,7 @@ TEST_F (VoiceTest, AnLfoSoundsOnlyWhileASlotUsesItAndBendsThePitchItIsAimedAt)
     const float output = voice->getLfoOutput (0);
     ASSERT_NE (output, 0.0f);
     matrix->update();
-    voice->updateBlock (subBlock);
+    voice->updateBlock (kSubBlockSize);
     EXPECT_NEAR (matrix->getValue (ModSource::lfo1), output, 1e-6f);
     EXPECT_NEAR (voice->getOscillator (0).pitch, unmodulatedPitch + 96.0f * 0.1f * output, 1e-3f);
 }
@@ -852,7 +851,7 @@ TEST_F (VoiceTest, ArpPowerTakesTheLfoOutputWithoutFadeInOrAmountControl)
         const float output = voice->getLfoOutput (0);
         ASSERT_NE (output, 0.0f);
         matrix->update();
-        voice->updateBlock (subBlock);
+        voice->updateBlock (kSubBlockSize);
         EXPECT_EQ (matrix->getValue (ModSource::lfo1), arp ? output : 0.0f);
     }
 }
@@ -869,11 +868,11 @@ TEST_F (VoiceTest, MonoTriggerFollowsTheSharedPositionsAndRenderingSharesThem)
     engine->setDisplayValue (CVoice::lfo1PhaseSlot, 0.25f);
     engine->setDisplayValue (CVoice::msegPositionSlot, 0.5f);
     matrix->update();
-    voice->updateBlock (subBlock);
+    voice->updateBlock (kSubBlockSize);
     EXPECT_NEAR (voice->getLfo (0).getPhase(), 0.25f, 1e-6f);
     EXPECT_NEAR (voice->getMseg (0).getPosition(), 0.5f, 1e-6f);
 
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
     runBlock (*voice, left.data(), right.data());
     EXPECT_EQ (engine->getDisplayValue (CVoice::lfo1PhaseSlot), voice->getLfo (0).getPhase());
     EXPECT_EQ (engine->getDisplayValue (CVoice::msegPositionSlot), voice->getMseg (0).getPosition());
@@ -897,7 +896,7 @@ TEST_F (VoiceTest, AnMsegSlotRunsTheModulatorOfItsModeOnly)
         const float output = voice->getMsegOutput (0);
         EXPECT_GT (output, 0.0f);
         matrix->update();
-        voice->updateBlock (subBlock);
+        voice->updateBlock (kSubBlockSize);
         EXPECT_EQ (matrix->getValue (ModSource::mseg1), output);
     }
 }
@@ -945,7 +944,7 @@ TEST_F (VoiceTest, RunningModulatorsAndBlocksBeingRewrittenNeverAllocate)
     aimSlot (*engine, 0, Param::osc1Pitch, ModSource::lfo1, ModSource::lfo2, 10.0f);
     aimSlot (*engine, 1, Param::flt1Cutoff, ModSource::mseg1, ModSource::mseg2, 10.0f);
     setValue (Param::mseg1Mode, 1.0f);
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
     voice->start (60, 1.0f, false, 0.5f);
     runBlock (*voice, left.data(), right.data());
 
@@ -1021,15 +1020,15 @@ TEST_F (VoiceTest, ASubBlockRenderedOneSampleACallGivesTheSamplesOfTheWholeSubBl
                 if (b == plan.killBefore)
                     v.kill();
                 ownMatrix.update();
-                v.updateBlock (subBlock);
+                v.updateBlock (kSubBlockSize);
                 v.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                              { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
                              nullptr, nullptr);
-                float left[subBlock] {}, right[subBlock] {};
-                for (int i = 0; i < subBlock; i += callLength)
-                    v.renderAdding (left + i, right + i, std::min (callLength, subBlock - i), plan.displayOverwritten);
-                out.insert (out.end(), left, left + subBlock);
-                out.insert (out.end(), right, right + subBlock);
+                float left[kSubBlockSize] {}, right[kSubBlockSize] {};
+                for (int i = 0; i < kSubBlockSize; i += callLength)
+                    v.renderAdding (left + i, right + i, std::min (callLength, kSubBlockSize - i), plan.displayOverwritten);
+                out.insert (out.end(), left, left + kSubBlockSize);
+                out.insert (out.end(), right, right + kSubBlockSize);
             }
         }).join();
         return out;
@@ -1055,7 +1054,7 @@ TEST_F (VoiceTest, ASubBlockRenderedOneSampleACallGivesTheSamplesOfTheWholeSubBl
         else
             setValue (Param::modMtx01Power, 0.0f);
 
-        const auto whole = render (c.plan, subBlock);
+        const auto whole = render (c.plan, kSubBlockSize);
         const auto oneByOne = render (c.plan, 1);
         const std::string name = "filter " + std::to_string (c.filter1) + (c.noiseAndLfo ? ", noise and LFO" : "")
                                  + ", killed before sub-block " + std::to_string (c.plan.killBefore)
@@ -1167,7 +1166,7 @@ TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
     const auto osc3Pos = engine->getParameter (Param::osc3Pos)->getUuid();
     engine->getDataBlock (Block::modMtx01Target + slot1)->replaceData (osc3Pos.data(), osc3Pos.size());
     pooled.start (60, 1.0f, false, 0.5f);
-    std::vector<float> left (subBlock), right (subBlock);
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
     for (int b = 0; b < 4; ++b)
         runBlock (pooled, left.data(), right.data());
 
@@ -1303,14 +1302,14 @@ TEST_F (VoiceTest, VoicesSharingTheirScratchSoundAsEachAlone)
     auto run = [&] (std::initializer_list<CVoice*> together, std::vector<std::vector<float>>& outputs) {
         matrix->update();
         for (CVoice* v : together)
-            v->updateBlock (subBlock);
+            v->updateBlock (kSubBlockSize);
         for (CVoice* v : together)
         {
             v->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                           { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
                           &filterTable.getActive(), nullptr);
-            std::vector<float> left (subBlock), right (subBlock);
-            v->renderAdding (left.data(), right.data(), subBlock);
+            std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
+            v->renderAdding (left.data(), right.data(), kSubBlockSize);
             left.insert (left.end(), right.begin(), right.end());
             outputs.push_back (left);
         }

@@ -1,5 +1,6 @@
 #include "core/JuceProcessorWrapper.h"
 #include "core/ModSourceNames.h"
+#include "dsp/SubBlockSize.h"
 #include "engine/VoiceAllocator.h"
 #include "plugin/Processor.h"
 #include "support/AllocationCounter.h"
@@ -31,7 +32,7 @@ protected:
     void setPlain (int index, float value) { engine->getParameter (index)->setValue (value); }
 
     /** One sub-block as the wrapper runs it; true when every sample is finite. */
-    bool subBlock (int n = 32)
+    bool subBlock (int n = kSubBlockSize)
     {
         engine->updateBlock (n);
         engine->render (left.data(), right.data(), n);

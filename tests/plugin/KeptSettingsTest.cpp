@@ -4,6 +4,7 @@
 
 #include "core/BlockIds.h"
 #include "core/ParameterIds.h"
+#include "dsp/SubBlockSize.h"
 #include "effects/CDistortion.h"
 #include "engine/ModMatrix.h"
 #include "support/PluginFixture.h"
@@ -18,8 +19,6 @@ using namespace zarvo;
 class KeptSettingsTest : public test::PluginFixture
 {
 protected:
-    static constexpr int subBlock = 32;
-
     void SetUp() override
     {
         PluginFixture::SetUp();
@@ -33,10 +32,10 @@ protected:
     void startHostBlock() { engine->advanceTick(); }
     void runSubBlock()
     {
-        left.assign (subBlock, 0.0f);
-        right.assign (subBlock, 0.0f);
-        engine->updateBlock (subBlock);
-        engine->render (left.data(), right.data(), subBlock);
+        left.assign (kSubBlockSize, 0.0f);
+        right.assign (kSubBlockSize, 0.0f);
+        engine->updateBlock (kSubBlockSize);
+        engine->render (left.data(), right.data(), kSubBlockSize);
     }
 
     /** Host blocks of silence until every glide has arrived, then the first sub-blocks of one
@@ -52,12 +51,6 @@ protected:
         startHostBlock();
         for (int s = 0; s < 3; ++s)
             runSubBlock();
-    }
-
-    void setNormalised (int index, float x)
-    {
-        auto* p = engine->getParameter (index);
-        p->setValue (p->denormalise (x));
     }
 
     int storedInteger (int index) const { return (int) engine->getParameter (index)->getCurrentValue(); }

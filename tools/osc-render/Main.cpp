@@ -7,6 +7,7 @@
 
 #include "core/WavReader.h"
 #include "dsp/PitchTable.h"
+#include "dsp/SubBlockSize.h"
 #include "dsp/SyncStepTable.h"
 #include "engine/CHarmonicFilter.h"
 #include "engine/HarmonicTableOsc.h"
@@ -26,8 +27,6 @@
 namespace
 {
 using namespace zarvo;
-
-constexpr int subBlock = 32;
 
 int fail (const std::string& message)
 {
@@ -117,8 +116,8 @@ int renderOscillator (const SourceOptions& options, std::vector<float>& left, st
 
     for (size_t i = 0; i < left.size(); ++i)
     {
-        if (i % subBlock == 0)
-            osc.updateBlock (subBlock);
+        if (i % kSubBlockSize == 0)
+            osc.updateBlock (kSubBlockSize);
         float modOut;
         osc.render (&left[i], &right[i], &modOut, 0.0f);
     }
@@ -152,8 +151,8 @@ int renderNoise (const SourceOptions& options, std::vector<float>& left, std::ve
 
     for (size_t i = 0; i < left.size(); ++i)
     {
-        if (i % subBlock == 0)
-            noise.updateBlock (subBlock);
+        if (i % kSubBlockSize == 0)
+            noise.updateBlock (kSubBlockSize);
         float mono;
         noise.render (&left[i], &right[i], &mono);
     }
