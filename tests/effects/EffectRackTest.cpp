@@ -377,8 +377,8 @@ public:
 
 // A quiet effect left out of a silent sub-block is not asked again while nothing but its
 // skipQuiet has reached it. Anything else that reaches it (settings, a new tempo or position,
-// the transport, a retrigger, a reset, a sub-block of another length, a sub-block with
-// sound) has the rack ask again.
+// the transport, a retrigger, a reset, a new rate or block size, another effect put into the
+// chain, a sub-block of another length, a sub-block with sound) has the rack ask again.
 TEST_F (EffectRackTest, AQuietEffectLeftOutIsAskedAgainOnlyOnceSomethingElseReachedIt)
 {
     // First in the chain, where the input is the rack's own.
@@ -413,6 +413,10 @@ TEST_F (EffectRackTest, AQuietEffectLeftOutIsAskedAgainOnlyOnceSomethingElseReac
         { "the transport's stop", [&] { rack->transportStopped(); }, true },
         { "a retrigger", [&] { rack->retrigger(); }, true },
         { "its reset", [&] { rack->resetForParameter (Param::distortionPower); }, true },
+        { "a new sample rate", [&] { rack->setSampleRate (48000.0f); }, true },
+        { "a new block size", [&] { rack->setBlockSize (64); }, true },
+        { "another effect in the chain",
+          [&] { rack->replaceEffect (EffectKind::loFi, std::make_unique<test::RecordingEffect> (kLoFi, log)); }, true },
         { "a shorter sub-block", [&] { processBlock (16, 0.0f); }, true },
         { "a sub-block with sound", [&] { processBlock (32, 0.25f); }, true },
     };

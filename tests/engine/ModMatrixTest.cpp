@@ -142,6 +142,23 @@ TEST_F (ModMatrixTest, RetargetingASlotReachesReadsKeptEarlierInTheTick)
     EXPECT_EQ (reads.normalised (Param::flt1Resonance, true), engine->getNormalisedParameter (Param::flt1Resonance, true, false));
 }
 
+TEST_F (ModMatrixTest, RewritingOnlyTheTargetBlockOfASettledSlotMovesTheRouting)
+{
+    // Ticks on an unchanged matrix keep the routing as built; a write of a slot's target
+    // block alone (no parameter stored) must still reach the next update.
+    aim (0, Param::flt1Resonance, ModSource::velocity, 0, 50.0f);
+    matrix->setValue (ModSource::velocity, 0.5f);
+    for (int tick = 0; tick < 4; ++tick)
+        update();
+    ASSERT_NEAR (modulationOf (Param::flt1Resonance), 0.25f, 1e-6f);
+
+    setTarget (0, engine->getParameter (Param::flt2Resonance)->getUuid());
+    update();
+    EXPECT_EQ (matrix->findSlotByTarget (Param::flt1Resonance), nullptr);
+    EXPECT_EQ (engine->getParameter (Param::flt1Resonance)->getModulation(), nullptr);
+    EXPECT_NEAR (modulationOf (Param::flt2Resonance), 0.25f, 1e-6f);
+}
+
 TEST_F (ModMatrixTest, AModulatedFilterEnvelopeKnobIsFollowedWithoutAnyParameterChange)
 {
     // The envelopes are in use while a filter envelope knob is away from its centre; with a

@@ -6,6 +6,7 @@
 #include "core/ParameterIds.h"
 #include "dsp/SubBlockSize.h"
 #include "effects/CDistortion.h"
+#include "effects/EffectOrder.h"
 #include "engine/ModMatrix.h"
 #include "support/PluginFixture.h"
 
@@ -108,6 +109,28 @@ TEST_F (KeptSettingsTest, AMappedControllerReachesTheEffectsAndTheGlitchInTheNex
         engine->handleController (20, 1.0f);
         engine->handleController (21, 1.0f);
     });
+}
+
+TEST_F (KeptSettingsTest, AnEffectOrderWrittenAloneReachesTheChainInTheNextSubBlock)
+{
+    // The order control writes only the order block: no parameter moves.
+    settleIntoAHostBlock();
+    auto& rack = engine->getEffectRack();
+    ASSERT_EQ (rack.getChainEffect (0), rack.getEffect (EffectKind::distortion));
+
+    EffectOrder reversed;
+    for (int k = 0; k < kNumEffectKinds; ++k)
+        reversed.positions[(size_t) k] = kNumEffectKinds - 1 - k;
+    uint8_t bytes[EffectOrder::numBytes];
+    reversed.write (bytes);
+    ASSERT_TRUE (engine->getDataBlock (Block::effectOrder)->replaceData (bytes, sizeof (bytes)));
+    runSubBlock();
+    std::vector<IEffect*> chain, expected;
+    for (int i = 0; i < rack.getChainLength(); ++i)
+        chain.push_back (rack.getChainEffect (i));
+    for (int k = kNumEffectKinds; k-- > 0;)
+        expected.push_back (rack.getEffect ((EffectKind) k));
+    EXPECT_EQ (chain, expected);
 }
 
 TEST_F (KeptSettingsTest, APitchBendReachesTheEffectsAndTheGlitchWithTheFirstSubBlockThatPlays)
