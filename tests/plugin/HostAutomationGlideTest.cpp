@@ -4,6 +4,7 @@
 
 #include "core/ParameterIds.h"
 #include "support/HostBlockRender.h"
+#include "support/PlayingTransport.h"
 #include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
@@ -197,30 +198,15 @@ TEST (HostAutomationGlide, AMonoLineWithGlideRendersTheSameTwiceInOneProcess)
 
 namespace
 {
-/** A transport that plays from the start: the song position comes from the host's time, the
-    same at any block length (a stopped one runs on by whole blocks). */
-class PlayingTransport : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        info.setTimeInSamples (time);
-        return info;
-    }
-
-    juce::int64 time = 0;
-};
-
 /** Key 84 held on a fresh plug-in prepared for blocks of length samples, the transport
     playing; the host's changes arrive before the block that starts at at. */
 test::HostRender renderInBlocksOf (int length, int at, int until, const std::vector<HostChange>& changes)
 {
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     auto* engine = dynamic_cast<JuceProcessorWrapper*> (plugin.get())->getEngine();
-    PlayingTransport transport;
+    // A playing transport: the song position comes from the host's time, the same at any
+    // block length (a stopped one runs on by whole blocks).
+    test::PlayingTransport transport;
     plugin->setPlayHead (&transport);
     plugin->prepareToPlay (rate, length);
     // A new audio thread: its random numbers start where a new process's do.
@@ -230,7 +216,7 @@ test::HostRender renderInBlocksOf (int length, int at, int until, const std::vec
         result = test::renderThroughHost (*plugin, { { 0, juce::MidiMessage::noteOn (1, 84, (juce::uint8) 100) } }, until,
                                           [=] (int) { return length; }, [&] (int position)
         {
-            transport.time = position;
+            transport.timeInSamples = position;
             if (position == at)
                 for (const auto& c : changes)
                     plugin->getParameters()[engine->getParameter (c.parameter)->getHostIndex()]->setValue (c.normalised);

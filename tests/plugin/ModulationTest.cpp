@@ -6,6 +6,7 @@
 #include "plugin/Processor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
+#include "support/PlayingTransport.h"
 #include "support/PluginFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
-
-/** A host transport that plays at 120 bpm from a time the test sets. */
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        info.setTimeInSamples (timeInSamples);
-        return info;
-    }
-
-    juce::int64 timeInSamples = 0;
-};
 
 /** The whole plug-in played through its host interface. */
 class ModulationTest : public test::PluginFixture
@@ -69,7 +54,7 @@ protected:
             out->insert (out->end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
     }
 
-    TestPlayHead playHead;
+    test::PlayingTransport playHead;
 };
 
 /** Upward zero crossings per window: a measure of the pitch over time. */
