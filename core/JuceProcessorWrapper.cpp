@@ -104,6 +104,7 @@ void JuceProcessorWrapper::reset()
         engine->reset();
     midiQueue.reset();
     minimumNoteLength.reset();
+    samplesSinceTick = kSubBlockSize;
 }
 
 //==============================================================================
@@ -243,10 +244,11 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     engine->setTempo (host.tempo);
     engine->setPositions (song, key);
 
-    // Every sub-block is a tick of its own, so a glide takes one step per sub-block at any
-    // host block length. The first sub-block's tick comes before the arpeggiator reads the
-    // piece.
-    engine->advanceTick();
+    // A sub-block starts a tick (one glide step) once a whole sub-block's time has passed
+    // since the last one: a glide takes one step per 32 samples at any host block length,
+    // also when the blocks are shorter than a sub-block or not a multiple of it. The first
+    // sub-block's tick comes before the arpeggiator reads the piece.
+    advanceTickWhenDue();
     midiQueue.runMidiEffect (n);
     if (midiQueue.getNumPending() > 0)
         engine->setMidiActivity (1.0f);
@@ -260,7 +262,7 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
         const int length = std::min (sub, n - start);
         const int end = start + length;
         if (start > 0)
-            engine->advanceTick();
+            advanceTickWhenDue();
         releaseHeldNoteOffs();
         dispatchEventsBefore (end, offset + std::min (end, n - 1), outputChannel, midiOut);
 
@@ -269,9 +271,18 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
         engine->updateBlock (length);
         engine->render (left + start, right + start, length);
         minimumNoteLength.advance (length);
+        samplesSinceTick += length;
     }
 
     midiQueue.endBlock (n);
+}
+
+void JuceProcessorWrapper::advanceTickWhenDue()
+{
+    if (samplesSinceTick < kSubBlockSize)
+        return;
+    samplesSinceTick -= kSubBlockSize;
+    engine->advanceTick();
 }
 
 void JuceProcessorWrapper::dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut)

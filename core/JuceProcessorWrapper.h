@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/SubBlockSize.h"
 #include "dsp/Tempo.h"
 #include "core/BaseProcessor.h"
 #include "core/IParameterHost.h"
@@ -105,6 +106,8 @@ private:
                            int outputChannel, juce::MidiBuffer& midiOut);
     /** Tells the engine when the host's transport starts or stops. */
     void followTransport (bool playing);
+    /** The engine's next tick, when a sub-block's time has passed since the last. */
+    void advanceTickWhenDue();
     void processPiece (float* left, float* right, int n, int offset, const HostPosition& host,
                        int outputChannel, juce::MidiBuffer& midiOut);
     void dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
@@ -116,6 +119,9 @@ private:
     std::unique_ptr<BaseProcessor> engine;
     MidiEventQueue midiQueue;
     MinimumNoteLength minimumNoteLength; // every note sounds at least one sub-block
+    // Samples rendered since the engine's last tick; a tick is due at a sub-block's start
+    // once it reaches a sub-block (audio thread).
+    int samplesSinceTick = kSubBlockSize;
     // Substitute right channel for a mono output bus, and left channel for a buffer without
     // channels; both sized in prepareToPlay, never on the audio thread.
     std::vector<float> monoScratch, silentLeft;

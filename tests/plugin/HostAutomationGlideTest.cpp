@@ -280,3 +280,26 @@ TEST (HostAutomationGlide, ASubnormalHostValueIsStoredAsZero)
 }
 
 
+
+TEST (HostAutomationGlide, AGlideStepsOncePer32SamplesAlsoInShortAndUnevenBlocks)
+{
+    // A volume change glides by as many steps in 3136 samples (98 sub-blocks) whether the
+    // host's blocks are one sample, seven, a sub-block or 224 samples long.
+    constexpr int length = 3136;
+    const auto smoothedVolumeAfter = [] (int blockLength)
+    {
+        std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+        auto* engine = dynamic_cast<JuceProcessorWrapper*> (plugin.get())->getEngine();
+        plugin->prepareToPlay (rate, 512);
+        plugin->getParameters()[engine->getParameter (Param::osc1Volume)->getHostIndex()]->setValue (0.1f);
+        test::renderThroughHost (*plugin, {}, length, [=] (int) { return blockLength; });
+        const float v = engine->getNormalisedParameter (Param::osc1Volume, true, false);
+        plugin.reset();
+        test::dispatchPendingMessages();
+        return v;
+    };
+    const float reference = smoothedVolumeAfter (32);
+    EXPECT_GT (reference, 0.1001f); // still gliding: 98 steps of a 50 ms glide
+    for (const int blockLength : { 1, 7, 224 })
+        EXPECT_EQ (smoothedVolumeAfter (blockLength), reference) << blockLength << "-sample blocks";
+}
