@@ -300,6 +300,18 @@ Vst::AudioBusBuffers* silentInputBuses (int n, int channels)
     return buses.data();
 }
 
+/** The call's main output bus with n channels: the test's own two first, then channels of
+    scratch long enough for any block the tests send. */
+void widenMainOutput (Vst::ProcessData& d, int n)
+{
+    static std::vector<std::vector<float>> scratch (16, std::vector<float> (16384, 0.0f));
+    static std::vector<float*> channels (16);
+    for (int c = 0; c < n; ++c)
+        channels[(size_t) c] = c < 2 ? d.outputs[0].channelBuffers32[c] : scratch[(size_t) c].data();
+    d.outputs[0].numChannels = n;
+    d.outputs[0].channelBuffers32 = channels.data();
+}
+
 struct UnusableCallCase
 {
     const char* name;
@@ -357,6 +369,44 @@ INSTANTIATE_TEST_SUITE_P (
             channels[1] = nullptr;
             d.outputs[0].channelBuffers32 = channels;
         } },
+        // A channel count below zero, on either bus, with or without samples.
+        UnusableCallCase { "OutputBusOfMinusOneChannelsWithoutSamples", [] (Vst::ProcessData& d) {
+            d.numSamples = 0;
+            d.outputs[0].numChannels = -1;
+        } },
+        UnusableCallCase { "InputBusOfMinusOneChannels", [] (Vst::ProcessData& d) { d.inputs = silentInputBuses (1, -1); } },
+        UnusableCallCase { "InputBusOfMinusOneChannelsWithoutSamples", [] (Vst::ProcessData& d) {
+            d.numSamples = 0;
+            d.inputs = silentInputBuses (1, -1);
+        } },
+        // Buses other than the stereo input and output the host agreed to: a call with samples
+        // is refused whole, not half taken.
+        UnusableCallCase { "OutputBusOfOneChannel", [] (Vst::ProcessData& d) { d.outputs[0].numChannels = 1; } },
+        UnusableCallCase { "OutputBusOfEightChannels", [] (Vst::ProcessData& d) { widenMainOutput (d, 8); } },
+        UnusableCallCase { "InputBusOfOneChannel", [] (Vst::ProcessData& d) { d.inputs = silentInputBuses (1, 1); } },
+        UnusableCallCase { "InputBusOfEightChannels", [] (Vst::ProcessData& d) { d.inputs = silentInputBuses (1, 8); } },
+        UnusableCallCase { "InputChannelMissing", [] (Vst::ProcessData& d) {
+            static float* channels[2] = { nullptr, nullptr };
+            channels[0] = d.inputs[0].channelBuffers32[0];
+            static Vst::AudioBusBuffers bus;
+            bus = d.inputs[0];
+            bus.channelBuffers32 = channels;
+            d.inputs = &bus;
+        } },
+        UnusableCallCase { "ActiveInputBusLeftOut", [] (Vst::ProcessData& d) {
+            d.numInputs = 0;
+            d.inputs = nullptr;
+        } },
+        UnusableCallCase { "SecondInputBus", [] (Vst::ProcessData& d) {
+            d.numInputs = 2;
+            d.inputs = silentInputBuses (2, 2);
+        } },
+        UnusableCallCase { "SecondOutputBus", [] (Vst::ProcessData& d) {
+            static Vst::AudioBusBuffers buses[2];
+            buses[0] = buses[1] = d.outputs[0];
+            d.numOutputs = 2;
+            d.outputs = buses;
+        } },
         // A block one sample longer than prepared (the fixture sends blocks of the prepared
         // length) runs in pieces, whose buses are carried in
         // room reserved beforehand: more buses or channels than fit there cannot be split.
@@ -383,6 +433,72 @@ TEST_F (HostedProcessCallTest, CallWithoutSamplesOrBusesStillTakesTheParameterCh
     ASSERT_EQ (processor->process (data), kResultOk);
     EXPECT_NE (firstParameterValue(), before);
 }
+
+struct LooseBusCase
+{
+    const char* name;
+    bool inputSwitchedOff; // the host switched the input bus off before the call
+    std::function<void (Vst::ProcessData&)> loosen;
+};
+
+/** Calls whose buses the arrangement does not bind: one without samples carries no audio, and
+    a bus the host switched off may come as it likes. */
+class HostedLooseBusTest : public HostedProcessCallTest, public ::testing::WithParamInterface<LooseBusCase> {};
+
+TEST_P (HostedLooseBusTest, CallIsTakenWhole)
+{
+    const auto& c = GetParam();
+    if (c.inputSwitchedOff)
+    {
+        processor->setProcessing (false);
+        component->setActive (false);
+        ASSERT_EQ (component->activateBus (Vst::kAudio, Vst::kInput, 0, false), kResultTrue);
+        ASSERT_EQ (component->setActive (true), kResultOk);
+        processor->setProcessing (true);
+    }
+    modWheelId = parameterIdNamed (host.getPlugin(), "MIDI CC 0|1");
+    queueBlockInput (0);
+    ASSERT_EQ (processor->process (data), kResultOk);
+    const auto before = firstParameterValue();
+
+    queueBlockInput (1);
+    auto looseInputs = inputs;
+    auto looseOutputs = outputs;
+    auto loose = data;
+    loose.inputs = looseInputs.data();
+    loose.outputs = looseOutputs.data();
+    c.loosen (loose);
+    fillOutputs (0.0f);
+    ASSERT_EQ (processor->process (loose), kResultOk);
+    EXPECT_NE (firstParameterValue(), before);
+
+    if (loose.numSamples > 0)
+    {
+        EXPECT_EQ (std::count_if (outputEvents.events.begin(), outputEvents.events.end(),
+                                  [] (const Vst::Event& e) { return e.type == Vst::Event::kNoteOnEvent; }), 1);
+        EXPECT_GT (outputPeak (block), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    NotBoundByTheArrangement, HostedLooseBusTest,
+    ::testing::Values (
+        LooseBusCase { "WithoutSamplesOutputBusOfEightChannels", false, [] (Vst::ProcessData& d) {
+            d.numSamples = 0;
+            widenMainOutput (d, 8);
+        } },
+        LooseBusCase { "WithoutSamplesOutputBusWithoutChannels", false, [] (Vst::ProcessData& d) {
+            d.numSamples = 0;
+            d.outputs[0].numChannels = 0;
+            d.outputs[0].channelBuffers32 = nullptr;
+        } },
+        LooseBusCase { "SwitchedOffInputBusWithoutChannels", true, [] (Vst::ProcessData& d) {
+            d.inputs[0].channelBuffers32 = nullptr;
+        } },
+        LooseBusCase { "SwitchedOffInputBusOfOneChannel", true, [] (Vst::ProcessData& d) {
+            d.inputs[0].numChannels = 1;
+        } }),
+    [] (const auto& row) { return std::string (row.param.name); });
 
 struct EmptyCallCase
 {
