@@ -137,7 +137,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     engine->takeResetRequest();
     midiQueue.takeResetRequest();
 
-    const int outputChannel = queueHostMidi (midiMessages);
+    const int outputChannel = queueHostMidi (midiMessages, n);
     midiMessages.clear();
     takeReservedMidiStorage (midiMessages);
 
@@ -188,8 +188,13 @@ void JuceProcessorWrapper::followTransport (bool playing)
     wasPlaying = playing;
 }
 
-int JuceProcessorWrapper::queueHostMidi (const juce::MidiBuffer& midiMessages) noexcept
+int JuceProcessorWrapper::queueHostMidi (const juce::MidiBuffer& midiMessages, int n) noexcept
 {
+    // A message timed past the block is taken at its last sample (one from a call without
+    // samples at the next block's start), in the order the messages came: left queued, it
+    // would hold back every later event until its time came, for good at the largest times.
+    const int lastSample = std::max (0, n - 1);
+
     // The output channel follows the block's last incoming note message.
     int outputChannel = 1;
     for (const auto metadata : midiMessages)
@@ -200,7 +205,7 @@ int JuceProcessorWrapper::queueHostMidi (const juce::MidiBuffer& midiMessages) n
             if (highNibble == 8 || highNibble == 9)
                 outputChannel = (metadata.data[0] & 0x0F) + 1;
         }
-        midiQueue.addHostMessage (metadata.data, metadata.numBytes, metadata.samplePosition);
+        midiQueue.addHostMessage (metadata.data, metadata.numBytes, std::min (metadata.samplePosition, lastSample));
     }
     return outputChannel;
 }

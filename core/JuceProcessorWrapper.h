@@ -96,8 +96,9 @@ private:
         double time = 0.0; // samples
     };
 
-    /** Queues the host's MIDI; returns the channel of the block's last note message (or 1). */
-    int queueHostMidi (const juce::MidiBuffer& midiMessages) noexcept;
+    /** Queues the host's MIDI of a block of n samples; returns the channel of the block's
+        last note message (or 1). */
+    int queueHostMidi (const juce::MidiBuffer& midiMessages, int n) noexcept;
     HostPosition readPlayHead() const;
     /** Runs n samples (at most the prepared block length) that start offset samples into the
         host block: positions, the MIDI effect, and the sub-blocks with their events. */

@@ -264,7 +264,7 @@ TEST_F (WrapperTest, OutputGoesOnChannelOneWhenNoNoteCameInThisBlock)
     prepare();
     juce::MidiBuffer in;
     in.addEvent (juce::MidiMessage::noteOn (7, 64, (juce::uint8) 100), 20);
-    process (16, in); // too short to dispatch: the note waits
+    process (0, in); // a call without samples: the note plays from the next block
 
     const auto out = messagesOf (process (32));
     ASSERT_EQ (out.size(), 1u);

@@ -565,6 +565,98 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
+Vst::Event noteOnAt (int16 key, int32 offset)
+{
+    Vst::Event on {};
+    on.type = Vst::Event::kNoteOnEvent;
+    on.sampleOffset = offset;
+    on.noteOn.pitch = key;
+    on.noteOn.velocity = 0.9f;
+    on.noteOn.noteId = -1;
+    return on;
+}
+
+/** The keys of the note ons a call sent out, in the order sent. */
+std::vector<int> keysSentOn (const EventList& sent)
+{
+    std::vector<int> keys;
+    for (const auto& e : sent.events)
+        if (e.type == Vst::Event::kNoteOnEvent)
+            keys.push_back (e.noteOn.pitch);
+    return keys;
+}
+
+struct LateEventCase
+{
+    const char* name;
+    bool flush;          // sent in a call without samples or buses, else in a block of its own
+    int32 first, second; // offsets of two notes, both past the block
+};
+
+/** A host that times events past the end of the call they come in. */
+class HostedLateEventTest : public HostedProcessCallTest, public ::testing::WithParamInterface<LateEventCase> {};
+
+TEST_P (HostedLateEventTest, IsTakenAtTheBlocksLastSampleInOrderAndHoldsNoLaterEvent)
+{
+    const auto& c = GetParam();
+    constexpr int length = 512, sub = 32;
+    prepareAgain (rate, length);
+    data.numSamples = length;
+    ASSERT_EQ (processor->process (data), kResultOk); // the first call may set things up
+
+    auto late = data;
+    if (c.flush)
+    {
+        late.numSamples = late.numInputs = late.numOutputs = 0;
+        late.inputs = late.outputs = nullptr;
+    }
+    inputEvents.clear();
+    outputEvents.clear();
+    auto first = noteOnAt (60, c.first), second = noteOnAt (64, c.second);
+    inputEvents.addEvent (first);
+    inputEvents.addEvent (second);
+    fillOutputs (0.0f);
+    ASSERT_EQ (processor->process (late), kResultOk);
+
+    auto next = noteOnAt (72, 0);
+    const auto expectedNext = c.flush ? std::vector<int> { 60, 64, 72 } : std::vector<int> { 72 };
+    if (! c.flush)
+    {
+        // Both notes start in the sub-block that holds the block's last sample, in order.
+        EXPECT_EQ (keysSentOn (outputEvents), (std::vector<int> { 60, 64 }));
+        for (const auto& e : outputEvents.events)
+            EXPECT_EQ (e.sampleOffset, length - 1);
+        EXPECT_EQ (outputPeak (length - sub), 0.0f);
+        EXPECT_GT (outputPeak (length), 0.0f);
+    }
+    else
+    {
+        EXPECT_TRUE (outputEvents.events.empty());
+    }
+
+    // The next block's own note at its start is not held behind them; a flush's notes play
+    // from the next block's start, in order, before it.
+    inputEvents.clear();
+    inputEvents.addEvent (next);
+    outputEvents.clear();
+    context.projectTimeSamples = length;
+    ASSERT_EQ (processor->process (data), kResultOk);
+    EXPECT_EQ (keysSentOn (outputEvents), expectedNext);
+    EXPECT_GT (outputPeak (sub), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PastTheBlock, HostedLateEventTest,
+    ::testing::Values (LateEventCase { "AtTenBlocks", false, 5000, 5001 },
+                       LateEventCase { "AtTheLastOffset", false, std::numeric_limits<int32>::max() - 1,
+                                       std::numeric_limits<int32>::max() },
+                       LateEventCase { "JustPastTheEnd", false, 512, 512 },
+                       LateEventCase { "FlushAtTenBlocks", true, 5000, 5001 },
+                       LateEventCase { "FlushAtTheLastOffset", true, std::numeric_limits<int32>::max() - 1,
+                                       std::numeric_limits<int32>::max() }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
 /** The plug-in's edit controller, made by the bundle's own factory as a host makes it and
     connected to the hosted plug-in's processor component. */
 class HostedControllerTest : public HostedVst3Fixture

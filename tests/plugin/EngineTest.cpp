@@ -284,13 +284,13 @@ TEST_F (EngineTest, PanicRequestedFromAnotherThreadHappensAtTheNextBlock)
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 70);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 40);
     plugin->processBlock (buffer, midi);
 
-    // The old event and key are gone; the block's own note is kept.
+    // The old event and key are gone; the block's own note is kept, and played.
     EXPECT_EQ (queue.getNumHeldKeys(), 1);
     EXPECT_EQ (queue.getHeldKey (0), 64);
-    EXPECT_EQ (queue.getNumPending(), 2); // its note on and first-note marker, waiting
+    EXPECT_EQ (queue.getNumPending(), 0); // the old note on at 500 would still wait
 }
 
 TEST (EngineSettings, ReferenceTuningFromTheSettingsFileOnlyWithin420To460)
