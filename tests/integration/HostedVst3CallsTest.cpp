@@ -656,6 +656,44 @@ INSTANTIATE_TEST_SUITE_P (
                                        std::numeric_limits<int32>::max() }),
     [] (const auto& row) { return std::string (row.param.name); });
 
+TEST_F (HostedProcessCallTest, AfterAStormOfFlushedNotesTheNextBlocksOwnNoteGoesOut)
+{
+    // 100 flushes of 600 notes each queue far more than one block can send out.
+    EventList storm (600), sent (8192);
+    for (int i = 0; i < 600; ++i)
+    {
+        auto e = noteOnAt ((int16) ((i / 2) % 96), 0);
+        if (i % 2 == 1)
+        {
+            e.type = Vst::Event::kNoteOffEvent;
+            e.noteOff.pitch = e.noteOn.pitch;
+            e.noteOff.noteId = -1;
+        }
+        storm.addEvent (e);
+    }
+    ASSERT_EQ (processor->process (data), kResultOk);
+
+    auto flush = data;
+    flush.numSamples = flush.numInputs = flush.numOutputs = 0;
+    flush.inputs = flush.outputs = nullptr;
+    flush.inputEvents = &storm;
+    flush.outputEvents = &sent;
+    for (int f = 0; f < 100; ++f)
+        ASSERT_EQ (processor->process (flush), kResultOk);
+    ASSERT_TRUE (sent.events.empty());
+
+    inputEvents.clear();
+    auto own = noteOnAt (100, 0);
+    inputEvents.addEvent (own);
+    data.outputEvents = &sent;
+    ASSERT_EQ (processor->process (data), kResultOk);
+
+    // A block sends out at most 2048 events: the newest, which end with the block's own note.
+    ASSERT_EQ (sent.events.size(), 2048u);
+    EXPECT_EQ (sent.events.back().type, Vst::Event::kNoteOnEvent);
+    EXPECT_EQ (sent.events.back().noteOn.pitch, 100);
+}
+
 //==============================================================================
 /** The plug-in's edit controller, made by the bundle's own factory as a host makes it and
     connected to the hosted plug-in's processor component. */
