@@ -80,6 +80,8 @@ void JuceProcessorWrapper::prepareToPlay (double sampleRate, int maximumExpected
         engine->setBlockSize (size);
 
     preparedBlockSize = size;
+    applyAllHostPoints();
+    hostPoints.prepare (getParameters().size());
     if ((int) monoScratch.size() < size)
     {
         monoScratch.resize ((size_t) size);
@@ -100,6 +102,7 @@ void JuceProcessorWrapper::prepareToPlay (double sampleRate, int maximumExpected
 
 void JuceProcessorWrapper::reset()
 {
+    applyAllHostPoints();
     if (engine != nullptr)
         engine->reset();
     midiQueue.reset();
@@ -120,6 +123,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (! rateSupported.load (std::memory_order_relaxed))
     {
         // Prepared at a rate the engine cannot play at: silence, and no MIDI taken in or sent.
+        applyAllHostPoints();
         buffer.clear();
         midiMessages.clear();
         return;
@@ -134,6 +138,9 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = (numChannels > 1 && getTotalNumOutputChannels() >= 2) ? buffer.getWritePointer (1) : nullptr;
 
+    // The host's changes in the first sub-block come first, where a host's change set before
+    // the call always came.
+    applyHostPointsBefore (std::min (n, engine->getControlBlockSize()));
     engine->takeResetRequest();
     midiQueue.takeResetRequest();
 
@@ -151,7 +158,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (mono)
         pieceLength = std::min (pieceLength, (int) monoScratch.size());
     if (pieceLength <= 0)
-        return; // not prepared: nothing to render into
+        return; // not prepared: nothing to render into (nor any host point held)
 
     for (int start = 0; start < n; start += pieceLength)
     {
@@ -161,6 +168,7 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
         else
             processPiece (left + start, right + start, length, start, position, outputChannel, midiMessages);
     }
+    hostPoints.endBlock (n, [this] (int hostIndex, float value) { applyHostValue (hostIndex, value); });
 }
 
 void JuceProcessorWrapper::processMonoPiece (float* hostLeft, int length, int offset, const HostPosition& position,
@@ -252,7 +260,10 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     // A sub-block starts a tick (one glide step) once a whole sub-block's time has passed
     // since the last one: a glide takes one step per 32 samples at any host block length,
     // also when the blocks are shorter than a sub-block or not a multiple of it. The first
-    // sub-block's tick comes before the arpeggiator reads the piece.
+    // sub-block's tick comes before the arpeggiator reads the piece. The host's changes in a
+    // sub-block come before its tick: their glides start there.
+    const int sub = engine->getControlBlockSize();
+    applyHostPointsBefore (offset + std::min (sub, n));
     advanceTickWhenDue();
     midiQueue.runMidiEffect (n);
     if (midiQueue.getNumPending() > 0)
@@ -261,13 +272,15 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     // Each sub-block starts with the events that fall before its end, and so does the rest
     // after the last full sub-block: every event is dispatched in the block it arrives in,
     // whatever the host's block length.
-    const int sub = engine->getControlBlockSize();
     for (int start = 0; start < n; start += sub)
     {
         const int length = std::min (sub, n - start);
         const int end = start + length;
         if (start > 0)
+        {
+            applyHostPointsBefore (offset + end);
             advanceTickWhenDue();
+        }
         releaseHeldNoteOffs();
         dispatchEventsBefore (end, offset + std::min (end, n - 1), outputChannel, midiOut);
 
@@ -295,6 +308,29 @@ void JuceProcessorWrapper::dispatchEventsBefore (int end, int outPos, int output
     MidiEvent event;
     while (midiQueue.popEventBefore (event, end))
         dispatchEvent (event, outPos, outputChannel, midiOut);
+}
+
+void JuceProcessorWrapper::addHostParameterPoint (int hostIndex, int offset, int callLength, float normalisedValue) noexcept
+{
+    if (callLength <= 0 || ! hostPoints.add (hostIndex, offset, callLength, normalisedValue))
+        applyHostValue (hostIndex, normalisedValue);
+}
+
+void JuceProcessorWrapper::applyHostValue (int hostIndex, float normalisedValue) noexcept
+{
+    if (auto* parameter = getHostParameterAdapter (hostIndex))
+        if (parameter->getValue() != normalisedValue)
+            parameter->setValue (normalisedValue);
+}
+
+void JuceProcessorWrapper::applyHostPointsBefore (int end) noexcept
+{
+    hostPoints.takeBefore (end, [this] (int hostIndex, float value) { applyHostValue (hostIndex, value); });
+}
+
+void JuceProcessorWrapper::applyAllHostPoints() noexcept
+{
+    hostPoints.takeAll ([this] (int hostIndex, float value) { applyHostValue (hostIndex, value); });
 }
 
 void JuceProcessorWrapper::releaseHeldNoteOffs()
@@ -373,6 +409,8 @@ void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, in
 void JuceProcessorWrapper::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     // Bypassed, the instrument is silent: the input is never passed through, nor the MIDI.
+    // The host's changes still take effect.
+    applyAllHostPoints();
     buffer.clear();
     midiMessages.clear();
 }

@@ -3,6 +3,8 @@
 #include "dsp/SubBlockSize.h"
 #include "dsp/Tempo.h"
 #include "core/BaseProcessor.h"
+#include "core/HostParameterPoints.h"
+#include "core/IHostParameterPoints.h"
 #include "core/IParameterHost.h"
 #include "core/MidiEventQueue.h"
 #include "core/MinimumNoteLength.h"
@@ -25,9 +27,11 @@ namespace zarvo
 
     The host sees the engine's host-visible parameters as JUCE parameters (one adapter each,
     in host-index order, so the position is the host index and the VST3 id), and hears of
-    gestures through the IParameterHost calls. */
+    gestures through the IParameterHost calls. A host that sends its changes as points inside
+    its call (VST3) has each taken in the sub-block that holds it, like its notes. */
 class JuceProcessorWrapper : public juce::AudioProcessor,
-                             public IParameterHost
+                             public IParameterHost,
+                             public IHostParameterPoints
 {
 public:
     JuceProcessorWrapper();
@@ -86,6 +90,8 @@ public:
     /** Every parameter's value, name and text may have changed (a loaded state). */
     void refreshHostDisplay() override { updateHostDisplay(); }
 
+    void addHostParameterPoint (int hostIndex, int offset, int callLength, float normalisedValue) noexcept override;
+
 private:
     juce::AudioProcessorParameter* getHostParameterAdapter (int hostIndex) const;
     /** What the host's play head says for this block. */
@@ -112,6 +118,11 @@ private:
     void processPiece (float* left, float* right, int n, int offset, const HostPosition& host,
                        int outputChannel, juce::MidiBuffer& midiOut);
     void dispatchEventsBefore (int end, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
+    /** Sets a host's value as every host change is set: not when it is already the value. */
+    void applyHostValue (int hostIndex, float normalisedValue) noexcept;
+    /** Sets the host's points that fall before sample end of the host block. */
+    void applyHostPointsBefore (int end) noexcept;
+    void applyAllHostPoints() noexcept;
     void dispatchEvent (const MidiEvent& event, int outPos, int outputChannel, juce::MidiBuffer& midiOut);
     /** Hands the engine the note offs held back for notes that have now sounded long enough. */
     void releaseHeldNoteOffs();
@@ -119,6 +130,7 @@ private:
 
     std::unique_ptr<BaseProcessor> engine;
     MidiEventQueue midiQueue;
+    HostParameterPoints hostPoints; // the host's changes waiting for their sub-block
     MinimumNoteLength minimumNoteLength; // every note sounds at least one sub-block
     // Samples rendered since the engine's last tick; a tick is due at a sub-block's start
     // once it reaches a sub-block (audio thread).
