@@ -6,8 +6,6 @@
 #include "core/DataBlock.h"
 #include "core/ParameterGroup.h"
 
-#include <cstring>
-
 namespace zarvo
 {
 
@@ -30,10 +28,10 @@ ModTargetControl::~ModTargetControl()
 
 BaseParameter* ModTargetControl::findTarget() const
 {
+    // Through the shared copy: a host's thread may be loading a state into the block.
     ParameterUuid uuid {};
-    if (block == nullptr || block->getData().getSize() != uuid.size())
+    if (block == nullptr || block->readSharedCopy (uuid.data(), uuid.size()) != uuid.size())
         return nullptr;
-    std::memcpy (uuid.data(), block->getData().getData(), uuid.size());
     return uuid == ParameterUuid {} ? nullptr : parameters.findParameterById (uuid);
 }
 

@@ -243,7 +243,8 @@ void NoiseOscMenu::blockChanged (DataBlock* block)
 {
     if (block == nullptr || block->getType() != Block::noiseSampleFile)
         return;
-    reference.readFromBlock (*block);
+    // Through the shared copy: a host's thread may be loading a state into the block.
+    reference.readFromSharedCopy (*block);
     scanner->selectPath (isSampleReferenced() ? reference.getFile().getFullPathName() : juce::String());
     repaint();
 }

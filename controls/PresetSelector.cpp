@@ -106,7 +106,8 @@ void PresetSelector::blockChanged (DataBlock* block)
         return;
     if (rescanOnBlockChange)
         scanner->rescan();
-    reference.readFromBlock (*block);
+    // Through the shared copy: a host's thread may be loading a state into the block.
+    reference.readFromSharedCopy (*block);
     // The empty reference is the default, not the preset folder itself (which may not exist).
     scanner->selectPath (reference.getRelativePath().isEmpty() ? juce::String() : reference.getFile().getFullPathName());
     view->refreshText();

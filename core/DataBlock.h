@@ -45,10 +45,10 @@ public:
     /** Takes the current content as the default (once, after it was first filled). */
     void storeAsDefault();
 
-    /** Keeps a copy of the content that any thread may read while the block is rewritten
-        (a small fixed-layout block that hosts ask about from threads of their own).
-        replaceData and restoreDefault update it; a writer that changes the content in place
-        calls publishSharedCopy afterwards. Call once, while the block is being set up.
+    /** Keeps a copy of the content that any thread may read while another rewrites the block
+        (the plug-in's table gives one to every fixed-layout block, which the audio thread, the
+        open window or a host asking for the name may read while a host's thread loads a state).
+        replaceData and restoreDefault update it; a writer that changes it in place publishes.
         Each write of the copy moves the change count of readChanges, when given, once it is
         complete: what the audio thread works out from the copy is kept like a parameter read. */
     void keepSharedCopy (ParameterManager* readChanges = nullptr);

@@ -291,13 +291,11 @@ void Editor::showStoredEffectOrder (DataBlock& block)
     if (effectOrder == nullptr)
         return;
 
-    // The block keeps a copy that is safe to read while a host's thread loads a state.
+    // Through the block's shared copy: a host's thread may be loading a state into the block.
     EffectOrder stored;
     uint8_t bytes[EffectOrder::numBytes] {};
-    if (block.readSharedCopy (bytes, sizeof (bytes)) == sizeof (bytes))
-        stored.read (bytes, sizeof (bytes));
-    else
-        stored.read (block.getData().getData(), block.getData().getSize());
+    const size_t size = block.readSharedCopy (bytes, sizeof (bytes));
+    stored.read (bytes, std::min (size, sizeof (bytes)));
 
     // Shown as stored, damaged or not; a damaged order is only mended when the strip is used.
     effectOrder->setOrder (std::vector<int32_t> (stored.positions.begin(), stored.positions.end()));

@@ -11,6 +11,8 @@
 #include "engine/CVoice.h"
 #include "engine/MsegBlocks.h"
 
+#include <algorithm>
+
 namespace zarvo
 {
 
@@ -97,6 +99,7 @@ bool Editor::handleMsegEdit (UIControl* control)
 
 void Editor::refreshMsegViews()
 {
+    // The blocks through their shared copies: a host's thread may be loading a state into them.
     auto& e = getEngine();
     for (int i = 0; i < 2; ++i)
     {
@@ -104,9 +107,10 @@ void Editor::refreshMsegViews()
 
         if (auto* curve = msegEditors[(size_t) i])
         {
-            const auto& data = e.getDataBlock (Block::mseg1Points + i)->getData();
+            uint8_t bytes[msegBlockLayout::pointBlockSize];
+            const size_t size = e.getDataBlock (Block::mseg1Points + i)->readSharedCopy (bytes, sizeof (bytes));
             MsegPoints points {};
-            if (readMsegPoints (data.getData(), data.getSize(), points))
+            if (readMsegPoints (bytes, std::min (size, sizeof (bytes)), points))
             {
                 float times[kMaxMsegPoints], levels[kMaxMsegPoints], curves[kMaxMsegPoints];
                 for (size_t j = 0; j < points.size(); ++j)
@@ -125,9 +129,10 @@ void Editor::refreshMsegViews()
 
         if (auto* steps = stepEditors[(size_t) i])
         {
-            const auto& data = e.getDataBlock (Block::mseg1Steps + i)->getData();
+            uint8_t bytes[msegBlockLayout::stepBlockSize];
+            const size_t size = e.getDataBlock (Block::mseg1Steps + i)->readSharedCopy (bytes, sizeof (bytes));
             StepRow row {};
-            if (readStepRow (data.getData(), data.getSize(), row))
+            if (readStepRow (bytes, std::min (size, sizeof (bytes)), row))
             {
                 float ends[kNumStepRecords], levels[kNumStepRecords];
                 for (size_t k = 0; k < row.size(); ++k)

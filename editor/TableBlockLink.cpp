@@ -2,6 +2,8 @@
 
 #include "core/DataBlock.h"
 
+#include <algorithm>
+
 namespace zarvo
 {
 
@@ -9,8 +11,10 @@ bool loadTableFromBlock (HarmonicTable& table, const DataBlock* block)
 {
     if (block == nullptr)
         return false;
-    const auto& data = block->getData();
-    return table.loadFromBytes (data.getData(), data.getSize());
+    // Through the shared copy: a host's thread may be loading a state into the block.
+    juce::MemoryBlock content (block->getDefaultData().getSize());
+    content.setSize (std::min (block->readSharedCopy (content.getData(), content.getSize()), content.getSize()));
+    return table.loadFromBytes (content.getData(), content.getSize());
 }
 
 bool writeTableToBlock (const HarmonicTable& table, DataBlock* block)

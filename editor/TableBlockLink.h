@@ -11,8 +11,8 @@ class DataBlock;
     directions check the size: a block that does not hold exactly the table's flat form is
     neither read nor written. */
 
-/** Loads the block's content into the table; false (the table unchanged) when the block is
-    missing or of another size. */
+/** Loads the block's content, as its shared copy holds it, into the table; false (the table
+    unchanged) when the block is missing, of another size or without a shared copy. */
 bool loadTableFromBlock (HarmonicTable& table, const DataBlock* block);
 
 /** Writes the table's flat form into the block and posts the block's change notification;

@@ -270,12 +270,9 @@ ParameterUuid ModMatrix::readBlockTarget (int slot) const
     ParameterUuid uuid {};
     if (blockOf (slot) >= processor.getNumDataBlocks())
         return uuid;
-    if (auto* block = processor.getDataBlock (blockOf (slot)))
-    {
-        const auto& data = block->getData();
-        if (data.getSize() == uuid.size())
-            std::memcpy (uuid.data(), data.getData(), uuid.size());
-    }
+    // Through the shared copy: a host's thread may be loading a state into the block.
+    if (auto* block = processor.getDataBlock (blockOf (slot)); block != nullptr && block->readSharedCopy (uuid.data(), uuid.size()) != uuid.size())
+        uuid = {};
     return uuid;
 }
 
@@ -401,10 +398,11 @@ int ModSlotIterator::next()
         if (! (s < (float) ModMatrix::numSources && c < (float) ModMatrix::numSources && (s > 0.0f || c > 0.0f)))
             continue;
 
+        // Through the shared copy: a host's thread may be loading a state into the block.
         ParameterUuid target {};
         if (blockOf (slot) < processor.getNumDataBlocks())
-            if (auto* block = processor.getDataBlock (blockOf (slot)); block != nullptr && block->getData().getSize() == target.size())
-                std::memcpy (target.data(), block->getData().getData(), target.size());
+            if (auto* block = processor.getDataBlock (blockOf (slot)); block == nullptr || block->readSharedCopy (target.data(), target.size()) != target.size())
+                target = {};
         if (! isZero (target) && target == uuid)
             return slot;
     }

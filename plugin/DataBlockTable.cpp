@@ -101,8 +101,17 @@ namespace
 void addDataBlockTable (BaseProcessor& processor)
 {
     for (const auto& row : kBlockRows)
-        processor.addDataBlock (std::make_unique<DataBlock> (row.type, parseUuid (row.uuid), row.size, row.group,
-                                                             row.type == Block::noiseSample));
+    {
+        auto block = std::make_unique<DataBlock> (row.type, parseUuid (row.uuid), row.size, row.group,
+                                                  row.type == Block::noiseSample);
+        auto& added = *block;
+        processor.addDataBlock (std::move (block));
+        // A copy other threads read while a state load on a host's thread rewrites the block:
+        // the audio thread reads some blocks through it, the window every block it shows.
+        // Made here, with the default content, before any other thread can see the block.
+        if (! added.hasVariableSize())
+            added.keepSharedCopy();
+    }
 }
 
 } // namespace zarvo

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer (in build-tsan) and runs those that share the
 # plug-in's state between threads: a host thread loading states while the message thread
-# delivers notifications and another thread asks for the program name, and the window reading
-# parameters whose glides the audio thread steps (with every kept read checked).
+# delivers notifications to the open window and another thread asks for the program name,
+# and the window reading parameters whose glides the audio thread steps (with every kept read
+# checked).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZARVO_JOBS:-$(nproc)}

@@ -1,5 +1,10 @@
+#include "controls/ModTargetControl.h"
+#include "controls/NoiseOscMenu.h"
 #include "core/BlockFileRef.h"
 #include "core/EngineStateSupport.h"
+#include "core/MatrixSlots.h"
+#include "editor/Editor.h"
+#include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +28,30 @@ struct SavedState
 {
     juce::MemoryBlock chunk;
     std::unique_ptr<EngineStateCopy> copy;
+    juce::StringArray targetNames; // what the window shows for each matrix slot
+    juce::String noiseName;        // and for the noise sample
 };
+
+/** Aims two of every three matrix slots at parameters (random bytes name none) and returns
+    the names the window shows for them. */
+juce::StringArray aimMatrixSlots (BaseProcessor& engine, int seed)
+{
+    juce::StringArray names;
+    for (int slot = 0; slot < MatrixSlot::count; ++slot)
+    {
+        ParameterUuid uuid {};
+        juce::String name (ModTargetControl::noTargetText);
+        if ((slot + seed) % 3 != 0)
+        {
+            const auto* parameter = engine.getParameter ((seed * 31 + slot * 7) % engine.getNumParameters());
+            uuid = parameter->getUuid();
+            name = parameter->getName();
+        }
+        engine.getDataBlock (MatrixSlot::targetBlock (slot))->replaceData (uuid.data(), uuid.size());
+        names.add (name);
+    }
+    return names;
+}
 
 /** A random sound with the filter link on or off, remembering the main preset named. */
 SavedState makeState (int seed, const juce::String& presetName)
@@ -35,9 +63,13 @@ SavedState makeState (int seed, const juce::String& presetName)
                          *source.engine.getDataBlock (Block::mainPresetFile));
     auto* link = source.engine.getParameter (filterLink);
     link->setValue ((seed & 1) != 0 ? link->getMaximum() : link->getMinimum());
-    dispatchPendingMessages();
 
     SavedState state;
+    state.targetNames = aimMatrixSlots (source.engine, seed);
+    state.noiseName = "Sample " + juce::String (seed);
+    writeFileRefToBlock (state.noiseName + ".wav", *source.engine.getDataBlock (Block::noiseSampleFile));
+    dispatchPendingMessages();
+
     source.engine.getState (state.chunk);
     state.copy = std::make_unique<EngineStateCopy> (source.engine);
     return state;
@@ -45,15 +77,19 @@ SavedState makeState (int seed, const juce::String& presetName)
 
 } // namespace
 
-/*  A host loads states on a thread of its own while the message thread delivers the
-    notifications (moving filter 1 now and then, as a user would), an audio thread runs the
-    filter link and the glides, and a fourth thread asks for the program name. The name is always one of the loaded presets' names, never a mix,
-    and once the notifications are in, the instance holds the last state loaded, bit for
-    bit. Run under ThreadSanitizer (tools/tsan.sh), it also shows that no data race is left
-    between these threads. */
-TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThreadReadsTheName)
+/*  A host loads states on a thread of its own while the window is open and the message thread
+    delivers the notifications to it (moving filter 1 now and then, as a user would), an audio
+    thread runs the filter link and the glides, and a fourth thread asks for the program name.
+    The name is always one of the loaded presets' names, never a mix; once the notifications
+    are in, the window shows the last state loaded (its matrix targets and noise sample) and
+    the instance holds that state bit for bit. Run under ThreadSanitizer (tools/tsan.sh), it
+    also shows that no data race is left between these threads, the window's reads of the
+    blocks a load rewrites (matrix targets, effect order, MSEG curves and steps, harmonic
+    tables, preset and sample names) included. */
+TEST (ThreadedState, HostThreadLoadsWhileTheOpenWindowFollowsAndAQueryThreadReadsTheName)
 {
     TuningGuard tuning;
+    TestUiEnvironment ui;
     const juce::StringArray names { "Alpha", "Bright Evening Pad With A Long Name", "C" };
     std::vector<SavedState> states;
     for (int seed = 1; seed <= 6; ++seed)
@@ -63,6 +99,8 @@ TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThread
     EngineInstance target;
     target.wrapper.setStateInformation (states.back().chunk.getData(), (int) states.back().chunk.getSize());
     dispatchPendingMessages();
+    std::unique_ptr<Editor> window (dynamic_cast<Editor*> (target.wrapper.createEditor()));
+    ASSERT_NE (window, nullptr);
 
     constexpr int numLoads = 60;
     std::atomic<bool> loading { true };
@@ -115,6 +153,21 @@ TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThread
 
     EXPECT_EQ (strangeNames.load(), 0) << "of " << queries.load() << " names";
 
+    // The window shows the state the host loaded last.
+    dispatchPendingMessages();
+    const auto& lastLoaded = states[(numLoads - 1) % states.size()];
+    juce::StringArray shownTargets;
+    for (const auto& control : window->getControls())
+    {
+        if (auto* targetControl = dynamic_cast<ModTargetControl*> (control.get()))
+            shownTargets.add (targetControl->getText());
+        if (auto* noise = dynamic_cast<NoiseOscMenu*> (control.get()))
+        {
+            EXPECT_EQ (noise->getShownName(), lastLoaded.noiseName);
+        }
+    }
+    EXPECT_EQ (shownTargets.joinIntoString (" | "), lastLoaded.targetNames.joinIntoString (" | "));
+
     // The last load again, with nothing else running: its notifications leave it as saved.
     const auto& last = states[(numLoads - 1) % states.size()];
     dispatchPendingMessages();
@@ -124,4 +177,5 @@ TEST (ThreadedState, HostThreadLoadsWhileTheMessageThreadNotifiesAndAQueryThread
     target.engine.advanceTick();
     EXPECT_TRUE (EngineStateCopy (target.engine) == *last.copy);
     EXPECT_EQ (target.wrapper.getProgramName (0), names[(int) ((numLoads - 1) % states.size() + 1) % names.size()]);
+    window.reset();
 }
