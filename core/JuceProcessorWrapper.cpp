@@ -239,10 +239,10 @@ JuceProcessorWrapper::HostPosition JuceProcessorWrapper::readPlayHead() const
     return result;
 }
 
-void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int offset,
-                                         const HostPosition& host, int outputChannel, juce::MidiBuffer& midiOut)
+void JuceProcessorWrapper::startPiecePositions (const HostPosition& host, int n, int offset)
 {
-    float song = (float) (host.time + offset), key = song;
+    keyRestarted = false;
+    float song = (float) (host.time + (double) offset), key = song;
     if (! host.playing)
     {
         // While stopped both positions run on and fall back by four 4/4 bars at 1,000,000.
@@ -256,6 +256,30 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     }
     engine->setTempo (host.tempo);
     engine->setPositions (song, key);
+}
+
+void JuceProcessorWrapper::followHostTime (const HostPosition& host, int samplesIntoBlock)
+{
+    // Taken from the host's time, never summed: a synced sweep finds the same phase at a
+    // sub-block whatever the host's block length.
+    const auto here = (float) (host.time + (double) samplesIntoBlock);
+    engine->setPositions (here, here);
+}
+
+void JuceProcessorWrapper::endPiecePositions (const HostPosition& host, int offset)
+{
+    // What stays is the piece's start (and a key restarted by a first note), as for a piece
+    // played whole, so that a transport stopped next runs on from there by whole blocks.
+    if (! host.playing)
+        return;
+    const auto start = (float) (host.time + (double) offset);
+    engine->setPositions (start, keyRestarted ? 0.0f : start);
+}
+
+void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int offset,
+                                         const HostPosition& host, int outputChannel, juce::MidiBuffer& midiOut)
+{
+    startPiecePositions (host, n, offset);
 
     // A sub-block starts a tick (one glide step) once a whole sub-block's time has passed
     // since the last one: a glide takes one step per 32 samples at any host block length,
@@ -278,6 +302,9 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
         const int end = start + length;
         if (start > 0)
         {
+            // Playing, every sub-block starts at the host's time for it, as the piece does.
+            if (host.playing)
+                followHostTime (host, offset + start);
             applyHostPointsBefore (offset + end);
             advanceTickWhenDue();
         }
@@ -292,6 +319,7 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
         samplesSinceTick += length;
     }
 
+    endPiecePositions (host, offset);
     midiQueue.endBlock (n);
 }
 
@@ -389,6 +417,7 @@ void JuceProcessorWrapper::dispatchEvent (const MidiEvent& event, int outPos, in
         case MidiEventType::FirstNoteOn:
             engine->firstNoteOn();
             engine->setPositions (engine->getSongPosition(), 0.0f);
+            keyRestarted = true;
             break;
         case MidiEventType::PitchBend:
             engine->pitchBend (event.value);

@@ -111,6 +111,13 @@ private:
     /** One piece on a mono bus (hostLeft) or none (null). */
     void processMonoPiece (float* hostLeft, int length, int offset, const HostPosition& position,
                            int outputChannel, juce::MidiBuffer& midiOut);
+    /** The positions at a piece's start: the host's time while it plays, else run on from
+        the last piece by n samples. */
+    void startPiecePositions (const HostPosition& host, int n, int offset);
+    /** While the host plays: the positions at the sub-block samplesIntoBlock into the block. */
+    void followHostTime (const HostPosition& host, int samplesIntoBlock);
+    /** While the host plays: the positions the piece leaves stored. */
+    void endPiecePositions (const HostPosition& host, int offset);
     /** Tells the engine when the host's transport starts or stops. */
     void followTransport (bool playing);
     /** The engine's next tick, when a sub-block's time has passed since the last. */
@@ -143,6 +150,7 @@ private:
     juce::MidiBuffer reservedMidiOut;
     const juce::uint8* reservedMidiStorage = nullptr;
     bool wasPlaying = false;
+    bool keyRestarted = false; // a first note restarted the key position in this piece
     int preparedBlockSize = 0; // the longest piece the engine's buffers hold
     std::atomic<bool> rateSupported { true }; // false while prepared at an unsupported rate
 

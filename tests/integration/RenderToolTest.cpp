@@ -4,9 +4,13 @@
 #include "support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 namespace zarvo
@@ -174,6 +178,137 @@ TEST (RenderToolTest, ASavedStateRendersToOneFileRunAfterRun)
     ASSERT_GT (files[0].getSize(), 44u + 3u * 2u * 48000u);
     for (int i = 1; i < runs; ++i)
         EXPECT_TRUE (files[(size_t) i] == files[0]) << "run " << i << " differs from run 0";
+}
+
+/** A MIDI file at 120 bpm and 960 ticks a quarter (a tick is 1/1920 s, about 23 samples at
+    44.1 kHz): two chords, the sustain pedal held over the first one's release, a mod-wheel
+    sweep over a second in steps of 20 ticks, and a pitch bend that sweeps up and back within
+    400 ticks and then once within 16 ticks (some 370 samples, inside one block of 512). */
+juce::MemoryBlock controllerSongFile (bool withModWheel)
+{
+    juce::MidiMessageSequence track;
+    const auto at = [&track] (double tick, juce::MidiMessage message) {
+        message.setTimeStamp (tick);
+        track.addEvent (message);
+    };
+    for (const int key : { 48, 55, 64 })
+    {
+        at (0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 100));
+        at (1000, juce::MidiMessage::noteOff (1, key));
+        at (2900, juce::MidiMessage::noteOn (1, key + 2, (juce::uint8) 90));
+        at (4200, juce::MidiMessage::noteOff (1, key + 2));
+    }
+    at (700, juce::MidiMessage::controllerEvent (1, 64, 127));
+    at (2555, juce::MidiMessage::controllerEvent (1, 64, 0));
+    if (withModWheel)
+        for (int step = 0; step <= 96; ++step)
+            at (300 + 20 * step, juce::MidiMessage::controllerEvent (1, 1, (step * 127) / 96));
+    for (int step = 0; step <= 40; ++step)
+        at (1200 + 10 * step, juce::MidiMessage::pitchWheel (1, 8192 + (int) std::lround (6000.0 * std::sin (step * 0.157))));
+    for (int step = 0; step <= 16; ++step)
+        at (3303 + step, juce::MidiMessage::pitchWheel (1, 8192 - 512 * step));
+    at (4600, juce::MidiMessage::pitchWheel (1, 8192));
+    track.updateMatchedPairs();
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    juce::MemoryOutputStream out;
+    file.writeTo (out);
+    return out.getMemoryBlock();
+}
+
+/** The samples of a 24-bit WAV file, both channels after each other. */
+std::vector<int> wavSamples (const juce::File& wavFile)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (wavFile.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    const auto length = (int) reader->lengthInSamples;
+    std::vector<int> samples ((size_t) (2 * length));
+    int* channels[] = { samples.data(), samples.data() + length };
+    if (! reader->read (channels, 2, 0, length, false))
+        return {};
+    return samples;
+}
+
+TEST (RenderToolTest, AMidiFileWithControllersRendersAlikeAtEveryBlockLength)
+{
+    test::TempFolder temp;
+    // A saved preset whose first matrix slot turns "OSC1 Volume" down with the mod wheel.
+    const auto saved = temp["saved.state"];
+    auto run = runRender ({ "--seconds", "0.05", "--save-state", saved.getFullPathName(), "--out", temp["a.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (saved.loadFileAsData (chunk));
+    // The VST3 state wraps the plug-in's chunk ("VC2!", its length, the XML).
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    const auto* start = std::search (bytes, bytes + chunk.getSize(), "VC2!", "VC2!" + 4);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (start, (int) (bytes + chunk.getSize() - start));
+    ASSERT_NE (xml, nullptr);
+    const std::map<juce::String, juce::String> values {
+        { "c577ab7056db4bb7aaf7b90618af4dcb", "12" },        // "ModMtx01 Source": ModWheel
+        { "240d4758cb58417b811f03705b1a2c82", "-90" } };     // "ModMtx01 Depth"
+    juce::MemoryBlock osc1Volume;
+    osc1Volume.loadFromHexString ("3cbd87c686e14599beb0193110a1863e");
+    int edited = 0;
+    for (auto* element : xml->getChildWithTagNameIterator ("parameters"))
+        for (auto* parameter : element->getChildIterator())
+            if (const auto found = values.find (parameter->getStringAttribute ("id")); found != values.end())
+            {
+                parameter->setAttribute ("value", found->second);
+                ++edited;
+            }
+    for (auto* element : xml->getChildWithTagNameIterator ("blocks"))
+        for (auto* block : element->getChildIterator())
+            if (block->getStringAttribute ("id") == "fb7741ca49164f31803af322f460074b")   // the slot's target
+            {
+                block->setAttribute ("data", osc1Volume.toBase64Encoding());
+                ++edited;
+            }
+    ASSERT_EQ (edited, 3) << xml->toString();
+    juce::MemoryBlock edit;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edit);
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zip (compressed, 9);
+        zip.write (edit.getData(), edit.getSize());
+    }
+    const auto preset = temp["wheel.zarvo"];
+    ASSERT_TRUE (preset.replaceWithData (compressed.getData(), compressed.getDataSize()));
+
+    std::vector<std::vector<int>> renders;
+    for (const bool withModWheel : { true, false })
+    {
+        const auto song = temp[withModWheel ? "song.mid" : "nowheel.mid"];
+        const auto file = controllerSongFile (withModWheel);
+        ASSERT_TRUE (song.replaceWithData (file.getData(), file.getSize()));
+        for (const char* block : { "32", "512", "8192" })
+        {
+            if (! withModWheel && juce::String (block) != "512")
+                continue;
+            const auto out = temp[juce::String (block) + (withModWheel ? ".wav" : "-nowheel.wav")];
+            run = runRender ({ "--midi", song.getFullPathName(), "--preset", preset.getFullPathName(), "--rate", "44100",
+                               "--block", block, "--tail", "0.5", "--out", out.getFullPathName() });
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            renders.push_back (wavSamples (out));
+            ASSERT_GT (renders.back().size(), 44100u) << block;
+        }
+    }
+
+    // The preset hears the wheel: without it the same song sounds otherwise.
+    ASSERT_EQ (renders[3].size(), renders[1].size());
+    EXPECT_NE (renders[3], renders[1]);
+    const char* names[] = { "32", "512", "8192" };
+    for (size_t r = 1; r < 3; ++r)
+    {
+        ASSERT_EQ (renders[r].size(), renders[0].size()) << names[r];
+        const auto differs = std::mismatch (renders[r].begin(), renders[r].end(), renders[0].begin());
+        EXPECT_TRUE (differs.first == renders[r].end())
+            << "blocks of " << names[r] << " differ from blocks of 32 from sample "
+            << (size_t) (differs.first - renders[r].begin()) % (renders[r].size() / 2);
+    }
 }
 
 TEST (RenderToolTest, BadArgumentsAndFilesFailCleanlyAndLeaveTheOutputAlone)

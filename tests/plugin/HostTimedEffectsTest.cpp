@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace zarvo;
@@ -283,3 +284,68 @@ TEST_F (HostTimedEffectsTest, HardDistortionLeavesNoOffset)
     ASSERT_GT (level, 1e-3);
     EXPECT_LT (std::abs (mean) / level, 0.01) << "mean " << mean << ", rms " << level;
 }
+
+/*  With the transport running, a synced sweep follows the host's time sample by sample: the
+    same song played in blocks of 32, 512 or 8192 samples sounds the same to the last bit. A
+    two-second tone (plus a little noise, so every delay tap shows) passes through one sweep
+    at "1/4" (22050 samples at 44.1 kHz), starting at a song position that is not a block
+    boundary of any of the three. */
+struct PlayingSweepCase
+{
+    const char* name;
+    int power, mix, sync, speed;
+};
+
+class PlayingSweepAtAnyBlockSize : public HostTimedEffectsTest, public ::testing::WithParamInterface<PlayingSweepCase> {};
+
+TEST_P (PlayingSweepAtAnyBlockSize, RendersBitIdentically)
+{
+    const auto& c = GetParam();
+    playSignal ([] (long n) {
+        const auto noise = (float) ((n * 7919L) % 101L - 50L) * 0.0004f;
+        return 0.2f * (float) std::sin (kTwoPi * 330.0 * (double) n / 44100.0) + noise;
+    });
+    setPlain (c.power, 1.0f);
+    setPlain (c.sync, 1.0f);
+    setPlain (c.speed, 15.0f);                                  // 1/4
+    setNormalised (c.mix, 0.5f);
+
+    test::FakePlayHead head;
+    head.info.setBpm (120.0);
+    head.info.setIsPlaying (true);
+    plugin->setPlayHead (&head);
+
+    const long length = 2 * 44100;
+    const juce::int64 songStart = 1234567;
+    // The first render only brings every setting to where it stays; each of the others
+    // starts from a freshly prepared plug-in at the same song position.
+    std::vector<std::vector<float>> renders;
+    for (const int size : { 8192, 32, 512, 8192 })
+    {
+        plugin->prepareToPlay (44100.0, 8192);
+        test::dispatchPendingMessages();
+        std::vector<float> out;
+        for (long done = 0; done < length; done += size)
+        {
+            head.info.setTimeInSamples (songStart + done);
+            const auto block = play (std::min ((long) size, length - done), size);
+            out.insert (out.end(), block.begin(), block.end());
+        }
+        renders.push_back (std::move (out));
+    }
+    plugin->setPlayHead (nullptr);
+    renders.erase (renders.begin());
+
+    ASSERT_GT (rms (renders[0], 0, length), 1e-3);
+    for (size_t r = 1; r < renders.size(); ++r)
+        for (long i = 0; i < length; ++i)
+            ASSERT_EQ (renders[r][(size_t) i], renders[0][(size_t) i])
+                << c.name << ": blocks of " << (r == 1 ? 512 : 8192) << " differ from 32 at sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sweeps, PlayingSweepAtAnyBlockSize,
+    ::testing::Values (PlayingSweepCase { "chorus", Param::chorusPower, Param::chorusMix, Param::chorusSync, Param::chorusSpeed },
+                       PlayingSweepCase { "phaser", Param::phaserPower, Param::phaserMix, Param::phaserSync, Param::phaserSpeed },
+                       PlayingSweepCase { "flanger", Param::flangerPower, Param::flangerMix, Param::flangerSync, Param::flangerSpeed }),
+    [] (const auto& row) { return std::string (row.param.name); });

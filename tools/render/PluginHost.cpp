@@ -29,6 +29,7 @@ PluginHost::PluginHost()
 
 PluginHost::~PluginHost()
 {
+    controllerPoints.reset();
     if (plugin != nullptr)
         plugin->releaseResources();
     plugin.reset();
@@ -69,8 +70,10 @@ juce::String PluginHost::load (const juce::File& bundle, double rate, int block)
 
     const int channels = std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
     blockBuffer.setSize (channels, block);
+    emptyBuffer.setSize (channels, 0);
     blockMidi.ensureSize (4096);
     plugin = std::move (instance);
+    controllerPoints = std::make_unique<ControllerPointsCall> (*plugin);
     return {};
 }
 
@@ -110,7 +113,7 @@ bool PluginHost::render (const juce::MidiBuffer& input, juce::int64 numSamples, 
         blockMidi.addEvents (input, (int) start, n, (int) -start);
 
         const auto began = juce::Time::getHighResolutionTicks();
-        plugin->processBlock (blockBuffer, blockMidi);
+        processBlock();
         report.processingSeconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - began);
         report.numSamples += n;
 
@@ -121,6 +124,22 @@ bool PluginHost::render (const juce::MidiBuffer& input, juce::int64 numSamples, 
             return false;
     }
     return true;
+}
+
+void PluginHost::processBlock()
+{
+    if (! controllerPoints->isUsable() || ! controllerPoints->holdsMappedController (blockMidi))
+    {
+        plugin->processBlock (blockBuffer, blockMidi);
+        return;
+    }
+
+    // JUCE's hosting sends the parameter values set on its side since its last call (a
+    // setting made before the render) with its next one: an empty call of its own hands them
+    // over first, so they land where they would have.
+    juce::MidiBuffer noMidi;
+    plugin->processBlock (emptyBuffer, noMidi);
+    controllerPoints->process (blockBuffer, blockMidi);
 }
 
 juce::MemoryBlock PluginHost::getComponentState() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControllerPointsCall.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -58,7 +60,11 @@ public:
 
     /** Renders numSamples samples in host blocks, feeding the input events (positions counted
         from the start of this render) to the blocks they fall in, and collects what the
-        plug-in sends back. Returns false when the sink stopped the render. */
+        plug-in sends back. Returns false when the sink stopped the render.
+
+        Every controller, pitch bend and channel pressure the plug-in maps to a parameter
+        reaches it at its own sample, as a point of that parameter (ControllerPointsCall), so
+        a render sounds the same at any block length the plug-in plays alike. */
     bool render (const juce::MidiBuffer& input, juce::int64 numSamples, const AudioSink& sink, RenderReport& report);
 
     /** The plug-in's own state as a VST3 host stores it (the component state stream). */
@@ -72,10 +78,15 @@ private:
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    juce::AudioBuffer<float> blockBuffer;
+    std::unique_ptr<ControllerPointsCall> controllerPoints;
+    juce::AudioBuffer<float> blockBuffer, emptyBuffer;
     juce::MidiBuffer blockMidi;
     double sampleRate = 0.0;
     int blockSize = 0;
+
+    /** One block through the plug-in: through JUCE's hosting, or, when it holds a mapped
+        controller, through the call that sends it at its own sample. */
+    void processBlock();
 
     JUCE_DECLARE_NON_COPYABLE (PluginHost)
 };
