@@ -135,7 +135,6 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* right = (numChannels > 1 && getTotalNumOutputChannels() >= 2) ? buffer.getWritePointer (1) : nullptr;
 
     engine->takeResetRequest();
-    midiQueue.takeResetRequest();
 
     const int outputChannel = queueHostMidi (midiMessages);
     midiMessages.clear();

@@ -248,11 +248,11 @@ void CVoiceManager::handOver (DataBlock* block)
     const int type = block->getType();
     if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
     {
-        wavetables[(size_t) osc].updateFromBytes (data.getData(), data.getSize(), -1.0f, -1.0f);
+        wavetables[(size_t) osc].loadFromBytes (data.getData(), data.getSize());
     }
     else if (type == Block::harmonicFilterCurve)
     {
-        filterTable.updateFromBytes (data.getData(), data.getSize(), -1.0f, -1.0f);
+        filterTable.loadFromBytes (data.getData(), data.getSize());
     }
     else if (type == Block::noiseSample)
     {

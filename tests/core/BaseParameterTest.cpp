@@ -45,7 +45,6 @@ public:
     /** One engine tick: every gliding parameter takes its step. */
     void advance()
     {
-        setTick (getTick() + 1);
         if (advanceSmoothers())
             noteReadChange();
     }
