@@ -199,7 +199,7 @@ void CVoiceManager::updateVibrato (int numSamples) noexcept
 {
     // 0.01 Hz to 50.01 Hz, stepped once per sub-block.
     const float t = std::clamp (params.smoothedNormalised (Param::vibratoRate), 0.0f, 1.0f);
-    const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : kDefaultSampleRate;
+    const float rate = isUsableSampleRate (processor.getSampleRate()) ? processor.getSampleRate() : kDefaultSampleRate;
     vibrato.setRate (rate / (float) std::max (1, numSamples), 50.0f * t * t + 0.01f);
 
     // The shared vibrato runs on between notes; its amount only matters to voices.
