@@ -246,7 +246,7 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     // A sub-block starts a tick (one glide step) once a whole sub-block's time has passed
     // since the last one: a glide takes one step per 32 samples at any host block length,
     // also when the blocks are shorter than a sub-block or not a multiple of it. The first
-    // sub-block's tick comes before the arpeggiator reads the piece.
+    // sub-block's tick, when one is due there, comes before the arpeggiator reads the piece.
     advanceTickWhenDue();
     midiQueue.runMidiEffect (n);
     if (midiQueue.getNumPending() > 0)
