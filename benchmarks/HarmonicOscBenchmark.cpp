@@ -148,12 +148,15 @@ static void startupSharedTables (benchmark::State& state)
 }
 BENCHMARK (startupSharedTables)->Unit (benchmark::kMicrosecond);
 
-// A wavetable block arriving: load, re-blend, publish and render the display waveform.
+// A wavetable block arriving: load, re-blend and publish, then render the display waveform.
 static void sharedTableUpdate (benchmark::State& state)
 {
     zarvo::SharedHarmonicTable shared (128, 16);
     const std::vector<float> flat = shared.getLatest().toFlat();
     for (auto _ : state)
-        shared.update (flat.data(), 0.3f, -1.0f);
+    {
+        shared.load (flat.data());
+        shared.renderWaveform (0.3f);
+    }
 }
 BENCHMARK (sharedTableUpdate);

@@ -33,7 +33,7 @@ struct Tables
         }
         std::memcpy (&flat[15 * 128], &zarvo::kKeyFrameMarker, sizeof (float));
         wave.load (flat.data());
-        sub.loadSubShape ((int) zarvo::SubOscShape::sub2);
+        sub.load (zarvo::makeSubOscShapeFlat ((int) zarvo::SubOscShape::sub2).data());
         zarvo::buildBandLimitedStep (48000.0f);
     }
 

@@ -6,6 +6,7 @@
 #include "engine/CVoice.h"
 #include "engine/ModMatrix.h"
 #include "engine/SharedHarmonicTable.h"
+#include "engine/SubOscShapes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,9 +39,9 @@ struct VoiceRig
         {
             wavetables[k] = std::make_unique<zarvo::SharedHarmonicTable> (128, 16);
             const auto& block = engine.getDataBlock (zarvo::Block::osc1Wavetable + (int) k)->getData();
-            wavetables[k]->updateFromBytes (block.getData(), block.getSize(), -1.0f, -1.0f);
+            wavetables[k]->loadFromBytes (block.getData(), block.getSize());
             subTables[k] = std::make_unique<zarvo::SharedHarmonicTable> (128, 16);
-            subTables[k]->loadSubShape (0);
+            subTables[k]->load (zarvo::makeSubOscShapeFlat ((int) zarvo::SubOscShape::square).data());
         }
     }
 

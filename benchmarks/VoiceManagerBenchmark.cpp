@@ -1,6 +1,7 @@
 #include "core/JuceProcessorWrapper.h"
 #include "engine/CVoice.h"
 #include "engine/SharedHarmonicTable.h"
+#include "engine/SubOscShapes.h"
 #include "plugin/Processor.h"
 
 #include <benchmark/benchmark.h>
@@ -83,8 +84,8 @@ void fullPatchVoices (benchmark::State& state)
 
     SharedHarmonicTable wave (128, 16), sub (128, 16), filter (8192, 1);
     const auto& block = engine.getDataBlock (Block::osc1Wavetable)->getData();
-    wave.updateFromBytes (block.getData(), block.getSize(), -1.0f, -1.0f);
-    sub.loadSubShape (0);
+    wave.loadFromBytes (block.getData(), block.getSize());
+    sub.load (makeSubOscShapeFlat ((int) SubOscShape::square).data());
     const std::array<const HarmonicTable*, 3> waves { &wave.getActive(), &wave.getActive(), &wave.getActive() };
     const std::array<const HarmonicTable*, 3> subs { &sub.getActive(), &sub.getActive(), &sub.getActive() };
 

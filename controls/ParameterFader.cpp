@@ -29,17 +29,64 @@ float TrackDrag::step (const juce::MouseEvent& event, float currentNormalised, f
     return juce::jlimit (0.0f, 1.0f, n);
 }
 
-void resetToDefaultAsGesture (BaseParameter& parameter)
+//==============================================================================
+TrackControl::TrackControl (BaseParameter& p, bool isVertical)
+    : ParameterControl (p), vertical (isVertical), wheelHandler (&p)
 {
+}
+
+void TrackControl::dragStep (const juce::MouseEvent& event)
+{
+    auto& parameter = getParameter();
+    const float n = drag.step (event, parameter.normalise (parameter.getCurrentValue()), trackLength(), vertical);
+    if (n < 0.0f)
+        return;
+    parameter.setValue (parameter.denormalise (n));
+    parameter.notifyHost();
+}
+
+void TrackControl::mouseMove (const juce::MouseEvent& event)
+{
+    notifyEditorMouseMove (event);
+}
+
+void TrackControl::mouseDown (const juce::MouseEvent& event)
+{
+    drag.start (event, pressedValue (event));
+    beginGesture();
+    dragStep (event);
+    notifyEditorMouseDown (event);
+}
+
+void TrackControl::mouseDrag (const juce::MouseEvent& event)
+{
+    dragStep (event);
+    notifyEditorMouseDrag (event);
+}
+
+void TrackControl::mouseUp (const juce::MouseEvent& event)
+{
+    endGesture();
+    notifyEditorMouseUp (event);
+}
+
+void TrackControl::mouseDoubleClick (const juce::MouseEvent&)
+{
+    auto& parameter = getParameter();
     parameter.beginGesture();
     parameter.resetToDefault();
     parameter.notifyHost();
     parameter.endGesture (true);
 }
 
+void TrackControl::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    wheelHandler.wheel (event, wheel, false);
+}
+
 //==============================================================================
 ParameterFader::ParameterFader (int x, const FilmStrip* h, BaseParameter& p)
-    : ParameterControl (p), wheelHandler (&p), handle (h)
+    : TrackControl (p, true), handle (h)
 {
     const int width = handle != nullptr ? handle->getFrameWidth() : 0;
     const int height = handle != nullptr ? handle->getFrameHeight() : 0;
@@ -57,51 +104,16 @@ juce::Rectangle<float> ParameterFader::getHandleArea() const
     return { ((float) getWidth() - handleWidth) * 0.5f, (1.0f - n) * ((float) getHeight() - handleHeight), handleWidth, handleHeight };
 }
 
-void ParameterFader::dragStep (const juce::MouseEvent& event)
+float ParameterFader::pressedValue (const juce::MouseEvent&) const
 {
     auto& parameter = getParameter();
+    return parameter.normalise (parameter.getCurrentValue());
+}
+
+float ParameterFader::trackLength() const
+{
     const float handleHeight = handle != nullptr ? (float) handle->getFrameHeight() : 0.0f;
-    const float n = drag.step (event, parameter.normalise (parameter.getCurrentValue()), (float) getHeight() - handleHeight, true);
-    if (n < 0.0f)
-        return;
-    parameter.setValue (parameter.denormalise (n));
-    parameter.notifyHost();
-}
-
-void ParameterFader::mouseMove (const juce::MouseEvent& event)
-{
-    notifyEditorMouseMove (event);
-}
-
-void ParameterFader::mouseDown (const juce::MouseEvent& event)
-{
-    auto& parameter = getParameter();
-    drag.start (event, parameter.normalise (parameter.getCurrentValue()));
-    beginGesture();
-    dragStep (event);
-    notifyEditorMouseDown (event);
-}
-
-void ParameterFader::mouseDrag (const juce::MouseEvent& event)
-{
-    dragStep (event);
-    notifyEditorMouseDrag (event);
-}
-
-void ParameterFader::mouseUp (const juce::MouseEvent& event)
-{
-    endGesture();
-    notifyEditorMouseUp (event);
-}
-
-void ParameterFader::mouseDoubleClick (const juce::MouseEvent&)
-{
-    resetToDefaultAsGesture (getParameter());
-}
-
-void ParameterFader::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    wheelHandler.wheel (event, wheel, false);
+    return (float) getHeight() - handleHeight;
 }
 
 void ParameterFader::paint (juce::Graphics& g)
@@ -113,7 +125,7 @@ void ParameterFader::paint (juce::Graphics& g)
 
 //==============================================================================
 ParameterFiller::ParameterFiller (int x, int y, bool isVertical, const FilmStrip* b, BaseParameter& p)
-    : ParameterControl (p), wheelHandler (&p), bar (b), vertical (isVertical)
+    : TrackControl (p, isVertical), bar (b)
 {
     setBounds (x, y, bar != nullptr ? bar->getFrameWidth() : 0, bar != nullptr ? bar->getFrameHeight() : 0);
     setComponentID (componentId);
@@ -132,55 +144,19 @@ juce::Rectangle<int> ParameterFiller::getShownArea() const
     return { 0, 0, (int) ((float) getWidth() * n), getHeight() };
 }
 
-void ParameterFiller::dragStep (const juce::MouseEvent& event)
-{
-    auto& parameter = getParameter();
-    const float track = bar == nullptr ? 0.0f : (float) (vertical ? bar->getFrameHeight() : bar->getFrameWidth());
-    const float n = drag.step (event, parameter.normalise (parameter.getCurrentValue()), track, vertical);
-    if (n < 0.0f)
-        return;
-    parameter.setValue (parameter.denormalise (n));
-    parameter.notifyHost();
-}
-
-void ParameterFiller::mouseMove (const juce::MouseEvent& event)
-{
-    notifyEditorMouseMove (event);
-}
-
-void ParameterFiller::mouseDown (const juce::MouseEvent& event)
+float ParameterFiller::pressedValue (const juce::MouseEvent& event) const
 {
     // The bar jumps to the mouse.
     float n = 0.0f;
     if (bar != nullptr && bar->getFrameHeight() > 0 && bar->getFrameWidth() > 0)
         n = vertical ? 1.0f - (float) event.y / (float) bar->getFrameHeight()
                      : (float) event.x / (float) bar->getFrameWidth();
-    drag.start (event, juce::jlimit (0.0f, 1.0f, n));
-    beginGesture();
-    dragStep (event);
-    notifyEditorMouseDown (event);
+    return juce::jlimit (0.0f, 1.0f, n);
 }
 
-void ParameterFiller::mouseDrag (const juce::MouseEvent& event)
+float ParameterFiller::trackLength() const
 {
-    dragStep (event);
-    notifyEditorMouseDrag (event);
-}
-
-void ParameterFiller::mouseUp (const juce::MouseEvent& event)
-{
-    endGesture();
-    notifyEditorMouseUp (event);
-}
-
-void ParameterFiller::mouseDoubleClick (const juce::MouseEvent&)
-{
-    resetToDefaultAsGesture (getParameter());
-}
-
-void ParameterFiller::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    wheelHandler.wheel (event, wheel, false);
+    return bar == nullptr ? 0.0f : (float) (vertical ? bar->getFrameHeight() : bar->getFrameWidth());
 }
 
 void ParameterFiller::paint (juce::Graphics& g)

@@ -24,9 +24,43 @@ private:
     bool fine = false;
 };
 
+/** The mouse handling of faders and fillers: a press opens a gesture, anchors a TrackDrag
+    and takes its first step, a drag follows the mouse, a double click resets the parameter
+    to its default as one gesture, and the wheel steps it. What differs between them is where
+    a press anchors the drag and how long the track is. */
+class TrackControl : public ParameterControl,
+                     public juce::Component
+{
+public:
+    juce::Component& getControlComponent() noexcept override { return *this; }
+    void parameterChanged (BaseParameter*) override { repaint(); }
+
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+protected:
+    TrackControl (BaseParameter& parameter, bool vertical);
+
+    /** The normalised value a press at the event anchors the drag at. */
+    virtual float pressedValue (const juce::MouseEvent& event) const = 0;
+    /** The track's length in pixels. */
+    virtual float trackLength() const = 0;
+
+    const bool vertical;
+
+private:
+    void dragStep (const juce::MouseEvent& event);
+
+    ParameterMouseWheelHandler wheelHandler;
+    TrackDrag drag;
+};
+
 /** An envelope fader: a handle image moved along a vertical track of 117 pixels. */
-class ParameterFader : public ParameterControl,
-                       public juce::Component
+class ParameterFader : public TrackControl
 {
 public:
     static constexpr const char* componentId = "ParameterControl/ParameterFader";
@@ -35,62 +69,38 @@ public:
 
     ParameterFader (int x, const FilmStrip* handle, BaseParameter& parameter);
 
-    juce::Component& getControlComponent() noexcept override { return *this; }
     /** Where the handle is drawn for the current value. */
     juce::Rectangle<float> getHandleArea() const;
 
-    void parameterChanged (BaseParameter*) override { repaint(); }
-
-    void mouseMove (const juce::MouseEvent& event) override;
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-    void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
 private:
-    void dragStep (const juce::MouseEvent& event);
+    /** A press leaves the value where it is. */
+    float pressedValue (const juce::MouseEvent& event) const override;
+    float trackLength() const override;
 
-    ParameterMouseWheelHandler wheelHandler;
     const FilmStrip* handle = nullptr;
-    TrackDrag drag;
 };
 
 /** A bar image revealed in proportion to the value, from the bottom (vertical) or the left;
     a click makes the bar jump to the mouse. */
-class ParameterFiller : public ParameterControl,
-                        public juce::Component
+class ParameterFiller : public TrackControl
 {
 public:
     static constexpr const char* componentId = "ParameterControl/ParameterFiller";
 
     ParameterFiller (int x, int y, bool vertical, const FilmStrip* bar, BaseParameter& parameter);
 
-    juce::Component& getControlComponent() noexcept override { return *this; }
     /** The part of the bar shown for the current value. */
     juce::Rectangle<int> getShownArea() const;
 
-    void parameterChanged (BaseParameter*) override { repaint(); }
-
-    void mouseMove (const juce::MouseEvent& event) override;
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-    void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
 private:
-    void dragStep (const juce::MouseEvent& event);
+    float pressedValue (const juce::MouseEvent& event) const override;
+    float trackLength() const override;
 
-    ParameterMouseWheelHandler wheelHandler;
     const FilmStrip* bar = nullptr;
-    bool vertical = true;
-    TrackDrag drag;
 };
-
-/** Resets a parameter to its default as one gesture (faders and fillers). */
-void resetToDefaultAsGesture (BaseParameter& parameter);
 
 } // namespace zarvo

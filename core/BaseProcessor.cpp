@@ -89,8 +89,6 @@ void BaseProcessor::reset()
 
 void BaseProcessor::advanceTick()
 {
-    const int32_t current = getTick();
-    setTick (current >= 10000000 ? 0 : current + 1);
     // Without a glide under way the new tick reads as the last one did: the read caches
     // keep their reads.
     if (advanceSmoothers())

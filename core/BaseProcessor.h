@@ -61,8 +61,8 @@ public:
         if (resetRequested.exchange (false, std::memory_order_relaxed))
             reset();
     }
-    /** Audio thread, at the start of every 32-sample sub-block: the next tick, in which every
-        parameter glide takes one step. */
+    /** Audio thread, once per 32 samples, at the start of the sub-block in which they have
+        passed: the next tick, in which every parameter glide takes one step. */
     virtual void advanceTick();
     virtual void updateBlock (int numSamples);
     virtual void render (float* left, float* right, int numSamples) { juce::ignoreUnused (left, right, numSamples); }

@@ -142,7 +142,6 @@ void JuceProcessorWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // the call always came.
     applyHostPointsBefore (std::min (n, engine->getControlBlockSize()));
     engine->takeResetRequest();
-    midiQueue.takeResetRequest();
 
     const int outputChannel = queueHostMidi (midiMessages, n);
     midiMessages.clear();
@@ -284,8 +283,8 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     // A sub-block starts a tick (one glide step) once a whole sub-block's time has passed
     // since the last one: a glide takes one step per 32 samples at any host block length,
     // also when the blocks are shorter than a sub-block or not a multiple of it. The first
-    // sub-block's tick comes before the arpeggiator reads the piece. The host's changes in a
-    // sub-block come before its tick: their glides start there.
+    // sub-block's tick, when one is due there, comes before the arpeggiator reads the piece.
+    // The host's changes in a sub-block come before its tick: their glides start there.
     const int sub = engine->getControlBlockSize();
     applyHostPointsBefore (offset + std::min (sub, n));
     advanceTickWhenDue();

@@ -140,7 +140,7 @@ private:
     HostParameterPoints hostPoints; // the host's changes waiting for their sub-block
     MinimumNoteLength minimumNoteLength; // every note sounds at least one sub-block
     // Samples rendered since the engine's last tick; a tick is due at a sub-block's start
-    // once it reaches a sub-block (audio thread).
+    // once 32 of them have passed, however the host's blocks cut them (audio thread).
     int samplesSinceTick = kSubBlockSize;
     // Substitute right channel for a mono output bus, and left channel for a buffer without
     // channels; both sized in prepareToPlay, never on the audio thread.

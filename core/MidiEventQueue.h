@@ -51,17 +51,6 @@ public:
 
     void reset() noexcept;
 
-    /** Asks for a reset from another thread (the editor's panic); the audio thread carries it
-        out at the start of its next block, so the lists are never cleared under its feet. */
-    void requestReset() noexcept { resetRequested.store (true, std::memory_order_relaxed); }
-
-    /** Audio thread, at the start of a block: performs a requested reset. */
-    void takeResetRequest() noexcept
-    {
-        if (resetRequested.exchange (false, std::memory_order_relaxed))
-            reset();
-    }
-
     // Read access for the engine, the editor and tests.
     const MidiEventList& getOwnEvents() const noexcept { return events; }
     MidiEventList& getOwnEvents() noexcept { return events; }
@@ -76,7 +65,6 @@ private:
     MidiEventList events;
     std::array<int32_t, maxHeldKeys> heldKeys {};
     std::atomic<int> numHeldKeys { 0 };
-    std::atomic<bool> resetRequested { false };
 };
 
 } // namespace zarvo

@@ -92,9 +92,6 @@ public:
     }
 
     //==============================================================================
-    /** The engine's tick, one per 32-sample sub-block: each tick moves every glide one step. */
-    int32_t getTick() const noexcept { return tick.load (std::memory_order_relaxed); }
-
     /** The host to tell about gestures, or null while it cannot be reached. */
     virtual IParameterHost* getReachableHost() const { return nullptr; }
     /** Asks the host to read every parameter again (from whichever thread loaded a state). */
@@ -130,9 +127,6 @@ public:
         own timer calls this every 20 ms; tests may call it directly. */
     void deliverAudioThreadChanges();
 
-protected:
-    void setTick (int32_t newTick) noexcept { tick.store (newTick, std::memory_order_relaxed); }
-
 private:
     class AudioThreadChangePoller;
 
@@ -140,7 +134,6 @@ private:
     std::vector<BaseParameter*> hostParameters;
     std::vector<BaseParameter*> byUuid; // sorted by identity; rebuilt by sortParameters
     std::vector<BaseParameter*> smoothedParameters; // those that glide; rebuilt by sortParameters
-    std::atomic<int32_t> tick { 0 };
     std::atomic<bool> audioThreadChanges { false };
     std::atomic<uint64_t> readChanges { 0 };
     uint64_t allSettledAt = ~uint64_t {}; // the count at the last pass that found no glide; audio thread

@@ -147,53 +147,50 @@ void StateSerializer::findGroupItems()
     }
 }
 
+int StateSerializer::itemCount (bool none, int total, const std::vector<int>& members) const noexcept
+{
+    if (none)
+        return 0;
+    return groupPath.isEmpty() ? total : (int) members.size();
+}
+
+int StateSerializer::itemAt (int i, bool none, int total, const std::vector<int>& members,
+                             const std::vector<int>& excluded) const noexcept
+{
+    if (none || i < 0)
+        return -1;
+    if (groupPath.isEmpty())
+        return i < total ? i : -1;
+
+    if (! groupExists || i >= (int) members.size())
+        return -1;
+    const int item = members[(size_t) i];
+    if (item < 0 || item >= total || std::find (excluded.begin(), excluded.end(), item) != excluded.end())
+        return -1;
+    return item;
+}
+
 int StateSerializer::getParameterCount() const
 {
-    if (noParameters)
-        return 0;
-    if (groupPath.isEmpty())
-        return processor.getNumParameters();
-    return (int) groupParameters.size();
+    return itemCount (noParameters, processor.getNumParameters(), groupParameters);
 }
 
 BaseParameter* StateSerializer::getParameter (int i) const
 {
-    if (noParameters || i < 0)
-        return nullptr;
-    if (groupPath.isEmpty())
-        return i < processor.getNumParameters() ? processor.getParameter (i) : nullptr;
-
-    if (! groupExists || i >= (int) groupParameters.size())
-        return nullptr;
-    const int index = groupParameters[(size_t) i];
-    if (index < 0 || index >= processor.getNumParameters()
-        || std::find (excludedParameters.begin(), excludedParameters.end(), index) != excludedParameters.end())
-        return nullptr;
-    return processor.getParameter (index);
+    const int index = itemAt (i, noParameters, processor.getNumParameters(), groupParameters, excludedParameters);
+    return index >= 0 ? processor.getParameter (index) : nullptr;
 }
 
 int StateSerializer::getBlockCount() const
 {
-    if (noBlocks)
-        return 0;
-    if (groupPath.isEmpty())
-        return processor.getNumDataBlocks();
-    return (int) groupBlocks.size();
+    return itemCount (noBlocks, processor.getNumDataBlocks(), groupBlocks);
 }
 
 DataBlock* StateSerializer::getBlock (int i) const
 {
-    if (noBlocks || i < 0)
-        return nullptr;
-    if (groupPath.isEmpty())
-        return i < processor.getNumDataBlocks() ? processor.getDataBlock (i) : nullptr;
-
-    if (! groupExists || i >= (int) groupBlocks.size())
-        return nullptr;
-    const int type = groupBlocks[(size_t) i];
-    if (type < 0 || type >= processor.getNumDataBlocks())
-        return nullptr;
-    return processor.getDataBlock (type);
+    // Blocks are never excluded.
+    const int type = itemAt (i, noBlocks, processor.getNumDataBlocks(), groupBlocks, {});
+    return type >= 0 ? processor.getDataBlock (type) : nullptr;
 }
 
 juce::String StateSerializer::parameterIdentity (const BaseParameter& parameter) const

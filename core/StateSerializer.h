@@ -82,6 +82,14 @@ private:
     void applyChanges (PendingChanges& changes);
 
     void findGroupItems();
+    /** How many items of a kind (total in all) the state enumerates: all of them, the group's
+        members, or none when none is set. */
+    int itemCount (bool none, int total, const std::vector<int>& members) const noexcept;
+    /** The number of the i-th item the state enumerates, or -1: in a whole state item i
+        itself, in a group's state the group's i-th member, when it is an item and not
+        excluded. */
+    int itemAt (int i, bool none, int total, const std::vector<int>& members,
+                const std::vector<int>& excluded) const noexcept;
     juce::String parameterIdentity (const BaseParameter& parameter) const;
     juce::String blockIdentity (const DataBlock& block) const;
 

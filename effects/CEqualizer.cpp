@@ -1,6 +1,7 @@
 #include "effects/CEqualizer.h"
 
 #include "dsp/DefaultSampleRate.h"
+#include "dsp/SettledState.h"
 #include "effects/FiniteSamples.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace zarvo
 {
-
-namespace
-{
-    constexpr float settledState = 1.0e-15f;
-}
 
 CEqualizer::CEqualizer() noexcept
 {
@@ -86,7 +82,7 @@ void CEqualizer::process (float* left, float* right, int numSamples) noexcept
     // A tail 300 dB down is over: without this the filters circle just above the denormal
     // range for ever and the equaliser never becomes quiet.
     for (auto* stage : { &bassShelf, &midPeakLow, &midPeakHigh, &trebleShelf })
-        stage->flushBelow (settledState);
+        stage->flushBelow (kSettledState);
 }
 
 void CEqualizer::processChunk (float* left, float* right, int n) noexcept

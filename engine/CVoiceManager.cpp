@@ -199,7 +199,7 @@ void CVoiceManager::updateVibrato (int numSamples) noexcept
 {
     // 0.01 Hz to 50.01 Hz, stepped once per sub-block.
     const float t = std::clamp (params.smoothedNormalised (Param::vibratoRate), 0.0f, 1.0f);
-    const float rate = processor.getSampleRate() > 0.0f ? processor.getSampleRate() : kDefaultSampleRate;
+    const float rate = isUsableSampleRate (processor.getSampleRate()) ? processor.getSampleRate() : kDefaultSampleRate;
     vibrato.setRate (rate / (float) std::max (1, numSamples), 50.0f * t * t + 0.01f);
 
     // The shared vibrato runs on between notes; its amount only matters to voices.
@@ -248,11 +248,11 @@ void CVoiceManager::handOver (DataBlock* block)
     const int type = block->getType();
     if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
     {
-        wavetables[(size_t) osc].updateFromBytes (data.getData(), data.getSize(), -1.0f, -1.0f);
+        wavetables[(size_t) osc].loadFromBytes (data.getData(), data.getSize());
     }
     else if (type == Block::harmonicFilterCurve)
     {
-        filterTable.updateFromBytes (data.getData(), data.getSize(), -1.0f, -1.0f);
+        filterTable.loadFromBytes (data.getData(), data.getSize());
     }
     else if (type == Block::noiseSample)
     {

@@ -123,8 +123,8 @@ void HarmonicOsc::renderTable() noexcept
         if (auto* effect = effects[(size_t) e])
         {
             effect->amount = effectAmount;
-            effect->prepare();
             effect->pitch = effectPitch;
+            effect->prepare();
         }
     }
 

@@ -174,7 +174,8 @@ public:
     int getNumEffects() const noexcept { return numEffects; }
 
     /** What the effects are prepared with at each rebuild: the oscillator's FX amount and
-        pitch (the effects may serve other oscillators between rebuilds). */
+        pitch, both set before prepare() (the effects serve other voices' oscillators between
+        rebuilds, so nothing of theirs may be left in them). */
     float effectAmount = 0.0f;
     float effectPitch = 0.0f;
 

@@ -19,6 +19,13 @@ namespace zarvo
 
 namespace
 {
+/** Sample i of the modulation input (the next oscillator's output); without an input, or
+    where it is not a finite number, 0. */
+inline float modulationAt (const float* modIn, int i) noexcept
+{
+    return modIn != nullptr ? finiteOrZero (modIn[i]) : 0.0f;
+}
+
 /** Phases in cycles brought into 0..1 (1 itself stays), as u - floor (u). Without SSE4.1
     floor is a library call; an oscillator wraps up to 32 phases per output sample, so the
     usual range is done by truncation. */
@@ -534,8 +541,7 @@ void HarmonicTableOsc::render (float* left, float* right, float* modOut, float m
     if (! power)
         return;
 
-    if (! std::isfinite (modIn))
-        modIn = 0.0f;
+    modIn = finiteOrZero (modIn);
 
     const bool twice = oversampling;
     withSampleMode (blockFxMode, [&] (auto sampleMode) {
@@ -647,10 +653,7 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             const float e = phaseOffset.next();
             const float s = subLevel.next();
             const float o = fxAmountRamp.next();
-            float m = modIn != nullptr ? modIn[i] : 0.0f;
-            if (! std::isfinite (m))
-                m = 0.0f;
-            renderOne<mode, passes> (e, s, sampleFx<mode> (o, m), modOut + i, left[i], right[i]);
+            renderOne<mode, passes> (e, s, sampleFx<mode> (o, modulationAt (modIn, i)), modOut + i, left[i], right[i]);
         }
         return;
     }
@@ -674,10 +677,7 @@ void HarmonicTableOsc::renderRun (float* left, float* right, float* modOut, cons
             const float e = phaseOffset.next();
             const float s = subLevel.next();
             const float o = fxAmountRamp.next();
-            float m = modIn != nullptr ? modIn[i] : 0.0f;
-            if (! std::isfinite (m))
-                m = 0.0f;
-            renderLanedSample<mode, passes> (lanes, e, s, sampleFx<mode> (o, m), modOut + i, left[i], right[i]);
+            renderLanedSample<mode, passes> (lanes, e, s, sampleFx<mode> (o, modulationAt (modIn, i)), modOut + i, left[i], right[i]);
             ++i;
         }
 
@@ -781,10 +781,7 @@ inline void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) n
     {
         for (int i = 0; i < n; ++i)
         {
-            float m = modIn != nullptr ? modIn[i] : 0.0f;
-            if (! std::isfinite (m))
-                m = 0.0f;
-            const SampleFx fx = sampleFx<mode> (amounts[i], m);
+            const SampleFx fx = sampleFx<mode> (amounts[i], modulationAt (modIn, i));
             run.fx[i] = mode == (int) OscFxMode::fm ? fx.shift : fx.amplitude;
         }
     }

@@ -3,7 +3,6 @@
 #include "engine/CHarmonicFilter.h"
 #include "engine/SpectralEffects.h"
 #include "engine/SpectrumToWave.h"
-#include "engine/SubOscShapes.h"
 #include "dsp/LookupTables.h"
 
 #include <algorithm>
@@ -36,63 +35,20 @@ SharedHarmonicTable::~SharedHarmonicTable() = default;
 
 void SharedHarmonicTable::load (const float* flat)
 {
-    const std::lock_guard<std::mutex> guard (writing);
-    loadLocked (flat);
-}
-
-void SharedHarmonicTable::loadLocked (const float* flat)
-{
-    HarmonicTable& table = tables.beginWrite();
-
     if (flat == nullptr)
-    {
-        // Keep what is shown now rather than what this copy held two loads ago.
-        const std::vector<float> current = getLatest().toFlat();
-        table.loadFrom (current.data());
-    }
-    else
-    {
-        table.loadFrom (flat);
-    }
-
+        return;
+    const std::lock_guard<std::mutex> guard (writing);
+    tables.beginWrite().loadFrom (flat);
     tables.publish();
 }
 
-void SharedHarmonicTable::loadSubShape (int shape)
-{
-    const std::vector<float> flat = makeSubOscShapeFlat (shape);
-
-    // A table of another shape would read past the built-in flat form.
-    if (flat.empty() || flat.size() != 2 * (size_t) valuesPerFrame * (size_t) frameCount)
-        return;
-
-    load (flat.data());
-}
-
-void SharedHarmonicTable::update (const float* flat, float position, float shape)
+bool SharedHarmonicTable::loadFromBytes (const void* data, size_t numBytes)
 {
     const std::lock_guard<std::mutex> guard (writing);
-    loadLocked (flat);
-
-    if (position >= 0.0f)
-    {
-        if (shape >= 0.0f)
-            renderFilterResponseLocked (position, shape);
-        else
-            renderWaveformLocked (position);
-    }
-}
-
-bool SharedHarmonicTable::updateFromBytes (const void* data, size_t numBytes, float position, float shape)
-{
-    const size_t flatSize = 2 * (size_t) valuesPerFrame * (size_t) frameCount;
-    if (data == nullptr || numBytes != flatSize * sizeof (float))
+    // Content of the wrong size leaves the copy as it was, and it is not published.
+    if (! tables.beginWrite().loadFromBytes (data, numBytes))
         return false;
-
-    // Copied out first: block bytes need not be aligned for floats.
-    std::vector<float> flat (flatSize);
-    std::memcpy (flat.data(), data, numBytes);
-    update (flat.data(), position, shape);
+    tables.publish();
     return true;
 }
 

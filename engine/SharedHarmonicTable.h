@@ -44,21 +44,13 @@ public:
     //==============================================================================
     // Writers and renderings: any thread but the audio thread, one at a time (they lock)
 
-    /** Loads a flat table (null keeps the newest content), publishes it, and then renders:
-        nothing when position < 0; the filter response (position = balance) when shape >= 0
-        as well; otherwise the waveform at morph position position. */
-    void update (const float* flat, float position, float shape);
-
-    /** The same for the bytes of a data block. Content of the wrong size is ignored: nothing
-        is published or rendered and false is returned. */
-    bool updateFromBytes (const void* data, size_t numBytes, float position, float shape);
-
-    /** Loads and publishes without rendering (built-in shapes). */
+    /** Loads a whole flat table into a copy the audio thread is not reading and publishes
+        it (null loads nothing). The display renderings below are left as they are. */
     void load (const float* flat);
 
-    /** Loads built-in sub-oscillator shape 0, 1 or 2 (SubOscShape) and publishes it
-        without rendering; any other number does nothing. */
-    void loadSubShape (int shape);
+    /** The same for the bytes of a data block. Content of the wrong size is ignored: nothing
+        is published and false is returned. */
+    bool loadFromBytes (const void* data, size_t numBytes);
 
     /** The table the writer published last: the one the renderings read. Only while no
         other thread writes (tests, a single-threaded tool). */
@@ -80,7 +72,6 @@ public:
     int getFrameCount() const noexcept { return frameCount; }
 
 private:
-    void loadLocked (const float* flat);
     void renderWaveformLocked (float position);
     void renderFilterResponseLocked (float balance, float shape);
 

@@ -102,7 +102,7 @@ public:
 private:
     OnePoleSmoother smoother;
     float binsPerHertz = 1.0f;
-    NoteHertzCache fundamental;         // of the pitch (set after prepare)
+    NoteHertzCache fundamental;         // of the pitch
 };
 
 /** "Notch": a notch gain curve over the harmonics' frequencies, mixed in by the amount. */
@@ -117,7 +117,7 @@ private:
     OnePoleSmoother smoother;
     float binsPerHertz = 1.0f;
     float wet = 0.0f;                   // kLogCurve (kLogCurve (amount))
-    NoteHertzCache fundamental;         // of the pitch (set after prepare)
+    NoteHertzCache fundamental;         // of the pitch
 };
 
 /** "Shift": moves the spectrum up by 0..24 harmonics, blending neighbours for fractional
@@ -145,7 +145,7 @@ public:
 private:
     float invSpacing = 0.0f;
     float threshold = 1.0f;
-    NoteHertzCache fundamental;         // of the pitch (set after prepare)
+    NoteHertzCache fundamental;         // of the pitch
 };
 
 /** "Octaves": adds to each harmonic copies of the harmonics one to eight octaves below it,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DefaultSampleRate.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -121,7 +123,7 @@ private:
         for (int i = first; i < end; ++i)
         {
             auto voice = make();
-            if (filterRate > 0.0f)
+            if (isUsableSampleRate (filterRate))
                 voice->setFilterSampleRate (filterRate);
             slots[(size_t) i] = std::move (voice);
         }

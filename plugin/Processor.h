@@ -80,7 +80,7 @@ public:
         effect itself in the sub-block its Power switch (or "FX Power") changes. */
     void parameterChanged (BaseParameter* parameter) override;
 
-    /** Audio thread, once per sub-block: the filter link follows, then the glides step. */
+    /** Audio thread, once per 32 samples: the filter link follows, then the glides step. */
     void advanceTick() override;
 
     /** Whether filter 2 follows filter 1, as of the last tick. */

@@ -5,8 +5,9 @@
 # finds the functions.
 #
 # tools/function-length-exceptions.txt lists the functions allowed to run longer, each with
-# its length when listed and the reason. A listed function may not grow past that length,
-# and the list only shrinks: an entry whose function is gone or now fits is reported too.
+# its length and the reason. A listed function may not grow past that length, and the list
+# only shrinks: an entry whose function is gone, now fits or has become shorter than listed
+# is reported too.
 # Prints every offending function and exits 1 when there is one.
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
@@ -85,6 +86,9 @@ awk -F'|' -v limit="$limit" -v exceptions="$exceptions" '
         failures++
       } else if (seen[key] <= limit) {
         print exceptions ": " key " runs " seen[key] " lines now, within the limit; take it off"
+        failures++
+      } else if (seen[key] < listed[key]) {
+        print exceptions ": " key " runs " seen[key] " lines now, not the " listed[key] " it is listed with; list its own length"
         failures++
       }
     }

@@ -45,7 +45,6 @@ public:
     /** One engine tick: every gliding parameter takes its step. */
     void advance()
     {
-        setTick (getTick() + 1);
         if (advanceSmoothers())
             noteReadChange();
     }
@@ -405,12 +404,15 @@ TEST (ParameterSmoothing, SteppedAndZeroTimeParametersAreNotSmoothed)
 TEST (ParameterSmoothing, ASubnormalValueIsStoredAsZeroAndReadsTheSameInEitherFloatingPointMode)
 {
     // The audio thread reads in flush-to-zero mode, other threads do not: a tiny value must
-    // not read as zero in one and as itself in the other.
+    // not read as zero in one and as itself in the other. The largest subnormal is still one
+    // once normalised (divided by the range of 100), so a stored subnormal would read apart.
     TestManager m;
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 50);
     const float tiny = std::numeric_limits<float>::denorm_min();
-    for (const float v : { tiny, -tiny })
+    const float largest = std::nextafter (std::numeric_limits<float>::min(), 0.0f);
+    for (const float v : { tiny, -tiny, largest, -largest })
     {
+        SCOPED_TRACE (v);
         p->setValue (v);
         const float stored = p->getCurrentValue();
         EXPECT_EQ (stored, 0.0f);

@@ -248,18 +248,3 @@ TEST (MidiEventQueue, InstalledEffectReworksTheBlockAndBecomesTheDispatchSource)
     EXPECT_EQ (effect.resets, 1);
     EXPECT_EQ (queue.getNumHeldKeys(), 0);
 }
-
-TEST (MidiEventQueue, ResetRequestedFromAnotherThreadHappensWhenTheAudioThreadTakesIt)
-{
-    MidiEventQueue queue;
-    add (queue, { 0x90, 60, 100 });
-    queue.requestReset();
-    EXPECT_EQ (queue.getNumPending(), 2); // nothing cleared yet
-    queue.takeResetRequest();
-    EXPECT_EQ (queue.getNumPending(), 0);
-    EXPECT_EQ (queue.getNumHeldKeys(), 0);
-
-    add (queue, { 0x90, 61, 100 });
-    queue.takeResetRequest(); // no request: nothing happens
-    EXPECT_EQ (queue.getNumPending(), 2);
-}

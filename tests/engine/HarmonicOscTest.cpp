@@ -397,7 +397,7 @@ TEST (HarmonicOsc, EffectsSeeTheHarmonicsInUseInOrderAndScaleTheWave)
     osc.renderTable();
 
     EXPECT_EQ (first.prepares, 1);
-    EXPECT_EQ (first.pitchAtPrepare, 3.0f);         // pitch is set after prepare
+    EXPECT_EQ (first.pitchAtPrepare, 64.0f);        // prepared with this oscillator's pitch, not the last one's
     EXPECT_EQ (first.pitch, 64.0f);
     ASSERT_EQ (first.calls.size(), 19u);
     for (int k = 0; k < 19; ++k)

@@ -1,5 +1,6 @@
 #include "dsp/MathConstants.h"
 #include "engine/SharedHarmonicTable.h"
+#include "engine/SubOscShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST (SharedHarmonicTable, StartsResetAndPublishesWholeTables)
     FlatTable flat (128, 16);
     flat.markKey (0);
     flat.magnitude (0, 3) = 0.5f;
-    shared.update (flat.data.data(), -1.0f, -1.0f);
+    shared.load (flat.data.data());
     EXPECT_EQ (shared.getActive().getMagnitudes (12)[2], 0.5f);
     EXPECT_EQ (shared.getActive().getMagnitudes (12)[0], 0.0f);
 
@@ -55,7 +56,7 @@ TEST (SharedHarmonicTable, StartsResetAndPublishesWholeTables)
     for (int i = 1; i <= 5; ++i)
     {
         flat.magnitude (0, 3) = (float) i;
-        shared.update (flat.data.data(), -1.0f, -1.0f);
+        shared.load (flat.data.data());
     }
     EXPECT_EQ (shared.getActive().getMagnitudes (0)[2], 5.0f);
     EXPECT_EQ (&shared.getActive(), &shared.getActive());  // no new load, same copy
@@ -66,7 +67,7 @@ TEST (SharedHarmonicTable, BlockBytesOfTheWrongSizeChangeNothing)
     SharedHarmonicTable shared (128, 16);
     const HarmonicTable* before = &shared.getActive();
     std::vector<unsigned char> bytes (16380, 0x7f);
-    EXPECT_FALSE (shared.updateFromBytes (bytes.data(), bytes.size(), 0.0f, -1.0f));
+    EXPECT_FALSE (shared.loadFromBytes (bytes.data(), bytes.size()));
     EXPECT_EQ (&shared.getActive(), before);
     EXPECT_FLOAT_EQ (shared.getActive().getMagnitudes (0)[1], 0.5f);
 
@@ -75,7 +76,7 @@ TEST (SharedHarmonicTable, BlockBytesOfTheWrongSizeChangeNothing)
     flat.magnitude (0, 1) = 0.25f;
     bytes.assign (flat.data.size() * 4 + 1, 0);
     std::memcpy (bytes.data() + 1, flat.data.data(), flat.data.size() * 4);  // unaligned start
-    EXPECT_TRUE (shared.updateFromBytes (bytes.data() + 1, bytes.size() - 1, 0.0f, -1.0f));
+    EXPECT_TRUE (shared.loadFromBytes (bytes.data() + 1, bytes.size() - 1));
     EXPECT_EQ (shared.getActive().getMagnitudes (3)[0], 0.25f);
 }
 
@@ -87,7 +88,7 @@ TEST (SharedHarmonicTable, TheAudioThreadNeverReadsACopyBeingWritten)
     FlatTable flat (128, 16);
     for (int f = 0; f < 16; ++f)
         flat.markKey (f);
-    shared.update (flat.data.data(), -1.0f, -1.0f);     // uniform from the start
+    shared.load (flat.data.data());     // uniform from the start
 
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 }, reads { 0 };
@@ -110,7 +111,7 @@ TEST (SharedHarmonicTable, TheAudioThreadNeverReadsACopyBeingWritten)
         std::fill (flat.data.begin(), flat.data.end(), (float) (i % 97) * 0.01f);
         for (int f = 0; f < 16; ++f)
             flat.markKey (f);
-        shared.update (flat.data.data(), -1.0f, -1.0f);
+        shared.load (flat.data.data());
     }
     done = true;
     audio.join();
@@ -127,7 +128,8 @@ TEST (SharedHarmonicTable, WaveformOfSingleHarmonics)
     flat.magnitude (15, 3) = 0.8f;                  // frame 15: harmonic 3, phase 0.25
     flat.phase (15, 3) = 0.25f;
 
-    shared.update (flat.data.data(), 0.0f, -1.0f);
+    shared.load (flat.data.data());
+    shared.renderWaveform (0.0f);
     const auto& wave = shared.getWaveform();
     ASSERT_EQ (wave.size(), 256u);
     for (int n = 0; n < 256; ++n)
@@ -163,7 +165,8 @@ TEST (SharedHarmonicTable, BrokenTableContentRendersFiniteAndQuickly)
     flat.phase (0, 3) = -std::numeric_limits<float>::infinity();
     flat.magnitude (0, 3) = 0.5f;
 
-    shared.update (flat.data.data(), 0.3f, -1.0f);
+    shared.load (flat.data.data());
+    shared.renderWaveform (0.3f);
     for (float v : shared.getWaveform())
         ASSERT_TRUE (std::isfinite (v));
 }
@@ -172,12 +175,14 @@ TEST (SharedHarmonicTable, ZeroTableRendersZeroWithoutDividing)
 {
     SharedHarmonicTable wave (128, 16), filter (64, 1);
     FlatTable flat (128, 16);
-    wave.update (flat.data.data(), 0.5f, -1.0f);
+    wave.load (flat.data.data());
+    wave.renderWaveform (0.5f);
     for (float v : wave.getWaveform())
         ASSERT_EQ (v, 0.0f);
 
     FlatTable zeros (64, 1);
-    filter.update (zeros.data.data(), 0.5f, 0.5f);
+    filter.load (zeros.data.data());
+    filter.renderFilterResponse (0.5f, 0.5f);
     for (float v : filter.getResponse())
         ASSERT_EQ (v, 0.0f);
 }
@@ -212,7 +217,8 @@ protected:
 TEST_F (FilterResponse, CentreSettingsShowTheTableItself)
 {
     loadRamp();
-    shared.update (flat.data.data(), 0.5f, 0.5f);
+    shared.load (flat.data.data());
+    shared.renderFilterResponse (0.5f, 0.5f);
     const auto& response = shared.getResponse();
     ASSERT_EQ (response.size(), (size_t) V);
     for (int i = 0; i < V - 1; ++i)
@@ -224,7 +230,8 @@ TEST_F (FilterResponse, CentreSettingsShowTheTableItself)
 TEST_F (FilterResponse, BalanceTiltsDownOrUp)
 {
     loadFlat();
-    shared.update (flat.data.data(), 0.0f, 0.5f);   // full tilt down: divide by 10000 w + 1
+    shared.load (flat.data.data());
+    shared.renderFilterResponse (0.0f, 0.5f);       // full tilt down: divide by 10000 w + 1
     const auto& down = shared.getResponse();
     EXPECT_EQ (down[0], 1.0f);
     for (int i : { 100, 1000, 4096, 8191 })
@@ -245,7 +252,8 @@ TEST_F (FilterResponse, BalanceTiltsDownOrUp)
 TEST_F (FilterResponse, ShapeStretchesAlongTheBins)
 {
     loadRamp();
-    shared.update (flat.data.data(), 0.5f, 1.0f);   // h = 12: output bin i shows bin i / 12
+    shared.load (flat.data.data());
+    shared.renderFilterResponse (0.5f, 1.0f);       // h = 12: output bin i shows bin i / 12
     for (int i : { 0, 11, 12, 600, 8191 })
         EXPECT_NEAR (shared.getResponse()[(size_t) i], (double) (i / 12 + 1) / 683.0, 1e-5) << i;   // peak: bin 683
 
@@ -292,9 +300,8 @@ class SubShapes : public ::testing::TestWithParam<SubShapeCase> {};
 TEST_P (SubShapes, LoadFrameZeroAsTheOnlyKeyFrameOfEveryFrame)
 {
     const auto c = GetParam();
-    SharedHarmonicTable shared (128, 16);
-    shared.loadSubShape (c.shape);
-    const HarmonicTable& table = shared.getLatest();
+    HarmonicTable table (128, 16);
+    table.loadFrom (makeSubOscShapeFlat (c.shape).data());
 
     const float* frame0 = table.getMagnitudes (0);
     for (int k = 0; k < 4; ++k)
@@ -325,22 +332,8 @@ INSTANTIATE_TEST_SUITE_P (BuiltIn, SubShapes, ::testing::Values (
     SubShapeCase { 1, { 1.0f, 0.4996f, 0.0975f, 0.2033f }, 4.306 },
     SubShapeCase { 2, { 0.2392f, 0.8310f, 0.6059f, 0.3135f }, 6.017 }));
 
-TEST (SharedHarmonicTable, UnknownSubShapesAndOtherTableShapesLoadNothing)
+TEST (SubOscShapeFlat, UnknownShapesHaveNoFlatForm)
 {
-    SharedHarmonicTable shared (128, 16);
-    FlatTable flat (128, 16);
-    flat.magnitude (0, 5) = 0.5f;
-    shared.load (flat.data.data());
-    const std::vector<float> before = shared.getLatest().toFlat();
-
     for (int shape : { -1, 3, 1000 })
-    {
-        shared.loadSubShape (shape);
-        EXPECT_EQ (shared.getLatest().toFlat(), before) << shape;
-    }
-
-    SharedHarmonicTable filter (8192, 1);
-    const std::vector<float> filterBefore = filter.getLatest().toFlat();
-    filter.loadSubShape (0);
-    EXPECT_EQ (filter.getLatest().toFlat(), filterBefore);
+        EXPECT_TRUE (makeSubOscShapeFlat (shape).empty()) << shape;
 }

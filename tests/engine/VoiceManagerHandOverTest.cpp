@@ -112,10 +112,17 @@ TEST_F (VoiceManagerHandOver, ATableAndASubShapeChangedBeforeANoteSoundWithoutTh
 
 TEST_F (VoiceManagerHandOver, AWavetableWrittenInPlaceAndPublishedSoundsAtTheNextSubBlock)
 {
-    // The editor's write: the bytes changed in place, then published.
+    // The editor's write: the bytes changed in place, then published. The note played in the
+    // next sub-block builds its wave from the new content at its first sample, so that
+    // sub-block is already silent for an all-zero table and sounds for the saw.
     auto voices = makeManager();
     auto* wavetable = engine->getDataBlock (Block::osc1Wavetable);
     const juce::MemoryBlock saw = wavetable->getData();
+    const auto firstSubBlock = [] (const std::vector<float>& played)
+    {
+        return std::vector<float> (played.begin(), played.begin() + 2 * kSubBlockSize);
+    };
+
     wavetable->getData().fillWith (0);
     wavetable->publishSharedCopy();
     EXPECT_EQ (peak (play (*voices)), 0.0f) << "an all-zero table is silent";
@@ -127,5 +134,11 @@ TEST_F (VoiceManagerHandOver, AWavetableWrittenInPlaceAndPublishedSoundsAtTheNex
 
     wavetable->getData() = saw;
     wavetable->publishSharedCopy();
-    EXPECT_GT (peak (play (*voices)), 0.01f);
+    const auto heard = play (*voices);
+    EXPECT_GT (peak (firstSubBlock (heard)), 0.0f) << "the saw sounds in the note's first sub-block";
+    EXPECT_GT (peak (heard), 0.01f);
+
+    wavetable->getData().fillWith (0);
+    wavetable->publishSharedCopy();
+    EXPECT_EQ (peak (firstSubBlock (play (*voices))), 0.0f) << "the zeros are silent from the note's first sub-block";
 }

@@ -7,6 +7,7 @@
 #include "engine/CVoice.h"
 #include "engine/ModMatrix.h"
 #include "engine/SharedHarmonicTable.h"
+#include "engine/SubOscShapes.h"
 #include "engine/filters/FilterType.h"
 
 #include "engine/MatrixEngine.h"
@@ -49,9 +50,9 @@ protected:
         {
             wavetables[(size_t) k] = std::make_unique<SharedHarmonicTable> (128, 16);
             const auto& block = engine->getDataBlock (Block::osc1Wavetable + k)->getData();
-            wavetables[(size_t) k]->updateFromBytes (block.getData(), block.getSize(), -1.0f, -1.0f);
+            wavetables[(size_t) k]->loadFromBytes (block.getData(), block.getSize());
             subTables[(size_t) k] = std::make_unique<SharedHarmonicTable> (128, 16);
-            subTables[(size_t) k]->loadSubShape (0);
+            subTables[(size_t) k]->load (makeSubOscShapeFlat ((int) SubOscShape::square).data());
         }
     }
 

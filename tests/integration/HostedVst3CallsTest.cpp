@@ -319,7 +319,8 @@ struct UnusableCallCase
     std::function<void (Vst::ProcessData&)> breakCall;
 };
 
-/** A host whose process call hands over buffers that cannot hold the block. */
+/** A host whose process call hands over buffers that cannot hold the block: the call is
+    refused as an invalid argument. */
 class HostedUnusableCallTest : public HostedProcessCallTest, public ::testing::WithParamInterface<UnusableCallCase> {};
 
 TEST_P (HostedUnusableCallTest, RendersNothingAndChangesNothing)
@@ -336,7 +337,7 @@ TEST_P (HostedUnusableCallTest, RendersNothingAndChangesNothing)
     broken.outputs = brokenOutputs.data();
     GetParam().breakCall (broken);
     fillOutputs (0.25f);
-    processor->process (broken);
+    EXPECT_EQ (processor->process (broken), kInvalidArgument);
 
     EXPECT_TRUE (outputEvents.events.empty());
     EXPECT_EQ (firstParameterValue(), before);

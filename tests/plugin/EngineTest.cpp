@@ -156,16 +156,6 @@ TEST_F (EngineTest, MidiActivityFallsTenfoldIn200MillisecondsThenSnapsToZero)
     EXPECT_EQ (engine->getMidiActivity(), 0.0f);
 }
 
-TEST_F (EngineTest, TickWrapsToZeroAfterTenMillion)
-{
-    const int start = engine->getTick();
-    for (int i = start; i < 10000000; ++i)
-        engine->advanceTick();
-    EXPECT_EQ (engine->getTick(), 10000000);
-    engine->advanceTick();
-    EXPECT_EQ (engine->getTick(), 0);
-}
-
 //==============================================================================
 TEST_F (EngineTest, FilterLinkKeepsFilter2AtItsOffsetAndShrinksItAtTheLimit)
 {

@@ -283,23 +283,57 @@ TEST (HostAutomationGlide, ASubnormalHostValueIsStoredAsZero)
 
 TEST (HostAutomationGlide, AGlideStepsOncePer32SamplesAlsoInShortAndUnevenBlocks)
 {
-    // A volume change glides by as many steps in 3136 samples (98 sub-blocks) whether the
-    // host's blocks are one sample, seven, a sub-block or 224 samples long.
-    constexpr int length = 3136;
-    const auto smoothedVolumeAfter = [] (int blockLength)
+    // A volume change glides one step per 32 samples whatever the host's blocks: the step due
+    // at 32 k samples (the first at once) is taken at the start of the first sub-block that
+    // starts there or later. So once the sub-block that starts at sample s has run, the glide
+    // has taken s / 32 + 1 steps (rounded down). It is checked before every host block of
+    // one sample, seven, a sub-block, 40 (a sub-block and 8) and 224 samples, against the
+    // values the glide takes step by step when the engine's ticks are called directly.
+    constexpr int length = 3136; // 98 steps
+    struct Host
     {
-        std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
-        auto* engine = dynamic_cast<JuceProcessorWrapper*> (plugin.get())->getEngine();
-        plugin->prepareToPlay (rate, 512);
-        plugin->getParameters()[engine->getParameter (Param::osc1Volume)->getHostIndex()]->setValue (0.1f);
-        test::renderThroughHost (*plugin, {}, length, [=] (int) { return blockLength; });
-        const float v = engine->getNormalisedParameter (Param::osc1Volume, true, false);
-        plugin.reset();
-        test::dispatchPendingMessages();
-        return v;
+        Host()
+        {
+            plugin->prepareToPlay (rate, 512);
+            plugin->getParameters()[engine->getParameter (Param::osc1Volume)->getHostIndex()]->setValue (0.1f);
+        }
+        ~Host()
+        {
+            plugin.reset();
+            test::dispatchPendingMessages();
+        }
+        float volume() const { return engine->getNormalisedParameter (Param::osc1Volume, true, false); }
+
+        std::unique_ptr<juce::AudioProcessor> plugin { createPluginFilter() };
+        BaseProcessor* engine = dynamic_cast<JuceProcessorWrapper*> (plugin.get())->getEngine();
     };
-    const float reference = smoothedVolumeAfter (32);
-    EXPECT_GT (reference, 0.1001f); // still gliding: 98 steps of a 50 ms glide
-    for (const int blockLength : { 1, 7, 224 })
-        EXPECT_EQ (smoothedVolumeAfter (blockLength), reference) << blockLength << "-sample blocks";
+
+    std::vector<float> afterSteps;
+    {
+        Host stepped;
+        for (int k = 0; k <= length / 32; ++k)
+        {
+            afterSteps.push_back (stepped.volume());
+            stepped.engine->advanceTick();
+        }
+    }
+    ASSERT_NE (afterSteps[1], afterSteps[0]);
+    ASSERT_NE (afterSteps[2], afterSteps[1]);
+    EXPECT_GT (afterSteps.back(), 0.1001f); // still gliding: 98 steps of a 50 ms glide
+
+    for (const int blockLength : { 1, 7, 32, 40, 224 })
+    {
+        Host host;
+        int lastSubBlockStart = -1, firstWrong = -1;
+        const auto stepsTaken = [&] { return lastSubBlockStart < 0 ? 0 : lastSubBlockStart / 32 + 1; };
+        test::renderThroughHost (*host.plugin, {}, length, [=] (int) { return blockLength; }, [&] (int start)
+        {
+            if (firstWrong < 0 && host.volume() != afterSteps[(size_t) stepsTaken()])
+                firstWrong = start;
+            const int n = std::min (blockLength, length - start);
+            lastSubBlockStart = start + (n - 1) / 32 * 32;
+        });
+        EXPECT_EQ (firstWrong, -1) << blockLength << "-sample blocks: the glide is off before the block at this sample";
+        EXPECT_EQ (host.volume(), afterSteps[(size_t) stepsTaken()]) << blockLength << "-sample blocks, at the end";
+    }
 }

@@ -68,7 +68,7 @@ bool loadWave (const SourceOptions& options, SharedHarmonicTable& table, std::st
 
     std::ifstream file (options.tableFile, std::ios::binary);
     const std::vector<unsigned char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
-    if (! table.updateFromBytes (bytes.data(), bytes.size(), -1.0f, -1.0f))
+    if (! table.loadFromBytes (bytes.data(), bytes.size()))
     {
         error = options.tableFile + " is not a flat 16 x 128 wavetable (16384 bytes)";
         return false;
@@ -82,7 +82,7 @@ int renderOscillator (const SourceOptions& options, std::vector<float>& left, st
     std::string error;
     if (! loadWave (options, wave, error))
         return fail (error);
-    sub.loadSubShape (options.subShape);
+    sub.load (makeSubOscShapeFlat (options.subShape).data());
     buildBandLimitedStep (options.sampleRate);
 
     CHarmonicFilter filter;
