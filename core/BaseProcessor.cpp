@@ -91,10 +91,8 @@ void BaseProcessor::advanceTick()
 {
     const int32_t current = getTick();
     setTick (current >= 10000000 ? 0 : current + 1);
-    // Without a glide under way the new tick reads as the last one did: the read caches
-    // keep their reads.
-    if (advanceSmoothers())
-        noteReadChange();
+    // Only the parameters whose glides move change their reads in the new tick.
+    advanceSmoothers();
 }
 
 void BaseProcessor::updateBlock (int numSamples)

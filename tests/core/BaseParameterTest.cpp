@@ -46,8 +46,7 @@ public:
     void advance()
     {
         setTick (getTick() + 1);
-        if (advanceSmoothers())
-            noteReadChange();
+        advanceSmoothers();
     }
     UndoStack* getUndoStack() const override { return &undo; }
     IParameterHost* getReachableHost() const override { return host; }
