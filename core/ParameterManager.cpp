@@ -42,6 +42,7 @@ void ParameterManager::addParameter (std::unique_ptr<BaseParameter> parameter, b
         hostParameters.push_back (parameter.get());
     }
     allParameters.push_back (std::move (parameter));
+    readGroupBits.push_back (~uint64_t {});
     byUuid.clear();
 }
 

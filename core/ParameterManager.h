@@ -141,11 +141,9 @@ public:
                                              : getReadChanges();
     }
 
-    /** The bit of the parameter's read group. */
-    uint64_t getReadGroup (int32_t index) const noexcept
-    {
-        return (uint32_t) index < numStamped ? readGroupBits[(size_t) index] : ~uint64_t {};
-    }
+    /** The bit of the parameter's read group (every group's until the list is sorted); no
+        range check, like the engine's reads. */
+    uint64_t getReadGroup (int32_t index) const noexcept { return readGroupBits[(size_t) index]; }
 
     /** Whether any read of these groups may have changed since the count stood at `since`. */
     bool changedSince (uint64_t since, uint64_t groups) const noexcept

@@ -78,8 +78,9 @@ public:
     /** 0 when nothing modulates the parameter or the sum is not a finite number. */
     float modulationOf (int32_t index) const noexcept
     {
-        noteRead (index);
         const auto* parameter = parameters.getParameter (index);
+        if (parameter != nullptr)
+            noteRead (index);
         const auto* modulation = parameter != nullptr ? parameter->getModulation() : nullptr;
         if (modulation == nullptr)
             return 0.0f;
@@ -90,8 +91,9 @@ public:
     /** Whether any matrix slot aims at the parameter now. */
     bool isModulated (int32_t index) const noexcept
     {
-        noteRead (index);
         const auto* parameter = parameters.getParameter (index);
+        if (parameter != nullptr)
+            noteRead (index);
         return parameter != nullptr && parameter->getModulation() != nullptr;
     }
 
@@ -154,10 +156,13 @@ public:
     /** Reads that hold count as read again, for a stamp whose reads take these. */
     bool holds (const ParameterReader& reader) const noexcept
     {
-        if (stamp == never || (reader.getReadChanges() != stamp && reader.changedSince (stamp, groups)))
-            return false;
-        reader.noteReadGroups (groups);
-        return true;
+        // The count never reaches the mark of reads that are not kept.
+        if (reader.getReadChanges() == stamp)
+        {
+            reader.noteReadGroups (groups);
+            return true;
+        }
+        return holdsAfterChanges (reader);
     }
 
     /** What the reads start from: taken before them, so that a change made meanwhile moves
@@ -187,6 +192,15 @@ public:
     void forget() noexcept { stamp = never; }
 
 private:
+    // Out of line: while nothing changes the kept reads take the short path above.
+    [[gnu::noinline]] bool holdsAfterChanges (const ParameterReader& reader) const noexcept
+    {
+        if (stamp == never || reader.changedSince (stamp, groups))
+            return false;
+        reader.noteReadGroups (groups);
+        return true;
+    }
+
     // The count is 64 bits wide and starts at 0: it never comes back to this mark.
     static constexpr uint64_t never = ~uint64_t {};
     uint64_t stamp = never;
