@@ -69,7 +69,7 @@ BaseParameter::BaseParameter (int32_t index_, const ParameterUuid& uuid_, const 
     : index (index_), uuid (uuid_), curve (curve_), name (name_), group (group_),
       minimum (minimum_), maximum (maximum_), value (defaultValue_), defaultValue (defaultValue_),
       smoothingMs (curve_ == ParameterCurve::Stepped ? -1.0f : 50.0f),
-      cachedNormalised (defaultValue_), converter (converter_)
+      converter (converter_)
 {
     range = maximum - minimum;
     invRange = 1.0f / range;
@@ -84,7 +84,7 @@ BaseParameter::BaseParameter (int32_t index_, const ParameterUuid& uuid_, const 
     }
 
     // Until the audio thread's first step the smoothed value is the default itself.
-    cachedNormalised.store (normaliseUnchecked (defaultValue), relaxed);
+    smoothedAndJumps.store (withSmoothed (0, normaliseUnchecked (defaultValue)), relaxed);
 
     listeners.add (this);
     parameterChanged (this);
@@ -153,7 +153,7 @@ void BaseParameter::setExponent (float e) noexcept
     {
         exponent = e;
         invExponent = 1.0f / e;
-        cachedNormalised.store (normaliseUnchecked (defaultValue), relaxed);
+        smoothedAndJumps.store (withSmoothed (smoothedAndJumps.load (relaxed), normaliseUnchecked (defaultValue)), relaxed);
     }
 }
 
@@ -171,7 +171,7 @@ bool BaseParameter::storeValue (float v) noexcept
     return storeValueIf (nullptr, v);
 }
 
-bool BaseParameter::storeValueIf (const float* expected, float v) noexcept
+bool BaseParameter::storeValueIf (const float* expected, float v, bool jump) noexcept
 {
     if (! std::isfinite (v))
         v = defaultValue;
@@ -183,24 +183,34 @@ bool BaseParameter::storeValueIf (const float* expected, float v) noexcept
     if (curve == ParameterCurve::Stepped)
         v = std::nearbyint (v); // the default rounding mode: halves go to even
 
+    if (owner != nullptr)
+        owner->beginWrite();
+
     // By bits: a stored -0 is replaced by a loaded 0 (and the other way round), so a state
     // comes back exactly as it was saved.
     float old = value.load (relaxed);
-    if (std::memcmp (&v, &old, sizeof (float)) == 0)
-        return false;
-
-    if (expected == nullptr)
-        value.store (v, relaxed);
-    else if (std::memcmp (expected, &old, sizeof (float)) != 0
-             || ! value.compare_exchange_strong (old, v, relaxed))
-        return false;
+    bool stored = std::memcmp (&v, &old, sizeof (float)) != 0;
+    if (stored)
+    {
+        if (expected == nullptr)
+            value.store (v, relaxed);
+        else
+            stored = std::memcmp (expected, &old, sizeof (float)) == 0 && value.compare_exchange_strong (old, v, relaxed);
+    }
 
     // The next tick's step sees the new generation and glides from where the smoother
     // stands: the glide starts on the audio thread, whenever the notification arrives.
-    valueGeneration.fetch_add (1, std::memory_order_release);
+    if (stored)
+        valueGeneration.fetch_add (1, std::memory_order_release);
+    if (jump)
+        jumpSmoothedTo (unsmoothedNormalised());
     if (owner != nullptr)
-        owner->noteReadChange();
-    return true;
+    {
+        if (stored || jump)
+            owner->noteParameterChange (index);
+        owner->endWrite();
+    }
+    return stored;
 }
 
 void BaseParameter::setValue (float v)
@@ -239,13 +249,38 @@ bool BaseParameter::advanceSmoothing() noexcept
     // The generation is read before the value: a value stored after it keeps the glide
     // going into the next tick even if this step settles on the older one.
     const uint32_t generation = valueGeneration.load (std::memory_order_acquire);
+    uint64_t word = smoothedAndJumps.load (std::memory_order_acquire);
     OnePoleSmoother smoother = getSmoother();
+    smoother.state = smoothedOf (word);
     const float n = smoother.process (unsmoothedNormalised());
-    smootherState.store (smoother.state, relaxed);
+    // A load that jumped meanwhile wins: its value stands, and the next tick settles there.
+    if (! smoothedAndJumps.compare_exchange_strong (word, withSmoothed (word, n), std::memory_order_release, relaxed))
+        return false;
     if (! smoother.active)
         settledGeneration.store (generation, relaxed);
-    cachedNormalised.store (n, relaxed);
     return true;
+}
+
+float BaseParameter::smoothedOf (uint64_t word) noexcept
+{
+    const auto bits = (uint32_t) word;
+    float n;
+    std::memcpy (&n, &bits, sizeof (float));
+    return n;
+}
+
+uint64_t BaseParameter::withSmoothed (uint64_t word, float n) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &n, sizeof (float));
+    return (word & ~uint64_t { 0xffffffffu }) | bits;
+}
+
+void BaseParameter::jumpSmoothedTo (float n) noexcept
+{
+    uint64_t word = smoothedAndJumps.load (relaxed);
+    while (! smoothedAndJumps.compare_exchange_weak (word, withSmoothed (word + (uint64_t { 1 } << 32), n),
+                                                     std::memory_order_release, relaxed)) {}
 }
 
 float BaseParameter::unsmoothedNormalised() const noexcept
@@ -260,7 +295,7 @@ float BaseParameter::getNormalisedValue (bool smoothed, bool modulated) const no
     if (! smoothed)
         r = normaliseUnchecked (value.load (relaxed));
     else if (smoothingMs > 0.0f)
-        r = cachedNormalised.load (relaxed);
+        r = smoothedOf (smoothedAndJumps.load (relaxed));
     else
         r = unsmoothedNormalised();
 
@@ -284,7 +319,7 @@ juce::String BaseParameter::getTextForValue (float v) const
 void BaseParameter::setModulation (ModulationTarget* target) noexcept
 {
     if (modulation.exchange (target, std::memory_order_relaxed) != target && owner != nullptr)
-        owner->noteReadChange();
+        owner->noteParameterChange (index);
 }
 
 void BaseParameter::resetToDefault()
@@ -294,12 +329,10 @@ void BaseParameter::resetToDefault()
 
 void BaseParameter::setValueWithoutGlide (float v)
 {
-    setValue (clampToRange (v));
-    const float n = normaliseUnchecked (getCurrentValue());
-    cachedNormalised.store (n, relaxed);
-    smootherState.store (n, relaxed);
-    if (owner != nullptr)
-        owner->noteReadChange();
+    // The value and the smoothed value move together, before the stamps: whichever thread
+    // loads, a step the audio thread has under way cannot store its older glide over it.
+    if (storeValueIf (nullptr, clampToRange (v), true))
+        triggerAsyncUpdate();
 }
 
 void BaseParameter::updateSmoothing (float sampleRate, int32_t stepLength) noexcept
@@ -314,7 +347,7 @@ OnePoleSmoother BaseParameter::getSmoother() const noexcept
 {
     OnePoleSmoother smoother;
     smoother.setCoefficient (smootherCoefficient.load (relaxed));
-    smoother.state = smootherState.load (relaxed);
+    smoother.state = smoothedOf (smoothedAndJumps.load (relaxed));
     smoother.active = isGliding();
     smoother.stopWhenSettled = true;
     return smoother;

@@ -149,8 +149,9 @@ private:
     float denormaliseUnchecked (float x) const noexcept;
     /** Stores the value; false when nothing changed (no notification due). */
     bool storeValue (float value) noexcept;
-    /** Stores the value only while the old one is still expected, when one is given. */
-    bool storeValueIf (const float* expected, float value) noexcept;
+    /** Stores the value only while the old one is still expected, when one is given; then the
+        smoothed value jumps there too when asked. */
+    bool storeValueIf (const float* expected, float value, bool jump = false) noexcept;
     void markAudioThreadChange() noexcept;
     /** The stored value normalised, a NaN read as 0: what the glide moves towards. */
     float unsmoothedNormalised() const noexcept;
@@ -166,7 +167,6 @@ private:
     float defaultValue;
     float exponent = 1.0f, invExponent = 1.0f;
     float smoothingMs;
-    std::atomic<float> cachedNormalised;
     std::atomic<bool> locked { false };
     std::atomic<bool> gestureOpen { false };
     ValueTextConverter converter;
@@ -174,15 +174,21 @@ private:
 
     // The smoother's fields: the audio thread steps them, other threads read them and a load
     // sets them. It glides while the value's generation (counted up by every stored value)
-    // differs from the one it last settled on; it starts out gliding.
+    // differs from the one it last settled on; it starts out gliding. The smoothed value (the
+    // smoother's state) shares one word with the count of jumps: a step stores its result
+    // only while no jump came since it read the state, so a load's jump is never overwritten.
     std::atomic<float> smootherCoefficient { 0.0f };
-    std::atomic<float> smootherState { 0.0f };
+    std::atomic<uint64_t> smoothedAndJumps { 0 };
     std::atomic<uint32_t> valueGeneration { 1 };
     std::atomic<uint32_t> settledGeneration { 0 };
     bool isGliding() const noexcept
     {
         return settledGeneration.load (std::memory_order_relaxed) != valueGeneration.load (std::memory_order_relaxed);
     }
+    static float smoothedOf (uint64_t word) noexcept;
+    static uint64_t withSmoothed (uint64_t word, float smoothedValue) noexcept;
+    /** Sets the smoothed value to n and counts a jump. */
+    void jumpSmoothedTo (float n) noexcept;
 
     juce::Array<ParameterListener*> listeners;
 

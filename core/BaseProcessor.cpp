@@ -89,10 +89,8 @@ void BaseProcessor::reset()
 
 void BaseProcessor::advanceTick()
 {
-    // Without a glide under way the new tick reads as the last one did: the read caches
-    // keep their reads.
-    if (advanceSmoothers())
-        noteReadChange();
+    // Only the parameters whose glides move change their reads in the new tick.
+    advanceSmoothers();
 }
 
 void BaseProcessor::updateBlock (int numSamples)

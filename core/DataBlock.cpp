@@ -60,9 +60,15 @@ void DataBlock::publishSharedCopy()
 {
     if (sharedCopy != nullptr)
     {
+        auto* readers = sharedCopyReaders.load (std::memory_order_relaxed);
+        if (readers != nullptr)
+            readers->beginWrite();
         sharedCopy->write (data.getData(), data.getSize());
-        if (auto* readers = sharedCopyReaders.load (std::memory_order_relaxed))
+        if (readers != nullptr)
+        {
             readers->noteReadChange();
+            readers->endWrite();
+        }
     }
     if (auto* receiver = handOver.load (std::memory_order_relaxed))
         receiver->blockChanged (this);

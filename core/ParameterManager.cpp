@@ -42,6 +42,7 @@ void ParameterManager::addParameter (std::unique_ptr<BaseParameter> parameter, b
         hostParameters.push_back (parameter.get());
     }
     allParameters.push_back (std::move (parameter));
+    readGroupBits.push_back (~uint64_t {});
     byUuid.clear();
 }
 
@@ -56,12 +57,93 @@ void ParameterManager::sortParameters()
     std::sort (byUuid.begin(), byUuid.end(),
                       [] (const BaseParameter* a, const BaseParameter* b) { return a->getUuid() < b->getUuid(); });
 
-    smoothedParameters.clear();
-    for (auto& p : allParameters)
-        if (p->getSmoothingMs() > 0.0f)
-            smoothedParameters.push_back (p.get());
-
+    stampReadGroups();
     hostGestures.setNumParameters (getNumHostParameters());
+}
+
+void ParameterManager::stampReadGroups()
+{
+    // Before the audio thread runs: the stamps start where the count stands.
+    numStamped = (uint32_t) allParameters.size();
+    parameterChangedAt = std::make_unique<std::atomic<uint64_t>[]> (numStamped);
+    const uint64_t now = getReadChanges();
+    for (uint32_t i = 0; i < numStamped; ++i)
+        parameterChangedAt[i].store (now, std::memory_order_relaxed);
+    for (auto& stamp : groupChangedAt)
+        stamp.store (now, std::memory_order_relaxed);
+
+    // Groups in the order they first appear, the 65th sharing the first one's bit.
+    std::vector<juce::String> groups;
+    readGroupBits.assign (numStamped, 0);
+    glidesWhenSet.assign (numStamped, 0);
+    for (uint32_t i = 0; i < numStamped; ++i)
+    {
+        const auto& parameter = *allParameters[i];
+        auto found = std::find (groups.begin(), groups.end(), parameter.getGroup());
+        if (found == groups.end())
+            found = groups.insert (groups.end(), parameter.getGroup());
+        readGroupBits[i] = uint64_t { 1 } << ((size_t) (found - groups.begin()) % 64);
+        glidesWhenSet[i] = parameter.getSmoothingMs() > 0.0f ? 1 : 0;
+    }
+
+    // Every smoothed parameter starts out gliding: each takes its first step.
+    numGlideWords = (numStamped + 63) / 64;
+    newGlides = std::make_unique<std::atomic<uint64_t>[]> (numGlideWords);
+    for (size_t w = 0; w < numGlideWords; ++w)
+        newGlides[w].store (0, std::memory_order_relaxed);
+    glides.clear();
+    glides.reserve (numStamped);
+    inGlides.assign (numStamped, 0);
+    for (uint32_t i = 0; i < numStamped; ++i)
+        if (glidesWhenSet[i] != 0)
+        {
+            glides.push_back (allParameters[i].get());
+            inGlides[i] = 1;
+        }
+    allSettledAt = ~uint64_t {};
+}
+
+void ParameterManager::takeNewGlides() noexcept
+{
+    for (size_t w = 0; w < numGlideWords; ++w)
+    {
+        if (newGlides[w].load (std::memory_order_relaxed) == 0)
+            continue;
+        for (uint64_t bits = newGlides[w].exchange (0, std::memory_order_acquire); bits != 0; bits &= bits - 1)
+        {
+            const size_t index = w * 64 + (size_t) __builtin_ctzll (bits);
+            if (inGlides[index] == 0)
+            {
+                inGlides[index] = 1;
+                glides.push_back (allParameters[index].get());
+            }
+        }
+    }
+}
+
+bool ParameterManager::stepGlides() noexcept
+{
+    // One new count for every parameter that moved in this tick; a settled glide leaves.
+    uint64_t change = 0;
+    for (size_t k = 0; k < glides.size();)
+    {
+        auto* parameter = glides[k];
+        if (parameter->advanceSmoothing())
+        {
+            if (change == 0)
+                change = nextChange();
+            stampParameter (parameter->getIndex(), change);
+        }
+        if (parameter->isGliding())
+        {
+            ++k;
+            continue;
+        }
+        inGlides[(size_t) parameter->getIndex()] = 0;
+        glides[k] = glides.back();
+        glides.pop_back();
+    }
+    return change != 0;
 }
 
 BaseParameter* ParameterManager::findParameterById (const ParameterUuid& uuid) const noexcept

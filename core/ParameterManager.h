@@ -3,7 +3,9 @@
 #include "core/BaseParameter.h"
 #include "core/HostGestureQueue.h"
 #include "core/IParameterHost.h"
+#include "core/KeptReadCheck.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -52,19 +54,19 @@ public:
         table is built, before the audio thread runs). */
     void sortParameters();
 
-    /** Audio thread, once per tick: every gliding parameter takes its step, read or not.
-        True when any of them moved (a settled one reads the same in the new tick). */
+    /** Audio thread, once per tick: every gliding parameter takes its step, read or not, and
+        moves the change stamps of its reads. The glides under way are kept in a list, which
+        a stored value joins; a settled one leaves it. True when any of them moved. */
     bool advanceSmoothers() noexcept
     {
-        // Every stored value moves the change count: while it stands where a pass found every
-        // glide settled, none can have started since, and the pass is left out.
+        // While the count stands where the last pass left it with no glide under way, no value
+        // was stored since (every store moves it), and the pass is left out.
         const uint64_t changes = getReadChanges();
         if (changes == allSettledAt)
             return false;
-        bool moved = false;
-        for (auto* parameter : smoothedParameters)
-            moved |= parameter->advanceSmoothing();
-        if (! moved)
+        takeNewGlides();
+        const bool moved = stepGlides();
+        if (glides.empty())
             allSettledAt = changes;
         return moved;
     }
@@ -105,12 +107,72 @@ public:
     /** The window open on this engine, or null. Message thread only. */
     virtual IEditorLink* getOpenEditor() const { return nullptr; }
 
-    /** Counts every change that can alter a parameter read: a tick in which a glide moved, a
-        stored value, a glide restarted or skipped, a parameter's modulation target set or
-        cleared, a write of a block's shared copy the engine reads. Everything the engine
-        keeps (see ReadStamp) holds while this count stays the same. Any thread; lock-free. */
-    void noteReadChange() noexcept { readChanges.fetch_add (1, std::memory_order_release); }
+    /** What can change a parameter's reads moves its change stamp: a stored value, a glide
+        step, a load's jump, its modulation target set or cleared. Every change moves the
+        manager's one count as well, and leaves its mark on the read group of the parameter
+        (parameters of one group are read together: their group's name picks one of 64).
+        noteReadChange marks a change of everything (a write of a block's shared copy that
+        the engine reads). What the engine keeps (see ReadStamp) holds while the count
+        stands, or while nothing it read moved since. Any thread; lock-free. */
+    void noteReadChange() noexcept
+    {
+        raiseTo (everythingChangedAt, nextChange());
+    }
+    void noteParameterChange (int32_t index) noexcept
+    {
+        if ((uint32_t) index >= numStamped)
+        {
+            noteReadChange(); // a parameter added after the list was sorted
+            return;
+        }
+        if (glidesWhenSet[(size_t) index] != 0)
+            newGlides[(size_t) index / 64].fetch_or (uint64_t { 1 } << (index % 64), std::memory_order_release);
+        stampParameter (index, nextChange());
+    }
     uint64_t getReadChanges() const noexcept { return readChanges.load (std::memory_order_acquire); }
+
+    /** The stamp of one parameter's reads: it moves with every change of them. */
+    uint64_t getParameterChanges (int32_t index) const noexcept
+    {
+        return (uint32_t) index < numStamped ? parameterChangedAt[(size_t) index].load (std::memory_order_acquire)
+                                             : getReadChanges();
+    }
+
+    /** The bit of the parameter's read group (every group's until the list is sorted); no
+        range check, like the engine's reads. */
+    uint64_t getReadGroup (int32_t index) const noexcept { return readGroupBits[(size_t) index]; }
+
+    /** Whether any read of these groups may have changed since the count stood at `since`. */
+    bool changedSince (uint64_t since, uint64_t groups) const noexcept
+    {
+        if (everythingChangedAt.load (std::memory_order_acquire) > since)
+            return true;
+        for (; groups != 0; groups &= groups - 1)
+            if (groupChangedAt[(size_t) __builtin_ctzll (groups)].load (std::memory_order_acquire) > since)
+                return true;
+        return false;
+    }
+
+    /** The sanitizer build's check of kept reads waits for no writer: a value that differs
+        from a kept read while a write on another thread is under way (stored, its stamps not
+        yet moved) is that write, not a stale read. Writers bracket their stores with these. */
+#if ZARVO_CHECK_KEPT_READS
+    void beginWrite() noexcept
+    {
+        writesUnderWay.fetch_add (1, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+    }
+    void endWrite() noexcept { writesUnderWay.fetch_sub (1, std::memory_order_release); }
+    /** Called after the fresh read: true when no write was under way while it was taken. */
+    bool noWriteUnderWay() const noexcept
+    {
+        std::atomic_thread_fence (std::memory_order_acquire);
+        return writesUnderWay.load (std::memory_order_acquire) == 0;
+    }
+#else
+    void beginWrite() noexcept {}
+    void endWrite() noexcept {}
+#endif
 
     /** Marks that a parameter was set on the audio thread (lock-free, no allocation). */
     void noteAudioThreadChange() noexcept { audioThreadChanges.store (true, std::memory_order_relaxed); }
@@ -133,10 +195,40 @@ private:
     std::vector<std::unique_ptr<BaseParameter>> allParameters;
     std::vector<BaseParameter*> hostParameters;
     std::vector<BaseParameter*> byUuid; // sorted by identity; rebuilt by sortParameters
-    std::vector<BaseParameter*> smoothedParameters; // those that glide; rebuilt by sortParameters
     std::atomic<bool> audioThreadChanges { false };
     std::atomic<uint64_t> readChanges { 0 };
-    uint64_t allSettledAt = ~uint64_t {}; // the count at the last pass that found no glide; audio thread
+    std::atomic<uint64_t> everythingChangedAt { 0 };
+    std::array<std::atomic<uint64_t>, 64> groupChangedAt {};
+    std::unique_ptr<std::atomic<uint64_t>[]> parameterChangedAt; // by index; sized by sortParameters
+    std::vector<uint64_t> readGroupBits;                           // by index
+    std::vector<uint8_t> glidesWhenSet;                            // by index: it is smoothed
+    uint32_t numStamped = 0;
+    // A bit per parameter whose stored value may start a glide; the audio thread takes them.
+    std::unique_ptr<std::atomic<uint64_t>[]> newGlides;
+    size_t numGlideWords = 0;
+    // The glides under way and whether a parameter is among them; audio thread.
+    std::vector<BaseParameter*> glides;
+    std::vector<uint8_t> inGlides;
+#if ZARVO_CHECK_KEPT_READS
+    std::atomic<int32_t> writesUnderWay { 0 };
+#endif
+    uint64_t allSettledAt = ~uint64_t {}; // the count at the last pass that left no glide; audio thread
+
+    uint64_t nextChange() noexcept { return readChanges.fetch_add (1, std::memory_order_acq_rel) + 1; }
+    static void raiseTo (std::atomic<uint64_t>& stamp, uint64_t change) noexcept
+    {
+        // Writers on several threads: the stamp only ever moves forward.
+        uint64_t seen = stamp.load (std::memory_order_relaxed);
+        while (seen < change && ! stamp.compare_exchange_weak (seen, change, std::memory_order_release, std::memory_order_relaxed)) {}
+    }
+    void stampParameter (int32_t index, uint64_t change) noexcept
+    {
+        parameterChangedAt[(size_t) index].store (change, std::memory_order_release);
+        raiseTo (groupChangedAt[(size_t) __builtin_ctzll (readGroupBits[(size_t) index])], change);
+    }
+    void stampReadGroups();
+    void takeNewGlides() noexcept;
+    bool stepGlides() noexcept;
     HostGestureQueue hostGestures;
     std::unique_ptr<AudioThreadChangePoller> poller;
 };

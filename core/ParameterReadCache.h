@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseParameter.h"
+#include "core/KeptReadCheck.h"
 #include "core/ParameterManager.h"
 
 #include <array>
@@ -10,33 +11,18 @@
 #include <cstring>
 #include <vector>
 
-// The sanitizer build holds every kept read, every KeptReads value and the standing matrix
-// routing against a fresh one.
-#ifndef ZARVO_CHECK_KEPT_READS
- #define ZARVO_CHECK_KEPT_READS 0
-#endif
-
 namespace zarvo
 {
-
-#if ZARVO_CHECK_KEPT_READS
-/** A kept read differs from a fresh one: something it depends on changed without moving
-    the change count. Stops the program where it happened. */
-[[noreturn, gnu::noinline, gnu::cold]] inline void keptReadWentStale() noexcept
-{
-    std::fputs ("A kept parameter read differs from a fresh read: the change count did not move\n", stderr);
-    std::abort();
-}
-#endif
 
 /** The modulated parameter reads, kept for every reader that shares this cache (the voices
     of a pool, or the settings of the rack, the glitch and the master stage).
 
     A parameter no matrix slot aims at reads the same for every reader and every sub-block
-    until something changes: the first read stores the result with the owner's change count,
-    and later reads take it from here while the count stays the same. The count moves with a
-    tick in which a glide moved, a value stored, a glide restarted and a routing changed. A
-    modulated parameter is read in full every time (its sum depends on the reader's sources).
+    until something changes it: the first read stores the result with the parameter's change
+    stamp, and later reads take it from here while that stamp stays the same. The stamp moves
+    with a value stored, a glide step, a load's jump and a new modulation target of that
+    parameter alone. A modulated parameter is read in full every time (its sum depends on the
+    reader's sources).
 
     Audio thread only; storage is sized once, at construction. */
 class ParameterReadCache
@@ -74,7 +60,7 @@ private:
         numKinds
     };
 
-    // The count is 64 bits wide and starts at 0: it never comes back to this mark.
+    // The stamps are 64 bits wide and start at 0: they never come back to this mark.
     static constexpr uint64_t never = ~uint64_t {};
 
     struct Entry
@@ -91,13 +77,14 @@ private:
         if ((uint32_t) index < numEntries)
         {
             const auto& entry = entries[(size_t) index];
-            if (entry.stamp[(size_t) kind] == parameters.getReadChanges())
+            if (entry.stamp[(size_t) kind] == parameters.getParameterChanges (index))
             {
 #if ZARVO_CHECK_KEPT_READS
-                // A value stored by another thread meanwhile moves the count just after.
+                // A value stored by another thread moves the stamp once its write is done.
                 const float fresh = readFromParameter (index, kind);
                 if (std::memcmp (&fresh, &entry.result[(size_t) kind], sizeof (float)) != 0
-                    && entry.stamp[(size_t) kind] == parameters.getReadChanges())
+                    && parameters.noWriteUnderWay()
+                    && entry.stamp[(size_t) kind] == parameters.getParameterChanges (index))
                     keptReadWentStale();
 #endif
                 return entry.result[(size_t) kind];
@@ -117,9 +104,9 @@ private:
 
     [[gnu::noinline, gnu::cold]] float readAnew (int32_t index, Kind kind) noexcept
     {
-        // The count is taken before the read: a change made meanwhile leaves the stored read
-        // with the older count, so the next read takes it anew.
-        const uint64_t now = parameters.getReadChanges();
+        // The stamp is taken before the read: a change made meanwhile leaves the stored read
+        // with the older stamp, so the next read takes it anew.
+        const uint64_t now = parameters.getParameterChanges (index);
         const float result = readFromParameter (index, kind);
 
         if (parameters.getParameter (index)->getModulation() != nullptr)

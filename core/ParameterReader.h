@@ -37,24 +37,36 @@ public:
     /** From now on, reads through this cache (null: none). Before the reads start. */
     void shareReads (ParameterReadCache* sharedCache) noexcept { cache = sharedCache; }
 
-    float raw (int32_t index) const noexcept { return parameters.getParameterValue (index, false, false); }
-    float rawNormalised (int32_t index) const noexcept { return parameters.getNormalisedParameter (index, false, false); }
+    float raw (int32_t index) const noexcept
+    {
+        noteRead (index);
+        return parameters.getParameterValue (index, false, false);
+    }
+    float rawNormalised (int32_t index) const noexcept
+    {
+        noteRead (index);
+        return parameters.getNormalisedParameter (index, false, false);
+    }
 
     float modulated (int32_t index) const noexcept
     {
+        noteRead (index);
         return cache != nullptr ? cache->value (index, false) : parameters.getParameterValue (index, false, true);
     }
     float modulatedNormalised (int32_t index) const noexcept
     {
+        noteRead (index);
         return cache != nullptr ? cache->normalised (index, false) : parameters.getNormalisedParameter (index, false, true);
     }
 
     float smoothed (int32_t index) const noexcept
     {
+        noteRead (index);
         return cache != nullptr ? cache->value (index, true) : parameters.getParameterValue (index, true, true);
     }
     float smoothedNormalised (int32_t index) const noexcept
     {
+        noteRead (index);
         return cache != nullptr ? cache->normalised (index, true) : parameters.getNormalisedParameter (index, true, true);
     }
 
@@ -67,6 +79,8 @@ public:
     float modulationOf (int32_t index) const noexcept
     {
         const auto* parameter = parameters.getParameter (index);
+        if (parameter != nullptr)
+            noteRead (index);
         const auto* modulation = parameter != nullptr ? parameter->getModulation() : nullptr;
         if (modulation == nullptr)
             return 0.0f;
@@ -78,11 +92,30 @@ public:
     bool isModulated (int32_t index) const noexcept
     {
         const auto* parameter = parameters.getParameter (index);
+        if (parameter != nullptr)
+            noteRead (index);
         return parameter != nullptr && parameter->getModulation() != nullptr;
     }
 
     /** The count of changes that can alter a read (see ParameterManager::noteReadChange). */
     uint64_t getReadChanges() const noexcept { return parameters.getReadChanges(); }
+
+    /** Whether a read of these groups, taken when the count stood at `since`, may have changed. */
+    bool changedSince (uint64_t since, uint64_t groups) const noexcept { return parameters.changedSince (since, groups); }
+
+    /** The read groups of the parameters read since the last take (see ReadStamp), set to none. */
+    uint64_t takeReadGroups() const noexcept
+    {
+        const uint64_t groups = readGroups;
+        readGroups = 0;
+        return groups;
+    }
+    /** Counts these groups as read, as when kept reads of them are taken as they stand. */
+    void noteReadGroups (uint64_t groups) const noexcept { readGroups |= groups; }
+
+#if ZARVO_CHECK_KEPT_READS
+    bool noWriteUnderWay() const noexcept { return parameters.noWriteUnderWay(); }
+#endif
 
     /** Whether reads may be kept by KeptReads: only through a cache, which counts the reads
         of modulated parameters. */
@@ -98,15 +131,20 @@ private:
         return std::isfinite (v) ? (int) v : 0;
     }
 
+    void noteRead (int32_t index) const noexcept { readGroups |= parameters.getReadGroup (index); }
+
     ParameterManager& parameters;
     ParameterReadCache* cache;
+    // The groups read since the last take: what a ReadStamp's reads depend on.
+    mutable uint64_t readGroups = 0;
 };
 
 //==============================================================================
-/** Whether what was worked out from a reader's reads still holds: it does while the change
-    count stands where it was before the reads, and the reads took no modulated parameter
-    (such a read follows the reader's own sources, and is taken again every time). Without
-    a cache nothing counts the modulated reads, and nothing is kept.
+/** Whether what was worked out from a reader's reads still holds: it does while no
+    parameter of the groups it read moved since the reads began (nor a block the engine reads),
+    and the reads took no modulated parameter (such a read follows the reader's own sources,
+    and is taken again every time). Without a cache nothing counts the modulated reads, and
+    nothing is kept.
 
     KeptReads keeps settings that are plain values with it; the matrix routing and the
     rack's effect settings, which are written into their owners, keep theirs with one of
@@ -115,17 +153,28 @@ private:
 class ReadStamp
 {
 public:
-    bool holds (const ParameterReader& reader) const noexcept { return reader.getReadChanges() == stamp; }
+    /** Reads that hold count as read again, for a stamp whose reads take these. */
+    bool holds (const ParameterReader& reader) const noexcept
+    {
+        // The count never reaches the mark of reads that are not kept.
+        if (reader.getReadChanges() == stamp)
+        {
+            reader.noteReadGroups (groups);
+            return true;
+        }
+        return holdsAfterChanges (reader);
+    }
 
     /** What the reads start from: taken before them, so that a change made meanwhile moves
-        the count past the stamp and the next look reads again. */
+        a stamp past this one and the next look reads again. */
     struct Start
     {
-        uint64_t changes, modulatedReads;
+        uint64_t changes, modulatedReads, outerGroups;
     };
     static Start start (const ParameterReader& reader) noexcept
     {
-        return { reader.getReadChanges(), reader.getModulatedReads() };
+        const uint64_t outer = reader.takeReadGroups();
+        return { reader.getReadChanges(), reader.getModulatedReads(), outer };
     }
 
     /** After the reads: they hold from now on, unless they took a modulated parameter (or
@@ -134,20 +183,33 @@ public:
     {
         keep = keep && reader.canKeepReads() && reader.getModulatedReads() == reads.modulatedReads;
         stamp = keep ? reads.changes : never;
+        groups = reader.takeReadGroups();
+        // Reads around these ones (a stamp begun before) depend on them too.
+        reader.noteReadGroups (groups | reads.outerGroups);
     }
 
     /** The next look reads again. */
     void forget() noexcept { stamp = never; }
 
 private:
+    // Out of line: while nothing changes the kept reads take the short path above.
+    [[gnu::noinline]] bool holdsAfterChanges (const ParameterReader& reader) const noexcept
+    {
+        if (stamp == never || reader.changedSince (stamp, groups))
+            return false;
+        reader.noteReadGroups (groups);
+        return true;
+    }
+
     // The count is 64 bits wide and starts at 0: it never comes back to this mark.
     static constexpr uint64_t never = ~uint64_t {};
     uint64_t stamp = never;
+    uint64_t groups = 0;
 };
 
 //==============================================================================
 /** Settings a reader worked out from its parameter reads, kept while those reads cannot give
-    anything else: until the change count moves. Settings whose reads took a modulated
+    anything else: until a parameter of the groups they read moves. Settings whose reads took a modulated
     parameter follow the reader's own sources, so they are read again every time.
 
     The read is a plain function of the reader and of numbers (a part's index), never a
@@ -181,8 +243,8 @@ public:
         if (stamp.holds (reader))
         {
 #if ZARVO_CHECK_KEPT_READS
-            // A value stored by another thread meanwhile moves the count just after.
-            if (! (read (reader, numbers...) == settings) && stamp.holds (reader))
+            // A value stored by another thread moves its stamps once its write is done.
+            if (! (read (reader, numbers...) == settings) && reader.noWriteUnderWay() && stamp.holds (reader))
                 keptReadWentStale();
 #endif
             return false;
@@ -191,14 +253,18 @@ public:
         const auto reads = ReadStamp::start (reader);
         settings = read (reader, numbers...);
         stamp.finish (reader, reads);
+        ++readsTaken;
         return true;
     }
 
     const Settings& getKept() const noexcept { return settings; }
+    /** How many times the settings were read (not taken as kept). */
+    uint64_t getReadsTaken() const noexcept { return readsTaken; }
 
 private:
     Settings settings {};
     ReadStamp stamp;
+    uint64_t readsTaken = 0;
 };
 
 } // namespace zarvo

@@ -185,6 +185,9 @@ public:
     float getOscillatorVolumeTarget (int k) const noexcept { return volumeTargets[(size_t) k]; }
     float getPreFilterGainTarget() const noexcept { return preFilterGainTarget; }
     float getFilterGainTarget (int index) const noexcept { return filterGainTargets[(size_t) index]; }
+    /** What the last updates read of an oscillator's and of the filters' parameters, kept. */
+    const KeptReads<VoiceOscillatorSettings>& getOscillatorReads (int k) const noexcept { return oscillatorReads[(size_t) k]; }
+    const KeptReads<VoiceFilterSettings>& getFilterReads() const noexcept { return filterReads; }
 
     enum FadeInIndex { vibratoFadeIn = 0, lfo1FadeIn = 1, lfo2FadeIn = 2 };
     enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };

@@ -187,8 +187,8 @@ void ModMatrix::checkStandingRouting() noexcept
     copyRouting (*standingRouting);
     rebuild();
     copyRouting (*freshRouting);
-    // A value or block stored by another thread meanwhile moves the count just after.
-    if (! (*freshRouting == *standingRouting) && builtRouting.holds (routingParams))
+    // A value or block stored by another thread moves the stamps once its write is done.
+    if (! (*freshRouting == *standingRouting) && routingParams.noWriteUnderWay() && builtRouting.holds (routingParams))
         keptReadWentStale();
 }
 #endif

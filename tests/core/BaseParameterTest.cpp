@@ -45,8 +45,7 @@ public:
     /** One engine tick: every gliding parameter takes its step. */
     void advance()
     {
-        if (advanceSmoothers())
-            noteReadChange();
+        advanceSmoothers();
     }
     UndoStack* getUndoStack() const override { return &undo; }
     IParameterHost* getReachableHost() const override { return host; }

@@ -1112,8 +1112,13 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
     engine->advanceTick();      // nothing glides: the tick changes no read
     EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     ASSERT_EQ (reads, 1);
-    // A tick in which a glide moves can change a smoothed read.
+    // A glide of another oscillator's parameter changes nothing this part reads; one of the
+    // parameters read together with the pan (its oscillator's) may, and the read is taken again.
     engine->getParameter (Param::osc2Pan)->setValue (engine->getParameter (Param::osc2Pan)->denormalise (0.9f));
+    engine->advanceTick();
+    EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
+    EXPECT_EQ (reads, 1);
+    engine->getParameter (Param::osc1Volume)->setValue (engine->getParameter (Param::osc1Volume)->denormalise (0.9f));
     engine->advanceTick();
     EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
@@ -1141,6 +1146,53 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
     source = 0.3f;
     EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.8f);
     pan->setModulation (nullptr);
+}
+
+TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsStayKept)
+{
+    // Filter 1's cutoff moves as a host moves it: both voices of the pool follow its glide step
+    // by step, each tick's step as a fresh read gives it, while the oscillators' reads, which
+    // the cutoff does not enter, stay kept.
+    prepare (44100.0f);
+    ParameterReadCache cache (*engine);
+    VoiceShare share;
+    CVoice first (*engine, *matrix, cache, share), second (*engine, *matrix, cache, share);
+    setValue (Param::fltPower, 1.0f);
+    setNormalised (Param::flt1Cutoff, 0.2f);
+    for (int tick = 0; tick < 1000; ++tick)
+        engine->advanceTick();
+    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
+    first.setFilterSampleRate (44100.0f);
+    second.setFilterSampleRate (44100.0f);
+    first.start (60, 1.0f, false, 0.5f);
+    second.start (67, 1.0f, false, 0.5f);
+    for (auto* v : { &first, &second })
+        for (int b = 0; b < 4; ++b)
+            runBlock (*v, left.data(), right.data());
+
+    std::array<uint64_t, 3> oscillatorReads {};
+    for (int k = 0; k < 3; ++k)
+        oscillatorReads[(size_t) k] = first.getOscillatorReads (k).getReadsTaken() + second.getOscillatorReads (k).getReadsTaken();
+
+    const ParameterReader fresh (*engine);
+    auto* cutoff = engine->getParameter (Param::flt1Cutoff);
+    cutoff->setValue (cutoff->denormalise (0.8f));
+    float last = fresh.smoothed (Param::flt1Cutoff);
+    // A 50 ms glide over 0.6 of the range is far from over after 40 steps of 32 samples.
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        engine->advanceTick();
+        runBlock (first, left.data(), right.data());
+        runBlock (second, left.data(), right.data());
+        const float step = fresh.smoothed (Param::flt1Cutoff);
+        ASSERT_NE (step, last) << "tick " << tick;
+        EXPECT_EQ (first.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
+        EXPECT_EQ (second.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
+        last = step;
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (first.getOscillatorReads (k).getReadsTaken() + second.getOscillatorReads (k).getReadsTaken(),
+                   oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
 }
 
 TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)

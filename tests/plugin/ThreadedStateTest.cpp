@@ -2,13 +2,17 @@
 #include "controls/NoiseOscMenu.h"
 #include "core/BlockFileRef.h"
 #include "core/EngineStateSupport.h"
+#include "core/BlockIds.h"
 #include "core/MatrixSlots.h"
+#include "core/ModSourceNames.h"
+#include "core/ParameterIds.h"
 #include "editor/Editor.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -178,4 +182,122 @@ TEST (ThreadedState, HostThreadLoadsWhileTheOpenWindowFollowsAndAQueryThreadRead
     EXPECT_TRUE (EngineStateCopy (target.engine) == *last.copy);
     EXPECT_EQ (target.wrapper.getProgramName (0), names[(int) ((numLoads - 1) % states.size() + 1) % names.size()]);
     window.reset();
+}
+
+namespace
+{
+
+/** A random sound played with notes: every effect, the glitch and one matrix slot on (LFO 1
+    on osc 2's position), the filter link off (it would move filter 2 on the audio thread). */
+juce::MemoryBlock makePlayedState (int seed)
+{
+    EngineInstance source;
+    juce::Random random (seed);
+    randomise (source.engine, random);
+    auto set = [&source] (int index, float value) { source.engine.getParameter (index)->setValue (value); };
+    for (int index : { (int) Param::fxPower, (int) Param::glitchPower, (int) Param::modMtx01Power })
+        set (index, 1.0f);
+    for (int index = Param::distortionPower; index <= Param::compressorPower; ++index)
+        set (index, 1.0f);
+    set (Param::fltLink, 0.0f);
+    set (Param::modMtx01Source, (float) ModSource::lfo1);
+    const auto osc2Pos = source.engine.getParameter (Param::osc2Pos)->getUuid();
+    source.engine.getDataBlock (Block::modMtx01Target)->replaceData (osc2Pos.data(), osc2Pos.size());
+    dispatchPendingMessages();
+    juce::MemoryBlock chunk;
+    source.engine.getState (chunk);
+    return chunk;
+}
+
+/** Every parameter's smoothed and stored value, normalised, by bits. */
+std::vector<uint64_t> smoothedAndStored (const BaseProcessor& engine)
+{
+    std::vector<uint64_t> values;
+    for (int i = 0; i < engine.getNumParameters(); ++i)
+    {
+        const float both[2] = { engine.getParameter (i)->getNormalisedValue (true, false),
+                                engine.getParameter (i)->getNormalisedValue (false, false) };
+        uint64_t bits;
+        std::memcpy (&bits, both, sizeof (bits));
+        values.push_back (bits);
+    }
+    return values;
+}
+
+} // namespace
+
+/*  A host plays blocks of random lengths (256 samples at most) with notes, the matrix and
+    every effect on, while its own thread loads states and another automates twenty gliding
+    parameters. A load jumps wherever the glides stand: as soon as it returns, every parameter
+    but the automated ones reads smoothed and stored as in a fresh instance that loaded the
+    same state, whatever step the audio thread had under way. In the sanitizer build every kept
+    read is held against a fresh one all the while: a write under way on another thread must
+    not trip that check, a stale read must. */
+TEST (ThreadedState, LoadsAndAutomationDuringPlayJumpAndEveryKeptReadFollows)
+{
+    std::vector<juce::MemoryBlock> states;
+    std::vector<std::vector<uint64_t>> loaded;
+    for (int seed = 21; seed <= 24; ++seed)
+    {
+        states.push_back (makePlayedState (seed));
+        EngineInstance fresh;
+        fresh.wrapper.setStateInformation (states.back().getData(), (int) states.back().getSize());
+        loaded.push_back (smoothedAndStored (fresh.engine));
+    }
+
+    EngineInstance target;
+    target.plugin->prepareToPlay (44100.0, 256);
+    target.wrapper.setStateInformation (states[0].getData(), (int) states[0].getSize());
+    std::vector<int> automated;
+    for (int h = 0; h < target.engine.getNumHostParameters() && automated.size() < 20; ++h)
+        if (target.engine.getHostParameter (h)->getSmoothingMs() > 0.0f)
+            automated.push_back (h);
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::Random random (7);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; running; ++block)
+        {
+            const int n = 1 + random.nextInt (256);
+            midi.clear();
+            if (block % 40 == 0)
+                for (int k = 0; k < 4; ++k)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 5 * k + block % 7, (juce::uint8) 100), 0);
+            if (block % 40 == 30)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, n);
+            target.plugin->processBlock (part, midi);
+        }
+    });
+    std::thread automation ([&]
+    {
+        for (int round = 0; running; ++round)
+        {
+            for (int h : automated)
+                target.plugin->getParameters()[h]->setValue (0.3f + 0.4f * (float) ((round + h) % 50) / 50.0f);
+            std::this_thread::yield();
+        }
+    });
+
+    const auto byHost = [&target] (int h) { return target.engine.getHostParameter (h)->getIndex(); };
+    int mismatches = 0;
+    for (int load = 0; load < 60; ++load)
+    {
+        const size_t s = (size_t) load % states.size();
+        target.wrapper.setStateInformation (states[s].getData(), (int) states[s].getSize());
+        auto now = smoothedAndStored (target.engine);
+        for (int h : automated)
+            now[(size_t) byHost (h)] = loaded[s][(size_t) byHost (h)];
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != loaded[s][i] && ++mismatches <= 5)
+                ADD_FAILURE() << "load " << load << ": parameter " << i << " " << target.engine.getParameter ((int) i)->getName();
+        dispatchPendingMessages();
+    }
+    running = false;
+    audio.join();
+    automation.join();
+    EXPECT_EQ (mismatches, 0);
 }
