@@ -303,7 +303,11 @@ TEST_P (NoiseSampleName, NamesTheSampleThatPlays)
     const juce::MemoryBlock expected = c.plays == Plays::sampleA ? sampleA
                                      : c.plays == Plays::recordB ? recordOf (c.record)
                                                                  : noise.getDefaultData();
-    EXPECT_EQ (noise.getData(), expected);
+    // Compared by size first: the framework's comparison of two empty blocks reads no bytes
+    // but passes null to the compare.
+    ASSERT_EQ (noise.getData().getSize(), expected.getSize());
+    if (expected.getSize() > 0)
+        EXPECT_EQ (noise.getData(), expected);
     EXPECT_EQ (referencedName(), juce::String (c.shownName));
     if (*c.shownName == 0)
     {
