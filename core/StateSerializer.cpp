@@ -97,17 +97,62 @@ namespace
     /** What a read does to one block: new content, its default, or (neither) nothing. */
     struct BlockChange { DataBlock* block; std::optional<juce::MemoryBlock> data; bool useDefault; };
 
-    /** Applies the read blocks. A noise sample that goes back to its default (refused, or
-        missing) takes its file reference with it: white noise plays, and no file name may
-        claim otherwise. */
+    /** A record whose sample the noise oscillator plays: a rate above 0, a whole number of
+        frames from 1 on, and the bytes to hold them. */
+    bool playsNoiseSample (const void* data, size_t size)
+    {
+        if (size < 8)
+            return false;
+        const float rate = floatAt (data, 0), frames = floatAt (data, 1);
+        return rate > 0.0f && rate <= highestSampleFileRate && frames >= 1.0f && (double) frames <= (double) maxSampleFrames
+               && frames == std::floor (frames) && size == noiseSampleRecordBytes ((int64_t) frames);
+    }
+
+    BlockChange* findChange (std::vector<BlockChange>& changes, int type)
+    {
+        const auto found = std::find_if (changes.begin(), changes.end(), [type] (const BlockChange& change) {
+            return change.block->getType() == type;
+        });
+        return found != changes.end() ? &*found : nullptr;
+    }
+
+    /** The noise sample and the name of its file come from one place: both from the read,
+        both as they were, or both back to their defaults (when either entry is refused or
+        missing); and a sample that cannot play takes no name. So the name shown and saved is
+        that of the sample that plays, or none while white noise plays. */
+    void pairNoiseSampleWithItsName (std::vector<BlockChange>& changes)
+    {
+        auto* sample = findChange (changes, Block::noiseSample);
+        auto* name = findChange (changes, Block::noiseSampleFile);
+        if (sample == nullptr || name == nullptr)
+            return;
+
+        if (sample->useDefault || name->useDefault)
+        {
+            sample->useDefault = name->useDefault = true;
+            return;
+        }
+        if (sample->data.has_value() != name->data.has_value())
+        {
+            // One entry without its byte count keeps its block, so the other keeps its own.
+            sample->data.reset();
+            name->data.reset();
+        }
+        const auto& result = sample->data.has_value() ? *sample->data : sample->block->getData();
+        if (! playsNoiseSample (result.getData(), result.getSize()))
+        {
+            name->data.reset();
+            name->useDefault = true;
+        }
+    }
+
+    /** Applies the read blocks. */
     void applyBlockChanges (std::vector<BlockChange>& changes)
     {
-        const bool sampleDropped = std::any_of (changes.begin(), changes.end(), [] (const BlockChange& change) {
-            return change.useDefault && change.block->getType() == Block::noiseSample;
-        });
+        pairNoiseSampleWithItsName (changes);
         for (auto& change : changes)
         {
-            if (change.useDefault || (sampleDropped && change.block->getType() == Block::noiseSampleFile))
+            if (change.useDefault)
                 change.block->restoreDefault();
             else if (change.data.has_value())
                 change.block->replaceData (change.data->getData(), change.data->getSize());

@@ -19,7 +19,8 @@ class DataBlock;
     Everything read from outside is checked before anything changes: a refused element leaves
     the state exactly as it was, and an entry that is unusable (a value that is not a finite
     number, block data of the wrong size or layout) counts as missing, so its item gets its
-    default. A noise sample that gets its default takes its file reference with it. */
+    default. The noise sample and its file reference load as a pair (both read, both kept or
+    both to their defaults), and a sample that cannot play keeps no reference. */
 class StateSerializer
 {
 public:

@@ -276,7 +276,7 @@ void CVoice::setTables (const std::array<const HarmonicTable*, numOscillators>& 
         oscillators[k].subOsc.harmonicTable = subTables[k];
     }
     harmonicFilter.table = filterTable;
-    noise.sample = noiseSample;
+    noise.setSample (noiseSample);
 }
 
 //==============================================================================

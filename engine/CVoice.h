@@ -141,7 +141,8 @@ public:
 
     /** The active copies of the shared tables, once per sub-block before rendering: the
         wavetables and sub shapes of the three oscillators, the harmonic filter's table and
-        the noise sample (any may be null). */
+        the noise sample (any may be null). The voice reads them, and nothing it took from
+        earlier copies, until the next call. */
     void setTables (const std::array<const HarmonicTable*, numOscillators>& wavetables,
                     const std::array<const HarmonicTable*, numOscillators>& subTables,
                     const HarmonicTable* filterTable,

@@ -25,17 +25,20 @@ void NoiseSampleOsc::setSampleRate (float rate) noexcept
     dcB0 = (1.0f + dcA) * 0.5f;
 }
 
-double NoiseSampleOsc::startPosition (int frames) const noexcept
+double NoiseSampleOsc::startPosition (float atOffset, int frames) noexcept
 {
     // The offset counts cubed, and never beyond 95 % of the sample.
-    const double o = unitValue (offset);
+    const double o = unitValue (atOffset);
     return 0.95 * o * o * o * (double) frames;
 }
 
 void NoiseSampleOsc::start() noexcept
 {
-    record = readNoiseSampleRecord (sample);
-    position = startPosition (record.hasSample() ? record.frames : -1);
+    // Only the record's length is read here: the bytes it points into may already be in a
+    // writer's hands. The hand-over before the first sample works the position out again.
+    startOffset = offset;
+    startPending = true;
+    position = startPosition (startOffset, record.hasSample() ? record.frames : -1);
     finished = false;
     dcLeft = {};
     dcRight = {};
@@ -44,7 +47,6 @@ void NoiseSampleOsc::start() noexcept
 void NoiseSampleOsc::updateBlock (int blockLength) noexcept
 {
     const int n = std::max (1, blockLength);
-    record = readNoiseSampleRecord (sample);
 
     volumeRamp.setTarget (4.0f * unitValue (volume), n);
     panRamp.setTarget (unitValue (pan), n);
@@ -64,6 +66,13 @@ void NoiseSampleOsc::updateBlock (int blockLength) noexcept
         ratiosFrom.pitchRatio = std::exp2 (shift / 12.0f);
     }
     pitchRamp.setTarget (ratiosFrom.pitchRatio, n);
+}
+
+void NoiseSampleOsc::setSample (const std::vector<unsigned char>* bytes) noexcept
+{
+    record = readNoiseSampleRecord (bytes);
+    if (startPending)
+        position = startPosition (startOffset, record.hasSample() ? record.frames : -1);
 }
 
 void NoiseSampleOsc::readSample (float& left, float& right) noexcept
@@ -96,6 +105,7 @@ void NoiseSampleOsc::render (float* left, float* right, float* mono) noexcept
     const float v = volumeRamp.next();
     const float p = panRamp.next();
     const float k = pitchRamp.next();
+    startPending = false;
 
     float inLeft, inRight;
     if (record.hasSample())
@@ -114,7 +124,7 @@ void NoiseSampleOsc::render (float* left, float* right, float* mono) noexcept
         if (position >= frames)
         {
             // Keep the overshoot, so a loop stays in time.
-            position = std::fmod (position, frames) + startPosition (record.frames);
+            position = std::fmod (position, frames) + startPosition (offset, record.frames);
             if (! loop)
                 finished = true;
         }

@@ -14,10 +14,11 @@ namespace zarvo
     start offset (looped or once) at a pitch that may follow the key. Both channels pass a
     25 Hz DC blocker; the mono mix (not panned) feeds oscillator 3's modulation input.
 
-    The voice writes the public fields from the parameters every sub-block (sample: the
-    active bytes of the shared sample buffer, or null), calls updateBlock, then render once
-    per sample. At note start: setSampleRate, then start. Out-of-range fields are limited:
-    offset, volume and pan to 0..1 (not-a-number as 0), semitones to -48..48.
+    The voice writes the public fields from the parameters every sub-block and calls
+    updateBlock; before it renders the sub-block it hands over the sample bytes (setSample),
+    then calls render once per sample. At note start: setSampleRate, then start. Out-of-range
+    fields are limited: offset, volume and pan to 0..1 (not-a-number as 0), semitones to
+    -48..48.
 
     Audio thread only; nothing allocates. */
 class NoiseSampleOsc
@@ -31,12 +32,17 @@ public:
     void setSampleRate (float rate) noexcept;
 
     /** Note start: the read position at 0.95 offset^3 of the sample, not finished, the DC
-        blockers cleared. */
+        blockers cleared. Until the note's first sample the position follows the sample
+        handed over (setSample), so the note starts within the sample it plays. */
     void start() noexcept;
 
-    /** Sets the ramps towards the fields over blockLength samples (at least 1) and checks
-        the sample's record. */
+    /** Sets the ramps towards the fields over blockLength samples (at least 1). */
     void updateBlock (int blockLength) noexcept;
+
+    /** The sample bytes render reads until the next call (null: white noise); their record is
+        checked here. The bytes must stay unchanged until then: the oscillator keeps pointers
+        into them, and reads nothing through the previous bytes once it has new ones. */
+    void setSample (const std::vector<unsigned char>* bytes) noexcept;
 
     /** One output sample: left and right panned, mono not. */
     void render (float* left, float* right, float* mono) noexcept;
@@ -48,7 +54,6 @@ public:
     bool keyTrack = false;
     float volume = 1.0f;            // 0..1, full volume a gain of 4
     float pan = 0.5f;               // 0 left .. 1 right
-    const std::vector<unsigned char>* sample = nullptr;
 
     double getPosition() const noexcept { return position; }
     bool isFinished() const noexcept { return finished; }
@@ -60,7 +65,7 @@ private:
         float previousInput = 0.0f, previousOutput = 0.0f;
     };
 
-    double startPosition (int frames) const noexcept;
+    static double startPosition (float atOffset, int frames) noexcept;
     void readSample (float& left, float& right) noexcept;
 
     float sampleRate = kDefaultSampleRate, invSampleRate = 1.0f / kDefaultSampleRate;
@@ -70,6 +75,9 @@ private:
     NoiseSampleRecord record;
     double position = 0.0;
     bool finished = false;
+    // A note started and not yet rendered, and the offset it started with.
+    bool startPending = false;
+    float startOffset = 0.0f;
     float keyRatio = 1.0f;
     // What keyRatio and the pitch ratio were last worked out from (not-a-number: never yet).
     struct

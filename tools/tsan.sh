@@ -2,8 +2,8 @@
 # Builds the tests with ThreadSanitizer (in build-tsan) and runs those that share the
 # plug-in's state between threads: a host thread loading states while the message thread
 # delivers notifications to the open window and another thread asks for the program name,
-# and the window reading parameters whose glides the audio thread steps (with every kept read
-# checked).
+# the window reading parameters whose glides the audio thread steps (with every kept read
+# checked), and the noise sample and the tables rewritten under sounding notes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZARVO_JOBS:-$(nproc)}
@@ -20,4 +20,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)
 export ZARVO_TEST=1
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_core_tests --gtest_color=no --gtest_filter='SequencedBytes.*:ParameterThreads.*'
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_plugin_tests --gtest_color=no \
-  --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*:HostAutomationGlide.*:EngineVoicesTest.ADenseStream*'
+  --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*:HostAutomationGlide.*:EngineVoicesTest.ADenseStream*:NoiseSampleSwap.*'

@@ -1,3 +1,4 @@
+#include "core/BlockFileRef.h"
 #include "core/BlockListener.h"
 #include "core/DataFolder.h"
 #include "core/NumberText.h"
@@ -46,6 +47,14 @@ protected:
     juce::String blockEntry (int type, const juce::String& data) const
     {
         return "<block id=\"" + engine.getDataBlock (type)->getUuidText() + "\" data=\"" + data + "\"/>";
+    }
+
+    /** The noise sample's entry with data, beside the name of its file: the two load as a pair. */
+    juce::String noiseSampleEntries (const juce::String& data) const
+    {
+        juce::MemoryBlock name (engine.getDataBlock (Block::noiseSampleFile)->getData().getSize(), true);
+        writeFileRefToBlock ("sample.wav", name);
+        return blockEntry (Block::noiseSample, data) + blockEntry (Block::noiseSampleFile, name.toBase64Encoding());
     }
 
     /** The first linear parameter: it stores any number as it is given. */
@@ -397,7 +406,7 @@ TEST_F (StateXml, NoiseSampleChangesSizeOnlyAsAConsistentRecord)
     auto* noise = engine.getDataBlock (Block::noiseSample);
     const auto grown = noiseSample (3, 48000.0f, 0.125f);
 
-    auto xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, grown.toBase64Encoding()) + "</blocks>");
+    auto xml = ownElement ("<blocks>" + noiseSampleEntries (grown.toBase64Encoding()) + "</blocks>");
     ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
     EXPECT_EQ (noise->getData(), grown);
     EXPECT_EQ (write()->getChildElement (1)->getChildElement (blockPosition (Block::noiseSample))->getStringAttribute ("size"), "32");
@@ -415,14 +424,14 @@ TEST_F (StateXml, NoiseSampleChangesSizeOnlyAsAConsistentRecord)
     for (const auto& bad : { mismatched, notFinite, fractional, hugeCount })
     {
         noise->replaceData (grown.getData(), grown.getSize());
-        xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, bad.toBase64Encoding()) + "</blocks>");
+        xml = ownElement ("<blocks>" + noiseSampleEntries (bad.toBase64Encoding()) + "</blocks>");
         ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
         EXPECT_EQ (noise->getData(), noise->getDefaultData());
     }
 
     // An empty record (no sample) is a record too.
     noise->replaceData (grown.getData(), grown.getSize());
-    xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, "0.") + "</blocks>");
+    xml = ownElement ("<blocks>" + noiseSampleEntries ("0.") + "</blocks>");
     ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
     EXPECT_EQ (noise->getData().getSize(), 0u);
 }
@@ -444,7 +453,7 @@ TEST_F (StateXml, NoiseSampleLoadsOnlyWithinAPeakOfOneAndARoundingMargin)
         noise->replaceData (previous.getData(), previous.getSize());
         auto record = noiseSample (3, 48000.0f, 0.125f);
         writeFloat (record, 6, row.value);
-        const auto xml = ownElement ("<blocks>" + blockEntry (Block::noiseSample, record.toBase64Encoding()) + "</blocks>");
+        const auto xml = ownElement ("<blocks>" + noiseSampleEntries (record.toBase64Encoding()) + "</blocks>");
         ASSERT_TRUE (StateSerializer (engine, {}).readXml (xml.get(), false));
         EXPECT_EQ (noise->getData(), row.loads ? record : noise->getDefaultData()) << row.value;
     }

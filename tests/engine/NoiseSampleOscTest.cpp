@@ -81,7 +81,7 @@ struct NoiseFixture
 
     void start (const Bytes* bytes)
     {
-        osc.sample = bytes;
+        osc.setSample (bytes);
         osc.updateBlock (32);
         osc.start();
         xl = yl = xr = yr = 0.0;
@@ -367,13 +367,14 @@ TEST (NoiseSampleOsc, HostileRecordsPlayNoise)
 
 TEST (NoiseSampleOsc, ASampleArrivingMidNoteIsReadWithinItsBounds)
 {
-    // A note started on a long sample carries its position to a short one; a note started
+    // A note sounding on a long sample carries its position to a short one; a note sounding
     // without one (position below 0) reads from the start.
     NoiseFixture f;
     const Bytes longRamp = rampRecord (100000, 48000.0f), shortRamp = rampRecord (10, 48000.0f);
     f.osc.offset = 1.0f;
     f.start (&longRamp);
-    f.osc.sample = &shortRamp;
+    f.next();
+    f.osc.setSample (&shortRamp);
     f.osc.updateBlock (32);
     for (int n = 0; n < 100; ++n)
     {
@@ -385,8 +386,9 @@ TEST (NoiseSampleOsc, ASampleArrivingMidNoteIsReadWithinItsBounds)
     NoiseFixture g;
     g.osc.offset = 1.0f;
     g.start (nullptr);
+    g.next();
     EXPECT_LT (g.osc.getPosition(), 0.0);
-    g.osc.sample = &shortRamp;
+    g.osc.setSample (&shortRamp);
     g.osc.updateBlock (32);
     EXPECT_NEAR (g.next().left, 0.0, 1e-6);
 }
@@ -420,7 +422,7 @@ TEST (NoiseSampleOsc, CallerFieldsOutOfRangeAreLimited)
     f.osc.semitones = notANumber;
     f.osc.key = notANumber;
     f.osc.keyTrack = true;
-    f.osc.sample = &ramp;
+    f.osc.setSample (&ramp);
     f.osc.updateBlock (0);                             // a block of at least 1
     f.osc.start();
     EXPECT_EQ (f.osc.getPosition(), 0.0);
@@ -441,7 +443,7 @@ TEST (NoiseSampleOsc, UpdateAndRenderAllocateNothing)
     const test::AllocationCounter counter;
     for (int block = 0; block < 8; ++block)
     {
-        f.osc.sample = block % 2 == 0 ? &ramp : nullptr;
+        f.osc.setSample (block % 2 == 0 ? &ramp : nullptr);
         f.osc.updateBlock (32);
         for (int n = 0; n < 32; ++n)
             f.next();

@@ -9,7 +9,9 @@
 #include "engine/SubOscShapes.h"
 
 #include "engine/MatrixEngine.h"
+#include "engine/NoiseSampleRecord.h"
 #include "support/MessagePump.h"
+#include "support/NormalisedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +143,56 @@ TEST_F (VoiceManagerHandOver, AWavetableWrittenInPlaceAndPublishedSoundsAtTheNex
     wavetable->getData().fillWith (0);
     wavetable->publishSharedCopy();
     EXPECT_EQ (peak (firstSubBlock (play (*voices))), 0.0f) << "the zeros are silent from the note's first sub-block";
+}
+
+TEST_F (VoiceManagerHandOver, ANoteStartsWithinTheNoiseSampleItPlays)
+{
+    // "NoiseOSC Offset" at 0.6 starts a note 0.95 x 0.6^3 = 0.2052 of the way into the
+    // sample it plays: frame 6,156 of a 30,000-frame sample, 24,624 of a 120,000-frame one.
+    // The samples are recorded at the voices' rate and played at their own pitch, so each
+    // rendered sample moves the read position on by one frame. Every note here is the first
+    // after its sample was written, with no notification delivered.
+    auto voices = makeManager();
+    engine->getParameter (Param::noiseOscPower)->setValue (1.0f);
+    test::setNormalised (*engine, Param::noiseOscOffset, 0.6f);
+    auto* block = engine->getDataBlock (Block::noiseSample);
+    auto load = [&] (int frames) {
+        const std::vector<float> left ((size_t) frames, 0.25f), right ((size_t) frames, -0.25f);
+        std::vector<unsigned char> record;
+        storeNoiseSample (record, frames, 44100.0f, left.data(), right.data());
+        ASSERT_TRUE (block->replaceData (record.data(), record.size()));
+    };
+
+    constexpr int n = kSubBlockSize;
+    auto startFrame = [&] {
+        float left[n], right[n];
+        voices->noteOn (60, 1.0f);
+        engine->advanceTick();
+        voices->updateBlock (n);
+        voices->render (left, right, n);
+        const auto& active = voices->getPool().getActive();
+        const double frame = active.empty() ? -1.0 : active.front()->getNoise().getPosition() - n;
+        voices->allNotesOff();
+        for (int b = 0; b < 100 && ! voices->getPool().getActive().empty(); ++b)
+        {
+            engine->advanceTick();
+            voices->updateBlock (n);
+            voices->render (left, right, n);
+        }
+        return frame;
+    };
+
+    const struct
+    {
+        int frames;
+        double expectedStart;
+    } notes[] = { { 30000, 6156.0 }, { 120000, 24624.0 }, { 120000, 24624.0 }, { 30000, 6156.0 } };
+    int previousFrames = 0;
+    for (const auto& note : notes)
+    {
+        if (note.frames != previousFrames)
+            load (note.frames);
+        previousFrames = note.frames;
+        EXPECT_NEAR (startFrame(), note.expectedStart, 0.05) << note.frames << " frames";
+    }
 }

@@ -1,17 +1,23 @@
 // Noise-sample records that no file of ours can hold, arriving through the host's state and
 // through preset files: the record is refused (with the name of its file) and the sound
-// stays finite.
+// stays finite. And the name of the sample's file, which names the sample that plays.
 
 #include "core/BlockFileRef.h"
 #include "core/BlockIds.h"
+#include "core/ChunkFile.h"
 #include "core/DataBlock.h"
 #include "core/ParameterIds.h"
+#include "core/StateSerializer.h"
+#include "core/XmlChunk.h"
 #include "support/PluginFixture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace zarvo;
@@ -163,18 +169,60 @@ INSTANTIATE_TEST_SUITE_P (Records, NoiseSampleLoad, ::testing::ValuesIn (extreme
                           [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
+/** The record B's sound brings, and what its entries in the stored XML look like. */
+enum class RecordB { playable, refused, rateZero, noFramesInEightBytes, threeBytes, empty };
+enum class Entry { intact, withoutFullStop, missing };
+enum class Loader { hostState, presetFile, groupPreset };
+enum class Plays { sampleA, recordB, whiteNoise };
+
 struct SampleNameCase
 {
     const char* name;
-    bool throughPresetFile; // else through the host's state
-    bool refused;           // B's sample holds a value of 17, far beyond any stored sound
+    RecordB record;
+    Entry sampleEntry, nameEntry;
+    Plays plays;            // what the noise block holds after the load
+    const char* shownName;  // the file the name block references after the load
 };
 
-/** The plug-in holds sample A from "a.wav"; a state or preset B brings its own sample from
-    "b.wav". The file name must name what plays: B's own, or none once B's sample is refused. */
-class NoiseSampleName : public test::PluginFixture, public ::testing::WithParamInterface<SampleNameCase>
+void PrintTo (const SampleNameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (Loader loader, std::ostream* os) { *os << (int) loader; }
+
+const SampleNameCase sampleNameCases[] = {
+    { "ItsOwnSample", RecordB::playable, Entry::intact, Entry::intact, Plays::recordB, "b.wav" },
+    { "ARefusedSample", RecordB::refused, Entry::intact, Entry::intact, Plays::whiteNoise, "" },
+    { "ASampleAtRateZero", RecordB::rateZero, Entry::intact, Entry::intact, Plays::recordB, "" },
+    { "NoFramesInEightBytes", RecordB::noFramesInEightBytes, Entry::intact, Entry::intact, Plays::recordB, "" },
+    { "AThreeByteRecord", RecordB::threeBytes, Entry::intact, Entry::intact, Plays::recordB, "" },
+    { "AnEmptyRecord", RecordB::empty, Entry::intact, Entry::intact, Plays::recordB, "" },
+    { "ANameWithoutItsFullStop", RecordB::playable, Entry::intact, Entry::withoutFullStop, Plays::sampleA, "a.wav" },
+    { "ASampleWithoutItsFullStop", RecordB::playable, Entry::withoutFullStop, Entry::intact, Plays::sampleA, "a.wav" },
+    { "NoNameEntry", RecordB::playable, Entry::intact, Entry::missing, Plays::whiteNoise, "" },
+    { "NoSampleEntry", RecordB::playable, Entry::missing, Entry::intact, Plays::whiteNoise, "" },
+};
+
+juce::MemoryBlock recordOf (RecordB kind)
+{
+    switch (kind)
+    {
+        case RecordB::playable:             return extremeRecord (32, 48000.0f, 0.25f);
+        case RecordB::refused:              return extremeRecord (32, 48000.0f, 17.0f); // far beyond any stored sound
+        case RecordB::rateZero:             return extremeRecord (32, 0.0f, 0.25f);
+        case RecordB::noFramesInEightBytes: return extremeRecord (0, 48000.0f, 0.25f);
+        case RecordB::threeBytes:           return juce::MemoryBlock ("\x44\xac\x47", 3);
+        case RecordB::empty:                break;
+    }
+    return {};
+}
+
+/** The plug-in holds sample A from "a.wav"; a state, preset or group preset B brings its
+    own record from "b.wav". The name must name what plays: B's sample, or A's when the load
+    keeps A, or none while white noise plays. */
+class NoiseSampleName : public test::PluginFixture,
+                        public ::testing::WithParamInterface<std::tuple<SampleNameCase, Loader>>
 {
 protected:
+    static constexpr const char* noiseGroup = "Oscillator/Noise OSC";
+
     DataBlock& block (Processor& which, Block::Type type) { return *which.getDataBlock (type); }
 
     void holdSample (Processor& which, const juce::MemoryBlock& record, const juce::String& fileName)
@@ -190,51 +238,90 @@ protected:
         reference.readFromBlock (block (*engine, Block::noiseSampleFile));
         return reference.getRelativePath();
     }
+
+    /** Sound B as the loader stores it, with its noise entries shaped as the case says. */
+    std::unique_ptr<juce::XmlElement> storedSoundB (const SampleNameCase& c, Loader loader)
+    {
+        std::unique_ptr<juce::AudioProcessor> source (createPluginFilter());
+        auto* sourceEngine = dynamic_cast<Processor*> (dynamic_cast<JuceProcessorWrapper*> (source.get())->getEngine());
+        holdSample (*sourceEngine, recordOf (c.record), "b.wav");
+        sourceEngine->getParameter (Param::noiseOscVolume)->setValue (0.25f);
+
+        auto element = std::make_unique<juce::XmlElement> ("plugin");
+        StateSerializer (*sourceEngine, loader == Loader::groupPreset ? noiseGroup : "").writeXml (element.get(), loader == Loader::hostState);
+        auto* blocks = element->getChildByName ("blocks");
+        for (const auto& [type, shape] : { std::pair (Block::noiseSample, c.sampleEntry), std::pair (Block::noiseSampleFile, c.nameEntry) })
+        {
+            auto* entry = blocks->getChildByAttribute ("id", block (*sourceEngine, type).getUuidText());
+            if (shape == Entry::withoutFullStop)
+                entry->setAttribute ("data", entry->getStringAttribute ("data").removeCharacters ("."));
+            else if (shape == Entry::missing)
+                blocks->removeChildElement (entry, true);
+        }
+        source.reset();
+        test::dispatchPendingMessages();
+        return element;
+    }
+
+    void load (const juce::XmlElement& soundB, Loader loader)
+    {
+        test::TempFolder folder;
+        const auto file = folder["b.zarvo"];
+        switch (loader)
+        {
+            case Loader::hostState:
+            {
+                juce::MemoryBlock state;
+                XmlChunk::write (soundB, state);
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
+                break;
+            }
+            case Loader::presetFile:
+                ASSERT_TRUE (ChunkFile::saveCompressed (file, soundB));
+                EXPECT_TRUE (engine->loadPresetFile (file));
+                break;
+            case Loader::groupPreset:
+                ASSERT_TRUE (ChunkFile::saveCompressed (file, soundB));
+                EXPECT_TRUE (StateSerializer (*engine, noiseGroup).loadFromFile (file, false));
+                break;
+        }
+        test::dispatchPendingMessages();
+    }
 };
 
 TEST_P (NoiseSampleName, NamesTheSampleThatPlays)
 {
-    const auto& c = GetParam();
+    const auto& [c, loader] = GetParam();
     const auto sampleA = extremeRecord (64, 44100.0f, 0.5f);
-    const auto sampleB = extremeRecord (32, 48000.0f, c.refused ? 17.0f : 0.25f);
     holdSample (*engine, sampleA, "a.wav");
     ASSERT_EQ (referencedName(), "a.wav");
 
-    test::TempFolder folder;
-    const auto file = folder["b.zarvo"];
-    juce::MemoryBlock state;
-    {
-        std::unique_ptr<juce::AudioProcessor> source (createPluginFilter());
-        auto* sourceEngine = dynamic_cast<Processor*> (dynamic_cast<JuceProcessorWrapper*> (source.get())->getEngine());
-        holdSample (*sourceEngine, sampleB, "b.wav");
-        sourceEngine->getParameter (Param::noiseOscVolume)->setValue (0.25f);
-        if (c.throughPresetFile)
-            ASSERT_TRUE (sourceEngine->savePresetFile (file));
-        else
-            source->getStateInformation (state);
-    }
-    test::dispatchPendingMessages();
-
-    if (c.throughPresetFile)
-        EXPECT_TRUE (engine->loadPresetFile (file));
-    else
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-    test::dispatchPendingMessages();
+    load (*storedSoundB (c, loader), loader);
 
     EXPECT_EQ (engine->getParameter (Param::noiseOscVolume)->getValue (false, false), 0.25f); // B's parameters came
-    EXPECT_EQ (block (*engine, Block::noiseSample).getData(),
-               c.refused ? block (*engine, Block::noiseSample).getDefaultData() : sampleB);
-    EXPECT_EQ (referencedName(), juce::String (c.refused ? "" : "b.wav"));
-    if (c.refused)
+    const auto& noise = block (*engine, Block::noiseSample);
+    const juce::MemoryBlock expected = c.plays == Plays::sampleA ? sampleA
+                                     : c.plays == Plays::recordB ? recordOf (c.record)
+                                                                 : noise.getDefaultData();
+    // Compared by size first: the framework's comparison of two empty blocks reads no bytes
+    // but passes null to the compare.
+    ASSERT_EQ (noise.getData().getSize(), expected.getSize());
+    if (expected.getSize() > 0)
+        EXPECT_EQ (noise.getData(), expected);
+    EXPECT_EQ (referencedName(), juce::String (c.shownName));
+    if (*c.shownName == 0)
     {
         EXPECT_EQ (block (*engine, Block::noiseSampleFile).getData(), block (*engine, Block::noiseSampleFile).getDefaultData());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    LoadedOverA, NoiseSampleName,
-    ::testing::Values (SampleNameCase { "HostStateWithItsSample", false, false },
-                       SampleNameCase { "HostStateWithARefusedSample", false, true },
-                       SampleNameCase { "PresetWithItsSample", true, false },
-                       SampleNameCase { "PresetWithARefusedSample", true, true }),
-    [] (const auto& row) { return std::string (row.param.name); });
+std::string sampleNameCaseName (const ::testing::TestParamInfo<std::tuple<SampleNameCase, Loader>>& info)
+{
+    static const char* const loaderNames[] = { "HostState", "PresetFile", "GroupPreset" };
+    return std::string (loaderNames[(int) std::get<1> (info.param)]) + "With" + std::get<0> (info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P (LoadedOverA, NoiseSampleName,
+                          ::testing::Combine (::testing::ValuesIn (sampleNameCases),
+                                              ::testing::Values (Loader::hostState, Loader::presetFile, Loader::groupPreset)),
+                          sampleNameCaseName);
