@@ -68,28 +68,16 @@ public:
             return;
         processor = static_cast<Vst::IAudioProcessor*> (object);
 
-        const auto outputBuses = component->getBusCount (Vst::kAudio, Vst::kOutput);
-        outputs.resize ((size_t) outputBuses);
-        channels.resize ((size_t) outputBuses);
-        pointers.resize ((size_t) outputBuses);
-        for (int32 b = 0; b < outputBuses; ++b)
-        {
-            Vst::BusInfo info {};
-            component->getBusInfo (Vst::kAudio, Vst::kOutput, b, info);
-            channels[(size_t) b].assign ((size_t) info.channelCount, std::vector<float> ((size_t) longestBlock));
-            outputs[(size_t) b].numChannels = info.channelCount;
-        }
-        for (size_t b = 0; b < channels.size(); ++b)
-        {
-            for (auto& channel : channels[b])
-                pointers[b].push_back (channel.data());
-            outputs[b].channelBuffers32 = pointers[b].data();
-        }
+        // The buses as the host agreed them: a call that leaves one out is refused.
+        setUpBuses (Vst::kOutput, outputs, channels, pointers);
+        setUpBuses (Vst::kInput, inputs, inputChannels, inputPointers);
 
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
         data.numOutputs = (int32) outputs.size();
         data.outputs = outputs.data();
+        data.numInputs = (int32) inputs.size();
+        data.inputs = inputs.empty() ? nullptr : inputs.data();
         data.inputEvents = &inputEvents;
         data.outputEvents = &outputEvents;
         data.inputParameterChanges = &changes;
@@ -161,12 +149,34 @@ public:
         return result;
     }
 
+    using Channels = std::vector<std::vector<std::vector<float>>>;
+
+    /** One buffer set per bus of the direction, each with the bus's channel count. */
+    void setUpBuses (Vst::BusDirection direction, std::vector<Vst::AudioBusBuffers>& buses,
+                     Channels& memory, std::vector<std::vector<float*>>& channelPointers)
+    {
+        const auto count = component->getBusCount (Vst::kAudio, direction);
+        buses.resize ((size_t) count);
+        memory.resize ((size_t) count);
+        channelPointers.resize ((size_t) count);
+        for (int32 b = 0; b < count; ++b)
+        {
+            Vst::BusInfo info {};
+            component->getBusInfo (Vst::kAudio, direction, b, info);
+            memory[(size_t) b].assign ((size_t) info.channelCount, std::vector<float> ((size_t) longestBlock));
+            buses[(size_t) b].numChannels = info.channelCount;
+            for (auto& channel : memory[(size_t) b])
+                channelPointers[(size_t) b].push_back (channel.data());
+            buses[(size_t) b].channelBuffers32 = channelPointers[(size_t) b].data();
+        }
+    }
+
     zarvo::PluginHost host;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
-    std::vector<Vst::AudioBusBuffers> outputs;
-    std::vector<std::vector<std::vector<float>>> channels;
-    std::vector<std::vector<float*>> pointers;
+    std::vector<Vst::AudioBusBuffers> outputs, inputs;
+    Channels channels, inputChannels;
+    std::vector<std::vector<float*>> pointers, inputPointers;
     EventList inputEvents, outputEvents;
     ParameterChanges changes { 32, 2048 };
     Vst::ProcessContext context {};
