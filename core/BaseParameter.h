@@ -68,7 +68,7 @@ public:
     /** 0..1: smoothed or raw, with or without the modulation sum. A read never moves the
         glide, so any thread may read. */
     float getNormalisedValue (bool smoothed, bool modulated) const noexcept;
-    /** Audio thread only, once per tick (one 32-sample sub-block): the glide's one step,
+    /** Audio thread only, once per tick (one per 32 samples): the glide's one step,
         whether or not anything reads the value. False when the glide had settled (no step
         to take). */
     bool advanceSmoothing() noexcept;

@@ -21,7 +21,7 @@ class IEditorLink;
 
     After sortParameters the position in the list equals the parameter's index; the position
     in the host list is its host index. It also supplies what its parameters need from their
-    owner: the engine tick that paces smoothing, the host (once reachable) and the undo
+    owner: the glides' steps, one per engine tick (one per 32 samples), the host (once reachable) and the undo
     history, and it hands changes made on the audio thread over to the message thread: their
     listener notifications, and the host gestures of mapped MIDI controllers. */
 class ParameterManager
