@@ -54,6 +54,7 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
       stealing (stealingSwitch),
       sharedReads (p),
       params (p),
+      viewReads (p),
       pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, sharedReads, voiceShare); }),
       wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
                    SharedHarmonicTable (wavetableValues, wavetableFrames),
@@ -267,15 +268,15 @@ void CVoiceManager::blockChanged (DataBlock* block)
 
     const int type = block->getType();
     if (const int osc = indexOf (wavetableBlocks, type); osc >= 0)
-        wavetables[(size_t) osc].renderWaveform (params.rawNormalised (positionParameters[(size_t) osc]));
+        wavetables[(size_t) osc].renderWaveform (viewReads.rawNormalised (positionParameters[(size_t) osc]));
     else if (type == Block::harmonicFilterCurve)
         renderFilterResponse();
 }
 
 void CVoiceManager::renderFilterResponse()
 {
-    const float balance = std::clamp (params.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
-    const float shape = std::clamp (params.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
+    const float balance = std::clamp (viewReads.rawNormalised (Param::harmFilterBalance), 0.0f, 1.0f);
+    const float shape = std::clamp (viewReads.rawNormalised (Param::harmFilterShape), 0.0f, 1.0f);
     filterTable.renderFilterResponse (balance, shape);
 }
 
@@ -286,7 +287,7 @@ void CVoiceManager::parameterChanged (BaseParameter* parameter)
 
     const int index = parameter->getIndex();
     if (const int osc = indexOf (positionParameters, index); osc >= 0)
-        wavetables[(size_t) osc].renderWaveform (params.rawNormalised (index));
+        wavetables[(size_t) osc].renderWaveform (viewReads.rawNormalised (index));
     else if (index == Param::harmFilterBalance || index == Param::harmFilterShape)
         renderFilterResponse();
 }

@@ -119,6 +119,9 @@ private:
     ParameterReadCache sharedReads; // shared by every voice of the pool
     VoiceShare voiceShare;          // likewise
     ParameterReader params;
+    // The message thread's reads for the table views: a reader records what it read, so the
+    // audio thread's reader is never shared with another thread.
+    ParameterReader viewReads;
 
     Pool pool;
     VoiceAllocator<CVoice> allocator { pool };
