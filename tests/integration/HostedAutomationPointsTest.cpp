@@ -69,8 +69,10 @@ public:
         processor = static_cast<Vst::IAudioProcessor*> (object);
 
         // The buses as the host agreed them: a call that leaves one out is refused.
-        setUpBuses (Vst::kOutput, outputs, channels, pointers);
-        setUpBuses (Vst::kInput, inputs, inputChannels, inputPointers);
+        pointers.reserve (64);
+        if (! setUpBusBuffers (*component, Vst::kOutput, (size_t) longestBlock, outputs, channels, pointers)
+            || ! setUpBusBuffers (*component, Vst::kInput, (size_t) longestBlock, inputs, inputChannels, pointers))
+            return;
 
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
@@ -149,34 +151,12 @@ public:
         return result;
     }
 
-    using Channels = std::vector<std::vector<std::vector<float>>>;
-
-    /** One buffer set per bus of the direction, each with the bus's channel count. */
-    void setUpBuses (Vst::BusDirection direction, std::vector<Vst::AudioBusBuffers>& buses,
-                     Channels& memory, std::vector<std::vector<float*>>& channelPointers)
-    {
-        const auto count = component->getBusCount (Vst::kAudio, direction);
-        buses.resize ((size_t) count);
-        memory.resize ((size_t) count);
-        channelPointers.resize ((size_t) count);
-        for (int32 b = 0; b < count; ++b)
-        {
-            Vst::BusInfo info {};
-            component->getBusInfo (Vst::kAudio, direction, b, info);
-            memory[(size_t) b].assign ((size_t) info.channelCount, std::vector<float> ((size_t) longestBlock));
-            buses[(size_t) b].numChannels = info.channelCount;
-            for (auto& channel : memory[(size_t) b])
-                channelPointers[(size_t) b].push_back (channel.data());
-            buses[(size_t) b].channelBuffers32 = channelPointers[(size_t) b].data();
-        }
-    }
-
     zarvo::PluginHost host;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
     std::vector<Vst::AudioBusBuffers> outputs, inputs;
-    Channels channels, inputChannels;
-    std::vector<std::vector<float*>> pointers, inputPointers;
+    std::vector<std::vector<std::vector<float>>> channels, inputChannels;
+    std::vector<float*> pointers;
     EventList inputEvents, outputEvents;
     ParameterChanges changes { 32, 2048 };
     Vst::ProcessContext context {};

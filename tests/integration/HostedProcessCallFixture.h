@@ -79,22 +79,8 @@ protected:
     void setUpBuses (Vst::BusDirection direction, std::vector<Vst::AudioBusBuffers>& buses,
                      std::vector<std::vector<std::vector<float>>>& channels)
     {
-        const auto numBuses = component->getBusCount (Vst::kAudio, direction);
-        buses.resize ((size_t) numBuses);
-        channels.resize ((size_t) numBuses);
         pointers.reserve (64);
-        for (int32 b = 0; b < numBuses; ++b)
-        {
-            Vst::BusInfo info {};
-            ASSERT_EQ (component->getBusInfo (Vst::kAudio, direction, b, info), kResultOk);
-            auto& bus = channels[(size_t) b];
-            bus.assign ((size_t) info.channelCount, std::vector<float> ((size_t) bufferCapacity, 0.0f));
-            const auto first = pointers.size();
-            for (auto& channel : bus)
-                pointers.push_back (channel.data());
-            buses[(size_t) b].numChannels = info.channelCount;
-            buses[(size_t) b].channelBuffers32 = pointers.data() + first;
-        }
+        ASSERT_TRUE (setUpBusBuffers (*component, direction, (size_t) bufferCapacity, buses, channels, pointers));
     }
 
     /** One block's worth of host input: a note on and off, a parameter moved twice within the

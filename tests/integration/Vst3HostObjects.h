@@ -158,6 +158,40 @@ private:
     int32 numUsed = 0;
 };
 
+/** One buffer set per audio bus of the direction, with the bus's channel count and silent
+    channels of capacity samples each. The channels' pointers go into pointers, whose reserved
+    room must hold them all (false, with nothing set, when it does not or a bus is unreadable). */
+inline bool setUpBusBuffers (Vst::IComponent& component, Vst::BusDirection direction, size_t capacity,
+                             std::vector<Vst::AudioBusBuffers>& buses,
+                             std::vector<std::vector<std::vector<float>>>& channels,
+                             std::vector<float*>& pointers)
+{
+    const auto numBuses = component.getBusCount (Vst::kAudio, direction);
+    std::vector<Vst::BusInfo> infos ((size_t) std::max (0, numBuses));
+    size_t numChannels = 0;
+    for (int32 b = 0; b < numBuses; ++b)
+    {
+        if (component.getBusInfo (Vst::kAudio, direction, b, infos[(size_t) b]) != kResultOk)
+            return false;
+        numChannels += (size_t) std::max (0, infos[(size_t) b].channelCount);
+    }
+    if (pointers.size() + numChannels > pointers.capacity())
+        return false; // the pointers handed out so far would move
+
+    buses.assign (infos.size(), {});
+    channels.resize (infos.size());
+    for (size_t b = 0; b < infos.size(); ++b)
+    {
+        channels[b].assign ((size_t) infos[b].channelCount, std::vector<float> (capacity, 0.0f));
+        const auto first = pointers.size();
+        for (auto& channel : channels[b])
+            pointers.push_back (channel.data());
+        buses[b].numChannels = infos[b].channelCount;
+        buses[b].channelBuffers32 = pointers.data() + first;
+    }
+    return true;
+}
+
 /** The processor component of a plug-in that JUCE's hosting loaded from a VST3 bundle. */
 inline Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
 {
