@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/LittleEndian.h"
+
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace zarvo
@@ -30,6 +34,23 @@ constexpr float highestSampleFileRate = 4294967295.0f;
 constexpr uint64_t noiseSampleRecordBytes (int64_t numFrames) noexcept
 {
     return (2 * (uint64_t) numFrames + 2) * 4;
+}
+
+/** The frame count of a noise-sample record that plays: a rate above 0 that a WAV file can
+    store, a whole number of frames from 1 to maxSampleFrames, and exactly the bytes to hold
+    them. 0 for any other record (white noise plays). */
+inline int playableNoiseSampleFrames (const unsigned char* data, size_t size) noexcept
+{
+    if (data == nullptr || size < 8)
+        return 0;
+    const float rate = readLittleEndianFloat (data);
+    const float frames = readLittleEndianFloat (data + 4);
+    // Not-a-number fails every comparison here.
+    if (! (rate > 0.0f && rate <= highestSampleFileRate))
+        return 0;
+    if (! (frames >= 1.0f && (double) frames <= (double) maxSampleFrames) || frames != std::floor (frames))
+        return 0;
+    return (uint64_t) size == noiseSampleRecordBytes ((int64_t) frames) ? (int) frames : 0;
 }
 
 } // namespace zarvo

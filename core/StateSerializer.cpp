@@ -97,17 +97,6 @@ namespace
     /** What a read does to one block: new content, its default, or (neither) nothing. */
     struct BlockChange { DataBlock* block; std::optional<juce::MemoryBlock> data; bool useDefault; };
 
-    /** A record whose sample the noise oscillator plays: a rate above 0, a whole number of
-        frames from 1 on, and the bytes to hold them. */
-    bool playsNoiseSample (const void* data, size_t size)
-    {
-        if (size < 8)
-            return false;
-        const float rate = floatAt (data, 0), frames = floatAt (data, 1);
-        return rate > 0.0f && rate <= highestSampleFileRate && frames >= 1.0f && (double) frames <= (double) maxSampleFrames
-               && frames == std::floor (frames) && size == noiseSampleRecordBytes ((int64_t) frames);
-    }
-
     BlockChange* findChange (std::vector<BlockChange>& changes, int type)
     {
         const auto found = std::find_if (changes.begin(), changes.end(), [type] (const BlockChange& change) {
@@ -139,7 +128,7 @@ namespace
             name->data.reset();
         }
         const auto& result = sample->data.has_value() ? *sample->data : sample->block->getData();
-        if (! playsNoiseSample (result.getData(), result.getSize()))
+        if (playableNoiseSampleFrames (static_cast<const unsigned char*> (result.getData()), result.getSize()) == 0)
         {
             name->data.reset();
             name->useDefault = true;

@@ -11,28 +11,16 @@ namespace zarvo
 
 NoiseSampleRecord readNoiseSampleRecord (const std::vector<unsigned char>* bytes) noexcept
 {
-    if (bytes == nullptr || bytes->size() < 8)
+    const int n = bytes != nullptr ? playableNoiseSampleFrames (bytes->data(), bytes->size()) : 0;
+    if (n == 0)
         return {};
 
     const unsigned char* data = bytes->data();
-    const float rate = readLittleEndianFloat (data);
-    const float frames = readLittleEndianFloat (data + 4);
-
-    // Not-a-number fails every comparison here.
-    if (! (rate > 0.0f && rate <= highestSampleFileRate))
-        return {};
-    if (! (frames >= 1.0f && (double) frames <= (double) maxSampleFrames) || frames != std::floor (frames))
-        return {};
-
-    const int n = (int) frames;
-    if ((uint64_t) bytes->size() != noiseSampleRecordBytes (n))
-        return {};
-
     NoiseSampleRecord record;
     record.left = data + 8;
     record.right = data + 8 + 4 * (size_t) n;
     record.frames = n;
-    record.rate = rate;
+    record.rate = readLittleEndianFloat (data);
     return record;
 }
 
