@@ -39,11 +39,12 @@ struct LinearRamp
 
     float next() noexcept
     {
+        // The bounds are ordered (min <= max), so clamping to one then the other equals the
+        // clamp to whichever is passed; written as selects, the compiler takes min/max
+        // instructions instead of branches (a value that is not a number stays so).
         value += step;
-        if (value > max)
-            value = max;
-        else if (value < min)
-            value = min;
+        value = value > max ? max : value;
+        value = value < min ? min : value;
         return value;
     }
 
@@ -72,8 +73,18 @@ struct LinearRamp
                 out[i] = v;
             return;
         }
+        // The same steps as next(), on local copies: the compiler cannot know that out aliases
+        // none of the ramp's members, and would load them again after every store.
+        float v = value;
+        const float s = step, low = min, high = max;
         for (int i = 0; i < count; ++i)
-            out[i] = next();
+        {
+            v += s;
+            v = v > high ? high : v;
+            v = v < low ? low : v;
+            out[i] = v;
+        }
+        value = v;
     }
 };
 
