@@ -39,10 +39,8 @@ bool HostParameterPoints::add (int parameter, int offset, int callLength, float 
     return true;
 }
 
-void HostParameterPoints::sortIfAdded() noexcept
+void HostParameterPoints::sortAdded() noexcept
 {
-    if (! added)
-        return;
     added = false;
     // Hosts send one parameter's points after another's: in time order for the sub-blocks.
     std::sort (points.begin() + (std::ptrdiff_t) next, points.end(), [] (const Point& a, const Point& b) {

@@ -35,13 +35,16 @@ public:
     bool add (int parameter, int offset, int callLength, float value) noexcept;
 
     bool isEmpty() const noexcept { return next == points.size() && numLate == 0; }
+    /** Whether any point is held that a later takeBefore may hand over. */
+    bool holdsPoints() const noexcept { return next < points.size(); }
 
     /** Hands apply (parameter, value) every point held that falls before sample end of the
         current block, in time order: points at one sample in the order they came. */
     template <typename Apply>
     void takeBefore (int end, Apply&& apply) noexcept
     {
-        sortIfAdded();
+        if (added)
+            sortAdded();
         for (; next < points.size() && points[next].offset < end; ++next)
             apply (points[next].parameter, points[next].value);
     }
@@ -96,7 +99,7 @@ private:
         float value;
     };
 
-    void sortIfAdded() noexcept;
+    void sortAdded() noexcept;
 
     std::vector<Point> points; // from next on, not yet taken
     size_t next = 0;

@@ -287,6 +287,8 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
     // The host's changes in a sub-block come before its tick: their glides start there.
     const int sub = engine->getControlBlockSize();
     applyHostPointsBefore (offset + std::min (sub, n));
+    // No point comes while the piece renders: with none held now, no sub-block looks again.
+    const bool pointsHeld = hostPoints.holdsPoints();
     advanceTickWhenDue();
     midiQueue.runMidiEffect (n);
     if (midiQueue.getNumPending() > 0)
@@ -304,7 +306,8 @@ void JuceProcessorWrapper::processPiece (float* left, float* right, int n, int o
             // Playing, every sub-block starts at the host's time for it, as the piece does.
             if (host.playing)
                 followHostTime (host, offset + start);
-            applyHostPointsBefore (offset + end);
+            if (pointsHeld)
+                applyHostPointsBefore (offset + end);
             advanceTickWhenDue();
         }
         releaseHeldNoteOffs();

@@ -128,7 +128,11 @@ void ModMatrix::update() noexcept
 #endif
         return;
     }
+    buildRouting();
+}
 
+void ModMatrix::buildRouting() noexcept
+{
     const auto reads = ReadStamp::start (routingParams);
     rebuild();
     builtRouting.finish (routingParams, reads);

@@ -102,6 +102,9 @@ private:
 
     /** The targets and in-use flags from the slots, as update describes. */
     void rebuild() noexcept;
+    /** A rebuild with the reads it takes stamped. Out of line: a standing routing, the
+        common case, then costs update no more than its look at the stamp. */
+    [[gnu::noinline]] void buildRouting() noexcept;
     void addPoweredSlots() noexcept;
     void readSlotTarget (int slot) noexcept;
     void addSlot (int slot, int source, int control, const BaseParameter& target) noexcept;

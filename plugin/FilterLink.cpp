@@ -21,8 +21,24 @@ float FilterLink::normalisedValue (const BaseParameter& p) noexcept
 {
     // The current value, unsmoothed and unmodulated, held inside 0..1: the tick's glide step
     // comes after the link and must see filter 2's new value.
-    const float x = p.normalise (p.getCurrentValue());
+    return normalisedValue (p, p.getCurrentValue());
+}
+
+float FilterLink::normalisedValue (const BaseParameter& p, float value) noexcept
+{
+    const float x = p.normalise (value);
     return x >= 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f;
+}
+
+bool FilterLink::switchIsOn() noexcept
+{
+    const float value = linkSwitch.getCurrentValue();
+    if (std::memcmp (&value, &switchValueSeen, sizeof (float)) != 0)
+    {
+        switchValueSeen = value;
+        switchOnSeen = normalisedValue (linkSwitch, value) > 0.5f;
+    }
+    return switchOnSeen;
 }
 
 void FilterLink::endLoad (bool loaded) noexcept
@@ -37,7 +53,7 @@ void FilterLink::follow() noexcept
     if (loadsUnderWay.load (std::memory_order_acquire) > 0)
         return;
 
-    const bool switchOn = normalisedValue (linkSwitch) > 0.5f;
+    const bool switchOn = switchIsOn();
     const uint32_t loads = loadsEnded.load (std::memory_order_acquire);
     if (loads != loadsSeen || switchOn != on.load (std::memory_order_relaxed))
     {

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace zarvo
 {
@@ -49,6 +50,8 @@ private:
     };
 
     static float normalisedValue (const BaseParameter& p) noexcept;
+    static float normalisedValue (const BaseParameter& p, float value) noexcept;
+    bool switchIsOn() noexcept;
     void takeDistances() noexcept;
     bool followerMoved() const noexcept;
     void moveFollowers() noexcept;
@@ -59,6 +62,9 @@ private:
     std::atomic<int> loadsUnderWay { 0 };
     std::atomic<uint32_t> loadsEnded { 0 };
     uint32_t loadsSeen = 0;
+    // The switch's value at the last tick and whether it was on: it seldom moves.
+    float switchValueSeen = std::numeric_limits<float>::quiet_NaN();
+    bool switchOnSeen = false;
 };
 
 } // namespace zarvo

@@ -307,7 +307,9 @@ TEST_P (NoiseSampleName, NamesTheSampleThatPlays)
     // but passes null to the compare.
     ASSERT_EQ (noise.getData().getSize(), expected.getSize());
     if (expected.getSize() > 0)
+    {
         EXPECT_EQ (noise.getData(), expected);
+    }
     EXPECT_EQ (referencedName(), juce::String (c.shownName));
     if (*c.shownName == 0)
     {
