@@ -25,7 +25,7 @@ static void noiseSampleOscPerSample (benchmark::State& state)
 
     zarvo::NoiseSampleOsc osc;
     osc.setSampleRate (48000.0f);
-    osc.setSample (state.range (0) == 1 ? &record : nullptr);
+    osc.setSample (zarvo::readNoiseSampleRecord (state.range (0) == 1 ? &record : nullptr));
     osc.semitones = 7.0f;
     osc.keyTrack = true;
     osc.key = 64.0f;

@@ -110,7 +110,7 @@ struct VoiceRig
             voice->updateBlock (kSubBlockSize);
             voice->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                               { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
-                              nullptr, nullptr);
+                              nullptr, {});
             left.fill (0.0f);
             right.fill (0.0f);
             voice->renderAdding (left.data(), right.data(), kSubBlockSize);

@@ -97,7 +97,7 @@ void fullPatchVoices (benchmark::State& state)
     {
         voices.push_back (std::make_unique<CVoice> (engine, engine.getModMatrix(), sharedReads, share));
         voices.back()->setFilterSampleRate ((float) rate);
-        voices.back()->setTables (waves, subs, &filter.getActive(), nullptr);
+        voices.back()->setTables (waves, subs, &filter.getActive(), {});
         voices.back()->start (36 + v % 48, 0.8f, false, 1.0f / (float) (v + 2));
     }
 

@@ -258,7 +258,9 @@ bool BaseParameter::advanceSmoothing() noexcept
         return false;
     if (! smoother.active)
         settledGeneration.store (generation, relaxed);
-    return true;
+    // A step that ends where the value stood (a glide that starts settled) changes no read.
+    const float before = smoothedOf (word);
+    return std::memcmp (&before, &n, sizeof (float)) != 0;
 }
 
 float BaseParameter::smoothedOf (uint64_t word) noexcept

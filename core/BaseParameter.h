@@ -69,8 +69,8 @@ public:
         glide, so any thread may read. */
     float getNormalisedValue (bool smoothed, bool modulated) const noexcept;
     /** Audio thread only, once per tick (one per 32 samples): the glide's one step,
-        whether or not anything reads the value. False when the glide had settled (no step
-        to take). */
+        whether or not anything reads the value. True when the step moved the smoothed value
+        (false when the glide had settled, or its last step lands where it stood). */
     bool advanceSmoothing() noexcept;
     /** The same in own units. */
     float getValue (bool smoothed, bool modulated) const noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
@@ -117,6 +117,11 @@ public:
     ParameterCurve getCurve() const noexcept { return curve; }
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getGroup() const noexcept { return group; }
+    /** The name of the parameters read together with this one (see ParameterManager): its
+        group's, unless the engine reads it apart from the rest of its group. Before the list is
+        sorted. */
+    const juce::String& getReadGroup() const noexcept { return readGroup.isEmpty() ? group : readGroup; }
+    void setReadGroup (const juce::String& groupName) { readGroup = groupName; }
     float getMinimum() const noexcept { return minimum; }
     float getMaximum() const noexcept { return maximum; }
     float getDefaultValue() const noexcept { return defaultValue; }
@@ -161,7 +166,7 @@ private:
     int32_t hostIndex = -1;
     ParameterUuid uuid;
     ParameterCurve curve;
-    juce::String name, group;
+    juce::String name, group, readGroup;
     float minimum, maximum;
     std::atomic<float> value;
     float defaultValue;

@@ -79,9 +79,9 @@ void ParameterManager::stampReadGroups()
     for (uint32_t i = 0; i < numStamped; ++i)
     {
         const auto& parameter = *allParameters[i];
-        auto found = std::find (groups.begin(), groups.end(), parameter.getGroup());
+        auto found = std::find (groups.begin(), groups.end(), parameter.getReadGroup());
         if (found == groups.end())
-            found = groups.insert (groups.end(), parameter.getGroup());
+            found = groups.insert (groups.end(), parameter.getReadGroup());
         readGroupBits[i] = uint64_t { 1 } << ((size_t) (found - groups.begin()) % 64);
         glidesWhenSet[i] = parameter.getSmoothingMs() > 0.0f ? 1 : 0;
     }

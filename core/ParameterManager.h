@@ -110,7 +110,7 @@ public:
     /** What can change a parameter's reads moves its change stamp: a stored value, a glide
         step, a load's jump, its modulation target set or cleared. Every change moves the
         manager's one count as well, and leaves its mark on the read group of the parameter
-        (parameters of one group are read together: their group's name picks one of 64).
+        (parameters of one group are read together: their read group's name picks one of 64).
         noteReadChange marks a change of everything (a write of a block's shared copy that
         the engine reads). What the engine keeps (see ReadStamp) holds while the count
         stands, or while nothing it read moved since. Any thread; lock-free. */
@@ -130,6 +130,14 @@ public:
         stampParameter (index, nextChange());
     }
     uint64_t getReadChanges() const noexcept { return readChanges.load (std::memory_order_acquire); }
+
+    /** How many parameters have change stamps of their own: those of the sorted list. */
+    int32_t getNumStampedParameters() const noexcept { return (int32_t) numStamped; }
+    /** The same stamp, for an index below getNumStampedParameters(). */
+    uint64_t getStampedParameterChanges (int32_t index) const noexcept
+    {
+        return parameterChangedAt[(size_t) index].load (std::memory_order_acquire);
+    }
 
     /** The stamp of one parameter's reads: it moves with every change of them. */
     uint64_t getParameterChanges (int32_t index) const noexcept
@@ -151,6 +159,13 @@ public:
             if (groupChangedAt[(size_t) __builtin_ctzll (groups)].load (std::memory_order_acquire) > since)
                 return true;
         return false;
+    }
+
+    /** The same for one group, by its bit's position (0 to 63). */
+    bool groupChangedSince (uint64_t since, int group) const noexcept
+    {
+        return everythingChangedAt.load (std::memory_order_acquire) > since
+               || groupChangedAt[(size_t) group].load (std::memory_order_acquire) > since;
     }
 
     /** The sanitizer build's check of kept reads waits for no writer: a value that differs

@@ -28,22 +28,25 @@ namespace zarvo
 class ParameterReadCache
 {
 public:
+    /** Keeps reads of the parameters whose changes the manager stamps (those of the sorted
+        list); any other is read anew every time. */
     explicit ParameterReadCache (ParameterManager& owner)
-        : parameters (owner), entries ((size_t) juce::jmax (0, owner.getNumParameters())),
+        : parameters (owner), entries ((size_t) owner.getNumStampedParameters()),
           numEntries ((uint32_t) entries.size())
     {
     }
 
-    /** The normalised value, modulated and clamped to 0..1; smoothed or as stored. */
-    float normalised (int32_t index, bool smoothed) noexcept
+    /** The normalised value, modulated and clamped to 0..1; smoothed or as stored. The
+        parameter's read group joins groupsRead. */
+    float normalised (int32_t index, bool smoothed, uint64_t& groupsRead) noexcept
     {
-        return read (index, smoothed ? smoothedNormalised : storedNormalised);
+        return read (index, smoothed ? smoothedNormalised : storedNormalised, groupsRead);
     }
 
     /** The same read in the parameter's own units. */
-    float value (int32_t index, bool smoothed) noexcept
+    float value (int32_t index, bool smoothed, uint64_t& groupsRead) noexcept
     {
-        return read (index, smoothed ? smoothedValue : storedValue);
+        return read (index, smoothed ? smoothedValue : storedValue, groupsRead);
     }
 
     /** How many reads went to a modulated parameter (none of them is kept): a reader that
@@ -67,29 +70,32 @@ private:
     {
         std::array<uint64_t, numKinds> stamp { never, never, never, never };
         std::array<float, numKinds> result {};
+        uint64_t readGroup = 0; // taken with the first read, beside the stamps it goes with
     };
 
     // A kept read is taken inline in the reader's own code; a read anew is out of line (and
     // marked rare, so that the kept read is the straight path), so the common path costs a
     // few instructions instead of a call with a full frame.
-    float read (int32_t index, Kind kind) noexcept
+    float read (int32_t index, Kind kind, uint64_t& groupsRead) noexcept
     {
         if ((uint32_t) index < numEntries)
         {
             const auto& entry = entries[(size_t) index];
-            if (entry.stamp[(size_t) kind] == parameters.getParameterChanges (index))
+            if (entry.stamp[(size_t) kind] == parameters.getStampedParameterChanges (index))
             {
+                groupsRead |= entry.readGroup;
 #if ZARVO_CHECK_KEPT_READS
                 // A value stored by another thread moves the stamp once its write is done.
                 const float fresh = readFromParameter (index, kind);
                 if (std::memcmp (&fresh, &entry.result[(size_t) kind], sizeof (float)) != 0
                     && parameters.noWriteUnderWay()
-                    && entry.stamp[(size_t) kind] == parameters.getParameterChanges (index))
+                    && entry.stamp[(size_t) kind] == parameters.getStampedParameterChanges (index))
                     keptReadWentStale();
 #endif
                 return entry.result[(size_t) kind];
             }
         }
+        groupsRead |= parameters.getReadGroup (index);
         return readAnew (index, kind);
     }
 
@@ -116,6 +122,7 @@ private:
             auto& entry = entries[(size_t) index];
             entry.stamp[(size_t) kind] = now;
             entry.result[(size_t) kind] = result;
+            entry.readGroup = parameters.getReadGroup (index);
         }
         return result;
     }

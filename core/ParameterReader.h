@@ -48,26 +48,35 @@ public:
         return parameters.getNormalisedParameter (index, false, false);
     }
 
+    // Through the cache, the read group is noted from its kept entry.
     float modulated (int32_t index) const noexcept
     {
+        if (cache != nullptr)
+            return cache->value (index, false, readGroups);
         noteRead (index);
-        return cache != nullptr ? cache->value (index, false) : parameters.getParameterValue (index, false, true);
+        return parameters.getParameterValue (index, false, true);
     }
     float modulatedNormalised (int32_t index) const noexcept
     {
+        if (cache != nullptr)
+            return cache->normalised (index, false, readGroups);
         noteRead (index);
-        return cache != nullptr ? cache->normalised (index, false) : parameters.getNormalisedParameter (index, false, true);
+        return parameters.getNormalisedParameter (index, false, true);
     }
 
     float smoothed (int32_t index) const noexcept
     {
+        if (cache != nullptr)
+            return cache->value (index, true, readGroups);
         noteRead (index);
-        return cache != nullptr ? cache->value (index, true) : parameters.getParameterValue (index, true, true);
+        return parameters.getParameterValue (index, true, true);
     }
     float smoothedNormalised (int32_t index) const noexcept
     {
+        if (cache != nullptr)
+            return cache->normalised (index, true, readGroups);
         noteRead (index);
-        return cache != nullptr ? cache->normalised (index, true) : parameters.getNormalisedParameter (index, true, true);
+        return parameters.getNormalisedParameter (index, true, true);
     }
 
     int integer (int32_t index) const noexcept { return truncate (modulated (index)); }
@@ -102,6 +111,8 @@ public:
 
     /** Whether a read of these groups, taken when the count stood at `since`, may have changed. */
     bool changedSince (uint64_t since, uint64_t groups) const noexcept { return parameters.changedSince (since, groups); }
+    /** The same for the reads of one group, by its bit's position. */
+    bool groupChangedSince (uint64_t since, int group) const noexcept { return parameters.groupChangedSince (since, group); }
 
     /** The read groups of the parameters read since the last take (see ReadStamp), set to none. */
     uint64_t takeReadGroups() const noexcept
@@ -184,18 +195,26 @@ public:
         keep = keep && reader.canKeepReads() && reader.getModulatedReads() == reads.modulatedReads;
         stamp = keep ? reads.changes : never;
         groups = reader.takeReadGroups();
+        singleGroup = keep && groups != 0 && (groups & (groups - 1)) == 0 ? __builtin_ctzll (groups) : -1;
         // Reads around these ones (a stamp begun before) depend on them too.
         reader.noteReadGroups (groups | reads.outerGroups);
     }
 
     /** The next look reads again. */
-    void forget() noexcept { stamp = never; }
+    void forget() noexcept
+    {
+        stamp = never;
+        singleGroup = -1;
+    }
 
 private:
     // Out of line: while nothing changes the kept reads take the short path above.
     [[gnu::noinline]] bool holdsAfterChanges (const ParameterReader& reader) const noexcept
     {
-        if (stamp == never || reader.changedSince (stamp, groups))
+        // Reads of one group, most of them, take the shorter look: with a value moving
+        // somewhere every tick (a glide, automation) the count always moves.
+        if (singleGroup >= 0 ? reader.groupChangedSince (stamp, singleGroup)
+                             : stamp == never || reader.changedSince (stamp, groups))
             return false;
         reader.noteReadGroups (groups);
         return true;
@@ -205,6 +224,7 @@ private:
     static constexpr uint64_t never = ~uint64_t {};
     uint64_t stamp = never;
     uint64_t groups = 0;
+    int singleGroup = -1; // the position of the one group read, or -1 (several, or nothing kept)
 };
 
 //==============================================================================

@@ -268,7 +268,7 @@ void CVoice::setFilterSampleRate (float rate)
 void CVoice::setTables (const std::array<const HarmonicTable*, numOscillators>& wavetables,
                         const std::array<const HarmonicTable*, numOscillators>& subTables,
                         const HarmonicTable* filterTable,
-                        const std::vector<unsigned char>* noiseSample) noexcept
+                        const NoiseSampleRecord& noiseSample) noexcept
 {
     for (size_t k = 0; k < oscillators.size(); ++k)
     {
@@ -547,15 +547,18 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
     // These hidden parameters act only through their modulation.
     const float allOscPitch = common.allPitchModulated ? params.modulationOf (Param::allOscPitch) : 0.0f;
 
+    const auto& levels = oscillatorLevelReads.get (params, &VoiceOscillatorLevels::read);
     for (int k = 0; k < numOscillators; ++k)
     {
         auto& osc = oscillators[(size_t) k];
-        const auto& s = oscillatorReads[(size_t) k].get (params, &VoiceOscillatorSettings::read, k);
-        volumeTargets[(size_t) k] = 4.0f * s.volume * s.volume;
+        const float volume = levels.volume[(size_t) k];
+        volumeTargets[(size_t) k] = 4.0f * volume * volume;
         oscVolume[(size_t) k].setTarget (volumeTargets[(size_t) k], n);
-        oscPan[(size_t) k].setTarget (s.pan, n);
-        sends[(size_t) k] = s.sendF1;
-        sends[filter2Sends + (size_t) k] = s.sendF2;
+        oscPan[(size_t) k].setTarget (levels.pan[(size_t) k], n);
+        sends[(size_t) k] = levels.sendF1[(size_t) k];
+        sends[filter2Sends + (size_t) k] = levels.sendF2[(size_t) k];
+
+        const auto& s = oscillatorReads[(size_t) k].get (params, &VoiceOscillatorSettings::read, k);
 
         const bool wasOn = osc.power;
         osc.power = s.power;

@@ -146,7 +146,7 @@ public:
     void setTables (const std::array<const HarmonicTable*, numOscillators>& wavetables,
                     const std::array<const HarmonicTable*, numOscillators>& subTables,
                     const HarmonicTable* filterTable,
-                    const std::vector<unsigned char>* noiseSample) noexcept;
+                    const NoiseSampleRecord& noiseSample) noexcept;
 
     //==============================================================================
     // The note's state, read and written by the voice manager.
@@ -188,6 +188,7 @@ public:
     float getFilterGainTarget (int index) const noexcept { return filterGainTargets[(size_t) index]; }
     /** What the last updates read of an oscillator's and of the filters' parameters, kept. */
     const KeptReads<VoiceOscillatorSettings>& getOscillatorReads (int k) const noexcept { return oscillatorReads[(size_t) k]; }
+    const KeptReads<VoiceOscillatorLevels>& getOscillatorLevelReads() const noexcept { return oscillatorLevelReads; }
     const KeptReads<VoiceFilterSettings>& getFilterReads() const noexcept { return filterReads; }
 
     enum FadeInIndex { vibratoFadeIn = 0, lfo1FadeIn = 1, lfo2FadeIn = 2 };
@@ -300,6 +301,7 @@ private:
     std::array<KeptReads<VoiceLfoSettings>, 2> lfoReads;
     std::array<KeptReads<VoiceMsegSettings>, 2> msegReads;
     KeptReads<VoiceOscillatorCommonSettings> oscillatorCommonReads;
+    KeptReads<VoiceOscillatorLevels> oscillatorLevelReads;
     std::array<KeptReads<VoiceOscillatorSettings>, numOscillators> oscillatorReads;
     KeptReads<VoiceNoiseSettings> noiseReads;
     KeptReads<VoiceFilterSettings> filterReads;

@@ -53,7 +53,7 @@ CVoiceManager::CVoiceManager (BaseProcessor& p, ModMatrix& matrix, const std::at
       modMatrix (matrix),
       stealing (stealingSwitch),
       sharedReads (p),
-      params (p),
+      params (p, &sharedReads),
       viewReads (p),
       pool ([this, &p, &matrix] { return std::make_unique<CVoice> (p, matrix, sharedReads, voiceShare); }),
       wavetables { SharedHarmonicTable (wavetableValues, wavetableFrames),
@@ -227,7 +227,7 @@ void CVoiceManager::render (float* left, float* right, int numSamples) noexcept
     for (size_t k = 0; k < subs.size(); ++k)
         subs[k] = &subShapes[subShapeOf (params.raw (subShapeParameters[k]))];
     const HarmonicTable* filter = &filterTable.getActive();
-    const std::vector<unsigned char>* sample = &noiseSample.getActive();
+    const NoiseSampleRecord sample = readNoiseSampleRecord (&noiseSample.getActive());
 
     // Each voice adds its samples in list order: the same sums as adding voice by voice per
     // sample. The last voice's display values are the ones that stay.

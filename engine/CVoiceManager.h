@@ -116,8 +116,8 @@ private:
     BaseProcessor& processor;
     ModMatrix& modMatrix;
     const std::atomic<bool>& stealing;
-    ParameterReadCache sharedReads; // shared by every voice of the pool
-    VoiceShare voiceShare;          // likewise
+    ParameterReadCache sharedReads; // shared by every voice of the pool, and the manager's reads
+    VoiceShare voiceShare;          // shared by every voice of the pool
     ParameterReader params;
     // The message thread's reads for the table views: a reader records what it read, so the
     // audio thread's reader is never shared with another thread.

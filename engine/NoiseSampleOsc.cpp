@@ -68,13 +68,6 @@ void NoiseSampleOsc::updateBlock (int blockLength) noexcept
     pitchRamp.setTarget (ratiosFrom.pitchRatio, n);
 }
 
-void NoiseSampleOsc::setSample (const std::vector<unsigned char>* bytes) noexcept
-{
-    record = readNoiseSampleRecord (bytes);
-    if (startPending)
-        position = startPosition (startOffset, record.hasSample() ? record.frames : -1);
-}
-
 void NoiseSampleOsc::readSample (float& left, float& right) noexcept
 {
     const int frames = record.frames;

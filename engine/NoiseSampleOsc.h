@@ -39,10 +39,16 @@ public:
     /** Sets the ramps towards the fields over blockLength samples (at least 1). */
     void updateBlock (int blockLength) noexcept;
 
-    /** The sample bytes render reads until the next call (null: white noise); their record is
-        checked here. The bytes must stay unchanged until then: the oscillator keeps pointers
-        into them, and reads nothing through the previous bytes once it has new ones. */
-    void setSample (const std::vector<unsigned char>* bytes) noexcept;
+    /** The checked record of the sample render reads until the next call (one without a
+        sample: white noise). Its bytes must stay unchanged until then: the oscillator keeps
+        pointers into them, and reads nothing through the previous bytes once it has new ones. */
+    void setSample (const NoiseSampleRecord& sample) noexcept
+    {
+        // Inline: every voice takes it in every sub-block.
+        record = sample;
+        if (startPending)
+            position = startPosition (startOffset, record.hasSample() ? record.frames : -1);
+    }
 
     /** One output sample: left and right panned, mono not. */
     void render (float* left, float* right, float* mono) noexcept;

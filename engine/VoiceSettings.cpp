@@ -85,13 +85,34 @@ VoiceOscillatorCommonSettings VoiceOscillatorCommonSettings::read (const Paramet
     return s;
 }
 
+VoiceOscillatorLevels VoiceOscillatorLevels::read (const ParameterReader& params) noexcept
+{
+    VoiceOscillatorLevels s;
+    for (int k = 0; k < (int) s.volume.size(); ++k)
+    {
+        s.volume[(size_t) k] = params.smoothedNormalised (Param::osc1Volume + k);
+        s.pan[(size_t) k] = params.smoothedNormalised (Param::osc1Pan + k);
+        s.sendF1[(size_t) k] = params.smoothedNormalised (Param::osc1SendF1 + k);
+        s.sendF2[(size_t) k] = params.smoothedNormalised (Param::osc1SendF2 + k);
+    }
+    return s;
+}
+
+void VoiceOscillatorLevels::readApart (ParameterManager& parameters)
+{
+    // The three oscillators' volumes, pans and sends are numbered together, from "OSC1 Volume"
+    // to "OSC3 Send F2". Before the sort a parameter's position is not its index.
+    for (int32_t i = 0; i < parameters.getNumParameters(); ++i)
+    {
+        auto& parameter = *parameters.getParameter (i);
+        if (parameter.getIndex() >= Param::osc1Volume && parameter.getIndex() <= Param::osc3SendF2)
+            parameter.setReadGroup ("Oscillator levels");
+    }
+}
+
 VoiceOscillatorSettings VoiceOscillatorSettings::read (const ParameterReader& params, int k) noexcept
 {
     VoiceOscillatorSettings s;
-    s.volume = params.smoothedNormalised (Param::osc1Volume + k);
-    s.pan = params.smoothedNormalised (Param::osc1Pan + k);
-    s.sendF1 = params.smoothedNormalised (Param::osc1SendF1 + k);
-    s.sendF2 = params.smoothedNormalised (Param::osc1SendF2 + k);
     s.power = params.isOn (Param::osc1Power + k);
     s.detune = params.smoothedNormalised (Param::osc1Detune + k);
     s.spread = params.smoothedNormalised (Param::osc1Spread + k);

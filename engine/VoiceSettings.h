@@ -95,9 +95,23 @@ struct VoiceOscillatorCommonSettings
     bool operator== (const VoiceOscillatorCommonSettings& other) const noexcept { return fields() == other.fields(); }
 };
 
+/** The three oscillators' levels, pans and filter sends, read apart from the rest of their
+    settings: they are what is automated most, and a moving level then leaves the oscillators'
+    other reads kept. */
+struct VoiceOscillatorLevels
+{
+    std::array<float, 3> volume {}, pan {}, sendF1 {}, sendF2 {};
+
+    static VoiceOscillatorLevels read (const ParameterReader& params) noexcept;
+    /** Gives these parameters a read group of their own (while the parameters are added,
+        before the list is sorted). */
+    static void readApart (ParameterManager& parameters);
+    auto fields() const noexcept { return std::tie (volume, pan, sendF1, sendF2); }
+    bool operator== (const VoiceOscillatorLevels& other) const noexcept { return fields() == other.fields(); }
+};
+
 struct VoiceOscillatorSettings
 {
-    float volume = 0.0f, pan = 0.0f, sendF1 = 0.0f, sendF2 = 0.0f;
     bool power = false;
     float detune = 0.0f, spread = 0.0f;
     int fxMode = 0;
@@ -109,7 +123,7 @@ struct VoiceOscillatorSettings
     bool pitchModulated = false;                // "Pitch" has a matrix slot
 
     static VoiceOscillatorSettings read (const ParameterReader& params, int oscillator) noexcept;
-    auto fields() const noexcept { return std::tie (volume, pan, sendF1, sendF2, power, detune, spread, fxMode, fxAmount, octave, semitone, vibratoDepth, position, phase, subLevel, subModulated, pitchModulated); }
+    auto fields() const noexcept { return std::tie (power, detune, spread, fxMode, fxAmount, octave, semitone, vibratoDepth, position, phase, subLevel, subModulated, pitchModulated); }
     bool operator== (const VoiceOscillatorSettings& other) const noexcept { return fields() == other.fields(); }
 };
 

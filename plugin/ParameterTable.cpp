@@ -7,6 +7,7 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterManager.h"
 #include "core/ValueTextConverters.h"
+#include "engine/VoiceSettings.h"
 
 #include <array>
 #include <iterator>
@@ -663,6 +664,16 @@ namespace
         jassert (added->getHostIndex() == row.hostIndex);
         juce::ignoreUnused (added);
     }
+
+    void readMasterSettingsApart (ParameterManager& manager)
+    {
+        // "Master" gathers settings that different parts read: the master stage its volume and
+        // pan, the voices their tuning and glide, the rack, the glitch and the matrix their
+        // switches. Each is read apart, so that one moving leaves the others' readers kept.
+        for (int32_t i = 0; i < manager.getNumParameters(); ++i)
+            if (auto* parameter = manager.getParameter (i); parameter->getGroup() == "Master")
+                parameter->setReadGroup ("Master/" + parameter->getName());
+    }
 }
 
 void addParameterTable (ParameterManager& manager)
@@ -679,6 +690,9 @@ void addParameterTable (ParameterManager& manager)
     for (const auto& row : kParameterRows)
         if (row.hostIndex == noHost)
             addRow (manager, row);
+
+    readMasterSettingsApart (manager);
+    VoiceOscillatorLevels::readApart (manager);
 }
 
 } // namespace zarvo

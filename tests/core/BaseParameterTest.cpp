@@ -438,6 +438,7 @@ TEST (ParameterThreads, AnotherThreadsReadsLeaveTheGlideToTheAudioThread)
     auto* p = m.add (ParameterCurve::Linear, 0, 100, 0);
     m.updateSmoothing (48000.0f, 32);
     ParameterReadCache reads (m);
+    uint64_t groupsRead = 0; // the groups the reads noted: unused here
 
     std::atomic<bool> done { false };
     std::atomic<float> sink { 0.0f };
@@ -455,8 +456,8 @@ TEST (ParameterThreads, AnotherThreadsReadsLeaveTheGlideToTheAudioThread)
         if (t % 48 == 0)
             p->setValueFromAudioThread ((t / 48) % 2 == 0 ? 100.0f : 0.0f); // always gliding
         m.advance();
-        reads.normalised (0, true); // the tick's first read, kept
-        if (reads.normalised (0, true) != p->getNormalisedValue (true, true))
+        reads.normalised (0, true, groupsRead); // the tick's first read, kept
+        if (reads.normalised (0, true, groupsRead) != p->getNormalisedValue (true, true))
             ++stale;
     }
     done.store (true);

@@ -132,14 +132,15 @@ TEST_F (ModMatrixTest, RetargetingASlotReachesReadsKeptEarlierInTheTick)
     matrix->setValue (ModSource::velocity, 0.5f);
 
     ParameterReadCache reads (*engine);
-    const float unmodulated = reads.normalised (Param::flt2Resonance, true);
-    const float modulated = reads.normalised (Param::flt1Resonance, true);
+    uint64_t groupsRead = 0; // the groups the reads noted: unused here
+    const float unmodulated = reads.normalised (Param::flt2Resonance, true, groupsRead);
+    const float modulated = reads.normalised (Param::flt1Resonance, true, groupsRead);
     EXPECT_NE (modulated, unmodulated);
 
     setTarget (0, engine->getParameter (Param::flt2Resonance)->getUuid());
     matrix->update();   // the same tick
-    EXPECT_NEAR (reads.normalised (Param::flt2Resonance, true), std::min (1.0f, unmodulated + 0.25f), 1e-6f);
-    EXPECT_EQ (reads.normalised (Param::flt1Resonance, true), engine->getNormalisedParameter (Param::flt1Resonance, true, false));
+    EXPECT_NEAR (reads.normalised (Param::flt2Resonance, true, groupsRead), std::min (1.0f, unmodulated + 0.25f), 1e-6f);
+    EXPECT_EQ (reads.normalised (Param::flt1Resonance, true, groupsRead), engine->getNormalisedParameter (Param::flt1Resonance, true, false));
 }
 
 TEST_F (ModMatrixTest, RewritingOnlyTheTargetBlockOfASettledSlotMovesTheRouting)

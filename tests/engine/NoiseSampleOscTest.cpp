@@ -81,7 +81,7 @@ struct NoiseFixture
 
     void start (const Bytes* bytes)
     {
-        osc.setSample (bytes);
+        osc.setSample (readNoiseSampleRecord (bytes));
         osc.updateBlock (32);
         osc.start();
         xl = yl = xr = yr = 0.0;
@@ -374,7 +374,7 @@ TEST (NoiseSampleOsc, ASampleArrivingMidNoteIsReadWithinItsBounds)
     f.osc.offset = 1.0f;
     f.start (&longRamp);
     f.next();
-    f.osc.setSample (&shortRamp);
+    f.osc.setSample (readNoiseSampleRecord (&shortRamp));
     f.osc.updateBlock (32);
     for (int n = 0; n < 100; ++n)
     {
@@ -388,7 +388,7 @@ TEST (NoiseSampleOsc, ASampleArrivingMidNoteIsReadWithinItsBounds)
     g.start (nullptr);
     g.next();
     EXPECT_LT (g.osc.getPosition(), 0.0);
-    g.osc.setSample (&shortRamp);
+    g.osc.setSample (readNoiseSampleRecord (&shortRamp));
     g.osc.updateBlock (32);
     EXPECT_NEAR (g.next().left, 0.0, 1e-6);
 }
@@ -422,7 +422,7 @@ TEST (NoiseSampleOsc, CallerFieldsOutOfRangeAreLimited)
     f.osc.semitones = notANumber;
     f.osc.key = notANumber;
     f.osc.keyTrack = true;
-    f.osc.setSample (&ramp);
+    f.osc.setSample (readNoiseSampleRecord (&ramp));
     f.osc.updateBlock (0);                             // a block of at least 1
     f.osc.start();
     EXPECT_EQ (f.osc.getPosition(), 0.0);
@@ -443,7 +443,7 @@ TEST (NoiseSampleOsc, UpdateAndRenderAllocateNothing)
     const test::AllocationCounter counter;
     for (int block = 0; block < 8; ++block)
     {
-        f.osc.setSample (block % 2 == 0 ? &ramp : nullptr);
+        f.osc.setSample (readNoiseSampleRecord (block % 2 == 0 ? &ramp : nullptr));
         f.osc.updateBlock (32);
         for (int n = 0; n < 32; ++n)
             f.next();

@@ -91,7 +91,7 @@ protected:
         v.updateBlock (n);
         v.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                      { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
-                     nullptr, nullptr);
+                     nullptr, {});
     }
 
     /** One sub-block as the voice manager runs it: prepared, then added onto silence. */
@@ -1024,7 +1024,7 @@ TEST_F (VoiceTest, ASubBlockRenderedOneSampleACallGivesTheSamplesOfTheWholeSubBl
                 v.updateBlock (kSubBlockSize);
                 v.setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                              { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
-                             nullptr, nullptr);
+                             nullptr, {});
                 float left[kSubBlockSize] {}, right[kSubBlockSize] {};
                 for (int i = 0; i < kSubBlockSize; i += callLength)
                     v.renderAdding (left + i, right + i, std::min (callLength, kSubBlockSize - i), plan.displayOverwritten);
@@ -1112,9 +1112,9 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
     engine->advanceTick();      // nothing glides: the tick changes no read
     EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     ASSERT_EQ (reads, 1);
-    // A glide of another oscillator's parameter changes nothing this part reads; one of the
-    // parameters read together with the pan (its oscillator's) may, and the read is taken again.
-    engine->getParameter (Param::osc2Pan)->setValue (engine->getParameter (Param::osc2Pan)->denormalise (0.9f));
+    // A glide of another oscillator's shape changes nothing this part reads; one of the
+    // parameters read together with the pan (the levels) may, and the read is taken again.
+    engine->getParameter (Param::osc2Pos)->setValue (engine->getParameter (Param::osc2Pos)->denormalise (0.9f));
     engine->advanceTick();
     EXPECT_FLOAT_EQ (keptPan (kept, pooled), 0.25f);
     EXPECT_EQ (reads, 1);
@@ -1148,31 +1148,46 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
     pan->setModulation (nullptr);
 }
 
+/** Two voices of one pool, each a few sub-blocks into its note, as the host moves a value. */
+struct PooledVoicePair
+{
+    PooledVoicePair (BaseProcessor& engine, ModMatrix& matrix)
+        : cache (engine), first (engine, matrix, cache, share), second (engine, matrix, cache, share)
+    {
+        first.setFilterSampleRate (44100.0f);
+        second.setFilterSampleRate (44100.0f);
+        first.start (60, 1.0f, false, 0.5f);
+        second.start (67, 1.0f, false, 0.5f);
+    }
+
+    template <typename Reads>
+    uint64_t readsTaken (Reads readsOf) const { return readsOf (first).getReadsTaken() + readsOf (second).getReadsTaken(); }
+
+    ParameterReadCache cache;
+    VoiceShare share;
+    CVoice first, second;
+    std::vector<float> left = std::vector<float> (kSubBlockSize), right = std::vector<float> (kSubBlockSize);
+};
+
 TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsStayKept)
 {
     // Filter 1's cutoff moves as a host moves it: both voices of the pool follow its glide step
     // by step, each tick's step as a fresh read gives it, while the oscillators' reads, which
     // the cutoff does not enter, stay kept.
     prepare (44100.0f);
-    ParameterReadCache cache (*engine);
-    VoiceShare share;
-    CVoice first (*engine, *matrix, cache, share), second (*engine, *matrix, cache, share);
     setValue (Param::fltPower, 1.0f);
     setNormalised (Param::flt1Cutoff, 0.2f);
     for (int tick = 0; tick < 1000; ++tick)
         engine->advanceTick();
-    std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
-    first.setFilterSampleRate (44100.0f);
-    second.setFilterSampleRate (44100.0f);
-    first.start (60, 1.0f, false, 0.5f);
-    second.start (67, 1.0f, false, 0.5f);
-    for (auto* v : { &first, &second })
+    PooledVoicePair voices (*engine, *matrix);
+    for (auto* v : { &voices.first, &voices.second })
         for (int b = 0; b < 4; ++b)
-            runBlock (*v, left.data(), right.data());
+            runBlock (*v, voices.left.data(), voices.right.data());
 
     std::array<uint64_t, 3> oscillatorReads {};
     for (int k = 0; k < 3; ++k)
-        oscillatorReads[(size_t) k] = first.getOscillatorReads (k).getReadsTaken() + second.getOscillatorReads (k).getReadsTaken();
+        oscillatorReads[(size_t) k] = voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); });
+    const uint64_t levelReads = voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); });
 
     const ParameterReader fresh (*engine);
     auto* cutoff = engine->getParameter (Param::flt1Cutoff);
@@ -1182,16 +1197,55 @@ TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsS
     for (int tick = 0; tick < 40; ++tick)
     {
         engine->advanceTick();
-        runBlock (first, left.data(), right.data());
-        runBlock (second, left.data(), right.data());
+        runBlock (voices.first, voices.left.data(), voices.right.data());
+        runBlock (voices.second, voices.left.data(), voices.right.data());
         const float step = fresh.smoothed (Param::flt1Cutoff);
         ASSERT_NE (step, last) << "tick " << tick;
-        EXPECT_EQ (first.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
-        EXPECT_EQ (second.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
+        EXPECT_EQ (voices.first.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
+        EXPECT_EQ (voices.second.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
         last = step;
     }
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (first.getOscillatorReads (k).getReadsTaken() + second.getOscillatorReads (k).getReadsTaken(),
+        EXPECT_EQ (voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); }),
+                   oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
+    EXPECT_EQ (voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); }), levelReads);
+}
+
+TEST_F (VoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillatorsOtherSettingsStayKept)
+{
+    // "OSC1 Volume" glides: both voices take its every step, as a fresh read gives it, yet
+    // read no other setting of any oscillator again.
+    prepare (44100.0f);
+    setNormalised (Param::osc1Volume, 0.2f);
+    for (int tick = 0; tick < 1000; ++tick)
+        engine->advanceTick();
+    PooledVoicePair voices (*engine, *matrix);
+    for (auto* v : { &voices.first, &voices.second })
+        for (int b = 0; b < 4; ++b)
+            runBlock (*v, voices.left.data(), voices.right.data());
+
+    std::array<uint64_t, 3> oscillatorReads {};
+    for (int k = 0; k < 3; ++k)
+        oscillatorReads[(size_t) k] = voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); });
+    const uint64_t levelReads = voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); });
+
+    const ParameterReader fresh (*engine);
+    setNormalised (Param::osc1Volume, 0.9f);
+    float last = fresh.smoothedNormalised (Param::osc1Volume);
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        engine->advanceTick();
+        runBlock (voices.first, voices.left.data(), voices.right.data());
+        runBlock (voices.second, voices.left.data(), voices.right.data());
+        const float step = fresh.smoothedNormalised (Param::osc1Volume);
+        ASSERT_NE (step, last) << "tick " << tick;
+        EXPECT_EQ (voices.first.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
+        EXPECT_EQ (voices.second.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
+        last = step;
+    }
+    EXPECT_EQ (voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); }), levelReads + 2 * 20);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); }),
                    oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
 }
 
@@ -1276,28 +1330,29 @@ TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
 TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
 {
     ParameterReadCache reads (*engine);
+    uint64_t groupsRead = 0; // the groups the reads noted: unused here
     auto* pan = engine->getParameter (Param::osc1Pan);
     auto* volume = engine->getParameter (Param::osc1Volume);
 
     setNormalised (Param::osc1Pan, 0.25f);
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.25f);
-    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.25f));
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false, groupsRead), 0.25f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false, groupsRead), pan->denormalise (0.25f));
 
     // A value stored between two reads (the host, or a mapped controller just before a note
     // starts) is read by the next read.
     pan->setValue (pan->denormalise (0.75f));
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.75f);
-    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false), pan->denormalise (0.75f));
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false, groupsRead), 0.75f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Pan, false, groupsRead), pan->denormalise (0.75f));
     pan->setValueFromAudioThread (pan->denormalise (0.5f));
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false), 0.5f);
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Pan, false, groupsRead), 0.5f);
 
     // A smoothed read gives the tick's step, and a new tick the next one.
     for (int tick = 0; tick < 3; ++tick)
     {
         engine->advanceTick();
-        const float kept = reads.normalised (Param::osc1Pan, true);
+        const float kept = reads.normalised (Param::osc1Pan, true, groupsRead);
         EXPECT_EQ (kept, engine->getNormalisedParameter (Param::osc1Pan, true, true));
-        EXPECT_EQ (reads.normalised (Param::osc1Pan, true), kept);
+        EXPECT_EQ (reads.normalised (Param::osc1Pan, true, groupsRead), kept);
     }
 
     // A modulated parameter follows its sources within the sub-block (each voice has its own).
@@ -1306,10 +1361,10 @@ TEST_F (VoiceTest, SharedReadsFollowEveryStoredValueAndNeverKeepAModulatedOne)
     auto& target = modulation.target;
     setNormalised (Param::osc1Volume, 0.5f);
     volume->setModulation (&target);
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.6f);
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true, groupsRead), 0.6f);
     source = 0.3f;
-    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true), 0.8f);
-    EXPECT_FLOAT_EQ (reads.value (Param::osc1Volume, true), volume->denormalise (0.8f));
+    EXPECT_FLOAT_EQ (reads.normalised (Param::osc1Volume, true, groupsRead), 0.8f);
+    EXPECT_FLOAT_EQ (reads.value (Param::osc1Volume, true, groupsRead), volume->denormalise (0.8f));
     volume->setModulation (nullptr);
 }
 
@@ -1334,6 +1389,7 @@ TEST_F (VoiceTest, VoicesSharingTheirScratchSoundAsEachAlone)
     filterTable.renderFilterResponse (0.3f, 0.2f);
 
     ParameterReadCache reads (*engine);
+
     VoiceShare share;
     CVoice first (*engine, *matrix, reads, share), second (*engine, *matrix, reads, share);
     CVoice firstAlone (*engine, *matrix), secondAlone (*engine, *matrix);
@@ -1360,7 +1416,7 @@ TEST_F (VoiceTest, VoicesSharingTheirScratchSoundAsEachAlone)
         {
             v->setTables ({ &wavetables[0]->getActive(), &wavetables[1]->getActive(), &wavetables[2]->getActive() },
                           { &subTables[0]->getActive(), &subTables[1]->getActive(), &subTables[2]->getActive() },
-                          &filterTable.getActive(), nullptr);
+                          &filterTable.getActive(), {});
             std::vector<float> left (kSubBlockSize), right (kSubBlockSize);
             v->renderAdding (left.data(), right.data(), kSubBlockSize);
             left.insert (left.end(), right.begin(), right.end());

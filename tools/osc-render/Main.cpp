@@ -138,7 +138,7 @@ int renderNoise (const SourceOptions& options, std::vector<float>& left, std::ve
     }
 
     NoiseSampleOsc noise;
-    noise.setSample (record.empty() ? nullptr : &record);
+    noise.setSample (readNoiseSampleRecord (record.empty() ? nullptr : &record));
     noise.key = options.note;
     noise.semitones = options.semitones;
     noise.offset = options.offset;
