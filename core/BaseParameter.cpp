@@ -345,6 +345,16 @@ void BaseParameter::updateSmoothing (float sampleRate, int32_t stepLength) noexc
     smootherCoefficient.store (c, relaxed);
 }
 
+bool BaseParameter::settleWithoutStep() noexcept
+{
+    const float smoothed = smoothedOf (smoothedAndJumps.load (relaxed));
+    const float target = unsmoothedNormalised();
+    if (std::isnan (target) || std::memcmp (&smoothed, &target, sizeof (float)) != 0)
+        return false;
+    settledGeneration.store (valueGeneration.load (relaxed), relaxed);
+    return true;
+}
+
 OnePoleSmoother BaseParameter::getSmoother() const noexcept
 {
     OnePoleSmoother smoother;

@@ -194,6 +194,9 @@ private:
     static uint64_t withSmoothed (uint64_t word, float smoothedValue) noexcept;
     /** Sets the smoothed value to n and counts a jump. */
     void jumpSmoothedTo (float n) noexcept;
+    /** Before the audio thread runs: a glide whose smoothed value stands on its target
+        already settles without its step, which would change nothing. True when it did. */
+    bool settleWithoutStep() noexcept;
 
     juce::Array<ParameterListener*> listeners;
 

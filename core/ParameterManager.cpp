@@ -86,7 +86,8 @@ void ParameterManager::stampReadGroups()
         glidesWhenSet[i] = parameter.getSmoothingMs() > 0.0f ? 1 : 0;
     }
 
-    // Every smoothed parameter starts out gliding: each takes its first step.
+    // Every smoothed parameter starts out gliding: each takes its first step, but for those
+    // whose smoothed value stands on their value already (a step would change nothing).
     numGlideWords = (numStamped + 63) / 64;
     newGlides = std::make_unique<std::atomic<uint64_t>[]> (numGlideWords);
     for (size_t w = 0; w < numGlideWords; ++w)
@@ -95,7 +96,7 @@ void ParameterManager::stampReadGroups()
     glides.reserve (numStamped);
     inGlides.assign (numStamped, 0);
     for (uint32_t i = 0; i < numStamped; ++i)
-        if (glidesWhenSet[i] != 0)
+        if (glidesWhenSet[i] != 0 && ! allParameters[i]->settleWithoutStep())
         {
             glides.push_back (allParameters[i].get());
             inGlides[i] = 1;

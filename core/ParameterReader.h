@@ -229,14 +229,15 @@ private:
 
 //==============================================================================
 /** Settings a reader worked out from its parameter reads, kept while those reads cannot give
-    anything else: until a parameter of the groups they read moves. Settings whose reads took a modulated
-    parameter follow the reader's own sources, so they are read again every time.
+    anything else: until a parameter of the groups they read moves. Settings whose reads took
+    a modulated parameter follow the reader's own sources, so they are read again every time.
 
     The read is a plain function of the reader and of numbers (a part's index), never a
     lambda that captures: it can reach nothing but the parameters, so nothing else it might
     read can go stale unseen. A reader's own state (a voice's note, its velocity) is applied
-    to the settings afterwards. With ZARVO_CHECK_KEPT_READS (the sanitizer build) every kept
-    result is held against a fresh read. */
+    to the settings afterwards. So readers that share a cache read alike, and one may take
+    what another read (pooled, in get) while its stamp holds. With ZARVO_CHECK_KEPT_READS
+    (the sanitizer build) every kept result is held against a fresh read. */
 template <typename Settings>
 class KeptReads
 {
@@ -253,10 +254,29 @@ public:
         return settings;
     }
 
+    /** The same for one of several readers that read alike (the voices of a pool): when the
+        kept settings no longer hold, those another reader last read into pooled are taken
+        while they hold; else the settings are read, and pooled takes them. */
+    template <typename... Numbers>
+    const Settings& get (const ParameterReader& reader, KeptReads& pooled, ReadFunction<Numbers...> read,
+                         std::common_type_t<Numbers>... numbers) noexcept
+    {
+        take (reader, &pooled, read, numbers...);
+        return settings;
+    }
+
     /** The same, giving whether the settings were read again (or, the first time, at all). */
     template <typename... Numbers>
     bool refresh (const ParameterReader& reader, ReadFunction<Numbers...> read,
                   std::common_type_t<Numbers>... numbers) noexcept
+    {
+        return take (reader, nullptr, read, numbers...);
+    }
+
+private:
+    template <typename... Numbers>
+    bool take (const ParameterReader& reader, KeptReads* pooled, ReadFunction<Numbers...> read,
+               std::common_type_t<Numbers>... numbers) noexcept
     {
         static_assert ((std::is_arithmetic_v<Numbers> && ...), "a kept read takes numbers besides the reader");
 
@@ -269,16 +289,39 @@ public:
 #endif
             return false;
         }
+        return takeAnew (reader, pooled, read, numbers...);
+    }
+
+    // Out of line: while the kept settings hold, a look at the stamp is all a take costs.
+    template <typename... Numbers>
+    [[gnu::noinline]] bool takeAnew (const ParameterReader& reader, KeptReads* pooled, ReadFunction<Numbers...> read,
+                                     std::common_type_t<Numbers>... numbers) noexcept
+    {
+        // What holds for the pooled reads holds for these: the reads take nothing of the
+        // reader's own, and a read that took a modulated parameter is never kept.
+        if (pooled != nullptr && pooled->stamp.holds (reader))
+        {
+            settings = pooled->settings;
+            stamp = pooled->stamp;
+            return true;
+        }
 
         const auto reads = ReadStamp::start (reader);
         settings = read (reader, numbers...);
         stamp.finish (reader, reads);
         ++readsTaken;
+        if (pooled != nullptr)
+        {
+            pooled->settings = settings;
+            pooled->stamp = stamp;
+        }
         return true;
     }
 
+public:
+
     const Settings& getKept() const noexcept { return settings; }
-    /** How many times the settings were read (not taken as kept). */
+    /** How many times the settings were read (not taken as kept, nor from the pooled reads). */
     uint64_t getReadsTaken() const noexcept { return readsTaken; }
 
 private:

@@ -336,7 +336,7 @@ void CVoice::updateLfos (int n) noexcept
     for (int k = 0; k < 2; ++k)
     {
         auto& lfo = lfos[(size_t) k];
-        const auto& s = lfoReads[(size_t) k].get (params, &VoiceLfoSettings::read, k);
+        const auto& s = settingsReads.lfos[(size_t) k].get (params, share.pooledReads.lfos[(size_t) k], &VoiceLfoSettings::read, k);
         const int index = s.sync ? s.syncIndex : CLfo::freeIndex;
         lfoFreeRate[(size_t) k] = s.sync ? 1.0f : (s.speedMs > 0.0f ? 1000.0f / s.speedMs : 0.0f);
         lfoPhaseOffset[(size_t) k].setTarget (s.phase, n);
@@ -374,7 +374,7 @@ void CVoice::updateMsegSlots() noexcept
         mseg.setPoints (reads.points[(size_t) s], reads.pointChanges[(size_t) s]);
         steps.setSteps (reads.steps[(size_t) s]);
 
-        const auto& read = msegReads[(size_t) s].get (params, &VoiceMsegSettings::read, s);
+        const auto& read = settingsReads.msegs[(size_t) s].get (params, share.pooledReads.msegs[(size_t) s], &VoiceMsegSettings::read, s);
         mseg.setTrigger (read.trigger);
         mseg.setSpeedMs (read.speedMs);
         mseg.setSyncIndex (read.syncIndex);
@@ -410,7 +410,7 @@ void CVoice::copyTempoModulatorState (const CVoice& other) noexcept
 
 void CVoice::publishModulatorSources() noexcept
 {
-    const auto& s = sourceReads.get (params, &VoiceSourceSettings::read);
+    const auto& s = settingsReads.source.get (params, share.pooledReads.source, &VoiceSourceSettings::read);
     // The amount controls read the array as the voice updated before left it.
     const float control1 = modMatrix.getControlValue (s.lfoAmountControl[0]);
     const float control2 = modMatrix.getControlValue (s.lfoAmountControl[1]);
@@ -470,7 +470,7 @@ void CVoice::publishSources() noexcept
 CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
 {
     const float sr = sampleRate;
-    const auto& s = pitchReads.get (params, &VoicePitchSettings::read);
+    const auto& s = settingsReads.pitch.get (params, share.pooledReads.pitch, &VoicePitchSettings::read);
     PitchFrame pitch;
     pitch.tune = (float) s.tune;
     pitch.fine = s.fine - 0.5f;
@@ -515,7 +515,7 @@ CVoice::PitchFrame CVoice::updatePitch (int n) noexcept
 void CVoice::updateEnvelopes (int n) noexcept
 {
     auto settingsOf = [this] (int index) -> const VoiceEnvelopeSettings& {
-        return envelopeReads[(size_t) index].get (params, &VoiceEnvelopeSettings::read, index);
+        return settingsReads.envelopes[(size_t) index].get (params, share.pooledReads.envelopes[(size_t) index], &VoiceEnvelopeSettings::read, index);
     };
 
     // The amp envelope always runs; Env 1 and Env 2 only while something uses them.
@@ -539,7 +539,7 @@ void CVoice::updateEnvelopes (int n) noexcept
 
 void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
 {
-    const auto& common = oscillatorCommonReads.get (params, &VoiceOscillatorCommonSettings::read);
+    const auto& common = settingsReads.oscillatorCommon.get (params, share.pooledReads.oscillatorCommon, &VoiceOscillatorCommonSettings::read);
     harmonicFilter.enabled = common.harmonicFilterOn;
     harmonicFilter.stretch = common.harmonicFilterStretch;
     harmonicFilter.balance = common.harmonicFilterBalance;
@@ -547,7 +547,7 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
     // These hidden parameters act only through their modulation.
     const float allOscPitch = common.allPitchModulated ? params.modulationOf (Param::allOscPitch) : 0.0f;
 
-    const auto& levels = oscillatorLevelReads.get (params, &VoiceOscillatorLevels::read);
+    const auto& levels = settingsReads.oscillatorLevels.get (params, share.pooledReads.oscillatorLevels, &VoiceOscillatorLevels::read);
     for (int k = 0; k < numOscillators; ++k)
     {
         auto& osc = oscillators[(size_t) k];
@@ -558,7 +558,7 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
         sends[(size_t) k] = levels.sendF1[(size_t) k];
         sends[filter2Sends + (size_t) k] = levels.sendF2[(size_t) k];
 
-        const auto& s = oscillatorReads[(size_t) k].get (params, &VoiceOscillatorSettings::read, k);
+        const auto& s = settingsReads.oscillators[(size_t) k].get (params, share.pooledReads.oscillators[(size_t) k], &VoiceOscillatorSettings::read, k);
 
         const bool wasOn = osc.power;
         osc.power = s.power;
@@ -591,7 +591,7 @@ void CVoice::updateOscillators (int n, const PitchFrame& pitch) noexcept
 
 void CVoice::updateNoise (int n) noexcept
 {
-    const auto& s = noiseReads.get (params, &VoiceNoiseSettings::read);
+    const auto& s = settingsReads.noise.get (params, share.pooledReads.noise, &VoiceNoiseSettings::read);
     sends[noiseSendF1] = s.sendF1;
     sends[noiseSendF2] = s.sendF2;
     noiseOn = s.power;
@@ -607,7 +607,7 @@ void CVoice::updateNoise (int n) noexcept
 
 void CVoice::updateFilters (int n) noexcept
 {
-    const auto& s = filterReads.get (params, &VoiceFilterSettings::read);
+    const auto& s = settingsReads.filter.get (params, share.pooledReads.filter, &VoiceFilterSettings::read);
     filtersOn = s.power;
     filters[0].setOn (filtersOn);
     filters[1].setOn (filtersOn);

@@ -42,10 +42,29 @@ struct MsegBlockReads
     std::array<uint32_t, 2> pointChanges {};
 };
 
+/** The settings a voice reads from the parameters, part by part. Each read takes nothing of
+    the voice's own (see VoiceSettings.h), so what one voice of a pool read holds for all: a
+    voice whose kept part no longer holds takes what another voice last read, while that
+    holds, so a value that moves is read again once per sub-block, not once per voice. */
+struct VoiceSettingsReads
+{
+    KeptReads<VoiceSourceSettings> source;
+    KeptReads<VoicePitchSettings> pitch;
+    std::array<KeptReads<VoiceEnvelopeSettings>, 3> envelopes;
+    std::array<KeptReads<VoiceLfoSettings>, 2> lfos;
+    std::array<KeptReads<VoiceMsegSettings>, 2> msegs;
+    KeptReads<VoiceOscillatorCommonSettings> oscillatorCommon;
+    KeptReads<VoiceOscillatorLevels> oscillatorLevels;
+    std::array<KeptReads<VoiceOscillatorSettings>, std::tuple_size_v<decltype (VoiceOscillatorLevels::volume)>> oscillators;
+    KeptReads<VoiceNoiseSettings> noise;
+    KeptReads<VoiceFilterSettings> filter;
+};
+
 /** What the voices of an instance share, since the audio thread renders them one after
-    another and none keeps it between its sub-blocks: the scratch the oscillators build their
-    waves in, what each oscillator slot shares (see OscillatorSlotShare) and the MSEG slots'
-    last reads. Made off the audio thread; outlives the voices. */
+    another: the scratch the oscillators build their waves in, what each oscillator slot
+    shares (see OscillatorSlotShare) and the MSEG slots' last reads, which none keeps between
+    its sub-blocks, and the settings the voices last read (pooledReads). Made off the audio
+    thread; outlives the voices. */
 struct VoiceShare
 {
     static constexpr int numOscillators = 3;
@@ -55,6 +74,7 @@ struct VoiceShare
     WaveBuildScratch waveBuild;
     std::array<OscillatorSlotShare, numOscillators> oscillators;
     MsegBlockReads msegBlocks;
+    VoiceSettingsReads pooledReads;
 };
 
 /** One note of the synthesizer: three wavetable oscillators and the noise oscillator, the
@@ -187,9 +207,9 @@ public:
     float getPreFilterGainTarget() const noexcept { return preFilterGainTarget; }
     float getFilterGainTarget (int index) const noexcept { return filterGainTargets[(size_t) index]; }
     /** What the last updates read of an oscillator's and of the filters' parameters, kept. */
-    const KeptReads<VoiceOscillatorSettings>& getOscillatorReads (int k) const noexcept { return oscillatorReads[(size_t) k]; }
-    const KeptReads<VoiceOscillatorLevels>& getOscillatorLevelReads() const noexcept { return oscillatorLevelReads; }
-    const KeptReads<VoiceFilterSettings>& getFilterReads() const noexcept { return filterReads; }
+    const KeptReads<VoiceOscillatorSettings>& getOscillatorReads (int k) const noexcept { return settingsReads.oscillators[(size_t) k]; }
+    const KeptReads<VoiceOscillatorLevels>& getOscillatorLevelReads() const noexcept { return settingsReads.oscillatorLevels; }
+    const KeptReads<VoiceFilterSettings>& getFilterReads() const noexcept { return settingsReads.filter; }
 
     enum FadeInIndex { vibratoFadeIn = 0, lfo1FadeIn = 1, lfo2FadeIn = 2 };
     enum EnvelopeIndex { ampEnvelope = 0, envelope1 = 1, envelope2 = 2 };
@@ -294,17 +314,10 @@ private:
     std::unique_ptr<VoiceShare> ownShare;       // only for a voice on its own
     VoiceShare& share;
 
-    // What the update read from the parameters, part by part, kept while no parameter moves.
-    KeptReads<VoiceSourceSettings> sourceReads;
-    KeptReads<VoicePitchSettings> pitchReads;
-    std::array<KeptReads<VoiceEnvelopeSettings>, 3> envelopeReads;
-    std::array<KeptReads<VoiceLfoSettings>, 2> lfoReads;
-    std::array<KeptReads<VoiceMsegSettings>, 2> msegReads;
-    KeptReads<VoiceOscillatorCommonSettings> oscillatorCommonReads;
-    KeptReads<VoiceOscillatorLevels> oscillatorLevelReads;
-    std::array<KeptReads<VoiceOscillatorSettings>, numOscillators> oscillatorReads;
-    KeptReads<VoiceNoiseSettings> noiseReads;
-    KeptReads<VoiceFilterSettings> filterReads;
+    // What the update read from the parameters, part by part, kept while no parameter of
+    // the groups a part read moves; the voice's own, so that a kept part costs no more than
+    // the look at its stamp.
+    VoiceSettingsReads settingsReads;
 
     float sampleRate = kDefaultSampleRate;
     float rateSetUp = 0.0f;     // the rate setUpForRate last set the parts up for (0: never)

@@ -1214,7 +1214,8 @@ TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsS
 TEST_F (VoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillatorsOtherSettingsStayKept)
 {
     // "OSC1 Volume" glides: both voices take its every step, as a fresh read gives it, yet
-    // read no other setting of any oscillator again.
+    // read no other setting of any oscillator again, and the levels are read once per tick
+    // for the pool: the second voice takes what the first one read.
     prepare (44100.0f);
     setNormalised (Param::osc1Volume, 0.2f);
     for (int tick = 0; tick < 1000; ++tick)
@@ -1243,7 +1244,7 @@ TEST_F (VoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillatorsOtherS
         EXPECT_EQ (voices.second.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
         last = step;
     }
-    EXPECT_EQ (voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); }), levelReads + 2 * 20);
+    EXPECT_EQ (voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); }), levelReads + 20);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); }),
                    oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
