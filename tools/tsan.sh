@@ -3,7 +3,8 @@
 # plug-in's state between threads: a host thread loading states while the message thread
 # delivers notifications to the open window and another thread asks for the program name,
 # the window reading parameters whose glides the audio thread steps (with every kept read
-# checked), and the noise sample and the tables rewritten under sounding notes.
+# checked), the noise sample and the tables rewritten under sounding notes, and a host
+# automating hundreds of parameters from the audio thread while the message thread moves others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZARVO_JOBS:-$(nproc)}
@@ -20,4 +21,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)
 export ZARVO_TEST=1
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_core_tests --gtest_color=no --gtest_filter='SequencedBytes.*:ParameterThreads.*'
 setarch "$(uname -m)" -R build-tsan/tests/zarvo_plugin_tests --gtest_color=no \
-  --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*:HostAutomationGlide.*:EngineVoicesTest.ADenseStream*:NoiseSampleSwap.*'
+  --gtest_filter='ThreadedState.*:LoadedFilterLink.*:EngineTest.PanicRequestedFromAnotherThread*:ModulationTest.TheEditorReads*:HostAutomationGlide.*:EngineVoicesTest.ADenseStream*:NoiseSampleSwap.*:ManyParameterAutomation.EveryKeptRead*'

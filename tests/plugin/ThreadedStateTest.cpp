@@ -7,6 +7,7 @@
 #include "core/ModSourceNames.h"
 #include "core/ParameterIds.h"
 #include "editor/Editor.h"
+#include "support/FullPatch.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -195,10 +196,8 @@ juce::MemoryBlock makePlayedState (int seed)
     juce::Random random (seed);
     randomise (source.engine, random);
     auto set = [&source] (int index, float value) { source.engine.getParameter (index)->setValue (value); };
-    for (int index : { (int) Param::fxPower, (int) Param::glitchPower, (int) Param::modMtx01Power })
-        set (index, 1.0f);
-    for (int index = Param::distortionPower; index <= Param::compressorPower; ++index)
-        set (index, 1.0f);
+    switchOnEveryEffect (source.engine);
+    set (Param::modMtx01Power, 1.0f);
     set (Param::fltLink, 0.0f);
     set (Param::modMtx01Source, (float) ModSource::lfo1);
     const auto osc2Pos = source.engine.getParameter (Param::osc2Pos)->getUuid();
