@@ -1149,27 +1149,58 @@ TEST_F (VoiceTest, KeptReadsHoldOnlyWhileNoParameterMovesAndNoneIsModulated)
 }
 
 /** Two voices of one pool, each a few sub-blocks into its note, as the host moves a value. */
-struct PooledVoicePair
+class PooledVoiceTest : public VoiceTest
 {
-    PooledVoicePair (BaseProcessor& engine, ModMatrix& matrix)
-        : cache (engine), first (engine, matrix, cache, share), second (engine, matrix, cache, share)
+protected:
+    struct Pair
     {
-        first.setFilterSampleRate (44100.0f);
-        second.setFilterSampleRate (44100.0f);
-        first.start (60, 1.0f, false, 0.5f);
-        second.start (67, 1.0f, false, 0.5f);
+        Pair (BaseProcessor& engine, ModMatrix& matrix)
+            : cache (engine), first (engine, matrix, cache, share), second (engine, matrix, cache, share)
+        {
+        }
+
+        ParameterReadCache cache;
+        VoiceShare share;
+        CVoice first, second;
+    };
+
+    /** After the settings have settled, both voices start and play four sub-blocks. */
+    void startVoices()
+    {
+        for (int tick = 0; tick < 1000; ++tick)
+            engine->advanceTick();
+        voices = std::make_unique<Pair> (*engine, *matrix);
+        voices->first.setFilterSampleRate (44100.0f);
+        voices->second.setFilterSampleRate (44100.0f);
+        voices->first.start (60, 1.0f, false, 0.5f);
+        voices->second.start (67, 1.0f, false, 0.5f);
+        for (int b = 0; b < 4; ++b)
+            playTick (false);
     }
 
-    template <typename Reads>
-    uint64_t readsTaken (Reads readsOf) const { return readsOf (first).getReadsTaken() + readsOf (second).getReadsTaken(); }
+    /** A tick (when asked), then a sub-block of each voice. */
+    void playTick (bool tick = true)
+    {
+        if (tick)
+            engine->advanceTick();
+        runBlock (voices->first, left.data(), right.data());
+        runBlock (voices->second, left.data(), right.data());
+    }
 
-    ParameterReadCache cache;
-    VoiceShare share;
-    CVoice first, second;
+    uint64_t oscillatorReadsTaken (int k) const
+    {
+        return voices->first.getOscillatorReads (k).getReadsTaken() + voices->second.getOscillatorReads (k).getReadsTaken();
+    }
+    uint64_t levelReadsTaken() const
+    {
+        return voices->first.getOscillatorLevelReads().getReadsTaken() + voices->second.getOscillatorLevelReads().getReadsTaken();
+    }
+
+    std::unique_ptr<Pair> voices;
     std::vector<float> left = std::vector<float> (kSubBlockSize), right = std::vector<float> (kSubBlockSize);
 };
 
-TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsStayKept)
+TEST_F (PooledVoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsStayKept)
 {
     // Filter 1's cutoff moves as a host moves it: both voices of the pool follow its glide step
     // by step, each tick's step as a fresh read gives it, while the oscillators' reads, which
@@ -1177,17 +1208,11 @@ TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsS
     prepare (44100.0f);
     setValue (Param::fltPower, 1.0f);
     setNormalised (Param::flt1Cutoff, 0.2f);
-    for (int tick = 0; tick < 1000; ++tick)
-        engine->advanceTick();
-    PooledVoicePair voices (*engine, *matrix);
-    for (auto* v : { &voices.first, &voices.second })
-        for (int b = 0; b < 4; ++b)
-            runBlock (*v, voices.left.data(), voices.right.data());
-
+    startVoices();
     std::array<uint64_t, 3> oscillatorReads {};
     for (int k = 0; k < 3; ++k)
-        oscillatorReads[(size_t) k] = voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); });
-    const uint64_t levelReads = voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); });
+        oscillatorReads[(size_t) k] = oscillatorReadsTaken (k);
+    const uint64_t levelReads = levelReadsTaken();
 
     const ParameterReader fresh (*engine);
     auto* cutoff = engine->getParameter (Param::flt1Cutoff);
@@ -1196,58 +1221,46 @@ TEST_F (VoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOtherReadsS
     // A 50 ms glide over 0.6 of the range is far from over after 40 steps of 32 samples.
     for (int tick = 0; tick < 40; ++tick)
     {
-        engine->advanceTick();
-        runBlock (voices.first, voices.left.data(), voices.right.data());
-        runBlock (voices.second, voices.left.data(), voices.right.data());
+        playTick();
         const float step = fresh.smoothed (Param::flt1Cutoff);
         ASSERT_NE (step, last) << "tick " << tick;
-        EXPECT_EQ (voices.first.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
-        EXPECT_EQ (voices.second.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
+        EXPECT_EQ (voices->first.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
+        EXPECT_EQ (voices->second.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
         last = step;
     }
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); }),
-                   oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
-    EXPECT_EQ (voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); }), levelReads);
+        EXPECT_EQ (oscillatorReadsTaken (k), oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
+    EXPECT_EQ (levelReadsTaken(), levelReads);
 }
 
-TEST_F (VoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillatorsOtherSettingsStayKept)
+TEST_F (PooledVoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillatorsOtherSettingsStayKept)
 {
     // "OSC1 Volume" glides: both voices take its every step, as a fresh read gives it, yet
     // read no other setting of any oscillator again, and the levels are read once per tick
     // for the pool: the second voice takes what the first one read.
     prepare (44100.0f);
     setNormalised (Param::osc1Volume, 0.2f);
-    for (int tick = 0; tick < 1000; ++tick)
-        engine->advanceTick();
-    PooledVoicePair voices (*engine, *matrix);
-    for (auto* v : { &voices.first, &voices.second })
-        for (int b = 0; b < 4; ++b)
-            runBlock (*v, voices.left.data(), voices.right.data());
-
+    startVoices();
     std::array<uint64_t, 3> oscillatorReads {};
     for (int k = 0; k < 3; ++k)
-        oscillatorReads[(size_t) k] = voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); });
-    const uint64_t levelReads = voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); });
+        oscillatorReads[(size_t) k] = oscillatorReadsTaken (k);
+    const uint64_t levelReads = levelReadsTaken();
 
     const ParameterReader fresh (*engine);
     setNormalised (Param::osc1Volume, 0.9f);
     float last = fresh.smoothedNormalised (Param::osc1Volume);
     for (int tick = 0; tick < 20; ++tick)
     {
-        engine->advanceTick();
-        runBlock (voices.first, voices.left.data(), voices.right.data());
-        runBlock (voices.second, voices.left.data(), voices.right.data());
+        playTick();
         const float step = fresh.smoothedNormalised (Param::osc1Volume);
         ASSERT_NE (step, last) << "tick " << tick;
-        EXPECT_EQ (voices.first.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
-        EXPECT_EQ (voices.second.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
+        EXPECT_EQ (voices->first.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
+        EXPECT_EQ (voices->second.getOscillatorLevelReads().getKept().volume[0], step) << "tick " << tick;
         last = step;
     }
-    EXPECT_EQ (voices.readsTaken ([] (const CVoice& v) -> auto& { return v.getOscillatorLevelReads(); }), levelReads + 20);
+    EXPECT_EQ (levelReadsTaken(), levelReads + 20);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (voices.readsTaken ([k] (const CVoice& v) -> auto& { return v.getOscillatorReads (k); }),
-                   oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
+        EXPECT_EQ (oscillatorReadsTaken (k), oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
 }
 
 TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
