@@ -176,6 +176,18 @@ public:
         return holdsAfterChanges (reader);
     }
 
+    /** The same, with the look at one group taken here too: for the hot paths that run once
+        per reader of a pool, where a value moving every tick makes every look a second one. */
+    bool holdsInline (const ParameterReader& reader) const noexcept
+    {
+        if (reader.getReadChanges() == stamp || (singleGroup >= 0 && ! reader.groupChangedSince (stamp, singleGroup)))
+        {
+            reader.noteReadGroups (groups);
+            return true;
+        }
+        return singleGroup < 0 && holdsAfterChanges (reader);
+    }
+
     /** What the reads start from: taken before them, so that a change made meanwhile moves
         a stamp past this one and the next look reads again. */
     struct Start
@@ -280,7 +292,7 @@ private:
     {
         static_assert ((std::is_arithmetic_v<Numbers> && ...), "a kept read takes numbers besides the reader");
 
-        if (stamp.holds (reader))
+        if (pooled != nullptr ? stamp.holdsInline (reader) : stamp.holds (reader))
         {
 #if ZARVO_CHECK_KEPT_READS
             // A value stored by another thread moves its stamps once its write is done.
