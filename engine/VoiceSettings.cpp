@@ -102,6 +102,7 @@ void VoiceOscillatorLevels::readApart (ParameterManager& parameters)
 {
     // The three oscillators' volumes, pans and sends are numbered together, from "OSC1 Volume"
     // to "OSC3 Send F2". Before the sort a parameter's position is not its index.
+    static_assert (Param::osc3SendF2 - Param::osc1Volume + 1 == 4 * 3, "the levels, pans and sends of three oscillators, in one run");
     for (int32_t i = 0; i < parameters.getNumParameters(); ++i)
     {
         auto& parameter = *parameters.getParameter (i);
