@@ -240,42 +240,13 @@ void BaseParameter::markAudioThreadChange() noexcept
         owner->noteAudioThreadChange();
 }
 
-bool BaseParameter::advanceSmoothing() noexcept
+void BaseParameter::takeGlideTarget (uint32_t generation) noexcept
 {
-    // A settled smoother gives the same value whether its step is taken or not.
-    if (! (smoothingMs > 0.0f && isGliding()))
-        return false;
-
-    // The generation is read before the value: a value stored after it keeps the glide
-    // going into the next tick even if this step settles on the older one.
-    const uint32_t generation = valueGeneration.load (std::memory_order_acquire);
-    uint64_t word = smoothedAndJumps.load (std::memory_order_acquire);
-    OnePoleSmoother smoother = getSmoother();
-    smoother.state = smoothedOf (word);
-    const float n = smoother.process (unsmoothedNormalised());
-    // A load that jumped meanwhile wins: its value stands, and the next tick settles there.
-    if (! smoothedAndJumps.compare_exchange_strong (word, withSmoothed (word, n), std::memory_order_release, relaxed))
-        return false;
-    if (! smoother.active)
-        settledGeneration.store (generation, relaxed);
-    // A step that ends where the value stood (a glide that starts settled) changes no read.
-    const float before = smoothedOf (word);
-    return std::memcmp (&before, &n, sizeof (float)) != 0;
-}
-
-float BaseParameter::smoothedOf (uint64_t word) noexcept
-{
-    const auto bits = (uint32_t) word;
-    float n;
-    std::memcpy (&n, &bits, sizeof (float));
-    return n;
-}
-
-uint64_t BaseParameter::withSmoothed (uint64_t word, float n) noexcept
-{
-    uint32_t bits;
-    std::memcpy (&bits, &n, sizeof (float));
-    return (word & ~uint64_t { 0xffffffffu }) | bits;
+    // Every stored value counts the generation up, so the target of one generation is worked
+    // out once. The value is read after the generation: it is that generation's or a newer
+    // one, whose own generation then comes with the next look.
+    glideTarget = unsmoothedNormalised();
+    targetGeneration = generation;
 }
 
 void BaseParameter::jumpSmoothedTo (float n) noexcept

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace zarvo
 {
@@ -71,7 +72,31 @@ public:
     /** Audio thread only, once per tick (one per 32 samples): the glide's one step,
         whether or not anything reads the value. True when the step moved the smoothed value
         (false when the glide had settled, or its last step lands where it stood). */
-    bool advanceSmoothing() noexcept;
+    bool advanceSmoothing() noexcept
+    {
+        // A settled smoother gives the same value whether its step is taken or not. The
+        // generation is read before the value: a value stored after it keeps the glide going
+        // into the next tick even if this step settles on the older one.
+        const uint32_t generation = valueGeneration.load (std::memory_order_acquire);
+        if (! (smoothingMs > 0.0f) || generation == settledGeneration.load (std::memory_order_relaxed))
+            return false;
+        const float target = glideTargetOf (generation);
+
+        uint64_t word = smoothedAndJumps.load (std::memory_order_acquire);
+        OnePoleSmoother smoother;
+        smoother.setCoefficient (smootherCoefficient.load (std::memory_order_relaxed));
+        smoother.state = smoothedOf (word);
+        smoother.stopWhenSettled = true;
+        const float n = smoother.process (target);
+        // A load that jumped meanwhile wins: its value stands, and the next tick settles there.
+        if (! smoothedAndJumps.compare_exchange_strong (word, withSmoothed (word, n), std::memory_order_release,
+                                                        std::memory_order_relaxed))
+            return false;
+        if (! smoother.active)
+            settledGeneration.store (generation, std::memory_order_relaxed);
+        // A step that ends where the value stood (a glide that starts settled) changes no read.
+        return smoothedBits (word) != bitsOf (n);
+    }
     /** The same in own units. */
     float getValue (bool smoothed, bool modulated) const noexcept { return denormalise (getNormalisedValue (smoothed, modulated)); }
 
@@ -190,8 +215,36 @@ private:
     {
         return settledGeneration.load (std::memory_order_relaxed) != valueGeneration.load (std::memory_order_relaxed);
     }
-    static float smoothedOf (uint64_t word) noexcept;
-    static uint64_t withSmoothed (uint64_t word, float smoothedValue) noexcept;
+    static uint32_t smoothedBits (uint64_t word) noexcept { return (uint32_t) word; }
+    static uint32_t bitsOf (float n) noexcept
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &n, sizeof (float));
+        return bits;
+    }
+    static float smoothedOf (uint64_t word) noexcept
+    {
+        const uint32_t bits = smoothedBits (word);
+        float n;
+        std::memcpy (&n, &bits, sizeof (float));
+        return n;
+    }
+    static uint64_t withSmoothed (uint64_t word, float n) noexcept
+    {
+        return (word & ~uint64_t { 0xffffffffu }) | bitsOf (n);
+    }
+    // The audio thread's glide target, normalised, and the value generation it was worked
+    // out for. The curve is fixed before any glide, so the generation alone says when it is
+    // due again.
+    float glideTarget = 0.0f;
+    uint32_t targetGeneration = 0;
+    float glideTargetOf (uint32_t generation) noexcept
+    {
+        if (generation != targetGeneration)
+            takeGlideTarget (generation);
+        return glideTarget;
+    }
+    [[gnu::noinline]] void takeGlideTarget (uint32_t generation) noexcept;
     /** Sets the smoothed value to n and counts a jump. */
     void jumpSmoothedTo (float n) noexcept;
     /** Before the audio thread runs: a glide whose smoothed value stands on its target

@@ -121,8 +121,12 @@ void ModMatrix::update() noexcept
     // the slots' target blocks (whose writes move the change count too), as long as the
     // last build read no modulated parameter. A block read that met a write under way kept
     // the last target: the write's end moves the count, and the next update builds again.
+    // The filter envelope knobs only decide whether the envelopes run, so a moving knob
+    // costs a look at the two of them, not a build.
     if (builtRouting.holds (routingParams))
     {
+        if (! filterEnvelopeReads.holds (routingParams))
+            readFilterEnvelopeUse();
 #if ZARVO_CHECK_KEPT_READS
         checkStandingRouting();
 #endif
@@ -136,6 +140,30 @@ void ModMatrix::buildRouting() noexcept
     const auto reads = ReadStamp::start (routingParams);
     rebuild();
     builtRouting.finish (routingParams, reads);
+    // Read after the build, with the modulation it aimed at the knobs.
+    readFilterEnvelopeUse();
+}
+
+void ModMatrix::readFilterEnvelopeUse() noexcept
+{
+    const auto reads = ReadStamp::start (routingParams);
+    filterEnvelopeUsed = filterEnvelopeKnobsAwayFromCentre();
+    filterEnvelopeReads.finish (routingParams, reads);
+    useFilterEnvelopes();
+}
+
+bool ModMatrix::filterEnvelopeKnobsAwayFromCentre() const noexcept
+{
+    return routingParams.modulatedNormalised (Param::flt1Envelope) != 0.5f
+           || routingParams.modulatedNormalised (Param::flt2Envelope) != 0.5f;
+}
+
+void ModMatrix::useFilterEnvelopes() noexcept
+{
+    // A filter envelope knob away from its centre needs both envelopes: either filter may
+    // take either one as its source. With the matrix off, only what the slots use runs.
+    for (int e : { (int) ModSource::env1, (int) ModSource::env2 })
+        inUse[(size_t) e].store (slotsUse[(size_t) e] || (routingPowered && filterEnvelopeUsed), relaxed);
 }
 
 #if ZARVO_CHECK_KEPT_READS
@@ -190,9 +218,13 @@ void ModMatrix::checkStandingRouting() noexcept
     // A build from the same reads gives the same routing and moves no count.
     copyRouting (*standingRouting);
     rebuild();
+    useFilterEnvelopes();
     copyRouting (*freshRouting);
     // A value or block stored by another thread moves the stamps once its write is done.
     if (! (*freshRouting == *standingRouting) && routingParams.noWriteUnderWay() && builtRouting.holds (routingParams))
+        keptReadWentStale();
+    if (filterEnvelopeKnobsAwayFromCentre() != filterEnvelopeUsed && routingParams.noWriteUnderWay()
+        && filterEnvelopeReads.holds (routingParams))
         keptReadWentStale();
 }
 #endif
@@ -219,11 +251,12 @@ void ModMatrix::rebuild() noexcept
 
 void ModMatrix::addPoweredSlots() noexcept
 {
-    const bool power = routingParams.isOn (Param::modMtxPower);
+    routingPowered = routingParams.isOn (Param::modMtxPower);
 
     for (auto& f : inUse)
         f.store (false, relaxed);
-    if (! power)
+    slotsUse = {};
+    if (! routingPowered)
         return;
 
     for (int i = 0; i < numSlots; ++i)
@@ -247,15 +280,8 @@ void ModMatrix::addPoweredSlots() noexcept
     }
 
     inUse[ModSource::ampEnv].store (true, relaxed);
-
-    // A filter envelope knob away from its centre needs both envelopes: either filter may
-    // take either one as its source.
-    const bool filterEnvelopeUsed =
-        routingParams.modulatedNormalised (Param::flt1Envelope) != 0.5f
-        || routingParams.modulatedNormalised (Param::flt2Envelope) != 0.5f;
     for (int e : { (int) ModSource::env1, (int) ModSource::env2 })
-        if (! inUse[(size_t) e].load (relaxed))
-            inUse[(size_t) e].store (filterEnvelopeUsed, relaxed);
+        slotsUse[(size_t) e] = inUse[(size_t) e].load (relaxed);
 }
 
 const ModulationTarget* ModMatrix::findSlotByTarget (int parameterIndex) const noexcept

@@ -106,6 +106,12 @@ private:
         common case, then costs update no more than its look at the stamp. */
     [[gnu::noinline]] void buildRouting() noexcept;
     void addPoweredSlots() noexcept;
+    /** Whether the filter envelope knobs need the envelopes, read with a stamp of its own;
+        out of line for the same reason as buildRouting. */
+    [[gnu::noinline]] void readFilterEnvelopeUse() noexcept;
+    bool filterEnvelopeKnobsAwayFromCentre() const noexcept;
+    /** The envelopes' in-use flags from the slots' use and the knobs'. */
+    void useFilterEnvelopes() noexcept;
     void readSlotTarget (int slot) noexcept;
     void addSlot (int slot, int source, int control, const BaseParameter& target) noexcept;
     /** Message thread: the slot's block as it stands now (all zero when unreadable). */
@@ -118,8 +124,12 @@ private:
     // The audio thread's rebuild reads the slots through a cache of its own: they seldom move.
     ParameterReadCache routingReads;
     ParameterReader routingParams;
-    // The reads the standing routing was built from.
-    ReadStamp builtRouting;
+    // The reads the standing routing was built from, and those of the filter envelope knobs.
+    ReadStamp builtRouting, filterEnvelopeReads;
+    // What the last build found: the matrix switched on, the envelopes a slot uses (by
+    // source); and whether a filter envelope knob stood away from its centre at the last look.
+    bool routingPowered = false, filterEnvelopeUsed = false;
+    std::array<bool, numSources> slotsUse {};
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};
     std::array<std::atomic<bool>, numSources> inUse {};

@@ -177,6 +177,46 @@ TEST_F (ModMatrixTest, AModulatedFilterEnvelopeKnobIsFollowedWithoutAnyParameter
     EXPECT_FALSE (matrix->isSourceInUse (ModSource::env1));
 }
 
+TEST_F (ModMatrixTest, AFilterEnvelopeKnobMovedAloneSetsWhichEnvelopesRunBesideTheSlots)
+{
+    // Env 1 is a slot's source; the knobs decide about both envelopes on top of that.
+    aim (0, Param::flt1Cutoff, ModSource::env1, 0, 50.0f);
+    update();
+    ASSERT_TRUE (matrix->isSourceInUse (ModSource::env1));
+    ASSERT_FALSE (matrix->isSourceInUse (ModSource::env2));
+
+    struct Step
+    {
+        int32_t knob;
+        float value;
+        bool matrixOn, env1, env2;
+    };
+    const Step steps[] = {
+        { Param::flt2Envelope, 60.0f, true, true, true },   // away from its centre: both run
+        { Param::flt2Envelope, 0.0f, true, true, false },   // back: only the slot's source runs
+        { Param::flt1Envelope, -40.0f, true, true, true },
+        { Param::flt1Envelope, -40.0f, false, false, false }, // the matrix off: none of them
+        { Param::flt1Envelope, 0.0f, false, false, false },
+        { Param::flt1Envelope, 30.0f, true, true, true },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (engine->getParameter (step.knob)->getName() + " " + juce::String (step.value)
+                      + (step.matrixOn ? " on" : " off"));
+        set (step.knob, step.value);
+        set (Param::modMtxPower, step.matrixOn ? 1.0f : 0.0f);
+        // The knob glides there, each step read at its sub-block.
+        const auto* knob = engine->getParameter (step.knob);
+        const float target = knob->normalise (step.value);
+        for (int tick = 0; tick < 10000 && knob->getNormalisedValue (true, false) != target; ++tick)
+            update();
+        update();
+        ASSERT_EQ (knob->getNormalisedValue (true, false), target);
+        EXPECT_EQ (matrix->isSourceInUse (ModSource::env1), step.env1);
+        EXPECT_EQ (matrix->isSourceInUse (ModSource::env2), step.env2);
+    }
+}
+
 TEST_F (ModMatrixTest, AllSlotsAtOneParameterCountAndPowerOffModulatesNothing)
 {
     for (int slot = 0; slot < ModMatrix::numSlots; ++slot)
