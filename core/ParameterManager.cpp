@@ -102,6 +102,7 @@ void ParameterManager::stampReadGroups()
             inGlides[i] = 1;
         }
     allSettledAt = ~uint64_t {};
+    marksTakenThrough = ~uint64_t {};
 }
 
 void ParameterManager::takeNewGlides() noexcept
@@ -122,7 +123,7 @@ void ParameterManager::takeNewGlides() noexcept
     }
 }
 
-bool ParameterManager::stepGlides() noexcept
+uint64_t ParameterManager::stepGlides() noexcept
 {
     // One new count for every parameter that moved in this tick; a settled glide leaves.
     uint64_t change = 0;
@@ -144,7 +145,7 @@ bool ParameterManager::stepGlides() noexcept
         glides[k] = glides.back();
         glides.pop_back();
     }
-    return change != 0;
+    return change;
 }
 
 BaseParameter* ParameterManager::findParameterById (const ParameterUuid& uuid) const noexcept

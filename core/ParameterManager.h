@@ -59,17 +59,28 @@ public:
         a stored value joins; a settled one leaves it. True when any of them moved. */
     bool advanceSmoothers() noexcept
     {
+        ++ticksStarted;
         // While the count stands where the last pass left it with no glide under way, no value
         // was stored since (every store moves it), and the pass is left out.
         const uint64_t changes = getReadChanges();
         if (changes == allSettledAt)
             return false;
-        takeNewGlides();
-        const bool moved = stepGlides();
+        // A writer marks its new glide before it moves the count: while the count stands
+        // where the last look at the marks left it (or one past, by this thread's own glide
+        // step alone), no writer has finished a mark since.
+        if (changes != marksTakenThrough)
+            takeNewGlides();
+        marksTakenThrough = changes;
+        const uint64_t stepChange = stepGlides();
+        if (stepChange == changes + 1)
+            marksTakenThrough = stepChange;
         if (glides.empty())
             allSettledAt = changes;
-        return moved;
+        return stepChange != 0;
     }
+
+    /** Audio thread: how many ticks have begun (each pass of advanceSmoothers is one). */
+    uint64_t getTicksStarted() const noexcept { return ticksStarted; }
 
     /** Every parameter's smoothing coefficient for steps of stepLength samples. */
     void updateSmoothing (float sampleRate, int32_t stepLength) noexcept;
@@ -228,6 +239,8 @@ private:
     std::atomic<int32_t> writesUnderWay { 0 };
 #endif
     uint64_t allSettledAt = ~uint64_t {}; // the count at the last pass that left no glide; audio thread
+    uint64_t ticksStarted = 0;             // audio thread
+    uint64_t marksTakenThrough = ~uint64_t {}; // the count of the last look at newGlides; audio thread
 
     uint64_t nextChange() noexcept { return readChanges.fetch_add (1, std::memory_order_acq_rel) + 1; }
     static void raiseTo (std::atomic<uint64_t>& stamp, uint64_t change) noexcept
@@ -243,7 +256,8 @@ private:
     }
     void stampReadGroups();
     void takeNewGlides() noexcept;
-    bool stepGlides() noexcept;
+    /** The count the tick's steps took, or 0 when none moved. */
+    uint64_t stepGlides() noexcept;
     HostGestureQueue hostGestures;
     std::unique_ptr<AudioThreadChangePoller> poller;
 };

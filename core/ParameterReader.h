@@ -106,6 +106,9 @@ public:
         return parameter != nullptr && parameter->getModulation() != nullptr;
     }
 
+    /** Audio thread: the ticks begun so far (see ParameterManager::getTicksStarted). */
+    uint64_t getTicksStarted() const noexcept { return parameters.getTicksStarted(); }
+
     /** The count of changes that can alter a read (see ParameterManager::noteReadChange). */
     uint64_t getReadChanges() const noexcept { return parameters.getReadChanges(); }
 
@@ -176,16 +179,26 @@ public:
         return holdsAfterChanges (reader);
     }
 
-    /** The same, with the look at one group taken here too: for the hot paths that run once
-        per reader of a pool, where a value moving every tick makes every look a second one. */
-    bool holdsInline (const ParameterReader& reader) const noexcept
+    /** A look that found a stamp of several groups holding, shared by the readers of a pool
+        within one tick. A writer on another thread moves the count before it marks its
+        groups, so a look can miss a mark still under way: it is caught by the next tick's
+        look, which this one never stands for. */
+    struct SharedLook
+    {
+        uint64_t tick = never, changes = never, stamp = never, groups = 0;
+    };
+
+    /** The same, for a reader of a pool, whose readers keep the same stamps: the look at one
+        group is taken here too (a value moving every tick makes every look a second one), and
+        a look that held in this tick at this count holds for each of them. */
+    bool holdsInline (const ParameterReader& reader, SharedLook& shared) const noexcept
     {
         if (reader.getReadChanges() == stamp || (singleGroup >= 0 && ! reader.groupChangedSince (stamp, singleGroup)))
         {
             reader.noteReadGroups (groups);
             return true;
         }
-        return singleGroup < 0 && holdsAfterChanges (reader);
+        return singleGroup < 0 && holdsForPool (reader, shared);
     }
 
     /** What the reads start from: taken before them, so that a change made meanwhile moves
@@ -212,6 +225,10 @@ public:
         reader.noteReadGroups (groups | reads.outerGroups);
     }
 
+    /** Whether the reads are kept and began at this count: while the count stands there, they
+        hold with no look at all. */
+    bool beganAt (uint64_t changes) const noexcept { return stamp == changes; }
+
     /** The next look reads again. */
     void forget() noexcept
     {
@@ -228,6 +245,21 @@ private:
         if (singleGroup >= 0 ? reader.groupChangedSince (stamp, singleGroup)
                              : stamp == never || reader.changedSince (stamp, groups))
             return false;
+        reader.noteReadGroups (groups);
+        return true;
+    }
+
+    // Out of line as well: the look at several groups, taken once per tick for a pool.
+    [[gnu::noinline]] bool holdsForPool (const ParameterReader& reader, SharedLook& shared) const noexcept
+    {
+        const uint64_t changes = reader.getReadChanges();
+        const uint64_t tick = reader.getTicksStarted();
+        if (! (shared.changes == changes && shared.stamp == stamp && shared.groups == groups && shared.tick == tick))
+        {
+            if (stamp == never || reader.changedSince (stamp, groups))
+                return false;
+            shared = { tick, changes, stamp, groups };
+        }
         reader.noteReadGroups (groups);
         return true;
     }
@@ -292,7 +324,7 @@ private:
     {
         static_assert ((std::is_arithmetic_v<Numbers> && ...), "a kept read takes numbers besides the reader");
 
-        if (pooled != nullptr ? stamp.holdsInline (reader) : stamp.holds (reader))
+        if (pooled != nullptr ? stamp.holdsInline (reader, pooled->sharedLook) : stamp.holds (reader))
         {
 #if ZARVO_CHECK_KEPT_READS
             // A value stored by another thread moves its stamps once its write is done.
@@ -340,6 +372,8 @@ private:
     Settings settings {};
     ReadStamp stamp;
     uint64_t readsTaken = 0;
+    // In the pooled reads: the last look of a pool's reader that found its stamp holding.
+    ReadStamp::SharedLook sharedLook;
 };
 
 } // namespace zarvo

@@ -122,17 +122,25 @@ void ModMatrix::update() noexcept
     // last build read no modulated parameter. A block read that met a write under way kept
     // the last target: the write's end moves the count, and the next update builds again.
     // The filter envelope knobs only decide whether the envelopes run, so a moving knob
-    // costs a look at the two of them, not a build.
-    if (builtRouting.holds (routingParams))
-    {
-        if (! filterEnvelopeReads.holds (routingParams))
-            readFilterEnvelopeUse();
-#if ZARVO_CHECK_KEPT_READS
-        checkStandingRouting();
-#endif
+    // costs a look at the two of them, not a build. While the count stands where both
+    // began, neither needs a look.
+    if (routingParams.getReadChanges() != standingAt && lookAgain())
         return;
-    }
-    buildRouting();
+#if ZARVO_CHECK_KEPT_READS
+    checkStandingRouting();
+#endif
+}
+
+bool ModMatrix::lookAgain() noexcept
+{
+    const bool build = ! builtRouting.holds (routingParams);
+    if (build)
+        buildRouting();
+    else if (! filterEnvelopeReads.holds (routingParams))
+        readFilterEnvelopeUse();
+    const uint64_t changes = routingParams.getReadChanges();
+    standingAt = builtRouting.beganAt (changes) && filterEnvelopeReads.beganAt (changes) ? changes : ~uint64_t {};
+    return build;
 }
 
 void ModMatrix::buildRouting() noexcept

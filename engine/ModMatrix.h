@@ -102,6 +102,9 @@ private:
 
     /** The targets and in-use flags from the slots, as update describes. */
     void rebuild() noexcept;
+    /** The looks at the routing's and the knobs' stamps, and what they call for; true when
+        the routing was built anew. Out of line: while the count stands, update takes none. */
+    [[gnu::noinline]] bool lookAgain() noexcept;
     /** A rebuild with the reads it takes stamped. Out of line: a standing routing, the
         common case, then costs update no more than its look at the stamp. */
     [[gnu::noinline]] void buildRouting() noexcept;
@@ -129,6 +132,8 @@ private:
     // What the last build found: the matrix switched on, the envelopes a slot uses (by
     // source); and whether a filter envelope knob stood away from its centre at the last look.
     bool routingPowered = false, filterEnvelopeUsed = false;
+    // The count both stamps began at, while both are kept; else a count never reached.
+    uint64_t standingAt = ~uint64_t {};
     std::array<bool, numSources> slotsUse {};
     std::array<ModulationTarget, numSlots> targets;
     std::array<std::atomic<float>, numSources> values {};
