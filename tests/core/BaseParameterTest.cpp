@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -463,6 +464,61 @@ TEST (ParameterThreads, AnotherThreadsReadsLeaveTheGlideToTheAudioThread)
     done.store (true);
     messageThread.join();
     EXPECT_EQ (stale, 0);
+}
+
+TEST (ParameterThreads, AValueStoredOnAnotherThreadStartsItsGlideWhileOthersGlide)
+{
+    // Another thread stores a value while the audio thread ticks with a glide of its own under
+    // way: each stored value must start its glide and arrive, however the store falls against
+    // the audio thread's tick.
+    TestManager m;
+    // Long glides the audio thread set once: every tick steps them all, and nothing else
+    // moves the count but the other thread's stores.
+    std::vector<BaseParameter*> own;
+    for (int i = 0; i < 64; ++i)
+    {
+        own.push_back (m.add (ParameterCurve::Linear, 0, 100, 0));
+        own.back()->setSmoothingMs (600000.0f);
+    }
+    auto* stored = m.add (ParameterCurve::Linear, 0, 100, 0);
+    m.updateSmoothing (48000.0f, 32);
+    for (auto* p : own)
+        p->setValueFromAudioThread (100.0f);
+
+    constexpr int rounds = 1000;
+    std::atomic<float> target { 0.0f };
+    std::atomic<int> roundArrived { 0 }, roundStored { 0 };
+    std::atomic<bool> done { false };
+    int roundsLost = 0;
+    std::thread writer ([&]
+    {
+        for (int r = 1; r <= rounds; ++r)
+        {
+            const float value = (float) (r % 2 == 0 ? 20 + r % 31 : 60 + r % 37);
+            target.store (value);
+            roundStored.store (r);
+            stored->setValueFromAudioThread (value);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+            while (roundArrived.load() != r && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (roundArrived.load() != r)
+            {
+                ++roundsLost;
+                break;
+            }
+        }
+        done.store (true);
+    });
+
+    while (! done.load())
+    {
+        m.advance();
+        const int r = roundStored.load();
+        if (stored->getNormalisedValue (true, false) == stored->normalise (target.load()) && stored->getCurrentValue() == target.load())
+            roundArrived.store (r);
+    }
+    writer.join();
+    EXPECT_EQ (roundsLost, 0);
 }
 
 //==============================================================================
