@@ -53,6 +53,7 @@ void CEffectRack::replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effec
     slots[(size_t) kind] = std::move (effect);
     rebuildChain();
     settingsWritten.forget();
+    chainPlanned.forget();
     // The new effect has heard no tempo or position yet.
     forwardedTempo = forwardedPosition = std::numeric_limits<float>::quiet_NaN();
 }
@@ -105,6 +106,29 @@ void CEffectRack::updateFromParameters (int numSamples) noexcept
     resetsAfterFade = 0;
     fading = false;
 
+    // A chain that moved (or was planned for a fade) takes every effect's settings again: what
+    // runs has changed. Otherwise only the effects whose own settings moved.
+    const bool chainMoved = ! chainPlanned.holds (params) || ! soundingPathKnown || ! powerSwitchesKnown;
+    if (chainMoved)
+        planChain();
+    writeEffectSettings (chainMoved);
+
+    for (int i = 0; i < chainLength; ++i)
+        chain[(size_t) i]->parametersUpdated (numSamples);
+
+    // Settings written for a fade (an effect fading out still runs) give way to the steady
+    // ones at the next update, and a moved effect fades in then.
+    settingsWritten.finish (params, reads, fadeIsOver());
+}
+
+bool CEffectRack::fadeIsOver() const noexcept
+{
+    return ! fading && soundingPath == soundingPathFor (lastPowerSwitches);
+}
+
+void CEffectRack::planChain() noexcept
+{
+    const auto reads = ReadStamp::start (params);
     readStoredOrder();
     sortChain();
 
@@ -114,15 +138,19 @@ void CEffectRack::updateFromParameters (int numSamples) noexcept
     // An effect switched off keeps its state while it fades out.
     resetsAfterFade = switched & fadeOut.mask();
     resetEffects (switched & ~resetsAfterFade);
+    chainPlanned.finish (params, reads, fadeIsOver());
+}
 
-    writeEffectSettings();
-
-    for (int i = 0; i < chainLength; ++i)
-        chain[(size_t) i]->parametersUpdated (numSamples);
-
-    // Settings written for a fade (an effect fading out still runs) give way to the steady
-    // ones at the next update, and a moved effect fades in then.
-    settingsWritten.finish (params, reads, ! fading && soundingPath == soundingPathFor (lastPowerSwitches));
+void CEffectRack::readPowerSwitchesApart (ParameterManager& parameters)
+{
+    // The chain is planned from the switches and the order alone: a moving setting of one
+    // effect leaves it standing, and has that effect's settings written again, not all nine.
+    for (int32_t i = 0; i < parameters.getNumParameters(); ++i)
+    {
+        auto& parameter = *parameters.getParameter (i);
+        if (parameter.getIndex() >= firstPowerParameter && parameter.getIndex() < firstPowerParameter + kNumEffectKinds)
+            parameter.setReadGroup ("Effects/Power");
+    }
 }
 
 bool CEffectRack::runs (EffectKind kind) const noexcept
@@ -206,17 +234,33 @@ void CEffectRack::planFade (const Path& wanted) noexcept
     soundingPath = wanted;
 }
 
-void CEffectRack::writeEffectSettings() noexcept
+void CEffectRack::writeEffectSettings (bool all) noexcept
 {
-    writeDistortionSettings();
-    writeLoFiSettings();
-    writeChorusSettings();
-    writePhaserSettings();
-    writeFlangerSettings();
-    writeDelaySettings();
-    writeReverbSettings();
-    writeEqualizerSettings();
-    writeCompressorSettings();
+    for (size_t kind = 0; kind < effectSettingsWritten.size(); ++kind)
+    {
+        auto& written = effectSettingsWritten[kind];
+        if (! all && written.holds (params))
+            continue;
+        const auto reads = ReadStamp::start (params);
+        writeSettingsOf ((EffectKind) kind);
+        written.finish (params, reads);
+    }
+}
+
+void CEffectRack::writeSettingsOf (EffectKind kind) noexcept
+{
+    switch (kind)
+    {
+        case EffectKind::distortion: writeDistortionSettings(); break;
+        case EffectKind::loFi:       writeLoFiSettings(); break;
+        case EffectKind::chorus:     writeChorusSettings(); break;
+        case EffectKind::phaser:     writePhaserSettings(); break;
+        case EffectKind::flanger:    writeFlangerSettings(); break;
+        case EffectKind::delay:      writeDelaySettings(); break;
+        case EffectKind::reverb:     writeReverbSettings(); break;
+        case EffectKind::equalizer:  writeEqualizerSettings(); break;
+        case EffectKind::compressor: writeCompressorSettings(); break;
+    }
 }
 
 void CEffectRack::writeDistortionSettings() noexcept

@@ -48,12 +48,17 @@ public:
         Settings are written only to the program's own effect classes. */
     void replaceEffect (EffectKind kind, std::unique_ptr<IEffect> effect);
 
+    /** Gives the nine Power switches a read group of their own, apart from their effects'
+        settings (before the parameters are sorted). */
+    static void readPowerSwitchesApart (ParameterManager& parameters);
+
     /** Audio thread, once per sub-block before process: copies the stored order, re-sorts
         the chain (ties keep their order of the last sub-block), resets the effects whose
         switches changed, writes every effect's settings and tells each effect, in chain
         order, that its settings are written. Left out while what it wrote last still holds
-        (no parameter read or stored order moved, no fade planned or owed). Never allocates
-        or waits.
+        (no parameter read or stored order moved, no fade planned or owed); while the
+        switches and the order stand, only the effects whose own settings moved are written
+        again. Never allocates or waits.
 
         When the effects that sound change (a Power switch, "FX Power", or a new order of
         the switched-on effects), the next process cross-fades from the old chain to the new
@@ -127,7 +132,14 @@ private:
     /** The chain in kind order, and the typed views through which settings are written. */
     void rebuildChain() noexcept;
 
-    void writeEffectSettings() noexcept;
+    /** The stored order, the sorted chain, the switches' resets and the fade, with the reads
+        they took stamped in chainPlanned. */
+    void planChain() noexcept;
+    /** Whether what sounds is what the switches and the order ask for, with no fade under way. */
+    bool fadeIsOver() const noexcept;
+    /** Every effect's settings, or (all false) those whose reads moved since they were written. */
+    void writeEffectSettings (bool all) noexcept;
+    void writeSettingsOf (EffectKind kind) noexcept;
     void writeDistortionSettings() noexcept;
     void writeLoFiSettings() noexcept;
     /** The parameters behind the settings the chorus, phaser and flanger share. */
@@ -170,8 +182,10 @@ private:
     std::array<IEffect*, kNumEffectKinds> chain {};
     int chainLength = 0;
     EffectOrder storedOrder;
-    // The parameter reads behind the settings last written.
-    ReadStamp settingsWritten;
+    // The parameter reads behind the settings last written; within them, those behind the
+    // chain last planned and those behind each effect's settings.
+    ReadStamp settingsWritten, chainPlanned;
+    std::array<ReadStamp, kNumEffectKinds> effectSettingsWritten;
     uint32_t lastPowerSwitches = 0;
     bool powerSwitchesKnown = false;
     // The tempo and position last passed to the effects (not a number: none yet).

@@ -7,6 +7,7 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterManager.h"
 #include "core/ValueTextConverters.h"
+#include "effects/CEffectRack.h"
 #include "engine/VoiceSettings.h"
 
 #include <array>
@@ -693,6 +694,7 @@ void addParameterTable (ParameterManager& manager)
 
     readMasterSettingsApart (manager);
     VoiceOscillatorLevels::readApart (manager);
+    CEffectRack::readPowerSwitchesApart (manager);
 }
 
 } // namespace zarvo

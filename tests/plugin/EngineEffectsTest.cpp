@@ -332,6 +332,52 @@ TEST_F (EngineEffectsTest, LoFiSettingsAreWrittenNormalisedEverySubBlock)
     EXPECT_FALSE (loFi->on);
 }
 
+TEST_F (EngineEffectsTest, EachEffectFollowsItsOwnSettingsStepByStepWhileAnotherSwitches)
+{
+    auto& rack = engine->getEffectRack();
+    auto* distortion = dynamic_cast<CDistortion*> (rack.getEffect (EffectKind::distortion));
+    auto* loFi = dynamic_cast<CLoFi*> (rack.getEffect (EffectKind::loFi));
+    ASSERT_NE (distortion, nullptr);
+    ASSERT_NE (loFi, nullptr);
+    const auto tick = [this]
+    {
+        engine->advanceTick();
+        engine->updateBlock (32);
+    };
+    const auto smoothed = [this] (int index) { return engine->getNormalisedParameter (index, true, false); };
+
+    setNormalised (Param::distortionPower, 1.0f);
+    setNormalised (Param::loFiPower, 1.0f);
+    for (int t = 0; t < 400; ++t)
+        tick();
+    ASSERT_TRUE (distortion->on);
+    ASSERT_TRUE (loFi->on);
+
+    // The drive glides while the LoFi switches off (it runs through its fade, then stops) and
+    // its mix glides too: each effect takes every step of its own settings.
+    setNormalised (Param::distortionDrive, 0.9f);
+    setNormalised (Param::loFiPower, 0.0f);
+    for (int t = 0; t < 400; ++t)
+    {
+        if (t == 100)
+            setNormalised (Param::loFiMix, 0.25f);
+        tick();
+        ASSERT_EQ (distortion->drive, smoothed (Param::distortionDrive)) << "tick " << t;
+        ASSERT_EQ (loFi->mix, smoothed (Param::loFiMix)) << "tick " << t;
+        ASSERT_TRUE (distortion->on);
+        ASSERT_EQ (loFi->on, t == 0) << "tick " << t;
+    }
+    EXPECT_EQ (distortion->drive, 0.9f);
+    EXPECT_EQ (loFi->mix, 0.25f);
+
+    // Switched on again while the drive glides back: it runs from the next sub-block on.
+    setNormalised (Param::distortionDrive, 0.2f);
+    setNormalised (Param::loFiPower, 1.0f);
+    tick();
+    EXPECT_TRUE (loFi->on);
+    EXPECT_EQ (distortion->drive, smoothed (Param::distortionDrive));
+}
+
 TEST_F (EngineEffectsTest, EqualizerAndCompressorSettingsAreWrittenInTheirReadForms)
 {
     auto& rack = engine->getEffectRack();
