@@ -283,6 +283,9 @@ private:
     what another read (pooled, in get) while its stamp holds. With ZARVO_CHECK_KEPT_READS
     (the sanitizer build) every kept result is held against a fresh read. */
 template <typename Settings>
+class PooledReads;
+
+template <typename Settings>
 class KeptReads
 {
 public:
@@ -302,7 +305,7 @@ public:
         kept settings no longer hold, those another reader last read into pooled are taken
         while they hold; else the settings are read, and pooled takes them. */
     template <typename... Numbers>
-    const Settings& get (const ParameterReader& reader, KeptReads& pooled, ReadFunction<Numbers...> read,
+    const Settings& get (const ParameterReader& reader, PooledReads<Settings>& pooled, ReadFunction<Numbers...> read,
                          std::common_type_t<Numbers>... numbers) noexcept
     {
         take (reader, &pooled, read, numbers...);
@@ -319,7 +322,7 @@ public:
 
 private:
     template <typename... Numbers>
-    bool take (const ParameterReader& reader, KeptReads* pooled, ReadFunction<Numbers...> read,
+    bool take (const ParameterReader& reader, PooledReads<Settings>* pooled, ReadFunction<Numbers...> read,
                std::common_type_t<Numbers>... numbers) noexcept
     {
         static_assert ((std::is_arithmetic_v<Numbers> && ...), "a kept read takes numbers besides the reader");
@@ -338,7 +341,7 @@ private:
 
     // Out of line: while the kept settings hold, a look at the stamp is all a take costs.
     template <typename... Numbers>
-    [[gnu::noinline]] bool takeAnew (const ParameterReader& reader, KeptReads* pooled, ReadFunction<Numbers...> read,
+    [[gnu::noinline]] bool takeAnew (const ParameterReader& reader, PooledReads<Settings>* pooled, ReadFunction<Numbers...> read,
                                      std::common_type_t<Numbers>... numbers) noexcept
     {
         // What holds for the pooled reads holds for these: the reads take nothing of the
@@ -372,7 +375,15 @@ private:
     Settings settings {};
     ReadStamp stamp;
     uint64_t readsTaken = 0;
-    // In the pooled reads: the last look of a pool's reader that found its stamp holding.
+};
+
+/** The settings the readers of a pool last read, which each of them may take (KeptReads::get),
+    with the last look of one of them that found their stamp holding. */
+template <typename Settings>
+class PooledReads : public KeptReads<Settings>
+{
+private:
+    friend class KeptReads<Settings>;
     ReadStamp::SharedLook sharedLook;
 };
 

@@ -46,19 +46,23 @@ struct MsegBlockReads
     the voice's own (see VoiceSettings.h), so what one voice of a pool read holds for all: a
     voice whose kept part no longer holds takes what another voice last read, while that
     holds, so a value that moves is read again once per sub-block, not once per voice. */
-struct VoiceSettingsReads
+template <template <typename> class Reads>
+struct VoiceSettingsReadsOf
 {
-    KeptReads<VoiceSourceSettings> source;
-    KeptReads<VoicePitchSettings> pitch;
-    std::array<KeptReads<VoiceEnvelopeSettings>, 3> envelopes;
-    std::array<KeptReads<VoiceLfoSettings>, 2> lfos;
-    std::array<KeptReads<VoiceMsegSettings>, 2> msegs;
-    KeptReads<VoiceOscillatorCommonSettings> oscillatorCommon;
-    KeptReads<VoiceOscillatorLevels> oscillatorLevels;
-    std::array<KeptReads<VoiceOscillatorSettings>, std::tuple_size_v<decltype (VoiceOscillatorLevels::volume)>> oscillators;
-    KeptReads<VoiceNoiseSettings> noise;
-    KeptReads<VoiceFilterSettings> filter;
+    Reads<VoiceSourceSettings> source;
+    Reads<VoicePitchSettings> pitch;
+    std::array<Reads<VoiceEnvelopeSettings>, 3> envelopes;
+    std::array<Reads<VoiceLfoSettings>, 2> lfos;
+    std::array<Reads<VoiceMsegSettings>, 2> msegs;
+    Reads<VoiceOscillatorCommonSettings> oscillatorCommon;
+    Reads<VoiceOscillatorLevels> oscillatorLevels;
+    std::array<Reads<VoiceOscillatorSettings>, std::tuple_size_v<decltype (VoiceOscillatorLevels::volume)>> oscillators;
+    Reads<VoiceNoiseSettings> noise;
+    Reads<VoiceFilterSettings> filter;
 };
+/** A voice's own kept settings, and those the voices of a pool last read. */
+using VoiceSettingsReads = VoiceSettingsReadsOf<KeptReads>;
+using PooledVoiceSettingsReads = VoiceSettingsReadsOf<PooledReads>;
 
 /** What the voices of an instance share, since the audio thread renders them one after
     another: the scratch the oscillators build their waves in, what each oscillator slot
@@ -74,7 +78,7 @@ struct VoiceShare
     WaveBuildScratch waveBuild;
     std::array<OscillatorSlotShare, numOscillators> oscillators;
     MsegBlockReads msegBlocks;
-    VoiceSettingsReads pooledReads;
+    PooledVoiceSettingsReads pooledReads;
 };
 
 /** One note of the synthesizer: three wavetable oscillators and the noise oscillator, the

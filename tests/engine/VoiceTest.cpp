@@ -1191,6 +1191,11 @@ protected:
     {
         return voices->first.getOscillatorReads (k).getReadsTaken() + voices->second.getOscillatorReads (k).getReadsTaken();
     }
+    /** The three oscillators' reads taken, by oscillator. */
+    std::array<uint64_t, 3> allOscillatorReadsTaken() const
+    {
+        return { oscillatorReadsTaken (0), oscillatorReadsTaken (1), oscillatorReadsTaken (2) };
+    }
     uint64_t levelReadsTaken() const
     {
         return voices->first.getOscillatorLevelReads().getReadsTaken() + voices->second.getOscillatorLevelReads().getReadsTaken();
@@ -1209,9 +1214,7 @@ TEST_F (PooledVoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOther
     setValue (Param::fltPower, 1.0f);
     setNormalised (Param::flt1Cutoff, 0.2f);
     startVoices();
-    std::array<uint64_t, 3> oscillatorReads {};
-    for (int k = 0; k < 3; ++k)
-        oscillatorReads[(size_t) k] = oscillatorReadsTaken (k);
+    const auto oscillatorReads = allOscillatorReadsTaken();
     const uint64_t levelReads = levelReadsTaken();
 
     const ParameterReader fresh (*engine);
@@ -1228,8 +1231,7 @@ TEST_F (PooledVoiceTest, AGlideReachesEveryVoiceReadingItEachTickWhileTheirOther
         EXPECT_EQ (voices->second.getFilterReads().getKept().cutoff[0], step) << "tick " << tick;
         last = step;
     }
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (oscillatorReadsTaken (k), oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
+    EXPECT_EQ (allOscillatorReadsTaken(), oscillatorReads);
     EXPECT_EQ (levelReadsTaken(), levelReads);
 }
 
@@ -1241,9 +1243,7 @@ TEST_F (PooledVoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillators
     prepare (44100.0f);
     setNormalised (Param::osc1Volume, 0.2f);
     startVoices();
-    std::array<uint64_t, 3> oscillatorReads {};
-    for (int k = 0; k < 3; ++k)
-        oscillatorReads[(size_t) k] = oscillatorReadsTaken (k);
+    const auto oscillatorReads = allOscillatorReadsTaken();
     const uint64_t levelReads = levelReadsTaken();
 
     const ParameterReader fresh (*engine);
@@ -1259,8 +1259,7 @@ TEST_F (PooledVoiceTest, AMovingOscillatorLevelIsReadEachTickWhileTheOscillators
         last = step;
     }
     EXPECT_EQ (levelReadsTaken(), levelReads + 20);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (oscillatorReadsTaken (k), oscillatorReads[(size_t) k]) << "oscillator " << k + 1;
+    EXPECT_EQ (allOscillatorReadsTaken(), oscillatorReads);
 }
 
 TEST_F (VoiceTest, AVoiceOfAPoolFollowsEveryPartOfItsSettingsAndItsModulation)
