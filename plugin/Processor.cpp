@@ -10,10 +10,12 @@
 #include "editor/Editor.h"
 #include "dsp/ExactSilence.h"
 #include "dsp/PitchTable.h"
+#include "dsp/SubBlockSize.h"
 #include "dsp/SyncStepTable.h"
 #include "effects/EffectsBlockDefaults.h"
 #include "engine/EngineBlockDefaults.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -408,27 +410,44 @@ namespace
     float gainLeft (float volume, float pan) noexcept { return 8.0f * volume * volume * (1.0f - pan); }
     float gainRight (float volume, float pan) noexcept { return 8.0f * volume * volume * pan; }
 
+    /** Master volume and pan, in place, while a ramp moves. Out of line: the usual sub-block
+        has both standing still. */
+    [[gnu::noinline]] void applyMovingVolumeAndPan (LinearRamp& volumeRamp, LinearRamp& panRamp, float* left, float* right,
+                                                   int numSamples) noexcept
+    {
+        // The ramps' steps first, one after another; the gains then take no recurrence, and
+        // the compiler works them out several samples at a time.
+        for (int start = 0; start < numSamples; start += kSubBlockSize)
+        {
+            const int count = std::min (kSubBlockSize, numSamples - start);
+            float volumes[kSubBlockSize], pans[kSubBlockSize];
+            volumeRamp.fill (volumes, count);
+            panRamp.fill (pans, count);
+            float* l = left + start;
+            float* r = right + start;
+            for (int i = 0; i < count; ++i)
+            {
+                l[i] *= gainLeft (volumes[i], pans[i]);
+                r[i] *= gainRight (volumes[i], pans[i]);
+            }
+        }
+    }
+
     /** Master volume and pan, in place, as the ramps move over the sub-block. */
     void applyVolumeAndPan (LinearRamp& volumeRamp, LinearRamp& panRamp, float* left, float* right, int numSamples) noexcept
     {
-        if (standsStill (volumeRamp) && standsStill (panRamp))
+        if (! (standsStill (volumeRamp) && standsStill (panRamp)))
         {
-            // The same gains for the whole sub-block.
-            const float volume = volumeRamp.value, pan = panRamp.value;
-            const float l = gainLeft (volume, pan), r = gainRight (volume, pan);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                left[i] *= l;
-                right[i] *= r;
-            }
+            applyMovingVolumeAndPan (volumeRamp, panRamp, left, right, numSamples);
             return;
         }
+        // The same gains for the whole sub-block.
+        const float volume = volumeRamp.value, pan = panRamp.value;
+        const float l = gainLeft (volume, pan), r = gainRight (volume, pan);
         for (int i = 0; i < numSamples; ++i)
         {
-            const float volume = volumeRamp.next();
-            const float pan = panRamp.next();
-            left[i] *= gainLeft (volume, pan);
-            right[i] *= gainRight (volume, pan);
+            left[i] *= l;
+            right[i] *= r;
         }
     }
 

@@ -71,6 +71,33 @@ TEST_F (EngineTest, VolumeRampCoversHalfTheRemainingDistancePerSubBlock)
     }
 }
 
+TEST_F (EngineTest, EverySampleTakesItsOwnStepOfTheMovingVolumeAndPan)
+{
+    // Ramps that move sample by sample: each sample's gains are 8 v^2 (1 - p) and 8 v^2 p
+    // at that sample's step of both ramps, after the 0.1 pre-gain.
+    masterStage (0.0f);
+    setNormalised (Param::masterVolume, 0.9f);
+    setNormalised (Param::masterPan, 0.2f);
+    for (int subBlock = 0; subBlock < 3; ++subBlock)
+    {
+        engine->advanceTick();
+        LinearRamp volume = engine->getVolumeRamp(), pan = engine->getPanRamp();
+        volume.setTarget (engine->getParameter (Param::masterVolume)->getNormalisedValue (true, true), 64);
+        pan.setTarget (engine->getParameter (Param::masterPan)->getNormalisedValue (true, true), 64);
+        ASSERT_NE (volume.step, 0.0f);
+        ASSERT_NE (pan.step, 0.0f);
+
+        std::vector<float> left (32, 1.0f), right (32, 1.0f);
+        engine->renderMasterStage (left.data(), right.data(), 32);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const float v = volume.next(), p = pan.next();
+            ASSERT_EQ (left[i], 0.1f * (8.0f * v * v * (1.0f - p))) << subBlock << ' ' << i;
+            ASSERT_EQ (right[i], 0.1f * (8.0f * v * v * p)) << subBlock << ' ' << i;
+        }
+    }
+}
+
 TEST_F (EngineTest, PanFullyLeftSilencesTheRightChannel)
 {
     setNormalised (Param::masterPan, 0.0f);
