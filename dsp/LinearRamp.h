@@ -77,6 +77,44 @@ struct LinearRamp
         // none of the ramp's members, and would load them again after every store.
         float v = value;
         const float s = step, low = min, high = max;
+        if (! (low <= v && v <= high))
+        {
+            fillFromOutsideTheBounds (out, count);
+            return;
+        }
+        // From within the bounds the plain sums move one way only (adding s never moves a
+        // float back), and once past the bound they move towards they stay past it: each
+        // sum clamped is the clamped step, bit for bit. So the sums wait on one add each
+        // instead of an add and two clamps, and the clamps, needed only when the last sum
+        // passed a bound, take several samples at a time.
+        for (int i = 0; i < count; ++i)
+        {
+            v += s;
+            out[i] = v;
+        }
+        value = low <= v && v <= high ? v : clampToBounds (out, count);
+    }
+
+private:
+    /** The clamps of fill, over the sums it wrote; gives the last value. */
+    [[gnu::noinline]] float clampToBounds (float* out, int count) const noexcept
+    {
+        const float low = min, high = max;
+        for (int i = 0; i < count; ++i)
+        {
+            float x = out[i];
+            x = x > high ? high : x;
+            x = x < low ? low : x;
+            out[i] = x;
+        }
+        return out[count - 1];
+    }
+
+    /** fill from a value outside the bounds (set directly): step by step, as next() does. */
+    [[gnu::noinline]] void fillFromOutsideTheBounds (float* out, int count) noexcept
+    {
+        float v = value;
+        const float s = step, low = min, high = max;
         for (int i = 0; i < count; ++i)
         {
             v += s;

@@ -848,11 +848,9 @@ void CVoice::renderChunkSources (ChunkSignals& chunk, int n) noexcept
     }
 }
 
-void CVoice::moveUnreadRamp (LinearRamp& ramp, float* scratch, int n) noexcept
+void CVoice::moveRamp (LinearRamp& ramp, float* scratch, int n) noexcept
 {
-    // A settled ramp's next() leaves its value where it is: only a moving one needs the steps.
-    if (! ramp.isSettled())
-        ramp.fill (scratch, n);
+    ramp.fill (scratch, n);
 }
 
 void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept

@@ -769,7 +769,7 @@ struct HarmonicTableOsc::LanedRun
 };
 
 template <int mode>
-inline void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
+[[gnu::always_inline]] inline void HarmonicTableOsc::takeRunRamps (LanedRun& run, const float* modIn) noexcept
 {
     const int n = run.samples;
     phaseOffset.fill (run.offset, n);

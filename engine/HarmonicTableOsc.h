@@ -194,7 +194,7 @@ private:
     // The steps of renderLanedRun, over one run of samples.
     struct LanedRun;
     template <int mode>
-    void takeRunRamps (LanedRun& run, const float* modIn) noexcept;
+    [[gnu::always_inline]] void takeRunRamps (LanedRun& run, const float* modIn) noexcept;
     template <int mode, int passes>
     void readFirstVoiceRun (Lanes& lanes, LanedRun& run, float* modOut, bool moveSubPhase) noexcept;
     template <int mode, int passes>

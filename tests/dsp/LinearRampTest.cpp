@@ -89,5 +89,75 @@ TEST (LinearRamp, AimedAgainWhereItStandsItStaysSettledAtTheSameValue)
     }
 }
 
+TEST (LinearRamp, FillGivesTheValuesOfNextBitForBit)
+{
+    // fill takes its own way to the same values: each case is a ramp, then fills of these
+    // lengths one after another, held against a copy stepped by next().
+    struct Case
+    {
+        const char* name;
+        float start, target;
+        int glideLength;
+        float setValue; // NaN: the value the glide left; else a value set directly afterwards
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { "rising, arrives at the fill's end", 0.2f, 0.9f, 32, none },
+        { "falling, arrives at the fill's end", 0.9f, -0.4f, 32, none },
+        { "arrives within the first fill", 0.1f, 0.7f, 5, none },
+        { "falling, arrives within the first fill", 0.7f, 0.1f, 3, none },
+        { "arrives after several fills", -1.0f, 3.0f, 100, none },
+        { "steps too small to move the sums", 1.0e6f, 1.0e6f + 1.0f, 1000, none },
+        { "rounding steps across zero", -1.0e-3f, 1.0e-3f, 7, none },
+        { "set below its bounds while rising", 0.5f, 0.9f, 4, 0.0f },
+        { "set above its bounds while rising", 0.5f, 0.9f, 40, 2.0f },
+        { "set above its bounds while falling", 0.9f, 0.5f, 4, 1.5f },
+        { "set below its bounds while falling", 0.9f, 0.5f, 40, -1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        LinearRamp ramp;
+        ramp.setTarget (c.start, 1);
+        ramp.setTarget (c.target, c.glideLength);
+        if (! (c.setValue != c.setValue))
+            ramp.value = c.setValue;
+        LinearRamp stepped = ramp;
+        int done = 0;
+        for (int length : { 7, 1, 32, 13, 32, 32 })
+        {
+            float filled[32];
+            ramp.fill (filled, length);
+            for (int i = 0; i < length; ++i, ++done)
+                ASSERT_TRUE (sameBits (filled[i], stepped.next())) << c.name << ", value " << done << ": " << filled[i];
+            ASSERT_TRUE (sameBits (ramp.value, stepped.value)) << c.name << " after " << done << " values";
+        }
+    }
+}
+
+TEST (LinearRamp, FillCarriesAValueThatIsNotANumberAsNextDoes)
+{
+    // Not a number in the value, the step or the target stays not a number, in fill as in next().
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value, step, min, max;
+    };
+    for (const auto& c : { Case { nan, 0.1f, 0.0f, 1.0f }, Case { 0.5f, nan, 0.0f, 1.0f }, Case { 0.5f, 0.1f, 0.0f, nan },
+                           Case { 0.5f, inf, 0.0f, 1.0f }, Case { -inf, inf, -inf, inf } })
+    {
+        LinearRamp ramp;
+        ramp.first = false;
+        ramp.value = c.value;
+        ramp.step = c.step;
+        ramp.min = c.min;
+        ramp.max = c.max;
+        LinearRamp stepped = ramp;
+        float filled[9];
+        ramp.fill (filled, 9);
+        for (int i = 0; i < 9; ++i)
+            ASSERT_TRUE (sameBits (filled[i], stepped.next())) << c.value << ' ' << c.step << ' ' << c.max << ", value " << i;
+    }
+}
+
 } // namespace
 } // namespace zarvo
