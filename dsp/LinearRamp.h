@@ -95,7 +95,37 @@ struct LinearRamp
         value = low <= v && v <= high ? v : clampToBounds (out, count);
     }
 
+    /** count steps of next() whose values nothing reads: the value they leave, as fill
+        would (a settled ramp steps once). */
+    void skip (int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        if (isSettled())
+            next();
+        else
+            skipMoving (count);
+    }
+
 private:
+    [[gnu::noinline]] void skipMoving (int count) noexcept
+    {
+        float v = value;
+        const float s = step, low = min, high = max;
+        if (! (low <= v && v <= high))
+        {
+            for (int i = 0; i < count; ++i)
+                next();
+            return;
+        }
+        // As in fill: the last sum clamped is the last clamped step.
+        for (int i = 0; i < count; ++i)
+            v += s;
+        v = v > high ? high : v;
+        v = v < low ? low : v;
+        value = v;
+    }
+
     /** The clamps of fill, over the sums it wrote; gives the last value. */
     [[gnu::noinline]] float clampToBounds (float* out, int count) const noexcept
     {

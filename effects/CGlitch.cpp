@@ -348,8 +348,7 @@ void CGlitch::keepTime (const float* left, const float* right, int numSamples, i
 
     // A ramp with no step stays where it is.
     if (! mixRamp.isSettled())
-        for (int i = 0; i < numSamples; ++i)
-            mixRamp.next();
+        mixRamp.skip (numSamples);
 }
 
 void CGlitch::processWet (float& yl, float& yr, const ActiveRows& rows) noexcept

@@ -77,8 +77,7 @@ void CLoFiTone::skipSilence (int numSamples) noexcept
 {
     // A settled ramp stays where it is.
     if (! toneRamp.isSettled())
-        for (int i = 0; i < numSamples; ++i)
-            toneRamp.next();
+        toneRamp.skip (numSamples);
 }
 
 void CLoFiTone::flushBelow (float limit) noexcept

@@ -757,9 +757,7 @@ void CVoice::renderLfos (int n) noexcept
             continue;
         }
         // Off: the output stays 0 and the offset reads nowhere, but both move on.
-        float offsets[chunkSize];
-        for (int start = 0; start < n; start += chunkSize)
-            moveUnreadRamp (lfoPhaseOffset[k], offsets, std::min (chunkSize, n - start));
+        moveUnreadRamp (lfoPhaseOffset[k], n);
         lfo.advanceWhileOff (lfoFreeRate[k], n);
         if (n > 0)
             lfoOutput[k] = 0.0f;
@@ -848,11 +846,6 @@ void CVoice::renderChunkSources (ChunkSignals& chunk, int n) noexcept
     }
 }
 
-void CVoice::moveRamp (LinearRamp& ramp, float* scratch, int n) noexcept
-{
-    ramp.fill (scratch, n);
-}
-
 void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
 {
     for (int k = 0; k < numOscillators; ++k)
@@ -865,8 +858,8 @@ void CVoice::renderChunkControls (ChunkSignals& chunk, int n) noexcept
         else
         {
             // Nothing reads them, but a moving ramp goes on moving for the next note.
-            moveUnreadRamp (oscVolume[(size_t) k], chunk.volume[k], n);
-            moveUnreadRamp (oscPan[(size_t) k], chunk.pan[k], n);
+            moveUnreadRamp (oscVolume[(size_t) k], n);
+            moveUnreadRamp (oscPan[(size_t) k], n);
         }
     }
 

@@ -284,14 +284,13 @@ private:
     void renderChunkSources (ChunkSignals& chunk, int n) noexcept;
     /** The ramps, envelopes, tempo modulators and gate. */
     void renderChunkControls (ChunkSignals& chunk, int n) noexcept;
-    /** n steps of a ramp whose values nothing reads (scratch takes them while it moves). A
-        settled ramp's next() leaves its value where it is: only a moving one needs the steps. */
-    static void moveUnreadRamp (LinearRamp& ramp, float* scratch, int n) noexcept
+    /** n steps of a ramp whose values nothing reads. A settled ramp's next() leaves its value
+        where it is: only a moving one needs the steps. */
+    static void moveUnreadRamp (LinearRamp& ramp, int n) noexcept
     {
         if (! ramp.isSettled())
-            moveRamp (ramp, scratch, n);
+            ramp.skip (n);
     }
-    [[gnu::noinline]] static void moveRamp (LinearRamp& ramp, float* scratch, int n) noexcept;
     /** The sources onto the two filter buses, with the drive. */
     void mixChunkBuses (ChunkSignals& chunk, int n) noexcept;
     /** Oscillator k's sends onto the buses: added, or written where nothing was before. */

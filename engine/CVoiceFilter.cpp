@@ -149,12 +149,9 @@ void CVoiceFilter::skip (int numSamples) noexcept
 
     // The ramps process steps; the design it would keep is a function of the cutoff, the
     // resonance, the type and the rate alone, so the next process designs anew if it must.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        resonanceRamp.next();
-        cutoffRamp.next();
-        envelopeRamp.next();
-    }
+    resonanceRamp.skip (numSamples);
+    cutoffRamp.skip (numSamples);
+    envelopeRamp.skip (numSamples);
 }
 
 void CVoiceFilter::design (float n, float r) noexcept

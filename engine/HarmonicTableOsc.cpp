@@ -956,13 +956,12 @@ void HarmonicTableOsc::renderBlock (float* left, float* right, float* modOut, co
 {
     if (! power)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            phaseOffset.next();
-            subLevel.next();
-            fxAmountRamp.next();
-            left[i] = right[i] = modOut[i] = 0.0f;
-        }
+        phaseOffset.skip (count);
+        subLevel.skip (count);
+        fxAmountRamp.skip (count);
+        std::fill (left, left + count, 0.0f);
+        std::fill (right, right + count, 0.0f);
+        std::fill (modOut, modOut + count, 0.0f);
         return;
     }
 

@@ -89,10 +89,10 @@ TEST (LinearRamp, AimedAgainWhereItStandsItStaysSettledAtTheSameValue)
     }
 }
 
-TEST (LinearRamp, FillGivesTheValuesOfNextBitForBit)
+TEST (LinearRamp, FillAndSkipGiveTheValuesOfNextBitForBit)
 {
-    // fill takes its own way to the same values: each case is a ramp, then fills of these
-    // lengths one after another, held against a copy stepped by next().
+    // fill and skip take their own ways to the same values: each case is a ramp, then fills
+    // (and skips) of these lengths one after another, held against a copy stepped by next().
     struct Case
     {
         const char* name;
@@ -121,22 +121,25 @@ TEST (LinearRamp, FillGivesTheValuesOfNextBitForBit)
         ramp.setTarget (c.target, c.glideLength);
         if (! (c.setValue != c.setValue))
             ramp.value = c.setValue;
-        LinearRamp stepped = ramp;
+        LinearRamp stepped = ramp, skipped = ramp;
         int done = 0;
         for (int length : { 7, 1, 32, 13, 32, 32 })
         {
             float filled[32];
             ramp.fill (filled, length);
+            skipped.skip (length);
             for (int i = 0; i < length; ++i, ++done)
                 ASSERT_TRUE (sameBits (filled[i], stepped.next())) << c.name << ", value " << done << ": " << filled[i];
             ASSERT_TRUE (sameBits (ramp.value, stepped.value)) << c.name << " after " << done << " values";
+            ASSERT_TRUE (sameBits (skipped.value, stepped.value)) << c.name << ", skipped " << done << " values";
         }
     }
 }
 
-TEST (LinearRamp, FillCarriesAValueThatIsNotANumberAsNextDoes)
+TEST (LinearRamp, FillAndSkipCarryAValueThatIsNotANumberAsNextDoes)
 {
-    // Not a number in the value, the step or the target stays not a number, in fill as in next().
+    // Not a number in the value, the step or the target stays not a number, in fill and skip
+    // as in next().
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     struct Case
     {
@@ -151,11 +154,13 @@ TEST (LinearRamp, FillCarriesAValueThatIsNotANumberAsNextDoes)
         ramp.step = c.step;
         ramp.min = c.min;
         ramp.max = c.max;
-        LinearRamp stepped = ramp;
+        LinearRamp stepped = ramp, skipped = ramp;
         float filled[9];
         ramp.fill (filled, 9);
+        skipped.skip (9);
         for (int i = 0; i < 9; ++i)
             ASSERT_TRUE (sameBits (filled[i], stepped.next())) << c.value << ' ' << c.step << ' ' << c.max << ", value " << i;
+        ASSERT_TRUE (sameBits (skipped.value, stepped.value)) << c.value << ' ' << c.step << ' ' << c.max;
     }
 }
 
