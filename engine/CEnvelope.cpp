@@ -2,7 +2,9 @@
 #include "dsp/DefaultSampleRate.h"
 
 #include "dsp/LookupTables.h"
+#include "dsp/SubBlockSize.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo
@@ -149,8 +151,7 @@ void CEnvelope::processBlock (bool gate, float* out, int count) noexcept
                          && releaseRate.isSettled() && velocityLevel.isSettled() && sustainLevelRamp.isSettled();
     if (! settled)
     {
-        for (int i = 0; i < count; ++i)
-            out[i] = process (gate);
+        processMoving (gate, out, count);
         return;
     }
 
@@ -180,6 +181,42 @@ void CEnvelope::processBlock (bool gate, float* out, int count) noexcept
         {
             out[i] = state == off ? 0.0f : step (gate, settings);
             ++i;
+        }
+    }
+}
+
+void CEnvelope::processMoving (bool gate, float* out, int count) noexcept
+{
+    // The ramps' values first, each ramp in one pass (a settled one repeats its value), then
+    // the stages over them: the same values, sample by sample, as process gives.
+    for (int start = 0; start < count; start += kSubBlockSize)
+    {
+        const int n = std::min (kSubBlockSize, count - start);
+        float attackSteps[kSubBlockSize], holdSteps[kSubBlockSize], decayCoefficients[kSubBlockSize],
+              releaseCoefficients[kSubBlockSize], velocityLevels[kSubBlockSize], sustainLevels[kSubBlockSize];
+        attackRate.fill (attackSteps, n);
+        holdRate.fill (holdSteps, n);
+        decayRate.fill (decayCoefficients, n);
+        releaseRate.fill (releaseCoefficients, n);
+        velocityLevel.fill (velocityLevels, n);
+        sustainLevelRamp.fill (sustainLevels, n);
+        for (int i = 0; i < n; ++i)
+        {
+            out[start + i] = step (gate, { attackSteps[i], holdSteps[i], decayCoefficients[i], releaseCoefficients[i],
+                                           velocityLevels[i], sustainLevels[i] });
+            if (state == off)
+            {
+                // An envelope that ended stops its ramps too: they stand where this sample's
+                // steps left them, and the rest is silence.
+                attackRate.value = attackSteps[i];
+                holdRate.value = holdSteps[i];
+                decayRate.value = decayCoefficients[i];
+                releaseRate.value = releaseCoefficients[i];
+                velocityLevel.value = velocityLevels[i];
+                sustainLevelRamp.value = sustainLevels[i];
+                std::fill (out + start + i + 1, out + count, 0.0f);
+                return;
+            }
         }
     }
 }

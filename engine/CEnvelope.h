@@ -75,6 +75,8 @@ private:
         float attackStep, holdStep, decayCoefficient, releaseCoefficient, velocityLevel, sustainLevel;
     };
 
+    /** processBlock while a ramp moves. */
+    void processMoving (bool gate, float* out, int count) noexcept;
     /** The stages' work of one sample once the settings are taken. */
     float step (bool gate, const Settings& settings) noexcept;
 

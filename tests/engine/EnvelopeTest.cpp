@@ -351,13 +351,17 @@ INSTANTIATE_TEST_SUITE_P (Times, FadeIn, ::testing::Values (
 // stage, with the gate closing mid-block and the settings still moving or arrived.
 TEST (Envelope, BlocksMatchSingleSamplesThroughEveryStage)
 {
-    struct Case { const char* name; EnvelopeSettings settings; bool curved; int gateOffAt; bool moveSettings; };
+    // glideBlocks: 0 keeps the settings; else they are aimed anew every fourth sub-block and
+    // glide over that many sub-blocks (4: they never arrive, up to the envelope's end).
+    struct Case { const char* name; EnvelopeSettings settings; bool curved; int gateOffAt; int glideBlocks; };
     const Case cases[] = {
-        { "short stages",        { 0.02f, 0.15f, 0.4f, 0.15f }, false, 5000, false },
-        { "curved attack",       { 0.1f, 0.2f, 0.6f, 0.2f },    true,  9000, false },
-        { "release in attack",   { 0.3f, 0.2f, 0.6f, 0.1f },    false, 301,  false },
-        { "no sustain",          { 0.0f, 0.1f, 0.0f, 0.1f },    false, 7001, false },
-        { "settings moving",     { 0.05f, 0.15f, 0.5f, 0.15f }, false, 6017, true },
+        { "short stages",        { 0.02f, 0.15f, 0.4f, 0.15f }, false, 5000, 0 },
+        { "curved attack",       { 0.1f, 0.2f, 0.6f, 0.2f },    true,  9000, 0 },
+        { "release in attack",   { 0.3f, 0.2f, 0.6f, 0.1f },    false, 301,  0 },
+        { "no sustain",          { 0.0f, 0.1f, 0.0f, 0.1f },    false, 7001, 0 },
+        { "settings moving",     { 0.05f, 0.15f, 0.5f, 0.15f }, false, 6017, 1 },
+        { "settings gliding to the end", { 0.05f, 0.15f, 0.5f, 0.15f }, true, 6017, 4 },
+        { "release in a gliding attack", { 0.3f, 0.2f, 0.6f, 0.1f }, true, 301, 4 },
     };
     for (const auto& c : cases)
     {
@@ -368,12 +372,14 @@ TEST (Envelope, BlocksMatchSingleSamplesThroughEveryStage)
 
         for (int start = 0; start < 40000; start += kSubBlockSize)
         {
-            if (c.moveSettings && start % (4 * kSubBlockSize) == 0)
+            if (c.glideBlocks > 0 && start % (4 * kSubBlockSize) == 0)
             {
-                // A knob turning: the decay and the sustain level glide over each sub-block.
-                const float sustain = s.sustain + 0.3f * std::sin ((float) start * 0.001f);
+                // A knob turning: the release and the sustain level glide.
+                const float turn = std::sin ((float) start * 0.001f);
+                const float sustain = s.sustain + 0.3f * turn, release = s.release * (1.0f + 0.2f * turn);
                 for (CEnvelope* env : { &single, &block })
-                    env->setTimes (s.attack, 0.0f, s.decay, sustain, s.release, s.velocity, s.velocityScale, kSubBlockSize, s.smoothAttack);
+                    env->setTimes (s.attack, 0.0f, s.decay, sustain, release, s.velocity, s.velocityScale,
+                                   c.glideBlocks * kSubBlockSize, s.smoothAttack);
             }
 
             // The gate closes at the first sub-block boundary past gateOffAt.
