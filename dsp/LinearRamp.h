@@ -85,8 +85,7 @@ struct LinearRamp
         // From within the bounds the plain sums move one way only (adding s never moves a
         // float back), and once past the bound they move towards they stay past it: each
         // sum clamped is the clamped step, bit for bit. So the sums wait on one add each
-        // instead of an add and two clamps, and the clamps, needed only when the last sum
-        // passed a bound, take several samples at a time.
+        // instead of an add and two clamps, and only the sums past the bound take a clamp.
         for (int i = 0; i < count; ++i)
         {
             v += s;
@@ -126,11 +125,13 @@ private:
         value = v;
     }
 
-    /** The clamps of fill, over the sums it wrote; gives the last value. */
+    /** The clamps of fill, over the sums it wrote; gives the last value. The sums move one
+        way, so those past a bound (or not a number) are the last ones: the clamps walk back
+        from the end to the first sum within the bounds, which a clamp would leave as it is. */
     [[gnu::noinline]] float clampToBounds (float* out, int count) const noexcept
     {
         const float low = min, high = max;
-        for (int i = 0; i < count; ++i)
+        for (int i = count - 1; i >= 0 && ! (low <= out[i] && out[i] <= high); --i)
         {
             float x = out[i];
             x = x > high ? high : x;
