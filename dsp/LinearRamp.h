@@ -86,6 +86,7 @@ struct LinearRamp
         // float back), and once past the bound they move towards they stay past it: each
         // sum clamped is the clamped step, bit for bit. So the sums wait on one add each
         // instead of an add and two clamps, and only the sums past the bound take a clamp.
+#pragma GCC unroll 4
         for (int i = 0; i < count; ++i)
         {
             v += s;
@@ -117,7 +118,9 @@ private:
                 next();
             return;
         }
-        // As in fill: the last sum clamped is the last clamped step.
+        // As in fill: the last sum clamped is the last clamped step. Unrolled: the adds wait on
+        // each other anyway, and the loop's own count would cost as much as they do.
+#pragma GCC unroll 4
         for (int i = 0; i < count; ++i)
             v += s;
         v = v > high ? high : v;
