@@ -39,13 +39,17 @@ struct LinearRamp
 
     float next() noexcept
     {
-        // The bounds are ordered (min <= max), so clamping to one then the other equals the
-        // clamp to whichever is passed; written as selects, the compiler takes min/max
-        // instructions instead of branches (a value that is not a number stays so).
-        value += step;
-        value = value > max ? max : value;
-        value = value < min ? min : value;
+        value = heldWithin (value + step, min, max);
         return value;
+    }
+
+    /** x clamped to low .. high. The bounds are ordered (low <= high), so clamping to one then
+        the other equals the clamp to whichever is passed; written as selects, the compiler
+        takes min/max instructions instead of branches (a value that is not a number stays so). */
+    static float heldWithin (float x, float low, float high) noexcept
+    {
+        x = x > high ? high : x;
+        return x < low ? low : x;
     }
 
     /** Whether next() returns the same value from now on, once it has been called (the step is
@@ -123,9 +127,7 @@ private:
 #pragma GCC unroll 4
         for (int i = 0; i < count; ++i)
             v += s;
-        v = v > high ? high : v;
-        v = v < low ? low : v;
-        value = v;
+        value = heldWithin (v, low, high);
     }
 
     /** The clamps of fill, over the sums it wrote; gives the last value. The sums move one
@@ -135,28 +137,15 @@ private:
     {
         const float low = min, high = max;
         for (int i = count - 1; i >= 0 && ! (low <= out[i] && out[i] <= high); --i)
-        {
-            float x = out[i];
-            x = x > high ? high : x;
-            x = x < low ? low : x;
-            out[i] = x;
-        }
+            out[i] = heldWithin (out[i], low, high);
         return out[count - 1];
     }
 
     /** fill from a value outside the bounds (set directly): step by step, as next() does. */
     [[gnu::noinline]] void fillFromOutsideTheBounds (float* out, int count) noexcept
     {
-        float v = value;
-        const float s = step, low = min, high = max;
         for (int i = 0; i < count; ++i)
-        {
-            v += s;
-            v = v > high ? high : v;
-            v = v < low ? low : v;
-            out[i] = v;
-        }
-        value = v;
+            out[i] = next();
     }
 };
 
